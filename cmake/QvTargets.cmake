@@ -1,0 +1,56 @@
+# One static library per source folder, sources found by glob so that adding a
+# file needs no edit here. The folder's headers are included as "folder/File.h"
+# relative to src/.
+function(qv_core_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(_src)
+    add_library(${name} STATIC ${_src})
+  else()
+    add_library(${name} INTERFACE)
+  endif()
+  get_target_property(_type ${name} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  else()
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  # Each public header must compile on its own: one generated unit per header.
+  file(GLOB_RECURSE _hdr CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
+  if(_hdr)
+    set(_checks)
+    foreach(h IN LISTS _hdr)
+      file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/src ${h})
+      string(MAKE_C_IDENTIFIER ${_rel} _id)
+      set(_out ${CMAKE_CURRENT_BINARY_DIR}/header_check/${_id}.cpp)
+      if(NOT EXISTS ${_out})
+        file(WRITE ${_out} "#include \"${_rel}\"\n")
+      endif()
+      list(APPEND _checks ${_out})
+    endforeach()
+    add_library(${name}_header_check OBJECT ${_checks})
+    target_link_libraries(${name}_header_check PRIVATE ${name})
+  endif()
+endfunction()
+
+# One GoogleTest executable per test folder, labelled with the folder's name.
+function(qv_test_suite name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name} ${_src})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QV_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS ${folder}
+    DISCOVERY_TIMEOUT 60)
+endfunction()
