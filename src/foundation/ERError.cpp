@@ -6,8 +6,7 @@
 
 namespace qv {
 
-ERError::ERError(QvError&& error, ERContext context, ERStrategy autoRepair,
-                 ERStrategy guideRepair)
+ERError::ERError(QvError&& error, ERContext context, ERStrategy autoRepair, ERStrategy guideRepair)
     : error_(static_cast<QvError*>(std::move(error).MoveToHeap().release())),
       context_(context),
       autoRepair_(autoRepair),
@@ -30,17 +29,23 @@ void ERError::Repair(ERStrategy strategy, std::int32_t flag) {
 
 ERStrategy ERError::GetStrategy(std::int32_t flag) const {
     switch (flag) {
-        case ERFlag_GuideRepair: return guideRepair_;
-        case ERFlag_AutoRepair: return autoRepair_;
-        default: return error_->GetStrategy(flag);
+        case ERFlag_GuideRepair:
+            return guideRepair_;
+        case ERFlag_AutoRepair:
+            return autoRepair_;
+        default:
+            return error_->GetStrategy(flag);
     }
 }
 
 ERStrategy ERError::SetStrategy(std::int32_t flag, ERStrategy strategy) {
     switch (flag) {
-        case ERFlag_GuideRepair: return std::exchange(guideRepair_, strategy);
-        case ERFlag_AutoRepair: return std::exchange(autoRepair_, strategy);
-        default: return error_->SetStrategy(flag, strategy);
+        case ERFlag_GuideRepair:
+            return std::exchange(guideRepair_, strategy);
+        case ERFlag_AutoRepair:
+            return std::exchange(autoRepair_, strategy);
+        default:
+            return error_->SetStrategy(flag, strategy);
     }
 }
 

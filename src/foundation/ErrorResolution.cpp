@@ -7,17 +7,27 @@ namespace qv {
 
 const char* ErrorResolutionHelpPage(std::int32_t errorClass) {
     switch (errorClass) {
-        case ErrorClass_SystemError: return "System_Errors.htm";
+        case ErrorClass_SystemError:
+            return "System_Errors.htm";
         case ErrorClass_NetworkError:
-        case ErrorClass_ZoNetworkError: return "QvNet_Errors.htm";
-        case ErrorClass_EnclosureError: return "Enclosure_Errors.htm";
-        case ErrorClass_VMError: return "Virtual_Matrix_Errors.htm";
-        case ErrorClass_ControllerError: return "Controller_Errors.htm";
-        case ErrorClass_UnknownQvError: return "Unknown_QvNet_Error.htm";
-        case ErrorClass_ZoModelError: return "ZO_Model_Errors.htm";
-        case ErrorClass_INIError: return "_INI_File.htm";
-        case ErrorClass_AccessoryError: return "Accessory_Errors.htm";
-        default: return "Error_Resolution_Errors.htm";
+        case ErrorClass_ZoNetworkError:
+            return "QvNet_Errors.htm";
+        case ErrorClass_EnclosureError:
+            return "Enclosure_Errors.htm";
+        case ErrorClass_VMError:
+            return "Virtual_Matrix_Errors.htm";
+        case ErrorClass_ControllerError:
+            return "Controller_Errors.htm";
+        case ErrorClass_UnknownQvError:
+            return "Unknown_QvNet_Error.htm";
+        case ErrorClass_ZoModelError:
+            return "ZO_Model_Errors.htm";
+        case ErrorClass_INIError:
+            return "_INI_File.htm";
+        case ErrorClass_AccessoryError:
+            return "Accessory_Errors.htm";
+        default:
+            return "Error_Resolution_Errors.htm";
     }
 }
 

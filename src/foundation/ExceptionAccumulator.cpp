@@ -67,9 +67,8 @@ std::int32_t ExceptionAccumulator::Select(std::uint32_t errorNumber) {
 bool ExceptionAccumulator::Remove(std::uint32_t errorNumber) {
     if (!Find(errorNumber)) throw ERException(ErrorType_ErrorNotFound, 0);
     if (selected_ && selected_->GetErrorNumber() == errorNumber) selected_ = nullptr;
-    std::erase_if(errors_, [errorNumber](const auto& e) {
-        return e->GetErrorNumber() == errorNumber;
-    });
+    std::erase_if(errors_,
+                  [errorNumber](const auto& e) { return e->GetErrorNumber() == errorNumber; });
     return true;
 }
 
@@ -81,11 +80,20 @@ void ExceptionAccumulator::SplitByRating(std::vector<const QvError*>& panics,
         const auto* error = dynamic_cast<const QvError*>(e.get());
         if (!error) continue;
         switch (error->GetRating()) {
-            case ErrorRating_Panic: panics.push_back(error); break;
-            case ErrorRating_Alarm: alarms.push_back(error); break;
-            case ErrorRating_Error: errors.push_back(error); break;
-            case ErrorRating_Warning: warnings.push_back(error); break;
-            default: break;
+            case ErrorRating_Panic:
+                panics.push_back(error);
+                break;
+            case ErrorRating_Alarm:
+                alarms.push_back(error);
+                break;
+            case ErrorRating_Error:
+                errors.push_back(error);
+                break;
+            case ErrorRating_Warning:
+                warnings.push_back(error);
+                break;
+            default:
+                break;
         }
     }
 }

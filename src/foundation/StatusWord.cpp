@@ -30,12 +30,18 @@ struct NameTable {
 
 // Information (class 0).
 constexpr StatusName kInfoCore[] = {
-    {0, "_INFO_NONE"},           {1, "_INFO_DEVICE_INFO"},
-    {2, "_INFO_TIME"},           {3, "_INFO_ANNOUNCE_BOOT"},
-    {4, "_INFO_BINDING_STATUS"}, {5, "_INFO_PROTOCOL_SUPPORT"},
-    {6, "_INFO_SELF_TEST_COMPLETE"}, {7, "_INFO_PUBLISH"},
-    {8, "_INFO_PUBLISH_COMPLETE"},   {9, "_INFO_PUBLISH"},
-    {10, "_INFO_RESOURCE_ID_GRANTED"}, {11, "_INFO_PUBLISH_DIAGNOSTIC"},
+    {0, "_INFO_NONE"},
+    {1, "_INFO_DEVICE_INFO"},
+    {2, "_INFO_TIME"},
+    {3, "_INFO_ANNOUNCE_BOOT"},
+    {4, "_INFO_BINDING_STATUS"},
+    {5, "_INFO_PROTOCOL_SUPPORT"},
+    {6, "_INFO_SELF_TEST_COMPLETE"},
+    {7, "_INFO_PUBLISH"},
+    {8, "_INFO_PUBLISH_COMPLETE"},
+    {9, "_INFO_PUBLISH"},
+    {10, "_INFO_RESOURCE_ID_GRANTED"},
+    {11, "_INFO_PUBLISH_DIAGNOSTIC"},
     {12, "_INFO_POWER_STATUS"},
 };
 constexpr StatusName kInfoFamily[] = {
@@ -321,9 +327,15 @@ std::string StatusWordToString(StatusWord word) {
     std::string text;
     int column;
     switch (domain) {
-        case StatusDomain_Core: column = 0; break;
-        case StatusDomain_ProductFamily: column = 1; break;
-        case StatusDomain_Generic: column = 2; break;
+        case StatusDomain_Core:
+            column = 0;
+            break;
+        case StatusDomain_ProductFamily:
+            column = 1;
+            break;
+        case StatusDomain_Generic:
+            column = 2;
+            break;
         default:
             text = "Unrecognized:";
             AppendUnknown(text, word);

@@ -26,8 +26,12 @@ enum StatusClass : std::uint8_t {
 
 inline constexpr StatusWord kStatusSuccess = 0xFF000000u;
 
-constexpr std::uint8_t StatusDomainOf(StatusWord word) { return static_cast<std::uint8_t>(word >> 24); }
-constexpr std::uint8_t StatusClassOf(StatusWord word) { return static_cast<std::uint8_t>(word >> 16); }
+constexpr std::uint8_t StatusDomainOf(StatusWord word) {
+    return static_cast<std::uint8_t>(word >> 24);
+}
+constexpr std::uint8_t StatusClassOf(StatusWord word) {
+    return static_cast<std::uint8_t>(word >> 16);
+}
 constexpr std::uint16_t StatusNumberOf(StatusWord word) { return static_cast<std::uint16_t>(word); }
 constexpr StatusWord MakeStatusWord(std::uint8_t domain, std::uint8_t statusClass,
                                     std::uint16_t number) {

@@ -130,9 +130,12 @@ constexpr EnclosureNumberMessage kEnclosureNumberMessages[] = {
 
 std::string FormatNumber(NumberForm form, std::int64_t value) {
     switch (form) {
-        case NumberForm::BoardId: return HexId(static_cast<std::uint16_t>(value));
-        case NumberForm::Slot: return Decimal(static_cast<std::uint8_t>(value));
-        case NumberForm::Decimal: break;
+        case NumberForm::BoardId:
+            return HexId(static_cast<std::uint16_t>(value));
+        case NumberForm::Slot:
+            return Decimal(static_cast<std::uint8_t>(value));
+        case NumberForm::Decimal:
+            break;
     }
     return Decimal(static_cast<std::int32_t>(value));
 }
@@ -164,14 +167,16 @@ std::string EnclosureMessage(const ErrorNode* enclosure, std::int32_t type,
     }
     const ErrorNode* node = DetailNode(detail);
     switch (type) {
-        case EnclosureError::ErrorType_Unknown: return "Unknown enclosure error";
+        case EnclosureError::ErrorType_Unknown:
+            return "Unknown enclosure error";
         case EnclosureError::ErrorType_InvalidQvNetID:
             return "Invalid QvNet ID of " +
                    (subject ? HexId(subject->ErrorQvNetID()) : "<unknown QvNet ID>") + onEnclosure;
         case EnclosureError::ErrorType_InvalidDeviceClass:
             return "Invalid Device Class of " +
-                   (subject ? EnumText(ModelEnumeration::ZoCoreRootNode, subject->ErrorRootNodeType())
-                            : "<unknown Class>") +
+                   (subject
+                        ? EnumText(ModelEnumeration::ZoCoreRootNode, subject->ErrorRootNodeType())
+                        : "<unknown Class>") +
                    onEnclosure;
         case EnclosureError::ErrorType_InvalidName:
         case EnclosureError::ErrorType_InvalidDescription:
@@ -192,7 +197,8 @@ std::string EnclosureMessage(const ErrorNode* enclosure, std::int32_t type,
                    NumberOr(detail, NumberForm::Decimal, "<unknown max MRSPI>") +
                    ", which differs from the max MRSPI as reported by this enclosure on the "
                    "network.";
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -200,8 +206,10 @@ std::int32_t EnclosureRating(std::int32_t type) {
     switch (type) {
         case EnclosureError::ErrorType_InvalidBoardID:
         case EnclosureError::ErrorType_InvalidCenterBoardID:
-        case EnclosureError::ErrorType_InvalidCPUBoardID: return ErrorRating_Warning;
-        default: return ErrorRating_Error;
+        case EnclosureError::ErrorType_InvalidCPUBoardID:
+            return ErrorRating_Warning;
+        default:
+            return ErrorRating_Error;
     }
 }
 
@@ -257,7 +265,8 @@ std::string VMMessage(const ErrorNode* vmNode, std::int32_t type, const ErrorDet
     const auto* vm = As<VMErrorSubject>(vmNode);
     const ErrorNode* node = DetailNode(detail);
     switch (type) {
-        case VMError::ErrorType_Unknown: return "Unknown Virtual Matrix error";
+        case VMError::ErrorType_Unknown:
+            return "Unknown Virtual Matrix error";
         case VMError::ErrorType_InvalidVMNumber:
             return "Invalid VM number of " +
                    NumberOr(detail, NumberForm::Decimal, "<unknown VM number>") + onVM;
@@ -280,8 +289,7 @@ std::string VMMessage(const ErrorNode* vmNode, std::int32_t type, const ErrorDet
         case VMError::ErrorType_InvalidMatrix:
             return "Invalid matrix named " + MatrixDescription(node) + onVM;
         case VMError::ErrorType_WidthViolation:
-            return "All groupings on virtual matrix " +
-                   NameOr(vmNode, "<Unknown virtual matrix>") +
+            return "All groupings on virtual matrix " + NameOr(vmNode, "<Unknown virtual matrix>") +
                    " must have once connector for each of the signals";
         case VMError::ErrorType_NonConsecutiveChannelNumbers:
             return "Non-consecutive channel numbers" + onVM;
@@ -296,7 +304,8 @@ std::string VMMessage(const ErrorNode* vmNode, std::int32_t type, const ErrorDet
         case VMError::ErrorType_InvalidLocalPresetNumber: {
             const std::int64_t* number = DetailNumber(detail);
             return "Invalid local preset number of " +
-                   (number ? Decimal(static_cast<std::uint16_t>(*number)) : "<unspecified number>") +
+                   (number ? Decimal(static_cast<std::uint16_t>(*number))
+                           : "<unspecified number>") +
                    " on virtual matrix: " + NameOr(vmNode, "<Unknown virtual matrix>");
         }
         case VMError::ErrorType_MultipleConnectorReference:
@@ -304,7 +313,8 @@ std::string VMMessage(const ErrorNode* vmNode, std::int32_t type, const ErrorDet
                    (As<ConnectorErrorSubject>(node) ? node->GetName() : "<unspecified connector>") +
                    " referenced multiple times in virtual matrix: " +
                    NameOr(vmNode, "<Unknown virtual matrix>");
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -368,7 +378,8 @@ std::string ControllerMessage(const ErrorNode* controller, std::int32_t type) {
     std::string middle;
     if (type == ControllerError::ErrorType_InvalidDeviceClassForPresetQRD) {
         if (const auto* subject = As<ControllerErrorSubject>(controller)) {
-            middle = " of " + EnumText(ModelEnumeration::ZoCoreRootNode, subject->ErrorRootNodeType());
+            middle =
+                " of " + EnumText(ModelEnumeration::ZoCoreRootNode, subject->ErrorRootNodeType());
         }
     }
     return NodeTypeMessage(kControllerMessages, type, controller, middle);
@@ -439,8 +450,8 @@ constexpr ModelType kModelTypes[] = {
      "Duplicate abbreviation found: {0}", "Duplicate abbreviation found: no other info available"},
     {"ErrorType_Validation_ConnectorNotUsed", "ConnectorNotUsed", DetailUse::Text, "{0}",
      "connector not used... no other info available"},
-    {"ErrorType_Validation_MultipleConnectorUsePerVM", "MultipleConnectorUsePerVM",
-     DetailUse::Text, "{0}", "multiple connector use per VM... no other info available"},
+    {"ErrorType_Validation_MultipleConnectorUsePerVM", "MultipleConnectorUsePerVM", DetailUse::Text,
+     "{0}", "multiple connector use per VM... no other info available"},
     {"ErrorType_Validation_Inconsistent422Signals", "Inconsistent422Signals", DetailUse::Nothing,
      "", "All 422 signal types must be consistent across all VMs (physical matrices)"},
     {"ErrorType_Validation_InvalidAbbreviation", "InvalidAbbreviation", DetailUse::Text,
@@ -464,8 +475,10 @@ std::string ModelMessage(std::int32_t type, const ErrorDetail& detail) {
     const std::string* text = DetailText(detail);
     const auto format = fmt::runtime(t->withDetail);
     switch (t->use) {
-        case DetailUse::Ignored: return t->withDetail;
-        case DetailUse::Text: return text ? fmt::format(format, *text) : t->withoutDetail;
+        case DetailUse::Ignored:
+            return t->withDetail;
+        case DetailUse::Text:
+            return text ? fmt::format(format, *text) : t->withoutDetail;
         case DetailUse::Hex:
             return number ? fmt::format(format, HexId(static_cast<std::uint32_t>(*number)))
                           : t->withoutDetail;
@@ -478,7 +491,8 @@ std::string ModelMessage(std::int32_t type, const ErrorDetail& detail) {
             if (dot == std::string::npos) return fmt::format(format, *text, "");
             return fmt::format(format, text->substr(0, dot), text->substr(dot + 1));
         }
-        case DetailUse::Nothing: return text ? std::string() : t->withoutDetail;
+        case DetailUse::Nothing:
+            return text ? std::string() : t->withoutDetail;
     }
     return {};
 }
@@ -664,8 +678,7 @@ ControllerError::ControllerError(const ErrorNode* controller, std::int32_t type,
     AppendText(ControllerMessage(controller_, type));
 }
 
-ControllerError::ControllerError(std::int32_t type, std::int32_t locationCode,
-                                 std::int32_t rating)
+ControllerError::ControllerError(std::int32_t type, std::int32_t locationCode, std::int32_t rating)
     : TypedQvError(type, locationCode, rating), controller_(nullptr) {
     AppendText(ControllerMessage(nullptr, type));
 }
@@ -738,8 +751,7 @@ std::string INIError::StandardMessage(std::int32_t type, const std::string& deta
     return kINILeads[type] + (detail.empty() ? std::string(kUnknownDetail) : detail);
 }
 
-HostSystemError::HostSystemError(std::int32_t type, std::int32_t locationCode,
-                                 std::int32_t number)
+HostSystemError::HostSystemError(std::int32_t type, std::int32_t locationCode, std::int32_t number)
     : TypedQvError(type, locationCode, ErrorRating_Error) {
     std::string text = HostBaseText(type);
     if ((type == ErrorType_SerialPortUnavailable || type == ErrorType_NICUnavailable) &&

@@ -79,31 +79,44 @@ struct FakeConnector : FakeNode, ConnectorErrorSubject {
 // them; other values throw as the model's do.
 inline std::string FakeRootNodeText(std::int32_t v) {
     switch (v) {
-        case 1: return "ZoCoreRootNode_Torvane";
-        case 21: return "ZoCoreRootNode_LM10Controller";
-        case 32: return "ZoCoreRootNode_QRD3";
-        default: throw std::invalid_argument("Invalid Enumeration Type: ");
+        case 1:
+            return "ZoCoreRootNode_Torvane";
+        case 21:
+            return "ZoCoreRootNode_LM10Controller";
+        case 32:
+            return "ZoCoreRootNode_QRD3";
+        default:
+            throw std::invalid_argument("Invalid Enumeration Type: ");
     }
 }
 inline std::string FakeConfigNodeTypeText(std::int32_t v) {
     switch (v) {
-        case 13: return "ConfigNodeType_IOBoard";
-        case 15: return "ConfigNodeType_CPUBoard";
-        default: throw std::invalid_argument("Invalid ConfigNodeType: ");
+        case 13:
+            return "ConfigNodeType_IOBoard";
+        case 15:
+            return "ConfigNodeType_CPUBoard";
+        default:
+            throw std::invalid_argument("Invalid ConfigNodeType: ");
     }
 }
 inline std::string FakeDirectionText(std::int32_t v) {
     switch (v) {
-        case 0: return "ConnectorDirection_Input";
-        case 1: return "ConnectorDirection_Output";
-        default: throw std::invalid_argument("Invalid ConnectorDirection: ");
+        case 0:
+            return "ConnectorDirection_Input";
+        case 1:
+            return "ConnectorDirection_Output";
+        default:
+            throw std::invalid_argument("Invalid ConnectorDirection: ");
     }
 }
 inline std::string FakeSignalTypeText(std::int32_t v) {
     switch (v) {
-        case 0: return "ConnectorSignalType_Audio";
-        case 1: return "ConnectorSignalType_Video";
-        default: throw std::invalid_argument("Invalid ConnectorSignalType Enumeration");
+        case 0:
+            return "ConnectorSignalType_Audio";
+        case 1:
+            return "ConnectorSignalType_Video";
+        default:
+            throw std::invalid_argument("Invalid ConnectorSignalType Enumeration");
     }
 }
 
