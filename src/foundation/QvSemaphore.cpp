@@ -1,5 +1,6 @@
 #include "foundation/QvSemaphore.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "foundation/QvSystemError.h"
@@ -16,6 +17,10 @@ std::unique_lock<std::mutex> LockOrThrow(std::mutex& mutex, const char* operatio
         throw QvSystemError(operation);
     }
 }
+
+// Longest single wait; longer time-outs are cut to it (a deadline beyond the
+// clock's range would overflow).
+constexpr std::chrono::milliseconds kLongestTimedWait = std::chrono::hours(24 * 366);
 
 }  // namespace
 
@@ -34,6 +39,7 @@ void QvSemaphore::wait() {
 }
 
 bool QvSemaphore::timedwait(std::chrono::milliseconds timeout) {
+    timeout = std::clamp(timeout, std::chrono::milliseconds::zero(), kLongestTimedWait);
     auto lock = LockOrThrow(mutex_, "QvSemaphore::timedwait()");
     if (!signalled_cv_.wait_for(lock, timeout, [this] { return signalled_; })) {
         return true;

@@ -68,7 +68,14 @@ TEST(QvSystemError, EmptyTextTakesSystemMessageOfErrno) {
 TEST(QvSemaphore, NotSignalledAtStart) {
     QvSemaphore semaphore;
     EXPECT_TRUE(semaphore.timedwait(milliseconds(0)));
+    EXPECT_TRUE(semaphore.timedwait(milliseconds(-5)));
     EXPECT_TRUE(semaphore.timedwait(kExpiringWait));
+}
+
+TEST(QvSemaphore, LongestTimeOutStillSeesSignal) {
+    QvSemaphore semaphore;
+    semaphore.signal();
+    EXPECT_FALSE(semaphore.timedwait(milliseconds::max()));
 }
 
 TEST(QvSemaphore, SignalsBeforeAWaitCountOnce) {
