@@ -21,7 +21,8 @@ public:
     // Waits without time-out until the event is set, and clears it.
     void wait();
     // Waits up to the time-out. Answers true when the time ran out before a
-    // signal came, false when a signal came (the signal is consumed).
+    // signal came, false when a signal came (the signal is consumed). A negative
+    // time-out counts as 0; one beyond a year is cut to a year.
     bool timedwait(std::chrono::milliseconds timeout);
 
 private:
