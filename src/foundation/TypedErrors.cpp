@@ -8,28 +8,13 @@
 
 #include "foundation/ErrorSubjects.h"
 #include "foundation/ModelEnumTexts.h"
+#include "foundation/TextHelpers.h"
 
 namespace qv {
 namespace {
 
 // ---------------------------------------------------------------------------
 // Pieces of messages.
-
-std::string Decimal(std::int32_t value) { return fmt::format("{}", value); }
-
-// QvNet IDs and board ids: "0x" and at least six lower-case hex digits.
-std::string HexId(std::uint32_t value) { return fmt::format("0x{:06x}", value); }
-
-// The unsigned value of a text of digits; 0 for an empty text or any other
-// character.
-std::uint32_t ParseDigits(const std::string& text) {
-    std::uint32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10u + static_cast<std::uint32_t>(c - '0');
-    }
-    return value;
-}
 
 const std::int64_t* DetailNumber(const ErrorDetail& detail) {
     return std::get_if<std::int64_t>(&detail);
@@ -62,7 +47,7 @@ std::string NameOr(const ErrorNode* node, const char* alternative) {
 // The full text of a model enumeration value; the number for a value without
 // text.
 std::string EnumText(ModelEnumeration which, std::int32_t value) {
-    return ModelEnumText(which, value).value_or(Decimal(value));
+    return ModelEnumText(which, value).value_or(DecimalString(value));
 }
 
 const char* NameOfType(std::span<const char* const> names, std::int32_t type) {
@@ -131,13 +116,13 @@ constexpr EnclosureNumberMessage kEnclosureNumberMessages[] = {
 std::string FormatNumber(NumberForm form, std::int64_t value) {
     switch (form) {
         case NumberForm::BoardId:
-            return HexId(static_cast<std::uint16_t>(value));
+            return HexIdString(static_cast<std::uint16_t>(value));
         case NumberForm::Slot:
-            return Decimal(static_cast<std::uint8_t>(value));
+            return DecimalString(static_cast<std::uint8_t>(value));
         case NumberForm::Decimal:
             break;
     }
-    return Decimal(static_cast<std::int32_t>(value));
+    return DecimalString(static_cast<std::int32_t>(value));
 }
 
 std::string NumberOr(const ErrorDetail& detail, NumberForm form, const char* alternative) {
@@ -152,7 +137,7 @@ std::string TextOr(const ErrorDetail& detail, const char* alternative) {
 
 std::string BindableQvNetIdOr(const ErrorNode* node, const char* alternative) {
     const auto* bindable = As<BindableErrorSubject>(node);
-    return bindable ? HexId(bindable->ErrorQvNetID()) : alternative;
+    return bindable ? HexIdString(bindable->ErrorQvNetID()) : alternative;
 }
 
 std::string EnclosureMessage(const ErrorNode* enclosure, std::int32_t type,
@@ -171,7 +156,8 @@ std::string EnclosureMessage(const ErrorNode* enclosure, std::int32_t type,
             return "Unknown enclosure error";
         case EnclosureError::ErrorType_InvalidQvNetID:
             return "Invalid QvNet ID of " +
-                   (subject ? HexId(subject->ErrorQvNetID()) : "<unknown QvNet ID>") + onEnclosure;
+                   (subject ? HexIdString(subject->ErrorQvNetID()) : "<unknown QvNet ID>") +
+                   onEnclosure;
         case EnclosureError::ErrorType_InvalidDeviceClass:
             return "Invalid Device Class of " +
                    (subject
@@ -184,7 +170,7 @@ std::string EnclosureMessage(const ErrorNode* enclosure, std::int32_t type,
                                    ? "Invalid Enclosure name of "
                                    : "Invalid Enclosure description of ") +
                    TextOr(detail, "<unknown string>") + " on enclosure with QvNetID " +
-                   (subject ? HexId(subject->ErrorQvNetID()) : "<unknown QvNetID>");
+                   (subject ? HexIdString(subject->ErrorQvNetID()) : "<unknown QvNetID>");
         case EnclosureError::ErrorType_InvalidBoundNode:
             return "Bound node named " + NameOr(node, "<unknown name>") + " with QvNet ID " +
                    BindableQvNetIdOr(node, "<unknown QvNetID>") + " bound to enclosure " + name +
@@ -257,7 +243,7 @@ std::string ChannelDescription(const ErrorNode* node) {
     if (!node) return "<unspecified channel>";
     const auto* channel = As<ChannelErrorSubject>(node);
     if (!channel) return "<unspecified VC number>";
-    return Decimal(channel->ErrorChannelNumber()) + " named " + node->GetName();
+    return DecimalString(channel->ErrorChannelNumber()) + " named " + node->GetName();
 }
 
 std::string VMMessage(const ErrorNode* vmNode, std::int32_t type, const ErrorDetail& detail) {
@@ -296,15 +282,15 @@ std::string VMMessage(const ErrorNode* vmNode, std::int32_t type, const ErrorDet
         case VMError::ErrorType_InvalidSourceChannel:
             return "Invalid Source Channel number " + ChannelDescription(node) + onVM +
                    " with input height " +
-                   (vm ? Decimal(vm->ErrorSourceChannelCount()) : "<unknown>");
+                   (vm ? DecimalString(vm->ErrorSourceChannelCount()) : "<unknown>");
         case VMError::ErrorType_InvalidDestinationChannel:
             return "Invalid Destination Channel number " + ChannelDescription(node) + onVM +
                    " with output height " +
-                   (vm ? Decimal(vm->ErrorDestinationChannelCount()) : "<unknown>");
+                   (vm ? DecimalString(vm->ErrorDestinationChannelCount()) : "<unknown>");
         case VMError::ErrorType_InvalidLocalPresetNumber: {
             const std::int64_t* number = DetailNumber(detail);
             return "Invalid local preset number of " +
-                   (number ? Decimal(static_cast<std::uint16_t>(*number))
+                   (number ? DecimalString(static_cast<std::uint16_t>(*number))
                            : "<unspecified number>") +
                    " on virtual matrix: " + NameOr(vmNode, "<Unknown virtual matrix>");
         }
@@ -480,10 +466,10 @@ std::string ModelMessage(std::int32_t type, const ErrorDetail& detail) {
         case DetailUse::Text:
             return text ? fmt::format(format, *text) : t->withoutDetail;
         case DetailUse::Hex:
-            return number ? fmt::format(format, HexId(static_cast<std::uint32_t>(*number)))
+            return number ? fmt::format(format, HexIdString(static_cast<std::uint32_t>(*number)))
                           : t->withoutDetail;
         case DetailUse::Decimal:
-            return number ? fmt::format(format, Decimal(static_cast<std::int32_t>(*number)))
+            return number ? fmt::format(format, DecimalString(static_cast<std::int32_t>(*number)))
                           : t->withoutDetail;
         case DetailUse::KeyMapping: {
             if (!text) return t->withoutDetail;
@@ -605,7 +591,7 @@ std::int32_t INIRating(std::int32_t type) {
 std::string CountMessage(const CountRule& rule, const std::string& detail) {
     if (detail.empty()) return std::string(rule.whenEmpty) + kUnknownDetail;
     if (rule.limitLength && detail.size() > 9) return "Connecter confusion -->" + detail;
-    if ((rule.zeroIsNumber && detail == "0") || ParseDigits(detail) != 0) return {};
+    if ((rule.zeroIsNumber && detail == "0") || ParseDecimal(detail) != 0) return {};
     return rule.whenNotNumber + detail;
 }
 
@@ -737,7 +723,7 @@ INIError::INIError(std::int32_t type, std::int32_t nodeType, std::int32_t rootNo
     : TypedQvError(type, locationCode, INIRating(type)) {
     AppendText(ShortModelEnumText(ModelEnumeration::ZoCoreRootNode, rootNodeType) + "  " +
                ShortModelEnumText(ModelEnumeration::ConfigNodeType, nodeType) + "  " +
-               HexId(boardId) + " " + StandardMessage(type, text));
+               HexIdString(boardId) + " " + StandardMessage(type, text));
 }
 
 const char* INIError::TypeText(std::int32_t type) { return NameOfType(kINITypeNames, type); }
@@ -756,7 +742,7 @@ HostSystemError::HostSystemError(std::int32_t type, std::int32_t locationCode, s
     std::string text = HostBaseText(type);
     if ((type == ErrorType_SerialPortUnavailable || type == ErrorType_NICUnavailable) &&
         number != kNoNumber) {
-        text += Decimal(number);
+        text += DecimalString(number);
     }
     AppendText(text);
 }
