@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/CriticalSection.h"
 #include "net/IPktHandler.h"
 #include "net/PktInterceptor.h"
 
@@ -52,7 +53,7 @@ protected:
 private:
     std::uint32_t RunInterceptors(std::uint32_t direction, const PacketBuffer* packet);
 
-    using Lock = std::recursive_mutex;
+    using Lock = CriticalSection;
     mutable Lock lowerLock_;
     mutable Lock upperLock_;
     mutable Lock interceptorLock_;

@@ -69,7 +69,17 @@ DeclaredLength DeclaredPacketLength(const std::uint8_t* data, std::size_t length
         return {State::Declared, fixed + data[fixed - 1]};
     }
     if (header->kind == kPacketKindAcknowledge) return {State::Declared, kPacketHeaderLength};
-    return {State::NotDeclared, 0};
+    if (header->kind == kPacketKindRequest) {
+        return {State::NotDeclared,
+                kPacketHeaderLength + (IsGroupAddress(header->destination) ? 1u : 2u)};
+    }
+    return {State::NotDeclared, kPacketHeaderLength};
+}
+
+bool HoldsWholePacket(const std::uint8_t* data, std::size_t length) {
+    if (length > kMaxPacketLength) return false;
+    const DeclaredLength d = DeclaredPacketLength(data, length);
+    return d.state != DeclaredLength::State::NeedMoreBytes && length >= d.length;
 }
 
 }  // namespace qv

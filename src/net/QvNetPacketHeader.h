@@ -71,7 +71,8 @@ struct DeclaredLength {
     enum class State {
         NeedMoreBytes,  // too few bytes to read the length
         Declared,       // length holds the whole packet's length
-        NotDeclared,    // requests and unknown kinds carry no length
+        NotDeclared,    // requests and other kinds carry no length; length holds
+                        // the least a whole packet of this kind has
     };
     State state = State::NeedMoreBytes;
     std::size_t length = 0;
@@ -80,8 +81,13 @@ struct DeclaredLength {
 // Length of the packet that starts with the given bytes, as far as its header
 // tells it: 20 + payload length for answers and events, 16 for other
 // acknowledgements (their payload, if any, is never read). Requests carry no
-// length: their receivers know the layout from the request code.
+// length: their receivers know the layout from the request code; their least
+// length is header and sub-header (18 bytes to a node, 17 to a group).
 DeclaredLength DeclaredPacketLength(const std::uint8_t* data, std::size_t length);
+
+// Whether received bytes are one whole packet: at most 89 bytes, and at least
+// the length its header declares, or at least header and sub-header.
+bool HoldsWholePacket(const std::uint8_t* data, std::size_t length);
 
 std::uint32_t ReadBigEndian32(const std::uint8_t* p);
 std::uint16_t ReadBigEndian16(const std::uint8_t* p);

@@ -174,7 +174,7 @@ void SimTcpPeer::Run() {
     std::uint8_t buffer[2048];
     while (WaitReadable(fd, wake_[0])) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) return;
+        if (n <= 0) break;
         decoder.Feed(buffer, static_cast<std::size_t>(n));
         while (auto packet = decoder.Next()) {
             Bytes joined;
@@ -195,6 +195,10 @@ void SimTcpPeer::Run() {
             }
             if (!joined.empty()) WriteAll(joined);
         }
+    }
+    // The connection is over; the peer's thread lives on until the peer goes.
+    pollfd wake = {wake_[0], POLLIN, 0};
+    while (::poll(&wake, 1, -1) <= 0) {
     }
 }
 

@@ -68,6 +68,20 @@ std::optional<SimPacket> Decode(const std::uint8_t* d, std::size_t n) {
     return p;
 }
 
+SimPacket RequestFromPc(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                        std::uint32_t transactionId, Bytes payload) {
+    SimPacket p;
+    p.source = kSimPcAddress;
+    p.destination = destination;
+    p.domain = domain;
+    p.type = type;
+    p.transactionId = transactionId;
+    p.requestCode = 9;
+    p.deviceClass = 1;
+    p.payload = std::move(payload);
+    return p;
+}
+
 SimPacket AnswerTo(const SimPacket& request, std::uint8_t statusClass, std::uint16_t number,
                    Bytes payload) {
     SimPacket a;

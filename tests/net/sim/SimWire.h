@@ -42,6 +42,11 @@ inline std::optional<SimPacket> Decode(const Bytes& bytes) {
     return Decode(bytes.data(), bytes.size());
 }
 
+// A request of the program: from the PC to the destination, with a request
+// code, device class 1 (matrix) for a single node, and a payload.
+SimPacket RequestFromPc(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                        std::uint32_t transactionId, Bytes payload = {});
+
 // The acknowledgement or answer a device gives to a request: addresses
 // swapped, message type one up, same transaction id.
 SimPacket AnswerTo(const SimPacket& request, std::uint8_t statusClass, std::uint16_t number,
