@@ -10,7 +10,8 @@
 
 namespace qv {
 
-class LoopBackFrame : public PktHandlerChain, public CommDriverClient {
+// Final: the driver's threads start in the constructor.
+class LoopBackFrame final : public PktHandlerChain, public CommDriverClient {
 public:
     explicit LoopBackFrame(const CommunicationSettings& settings);
     ~LoopBackFrame() override;

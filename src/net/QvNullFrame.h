@@ -6,6 +6,8 @@
 // counted, never read past their end.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -19,7 +21,9 @@ namespace qv {
 // it back unchanged.
 inline constexpr std::uint32_t kNullFrameSent = 4;
 
-class QvNullFrame : public PktHandlerChain, public CommDriverClient {
+// Final: the driver's threads start in the constructor, so no class may add
+// to the frame after them.
+class QvNullFrame final : public PktHandlerChain, public CommDriverClient {
 public:
     // Opens a UDPDriver (type 6) or a TCPDriver (type 7); their failures pass
     // out as QvSystemError.
@@ -33,7 +37,9 @@ public:
 
     bool IsStream() const { return stream_; }
     // True once the driver lost its link (a TCP peer closed).
-    bool IsLinkLost() const { return linkLost_.load(); }
+    bool IsLinkLost() const;
+    // Waits up to the time-out for the link to be lost; true when it is.
+    bool WaitForLinkLoss(std::chrono::milliseconds timeout) const;
     // Received datagrams that were not one whole packet, and stream bytes
     // dropped while resynchronising.
     std::uint64_t GetDroppedCount() const;
@@ -48,7 +54,9 @@ private:
     void PassUp(const std::uint8_t* data, std::size_t length);
 
     bool stream_ = false;
-    std::atomic<bool> linkLost_ = false;
+    mutable std::mutex lossLock_;
+    mutable std::condition_variable lossChanged_;
+    bool linkLost_ = false;
     std::atomic<std::uint64_t> droppedDatagrams_ = 0;
     mutable std::mutex assemblerLock_;
     StreamAssembler assembler_;

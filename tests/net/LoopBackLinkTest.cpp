@@ -65,13 +65,13 @@ TEST_F(LoopBackLinkTest, FrameIsTheBottomOfTheStack) {
 }
 
 TEST(LoopBackLink, ClosingLeavesNoThread) {
-    const std::size_t before = test::ThreadCount();
+    const std::set<int> before = test::ThreadIds();
     {
         LoopBackFrame frame{CommunicationSettings()};
-        EXPECT_EQ(test::ThreadCount(), before + 2);
+        EXPECT_EQ(test::NewThreadCount(before), 2u);
         test::SendBytes(frame, Request(1, 1));
     }
-    EXPECT_EQ(test::ThreadCount(), before);
+    EXPECT_TRUE(test::NoThreadBeyond(before));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "net/PktHandlerChain.h"
@@ -55,7 +56,12 @@ inline std::uint32_t SendBytes(PktHandlerChain& element, const Bytes& bytes) {
     return element.Send(&head);
 }
 
-// Threads of this process now.
-std::size_t ThreadCount();
+// Ids of the threads of this process now.
+std::set<int> ThreadIds();
+// Threads running now that were not among those given.
+std::size_t NewThreadCount(const std::set<int>& before);
+// True once no thread runs beyond those given (bounded by kWaitLimit): a
+// joined thread can stay listed for a moment while the kernel finishes it.
+bool NoThreadBeyond(const std::set<int>& before);
 
 }  // namespace qv::test

@@ -25,35 +25,14 @@ Bytes Request(std::uint32_t transactionId, Bytes payload = {}) {
     return sim::Encode(sim::RequestFromPc(kDevice, 1, 32, transactionId, std::move(payload)));
 }
 
-// A frame that lets a test wait for the loss of its link.
-class WatchedFrame : public QvNullFrame {
-public:
-    using QvNullFrame::QvNullFrame;
-    void OnLinkLost() override {
-        QvNullFrame::OnLinkLost();
-        std::lock_guard lock(mutex_);
-        lost_ = true;
-        changed_.notify_all();
-    }
-    bool WaitForLoss() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, test::kWaitLimit, [&] { return lost_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool lost_ = false;
-};
-
 class TcpLinkTest : public ::testing::Test {
 protected:
     sim::SimTcpPeer device;
     test::PacketCollector upper;
-    std::unique_ptr<WatchedFrame> frame;
+    std::unique_ptr<QvNullFrame> frame;
 
     void SetUp() override {
-        frame = std::make_unique<WatchedFrame>(TcpSettings(device.Port()));
+        frame = std::make_unique<QvNullFrame>(TcpSettings(device.Port()));
         frame->SetUpper(&upper);
         ASSERT_TRUE(device.WaitForConnection());
     }
@@ -113,7 +92,7 @@ TEST_F(TcpLinkTest, GarbageBetweenPacketsIsSkipped) {
 TEST_F(TcpLinkTest, PeerClosingEndsTheLink) {
     device.CloseConnection();
     // The receive loop ends by itself and reports the loss; no retrying.
-    ASSERT_TRUE(frame->WaitForLoss());
+    ASSERT_TRUE(frame->WaitForLinkLoss(test::kWaitLimit));
     EXPECT_TRUE(frame->IsLinkLost());
     EXPECT_TRUE(frame->GetDriver()->IsStopping());
     const Bytes request = Request(1);
@@ -135,14 +114,14 @@ TEST(TcpLink, RefusedConnectionFails) {
 
 TEST(TcpLink, StopsWithinItsBoundAndLeavesNoThread) {
     sim::SimTcpPeer device;
-    const std::size_t before = test::ThreadCount();
+    const std::set<int> before = test::ThreadIds();
     QvNullFrame frame(TcpSettings(device.Port()));
     ASSERT_TRUE(device.WaitForConnection());
-    EXPECT_EQ(test::ThreadCount(), before + 2);
+    EXPECT_EQ(test::NewThreadCount(before), 2u);
     auto* driver = frame.GetDriver();
     EXPECT_EQ(driver->StopTimeout(), std::chrono::milliseconds(1000));
     EXPECT_TRUE(driver->Stop(driver->StopTimeout()));
-    EXPECT_EQ(test::ThreadCount(), before);
+    EXPECT_TRUE(test::NoThreadBeyond(before));
     EXPECT_FALSE(frame.IsLinkLost());  // a stop is no loss
 }
 

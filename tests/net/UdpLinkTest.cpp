@@ -117,17 +117,17 @@ TEST(UdpLink, LocalPortDefaultsToFiveThousand) {
 
 TEST(UdpLink, StopsWithinItsBoundAndLeavesNoThread) {
     sim::SimUdpPeer device;
-    const std::size_t before = test::ThreadCount();
+    const std::set<int> before = test::ThreadIds();
     auto frame = std::make_unique<QvNullFrame>(UdpSettings(device.Port()));
-    EXPECT_EQ(test::ThreadCount(), before + 2);
+    EXPECT_EQ(test::NewThreadCount(before), 2u);
     auto* driver = frame->GetDriver();
     EXPECT_EQ(driver->StopTimeout(), std::chrono::milliseconds(1000));
     EXPECT_TRUE(driver->Stop(driver->StopTimeout()));
-    EXPECT_EQ(test::ThreadCount(), before);
+    EXPECT_TRUE(test::NoThreadBeyond(before));
     // Sending on a stopped link fails at once instead of waiting for ever.
     EXPECT_FALSE(frame->Write(Request(1).data(), 18, kFrameWriteTimeoutMs));
     frame.reset();
-    EXPECT_EQ(test::ThreadCount(), before);
+    EXPECT_TRUE(test::NoThreadBeyond(before));
 }
 
 }  // namespace
