@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/QvError.h"
 #include "foundation/QvSystemError.h"
 #include "net/NetTestSupport.h"
 #include "net/QvNullFrame.h"
@@ -109,6 +110,10 @@ TEST(UdpLink, InvalidDeviceAddressFails) {
     CommunicationSettings s = UdpSettings(5000);
     s.SetIPAddress("device.example");
     EXPECT_EQ(ConstructionError(s), "Invalid device address: device.example");
+}
+
+TEST(UdpLink, NullFrameServesOnlyUdpAndTcp) {
+    EXPECT_THROW(QvNullFrame frame(CommunicationSettings(CommLinkType_Serial, 1)), QvCodingError);
 }
 
 TEST(UdpLink, LocalPortDefaultsToFiveThousand) {
