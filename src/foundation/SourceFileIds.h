@@ -33,6 +33,7 @@ inline constexpr int ZoApp = 45;
 // configfile: 400-499
 
 // net: 500-599
+inline constexpr int QvNullFrame = 500;
 
 // devices: 600-699
 
@@ -45,6 +46,7 @@ inline constexpr std::array kAll{
     EnumerationTexts, ErrorResolution, QvError, TypedErrors, ExceptionAccumulator,
     Threads, TimeStamp, StatusWords, TextHelpers,
     ZoApp,
+    QvNullFrame,
 };
 
 }  // namespace qv::SourceFile
