@@ -102,25 +102,46 @@ void PlatformCommMediator::StartIdleThread() {
     std::lock_guard guard(lock_);
     if (idleThread_) return;
     if (endedIdleThread_) ThreadServices::Instance().StopThread(endedIdleThread_, kIdleJoinBound);
-    idleThread_ = ThreadServices::Instance().StartThread([this] { return IdleLoop(); },
-                                                         kThreadPriorityLowest);
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard idle(idleMutex_);
+        generation = ++idleGeneration_;
+    }
+    idleThread_ = ThreadServices::Instance().StartThread(
+        [this, generation] { return RunIdle(generation); }, kThreadPriorityLowest);
     if (!idleThread_) TearDownLink();
 }
 
-void PlatformCommMediator::ForgetIdleThread() { endedIdleThread_ = std::move(idleThread_); }
+void PlatformCommMediator::ForgetIdleThread() {
+    endedIdleThread_ = std::move(idleThread_);
+    {
+        std::lock_guard idle(idleMutex_);
+        ++idleGeneration_;
+    }
+    idleWake_.notify_all();  // a forgotten thread that still waits ends now
+}
 
-std::uint32_t PlatformCommMediator::IdleLoop() {
+std::uint64_t PlatformCommMediator::IdleGeneration() {
+    std::lock_guard idle(idleMutex_);
+    return idleGeneration_;
+}
+
+std::uint32_t PlatformCommMediator::IdleLoop() { return RunIdle(IdleGeneration()); }
+
+std::uint32_t PlatformCommMediator::RunIdle(std::uint64_t generation) {
     for (;;) {
         {
             std::unique_lock idle(idleMutex_);
-            if (idleWake_.wait_for(idle, options_.idleInterval, [&] { return stopIdle_; })) {
+            if (idleWake_.wait_for(idle, options_.idleInterval,
+                                   [&] { return stopIdle_ || idleGeneration_ != generation; })) {
                 return 0;
             }
         }
+        std::lock_guard guard(lock_);
+        if (IdleGeneration() != generation) return 0;
         try {
             if (IdleTick()) return 0;
         } catch (...) {
-            std::lock_guard guard(lock_);
             ForgetIdleThread();  // a later release starts a new countdown
             return 0;
         }

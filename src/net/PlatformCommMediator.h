@@ -50,12 +50,16 @@ protected:
 
 private:
     bool FillNames(CommLinkType type, std::span<std::string> names, bool descriptions);
+    // The idle thread's body; it ends once it is no longer the recorded one.
+    std::uint32_t RunIdle(std::uint64_t generation);
+    std::uint64_t IdleGeneration();
 
     ThreadHandle idleThread_;
     ThreadHandle endedIdleThread_;  // forgotten by its last tick; joined later
     std::mutex idleMutex_;
     std::condition_variable idleWake_;
     bool stopIdle_ = false;
+    std::uint64_t idleGeneration_ = 0;  // which idle thread is the recorded one
 };
 
 }  // namespace qv
