@@ -112,6 +112,7 @@ void QvCommMediator::DestroyRetired() {
 }
 
 bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
+    if (owner == nullptr) return false;
     keepOpen_ = keepOpen;
     if (owner_ == nullptr) owner_ = owner;
     if (owner != owner_) return false;
@@ -171,6 +172,7 @@ bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
 }
 
 void QvCommMediator::TearDownLink() {
+    DestroyRetired();
     if (owner_ != nullptr) owner_->DetachLower();
     if (frame_ != nullptr) frame_->DetachUpper();
     frame_ = nullptr;
