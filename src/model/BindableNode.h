@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/ConfigNode.h"
-#include "model/PendingEnumerations.h"
+#include "model/Enumerations.h"
 #include "model/RootNode.h"
 
 namespace qv {

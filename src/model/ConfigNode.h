@@ -6,7 +6,7 @@
 
 #include "foundation/ErrorNode.h"
 #include "model/CompareFlags.h"
-#include "model/PendingEnumerations.h"
+#include "model/Enumerations.h"
 
 namespace qv {
 

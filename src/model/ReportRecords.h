@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/ConfigNode.h"
-#include "model/PendingEnumerations.h"
+#include "model/Enumerations.h"
 
 namespace qv {
 

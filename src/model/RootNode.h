@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "model/PendingEnumerations.h"
+#include "model/Enumerations.h"
 
 namespace qv {
 
