@@ -36,6 +36,7 @@ inline constexpr int BindableNode = 49;
 // configfile: 400-499
 
 // net: 500-599
+inline constexpr int QvNullFrame = 500;
 
 // devices: 600-699
 
@@ -48,6 +49,7 @@ inline constexpr std::array kAll{
     EnumerationTexts, ErrorResolution, QvError, TypedErrors, ExceptionAccumulator,
     Threads, TimeStamp, StatusWords, TextHelpers,
     ZoApp,
+    QvNullFrame,
     ConfigNode, BindableNode,
 };
 

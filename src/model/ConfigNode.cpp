@@ -2,6 +2,7 @@
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
+#include "foundation/TypedErrors.h"
 #include "model/NodeRegistry.h"
 
 namespace qv {
@@ -13,9 +14,7 @@ constexpr int kFile = SourceFile::ConfigNode;
 std::uint32_t RegisterNode(ConfigNode& node) {
     const NodeRegistry::Registration r = NodeRegistry::Instance().Register(node);
     if (r.id == NodeRegistry::kExhaustedId) {
-        // PENDING: ZoModelError (MaxNodeCountExceeded) once the typed errors land.
-        throw QvError("MaxNodeCountExceeded", ErrorClass_ZoModelError, 3, 0, QV_LOC(kFile),
-                      ErrorRating_Error);
+        throw ZoModelError({}, ZoModelError::ErrorType_MaxNodeCountExceeded, QV_LOC(kFile));
     }
     return r.id;
 }

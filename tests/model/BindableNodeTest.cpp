@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/QvError.h"
+#include "foundation/TypedErrors.h"
 #include "model/BindTarget.h"
 #include "model/BindableNode.h"
 #include "model/TestNodes.h"
@@ -261,6 +262,15 @@ TEST_F(BindableNodeTest, ApplyReportOfAnotherNodeIsACodingError) {
         EXPECT_EQ(device.GetQvNetID(), 0x20u);
         EXPECT_EQ(device.GetBoundTargets(), (Targets{&e1}));
     }
+}
+
+TEST_F(BindableNodeTest, EnclosureErrorsReadTheBoundNodesAddress) {
+    TargetNode enclosure("E1");
+    DeviceNode device("Dev", 0x00ABCD);
+    EnclosureError e(nullptr, EnclosureError::ErrorType_InvalidBoundNode, 0,
+                     ErrorDetail{static_cast<const ErrorNode*>(&device)});
+    EXPECT_NE(std::string(e.GetText()).find("Dev with QvNet ID 0x00abcd"), std::string::npos)
+        << e.GetText();
 }
 
 }  // namespace

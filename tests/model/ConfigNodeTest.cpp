@@ -3,7 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
+#include "foundation/TypedErrors.h"
 #include "model/ConfigNode.h"
 #include "model/NodeRegistry.h"
 #include "model/TestNodes.h"
@@ -75,10 +77,10 @@ TEST_F(ConfigNodeTest, ExhaustedIdsFailTheConstructionAndTheCounterWrapsToZero) 
     try {
         LeafNode failed("failed");
         FAIL() << "constructed with the exhausted id";
-    } catch (QvError& e) {
-        EXPECT_EQ(e.GetErrorClass(), ErrorClass_ZoModelError);
-        EXPECT_EQ(ErrorTypeOf(e), 3);
+    } catch (ZoModelError& e) {
+        EXPECT_EQ(ErrorTypeOf(e), ZoModelError::ErrorType_MaxNodeCountExceeded);
         EXPECT_STREQ(e.GetText(), "MaxNodeCountExceeded");
+        EXPECT_TRUE(e.GetNodeIds().empty());
         EXPECT_EQ(e.GetLocationCode() / 10000, 22018);
     }
     EXPECT_EQ(NodeRegistry::Instance().Size(), 0u);
@@ -98,6 +100,29 @@ TEST_F(ConfigNodeTest, AfterWrappingAHeldIdStaysWithItsFirstNode) {
     }
     // The unfiled node's destruction leaves the older node's entry alone.
     EXPECT_EQ(&ConfigNode::Lookup(older.GetId()), &older);
+}
+
+TEST_F(ConfigNodeTest, BaseComparisonChecksTheNodeTypeOnly) {
+    struct Case {
+        ConfigNodeType other;
+        std::size_t preset;  // a flag already set by the caller stays
+        int score;
+        CompareFlags flags;
+    };
+    const Case cases[] = {
+        {ConfigNodeType_Enclosure, 15, 100, CompareFlags().set(CompareGrade_Identical).set(15)},
+        {ConfigNodeType_Signal, 15, 0, CompareFlags().set(CompareGrade_Incompatible).set(15)},
+    };
+    LeafNode source("source", ConfigNodeType_Enclosure);
+    for (const Case& c : cases) {
+        LeafNode target("target", c.other);
+        ExceptionAccumulator errors;
+        CompareFlags flags;
+        flags.set(c.preset);
+        EXPECT_EQ(source.Compare(target, errors, flags), c.score);
+        EXPECT_EQ(flags, c.flags);
+        EXPECT_TRUE(errors.IsEmpty());
+    }
 }
 
 TEST_F(ConfigNodeTest, LookupWhileAnotherThreadBuildsNodes) {
