@@ -6,8 +6,22 @@ namespace qv {
 
 const char* CompareGradeText(std::size_t position) {
     static constexpr const char* kTexts[16] = {
-        "Models are Incompatible", "Identical", "Fundamental", "Functional", "", "", "", "", "",
-        "", "Virtual", "Type Quantified", " Superset", " Subset", " Inclusion", " Extension",
+        "Models are Incompatible",
+        "Identical",
+        "Fundamental",
+        "Functional",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "Virtual",
+        "Type Quantified",
+        " Superset",
+        " Subset",
+        " Inclusion",
+        " Extension",
     };
     if (position >= std::size(kTexts)) throw std::out_of_range("CompareGrade position above 15");
     return kTexts[position];

@@ -29,8 +29,8 @@ class ZoSignal;
 
 // Node-keyed containers of the model. They iterate by node id (creation
 // order), never by address, so that what is saved or shown is deterministic.
-using SignalMatrixMap = std::map<ZoSignal*, Matrix*, NodeIdLess>;       // matrix or null
-using SignalConnectorMap = std::map<ZoSignal*, Connector*, NodeIdLess>; // connector or null
+using SignalMatrixMap = std::map<ZoSignal*, Matrix*, NodeIdLess>;        // matrix or null
+using SignalConnectorMap = std::map<ZoSignal*, Connector*, NodeIdLess>;  // connector or null
 using SignalPMFlagsMap = std::map<ZoSignal*, std::uint32_t, NodeIdLess>;
 using ParticipantPriorityMap = std::map<Enclosure*, std::uint8_t, NodeIdLess>;
 using SyncParticipantMap = std::map<Enclosure*, bool, NodeIdLess>;
@@ -98,7 +98,7 @@ struct IOBoardReport : BoardReport {
     ConfigNodeType nodeType{};
     ConnectorDirection direction{};
     ConnectorType connectorType{};
-    const PathSignalTypes* pathSignalTypes = nullptr;               // the board's own
+    const PathSignalTypes* pathSignalTypes = nullptr;            // the board's own
     const std::vector<ConnectorType>* connectorTypes = nullptr;  // mixed boards only
     std::int32_t signalPathCount = 0;
     std::set<std::int32_t> signalPaths;

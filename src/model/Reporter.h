@@ -21,8 +21,8 @@ public:
     virtual void ReportCPUSlot(SlotReport& /*report*/) {}
     virtual void ReportPushbuttonController(PushbuttonReport& /*report*/) {}
     virtual void ReportEnclosure(EnclosureReport& /*report*/) {}
-    // Every reporter of the system treats a matrix-frame enclosure as the
-    // enclosure it embeds and forwards to its own ReportEnclosure.
+    // The record is an EnclosureReport; implementations forward it to their
+    // own ReportEnclosure and may add what is particular to matrix frames.
     virtual void ReportMatrixFrame(MatrixFrameReport& /*report*/) {}
     virtual void ReportIOSlot(SlotReport& /*report*/) {}
     virtual void ReportLocalPreset(LocalPresetReport& /*report*/) {}

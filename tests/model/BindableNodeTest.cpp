@@ -185,7 +185,7 @@ TEST_F(BindableNodeTest, FillReportAndAccept) {
     EXPECT_EQ(filled.vmBindingVM, 0);
     EXPECT_EQ(filled.vmBindingIndex, 0);
     EXPECT_EQ(filled.display, 0);
-    EXPECT_EQ(filled.monitors.size(), 1u);    // left as it was
+    EXPECT_EQ(filled.monitors.size(), 1u);     // left as it was
     EXPECT_TRUE(filled.boundTargets.empty());  // left as it was
 
     struct Seen : Reporter {

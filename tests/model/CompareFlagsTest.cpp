@@ -22,12 +22,12 @@ TEST(CompareFlags, Normalisation) {
         std::initializer_list<int> out;
     };
     const Case cases[] = {
-        {{14, 15, 2}, {11}},          // inclusion with extension: type quantified
+        {{14, 15, 2}, {11}},  // inclusion with extension: type quantified
         {{14, 15, 10, 3, 2, 1}, {11}},
-        {{14, 15, 0}, {0}},           // ... but incompatible stays the worst
-        {{12, 13, 1}, {0}},           // superset with subset: incompatible alone
+        {{14, 15, 0}, {0}},  // ... but incompatible stays the worst
+        {{12, 13, 1}, {0}},  // superset with subset: incompatible alone
         {{12, 13, 14, 15, 3}, {0}},
-        {{0, 3, 13}, {0, 13}},        // bit 0 does not clear 12-15
+        {{0, 3, 13}, {0, 13}},  // bit 0 does not clear 12-15
         {{0, 11, 10, 3, 2, 1}, {0}},
         {{11, 10, 3, 2, 1, 12}, {11, 12}},
         {{10, 3, 2, 1}, {10}},
@@ -36,7 +36,7 @@ TEST(CompareFlags, Normalisation) {
         {{1, 14}, {1, 14}},
         {{1}, {1}},
         {{}, {}},
-        {{4, 9, 1, 2}, {4, 9, 2}},    // unused positions are left alone
+        {{4, 9, 1, 2}, {4, 9, 2}},  // unused positions are left alone
     };
     for (const Case& c : cases) {
         CompareFlags flags = Flags(c.in);

@@ -53,7 +53,7 @@ TEST_F(CompositeTest, RemoveChildHandsTheNodeBack) {
     std::unique_ptr<ConfigNode> b = group.RemoveChild(before[1]);
     ASSERT_EQ(b.get(), before[1]);
     EXPECT_EQ(&ConfigNode::Lookup(b->GetId()), b.get());  // alive
-    EXPECT_EQ(group.RemoveChild(b.get()), nullptr);        // no longer a child
+    EXPECT_EQ(group.RemoveChild(b.get()), nullptr);       // no longer a child
     EXPECT_EQ(group.RemoveChild(nullptr), nullptr);
     std::vector<ConfigNode*> after;
     group.GetChildren(after);
