@@ -30,6 +30,11 @@ inline constexpr int ZoApp = 45;
 // that their location codes have always carried)
 inline constexpr int ConfigNode = 18;
 inline constexpr int BindableNode = 49;
+// Controllers: the single-bus controller and the remapped keys keep 59 and 85.
+inline constexpr int QRD_Controller = 59;
+inline constexpr int RemapButton = 85;
+inline constexpr int AbstractController = 120;
+inline constexpr int AbstractAccessory = 121;
 
 // hwdb: 200-299
 
@@ -53,6 +58,7 @@ inline constexpr std::array kAll{
     ZoApp,
     QvNullFrame,
     ConfigNode, BindableNode,
+    QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
 };
 
 }  // namespace qv::SourceFile
