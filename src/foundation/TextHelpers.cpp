@@ -1,0 +1,232 @@
+#include "foundation/TextHelpers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "foundation/QvError.h"
+#include "foundation/SourceFileIds.h"
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kForbiddenNameChars = "='\\?<>\"";
+constexpr std::size_t kHexIdDigits = 6;
+constexpr std::size_t kLabelNumberDigits = 3;
+constexpr int kChannelDirectionOutput = 1;
+constexpr int kChannelDirectionBoth = 2;
+
+// The value of a hexadecimal digit; 0 for any other character.
+std::uint32_t HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<std::uint32_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') return static_cast<std::uint32_t>(c - 'A' + 10);
+    return 0;
+}
+
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// What the C library's atoi reads from a short text: blanks, a sign, digits.
+int AtoiOf(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+bool IsReadableFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open();
+}
+
+// A failure of the host computer, error type 0 ("Unknown system error ").
+[[noreturn]] void RaiseHostSystemError(std::int32_t locationCode) {
+    throw QvError("Unknown system error ", ErrorClass_HostSystemError, 0, 0, locationCode,
+                  ErrorRating_Error);
+}
+
+// True for a relative name that stays inside the folder it is joined to.
+bool StaysInside(const fs::path& name) {
+    return name.is_relative() && std::none_of(name.begin(), name.end(),
+                                              [](const fs::path& part) { return part == ".."; });
+}
+
+std::mutex& SearchFoldersMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<fs::path>& SearchFolders() {
+    static std::vector<fs::path> folders;
+    return folders;
+}
+
+}  // namespace
+
+bool IsHexString(std::string& text, int maxDigits) {
+    const std::size_t max = static_cast<std::size_t>(std::max(maxDigits, 0));
+    const bool prefixed = text.starts_with("0x") || text.starts_with("0X");
+    if (text.size() > max + (prefixed ? 2 : 0)) {
+        return false;
+    }
+    const std::string_view digits = std::string_view(text).substr(prefixed ? 2 : 0);
+    if (!std::all_of(digits.begin(), digits.end(), IsHexDigit)) {
+        return false;
+    }
+    if (prefixed) {
+        text.erase(0, 2);
+    }
+    return true;
+}
+
+std::string DecimalString(std::int32_t number) { return fmt::format("{}", number); }
+
+std::uint32_t ParseDecimal(std::string_view text) {
+    constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t value = 0;
+    bool saturated = false;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        const auto digit = static_cast<std::uint32_t>(c - '0');
+        if (value > (kMax - digit) / 10) {
+            saturated = true;
+        } else {
+            value = value * 10 + digit;
+        }
+    }
+    return saturated ? kMax : value;
+}
+
+std::string HexIdString(std::uint32_t number) { return fmt::format("0x{:06x}", number); }
+
+std::uint32_t ParseHexId(std::string_view text) {
+    if (text.size() > kHexIdDigits) {
+        throw QvCodingError(QV_LOC(SourceFile::TextHelpers));
+    }
+    std::uint32_t value = 0;
+    for (char c : text) {
+        value = value * 16 + HexDigitValue(c);
+    }
+    return value;
+}
+
+std::string LeftString(std::string_view text, std::size_t n) {
+    return std::string(text.substr(0, n));
+}
+
+void ForbiddenNameChars(std::vector<char>& list) {
+    list.insert(list.end(), kForbiddenNameChars.begin(), kForbiddenNameChars.end());
+}
+
+std::string ForbiddenNameCharsText() {
+    std::string text;
+    for (char c : kForbiddenNameChars) {
+        text += c;
+        text += ' ';
+    }
+    return text;
+}
+
+bool HasForbiddenNameChar(std::string_view text) {
+    return text.find_first_of(kForbiddenNameChars) != std::string_view::npos;
+}
+
+int LabelNumber(std::string_view label) {
+    std::string_view rest = label;
+    if (const auto blank = rest.find(' '); blank != std::string_view::npos) {
+        rest = rest.substr(blank + 1);
+    }
+    rest = rest.substr(0, rest.find('('));
+    rest = rest.substr(0, rest.find('.'));
+    std::string number(rest);
+    std::erase(number, ' ');
+    if (number.size() < kLabelNumberDigits) {
+        throw std::out_of_range("LabelNumber: label \"" + std::string(label) +
+                                "\" holds fewer than three digits");
+    }
+    return AtoiOf(std::string_view(number).substr(number.size() - kLabelNumberDigits));
+}
+
+std::string ChannelLabel(int direction, int number) {
+    if (direction == kChannelDirectionBoth || number < 0) {
+        throw QvCodingError(QV_LOC(SourceFile::TextHelpers));
+    }
+    return fmt::format("{}{:04}", direction == kChannelDirectionOutput ? "O_Ch:" : "I_Ch:", number);
+}
+
+std::string LocateFile(std::string_view name) {
+    if (name.empty()) {
+        return {};
+    }
+    const fs::path path(name);
+    if (IsReadableFile(path)) {
+        if (path.is_absolute()) {
+            return path.string();
+        }
+        std::error_code ec;
+        const fs::path current = fs::current_path(ec);
+        return ec ? std::string() : (current / path).string();
+    }
+    const std::string folder = FindFileDirectory(name);
+    return folder.empty() ? std::string() : (fs::path(folder) / path).string();
+}
+
+std::string FindFileDirectory(std::string_view name) {
+    if (name.empty()) {
+        return {};
+    }
+    const fs::path path(name);
+    std::error_code ec;
+    const fs::path current = fs::current_path(ec);
+    if (ec) {
+        RaiseHostSystemError(QV_LOC(SourceFile::TextHelpers));
+    }
+    if (path.is_absolute()) {
+        return IsReadableFile(path) ? path.parent_path().string() : std::string();
+    }
+    if (IsReadableFile(current / path)) {
+        return current.string();
+    }
+    for (const fs::path& folder : FileSearchFolders()) {
+        if (StaysInside(path) && IsReadableFile(folder / path)) {
+            return folder.string();
+        }
+    }
+    return {};
+}
+
+void SetFileSearchFolders(std::vector<fs::path> folders) {
+    std::lock_guard lock(SearchFoldersMutex());
+    SearchFolders() = std::move(folders);
+}
+
+std::vector<fs::path> FileSearchFolders() {
+    std::lock_guard lock(SearchFoldersMutex());
+    return SearchFolders();
+}
+
+}  // namespace qv
