@@ -6,8 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "foundation/TextHelpers.h"
 #include "hwdb/AbstractINIFactory.h"
-#include "hwdb/FieldNumbers.h"
 
 namespace qv {
 namespace {
@@ -29,7 +29,7 @@ std::string_view After(std::string_view text, char c, std::size_t skip = 1) {
 std::string_view Before(std::string_view text, char c) { return text.substr(0, text.find(c)); }
 
 int ToInt(std::string_view text) {
-    return static_cast<int>(std::min<std::uint32_t>(ParseDecimalField(text), INT32_MAX));
+    return static_cast<int>(std::min<std::uint32_t>(ParseDecimal(text), INT32_MAX));
 }
 
 }  // namespace
