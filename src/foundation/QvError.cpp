@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "foundation/ErrorResolution.h"
 #include "foundation/InformationUI.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/StateFiles.h"
@@ -206,11 +207,23 @@ ERStrategy QvError::SetStrategy(std::int32_t flag, ERStrategy strategy) {
 }
 
 void QvError::DisplayHelp() {
-    // No help resolution is registered yet.
-    ERException e(ErrorType_InvalidDisplayHelpObject, MakeLocationCode(144, kFile));
-    e.AppendText("Invalid Display Help Object");
-    throw e;
+    std::unique_ptr<ErrorResolution> resolution;
+    try {
+        // Always the help-file strategy, whatever the stored one says.
+        resolution = ErrorResolutionRegistry::Instance().GetResolution(ERStrategy_DisplayHelpFile,
+                                                                       ERFlag_DisplayHelp);
+    } catch (QvError&) {
+        // Replaced by the error below.
+    }
+    if (!resolution) {
+        ERException e(ErrorType_InvalidDisplayHelpObject, MakeLocationCode(144, kFile));
+        e.AppendText("Invalid Display Help Object");
+        throw e;
+    }
+    resolution->Resolve(*this);
 }
+
+void QvError::ReplaceText(std::string text) { text_ = std::move(text); }
 
 std::uint16_t ErrorTypeOf(const QvException& error) {
     return static_cast<std::uint16_t>((error.GetErrorNumber() >> 8) & 0xFFFFu);

@@ -148,6 +148,10 @@ protected:
     QvError(const char* text, std::int32_t errorClass, std::int32_t errorType,
             SequenceCounter& counter, std::int32_t locationCode, std::int32_t rating);
 
+    // For classes whose rating or whole text is settled after numbering.
+    void SetRating(std::int32_t rating) { rating_ = rating; }
+    void ReplaceText(std::string text);
+
 private:
     void Number(const char* text, std::int32_t errorClass, std::int32_t errorType,
                 std::int32_t sequence, SequenceCounter* counter, std::int32_t rating);

@@ -24,7 +24,10 @@ inline constexpr int TextHelpers = 99;
 // app: 40-59
 inline constexpr int ZoApp = 45;
 
-// model: 100-199
+// model: 100-199 (the node base and the bindable node keep the numbers 18 and 49
+// that their location codes have always carried)
+inline constexpr int ConfigNode = 18;
+inline constexpr int BindableNode = 49;
 
 // hwdb: 200-299
 
@@ -33,6 +36,7 @@ inline constexpr int ZoApp = 45;
 // configfile: 400-499
 
 // net: 500-599
+inline constexpr int QvNullFrame = 500;
 
 // devices: 600-699
 
@@ -45,6 +49,8 @@ inline constexpr std::array kAll{
     EnumerationTexts, ErrorResolution, QvError, TypedErrors, ExceptionAccumulator,
     Threads, TimeStamp, StatusWords, TextHelpers,
     ZoApp,
+    QvNullFrame,
+    ConfigNode, BindableNode,
 };
 
 }  // namespace qv::SourceFile

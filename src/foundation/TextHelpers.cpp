@@ -13,6 +13,7 @@
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
+#include "foundation/TypedErrors.h"
 
 namespace qv {
 
@@ -61,10 +62,10 @@ bool IsReadableFile(const fs::path& path) {
     return file.is_open();
 }
 
-// A failure of the host computer, error type 0 ("Unknown system error ").
-[[noreturn]] void RaiseHostSystemError(std::int32_t locationCode) {
-    throw QvError("Unknown system error ", ErrorClass_HostSystemError, 0, 0, locationCode,
-                  ErrorRating_Error);
+// A failure of the host computer, error type 0 ("Unknown system error "),
+// carrying the system's error number.
+[[noreturn]] void RaiseHostSystemError(std::int32_t locationCode, int systemError) {
+    throw HostSystemError(HostSystemError::ErrorType_Unknown, locationCode, systemError);
 }
 
 // True for a relative name that stays inside the folder it is joined to.
@@ -203,7 +204,7 @@ std::string FindFileDirectory(std::string_view name) {
     std::error_code ec;
     const fs::path current = fs::current_path(ec);
     if (ec) {
-        RaiseHostSystemError(QV_LOC(SourceFile::TextHelpers));
+        RaiseHostSystemError(QV_LOC(SourceFile::TextHelpers), ec.value());
     }
     if (path.is_absolute()) {
         return IsReadableFile(path) ? path.parent_path().string() : std::string();

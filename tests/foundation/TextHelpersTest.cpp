@@ -11,6 +11,7 @@
 
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/TypedErrors.h"
 
 namespace qv {
 namespace {
@@ -229,7 +230,8 @@ TEST_F(FileLocationTest, UnreadableCurrentDirectoryIsAHostError) {
     try {
         (void)FindFileDirectory("QvTessaly.ini");
         ADD_FAILURE() << "no error without a current directory";
-    } catch (QvError& e) {
+    } catch (HostSystemError& e) {
+        EXPECT_EQ(e.GetErrorClass(), ErrorClass_HostSystemError);
         EXPECT_EQ(e.GetErrorNumber() >> 24, static_cast<std::uint32_t>(ErrorClass_HostSystemError));
         EXPECT_STREQ(e.GetText(), "error: Unknown system error ");
     }

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "foundation/QvError.h"
+
+namespace qv {
+
+class InformationUI;
+
+// Owns the errors that a long operation collects, in the order they came,
+// counts them by rating and reports them to an information UI. The UI selects
+// an error by number and drives its recovery through the accumulator, which
+// passes each recovery operation on to the selected error. Used by one thread
+// at a time.
+class ExceptionAccumulator : public ErrorRecovery {
+public:
+    ExceptionAccumulator() = default;
+    ExceptionAccumulator(const ExceptionAccumulator&) = delete;
+    ExceptionAccumulator& operator=(const ExceptionAccumulator&) = delete;
+
+    // The selected error's operations; without a selection they raise
+    // ERException type 5.
+    void ShowDetails(InformationUI& ui) override;
+    void DisplayHelp() override;
+    void AutoRepair() override;
+    void GuideRepair() override;
+
+    // Takes the error over (null is ignored).
+    void Add(std::unique_ptr<QvException> error);
+    // Moves the error in, keeping its dynamic type: catch (QvError& e) { Add(std::move(e)); }
+    void Add(QvException&& error) { Add(std::move(error).MoveToHeap()); }
+
+    // Rating 0: all held errors; otherwise the QvErrors of that rating.
+    int Count(std::int32_t rating = 0) const;
+    void Clear();
+    bool IsEmpty() const { return errors_.empty(); }
+    const std::vector<std::unique_ptr<QvException>>& Errors() const { return errors_; }
+
+    // True when some held error is exactly of class T (not a subclass).
+    template <class T>
+    bool Contains() const {
+        return Contains(typeid(T));
+    }
+    bool Contains(const std::type_info& type) const;
+
+    // The recovery flags of the first error with that number: ERFlag_DisplayHelp,
+    // plus ERFlag_GuideRepair and ERFlag_AutoRepair where its strategy for them
+    // is not ERStrategy_None. None held raises ERException type 5.
+    std::int32_t GetStrategies(std::uint32_t errorNumber) const;
+    // Selects the first error with that number and answers its flags; none
+    // held raises ERException type 5 and keeps the selection.
+    std::int32_t Select(std::uint32_t errorNumber);
+    // Removes every error with that number (answers true); none held raises
+    // ERException type 5. Removing the selected error ends the selection.
+    bool Remove(std::uint32_t errorNumber);
+    const QvException* GetSelected() const { return selected_; }
+
+    // The held QvErrors by rating, in order; other ratings are left out. The
+    // accumulator keeps them.
+    void SplitByRating(std::vector<const QvError*>& panics, std::vector<const QvError*>& alarms,
+                       std::vector<const QvError*>& errors,
+                       std::vector<const QvError*>& warnings) const;
+    // " 2 Errors / 1 Warning": counts of errors, warnings, panics and alarms
+    // after one blank; the single blank when none is rated.
+    std::string Summary() const;
+
+    // Reports each error whose rating 1-4 the registry's options let through,
+    // until the UI answers false; true when something was reported.
+    bool ReportErrors(InformationUI& ui);
+    // Reports to the information UI of the registry's current display context
+    // (none raises ERException type 12) and sets its title to the summary when
+    // something was reported. An empty accumulator answers false at once.
+    bool Report();
+    // Sets the UI's title to the summary, then reports to it.
+    bool ReportTo(InformationUI& ui);
+
+private:
+    QvException& Selected() const;
+    QvException* Find(std::uint32_t errorNumber) const;
+
+    std::vector<std::unique_ptr<QvException>> errors_;
+    // The selected error itself, so that removing others does not move the
+    // selection to a neighbour.
+    QvException* selected_ = nullptr;
+};
+
+}  // namespace qv

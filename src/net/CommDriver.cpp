@@ -1,0 +1,136 @@
+#include "net/CommDriver.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "net/CommDriverClient.h"
+
+namespace qv {
+namespace {
+
+// The threads' bodies have returned when this is used: joining takes no time.
+constexpr std::chrono::milliseconds kJoinAfterEnd{1000};
+
+}  // namespace
+
+CommDriver::CommDriver(const CommunicationSettings& settings, CommDriverClient* client)
+    : settings_(settings), client_(client) {}
+
+CommDriver::~CommDriver() {
+    // A derived destructor has stopped the driver already; this is the last guard.
+    Stop(std::chrono::milliseconds{0});
+}
+
+std::uint32_t CommDriver::Send(const std::uint8_t* data, std::uint32_t length,
+                               std::uint32_t timeoutMs) {
+    std::lock_guard serial(sendLock_);
+    TransmitRequest request{data, length, kTransmitWritten, timeoutMs};
+    std::unique_lock lock(handoffMutex_);
+    if (!txRunning_) return kTransmitFailed;
+    pending_ = &request;
+    handoff_.notify_all();
+    handoff_.wait(lock, [&] { return pending_ != &request; });
+    return request.result;
+}
+
+std::uint32_t CommDriver::TxThread() {
+    std::unique_lock lock(handoffMutex_);
+    for (;;) {
+        handoff_.wait(lock, [&] { return pending_ != nullptr || stop_.load(); });
+        if (stop_.load()) break;
+        TransmitRequest* request = pending_;
+        lock.unlock();
+        const std::uint32_t result = Transmit(*request);
+        lock.lock();
+        request->result = result;
+        pending_ = nullptr;
+        handoff_.notify_all();
+    }
+    // A caller still waiting is released with a failure.
+    if (pending_ != nullptr) {
+        pending_->result = kTransmitFailed;
+        pending_ = nullptr;
+    }
+    txRunning_ = false;
+    handoff_.notify_all();
+    return 0;
+}
+
+std::uint32_t CommDriver::RunThread(std::uint32_t (CommDriver::*body)()) {
+    const std::uint32_t code = (this->*body)();
+    // Nothing of the driver is touched after this block.
+    std::lock_guard lock(endMutex_);
+    --runningThreads_;
+    ended_.notify_all();
+    return code;
+}
+
+void CommDriver::StartThreads() {
+    auto& services = ThreadServices::Instance();
+    {
+        std::lock_guard lock(handoffMutex_);
+        txRunning_ = true;
+    }
+    {
+        std::lock_guard lock(endMutex_);
+        runningThreads_ = 2;
+    }
+    rxThread_ = services.StartThread([this] { return RunThread(&CommDriver::RxThread); },
+                                     settings_.GetRxThreadPriority());
+    txThread_ = services.StartThread([this] { return RunThread(&CommDriver::TxThread); },
+                                     settings_.GetTxThreadPriority());
+    // A thread that could not be started counts as ended.
+    std::lock_guard lock(endMutex_);
+    if (!rxThread_) --runningThreads_;
+    if (!txThread_) {
+        --runningThreads_;
+        std::lock_guard handoff(handoffMutex_);
+        txRunning_ = false;
+    }
+}
+
+void CommDriver::WakeTransmitLoop() {
+    std::lock_guard lock(handoffMutex_);
+    handoff_.notify_all();
+}
+
+bool CommDriver::WaitThreadsEnded(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(endMutex_);
+    return ended_.wait_for(lock, timeout, [&] { return runningThreads_ == 0; });
+}
+
+bool CommDriver::Stop(std::chrono::milliseconds timeout) {
+    if (stopped_) return true;
+    stopped_ = true;
+    stop_ = true;
+    WakeRx();
+    WakeTx();
+    WakeTransmitLoop();
+    const bool inTime = WaitThreadsEnded(timeout);
+    if (!inTime) {
+        if (timeout.count() > 0) {
+            fmt::print(stderr, "Device link driver: threads overran their stop time-out of {} ms\n",
+                       timeout.count());
+        }
+        std::unique_lock lock(endMutex_);
+        ended_.wait(lock, [&] { return runningThreads_ == 0; });
+    }
+    auto& services = ThreadServices::Instance();
+    if (rxThread_) services.StopThread(rxThread_, kJoinAfterEnd);
+    if (txThread_) services.StopThread(txThread_, kJoinAfterEnd);
+    return inTime;
+}
+
+void CommDriver::Deliver(const std::uint8_t* data, std::uint32_t length, std::uint32_t kind) {
+    if (client_ != nullptr) client_->OnBytes(data, length, kind);
+}
+
+void CommDriver::LinkLost() {
+    if (linkLost_.exchange(true)) return;
+    stop_ = true;
+    WakeTransmitLoop();
+    if (client_ != nullptr) client_->OnLinkLost();
+}
+
+}  // namespace qv

@@ -1,0 +1,112 @@
+#pragma once
+// Base of the byte drivers. A driver owns one open communication resource and
+// moves raw bytes: its receive thread hands every chunk it receives to the
+// client (the frame above it), its transmit thread writes the buffers that
+// callers of Send hand down, one at a time, while each caller waits.
+//
+// Stopping never kills a thread: Stop sets the stop flag, wakes both loops
+// (WakeRx, WakeTx) and joins them. A driver whose resource dies (a TCP peer
+// that closes) ends its receive loop and reports the loss to its client; from
+// then on Send answers kTransmitFailed at once.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "foundation/CriticalSection.h"
+#include "foundation/ThreadServices.h"
+#include "net/CommunicationSettings.h"
+
+namespace qv {
+
+class CommDriverClient;
+
+// Results of one transmit request.
+inline constexpr std::uint32_t kTransmitWritten = 3;     // all bytes written
+inline constexpr std::uint32_t kTransmitIncomplete = 1;  // timed out or fewer bytes written
+inline constexpr std::uint32_t kTransmitFailed = 0;
+
+// Kinds of received bytes handed to CommDriverClient::OnBytes.
+inline constexpr std::uint32_t kBytesReceived = 5;
+inline constexpr std::uint32_t kBytesOfFailedRead = 4;
+
+// One buffer handed to the transmit thread. The data stay the caller's.
+struct TransmitRequest {
+    const std::uint8_t* data = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t result = kTransmitWritten;
+    std::uint32_t timeoutMs = 0;
+};
+
+class CommDriver {
+public:
+    CommDriver(const CommDriver&) = delete;
+    CommDriver& operator=(const CommDriver&) = delete;
+    // A derived driver calls Stop in its own destructor, before it closes its
+    // resource; this one only makes sure no thread is left.
+    virtual ~CommDriver();
+
+    // Hands the bytes to the transmit thread and waits until they are written.
+    // Callers on several threads are served one after the other.
+    virtual std::uint32_t Send(const std::uint8_t* data, std::uint32_t length,
+                               std::uint32_t timeoutMs);
+
+    // Starts the receive and transmit threads with the settings' priorities.
+    void StartThreads();
+    // Sets the stop flag, wakes both loops and joins them. Answers true when
+    // both ended within the time-out; one that overruns it is reported and
+    // still joined (a time-out of 0 promises no bound and reports nothing).
+    // Calling it again answers true at once. Never call it on a driver thread.
+    bool Stop(std::chrono::milliseconds timeout);
+    // The bound that the owner passes to Stop.
+    virtual std::chrono::milliseconds StopTimeout() const = 0;
+
+    bool IsStopping() const { return stop_.load(); }
+    bool IsLinkLost() const { return linkLost_.load(); }
+    const CommunicationSettings& GetSettings() const { return settings_; }
+
+protected:
+    CommDriver(const CommunicationSettings& settings, CommDriverClient* client);
+
+    // The receive loop: runs until IsStopping().
+    virtual std::uint32_t RxThread() = 0;
+    // Writes one request's bytes; answers its result.
+    virtual std::uint32_t Transmit(const TransmitRequest& request) = 0;
+    // Make a blocked receive loop, or a blocked write, look at the stop flag.
+    virtual void WakeRx() {}
+    virtual void WakeTx() {}
+
+    // Hands received bytes to the client (on the receive thread).
+    void Deliver(const std::uint8_t* data, std::uint32_t length, std::uint32_t kind);
+    // The resource died: stop the driver's loops and tell the client, once.
+    void LinkLost();
+
+    CommunicationSettings settings_;
+
+private:
+    std::uint32_t TxThread();
+    std::uint32_t RunThread(std::uint32_t (CommDriver::*body)());
+    void WakeTransmitLoop();
+    bool WaitThreadsEnded(std::chrono::milliseconds timeout);
+
+    CommDriverClient* client_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> linkLost_ = false;
+    bool stopped_ = false;
+
+    CriticalSection sendLock_;  // serialises callers of Send
+    std::mutex handoffMutex_;   // guards pending_ and txRunning_
+    std::condition_variable handoff_;
+    TransmitRequest* pending_ = nullptr;
+    bool txRunning_ = false;
+
+    std::mutex endMutex_;  // guards runningThreads_
+    std::condition_variable ended_;
+    int runningThreads_ = 0;
+    ThreadHandle rxThread_;
+    ThreadHandle txThread_;
+};
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#include "net/CommDriverClient.h"
+
+#include "net/QvNetPacketHeader.h"
+
+namespace qv {
+
+CommDriverClient::~CommDriverClient() { CloseDriver(); }
+
+std::uint32_t CommDriverClient::OnBytes(const std::uint8_t*, std::uint32_t, std::uint32_t) {
+    return 0;
+}
+
+void CommDriverClient::OnLinkLost() {}
+
+bool CommDriverClient::Write(const std::uint8_t* data, std::uint32_t length,
+                             std::uint32_t timeoutMs) {
+    return driver_ && driver_->Send(data, length, timeoutMs) == kTransmitWritten;
+}
+
+bool CommDriverClient::WritePacket(const PacketBuffer* packet) {
+    std::uint8_t bytes[kMaxPacketLength];
+    const std::uint32_t n = packet != nullptr ? packet->Flatten(bytes, kMaxPacketLength) : 0;
+    return Write(bytes, n, kFrameWriteTimeoutMs);
+}
+
+void CommDriverClient::OpenDriver(std::unique_ptr<CommDriver> driver) {
+    CloseDriver();
+    driver_ = std::move(driver);
+    if (driver_) driver_->StartThreads();
+}
+
+void CommDriverClient::CloseDriver() {
+    if (!driver_) return;
+    driver_->Stop(driver_->StopTimeout());
+    driver_.reset();
+}
+
+}  // namespace qv

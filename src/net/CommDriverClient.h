@@ -1,0 +1,54 @@
+#pragma once
+// The mix-in of every frame: it owns the frame's byte driver and receives the
+// bytes the driver's receive thread delivers.
+//
+// A frame opens its driver at the end of its own constructor (OpenDriver) and
+// closes it at the start of its own destructor (CloseDriver), so that the
+// driver's threads never call a frame that is not yet, or no longer, whole.
+// Never destroy a frame on its driver's receive thread.
+
+#include <cstdint>
+#include <memory>
+
+#include "net/CommDriver.h"
+#include "net/PacketBuffer.h"
+
+namespace qv {
+
+// Every frame waits this long for its driver to write a packet.
+inline constexpr std::uint32_t kFrameWriteTimeoutMs = 300000;
+
+class CommDriverClient {
+public:
+    CommDriverClient(const CommDriverClient&) = delete;
+    CommDriverClient& operator=(const CommDriverClient&) = delete;
+    virtual ~CommDriverClient();
+
+    // Received bytes, on the driver's receive thread: kind 5 for bytes
+    // received, 4 for the bytes a failed serial read had gathered.
+    virtual std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
+                                  std::uint32_t kind);
+    // The driver's resource died (a TCP peer closed): called once, on the
+    // receive thread, after which the driver receives and sends nothing.
+    virtual void OnLinkLost();
+
+    // Sends through the driver; true when all bytes were written.
+    bool Write(const std::uint8_t* data, std::uint32_t length, std::uint32_t timeoutMs);
+    // Flattens at most 89 bytes of the packet and writes them with the frames'
+    // time-out.
+    bool WritePacket(const PacketBuffer* packet);
+    // The driver owned, or null once it is closed.
+    CommDriver* GetDriver() const { return driver_.get(); }
+
+protected:
+    CommDriverClient() = default;
+    // Takes the opened driver and starts its threads.
+    void OpenDriver(std::unique_ptr<CommDriver> driver);
+    // Stops the driver within its stop time-out and deletes it; again: nothing.
+    void CloseDriver();
+
+private:
+    std::unique_ptr<CommDriver> driver_;
+};
+
+}  // namespace qv

@@ -1,0 +1,77 @@
+#include "net/QvNullFrame.h"
+
+#include <memory>
+
+#include "foundation/QvError.h"
+#include "foundation/SourceFileIds.h"
+#include "net/QvNetPacketHeader.h"
+#include "net/TCPDriver.h"
+#include "net/UDPDriver.h"
+
+namespace qv {
+
+QvNullFrame::QvNullFrame(const CommunicationSettings& settings)
+    : stream_(settings.GetType() == CommLinkType_TCP) {
+    if (settings.GetType() == CommLinkType_UDP) {
+        OpenDriver(std::make_unique<UDPDriver>(settings, this));
+    } else if (settings.GetType() == CommLinkType_TCP) {
+        OpenDriver(std::make_unique<TCPDriver>(settings, this));
+    } else {
+        throw QvCodingError(QV_LOC(SourceFile::QvNullFrame));
+    }
+}
+
+QvNullFrame::~QvNullFrame() { CloseDriver(); }
+
+std::uint32_t QvNullFrame::SetLower(IPktHandler*) { return kPktRefuseLower; }
+
+std::uint32_t QvNullFrame::OnSend(const PacketBuffer* packet) {
+    WritePacket(packet);  // a failed write is not reported upward
+    return kNullFrameSent;
+}
+
+void QvNullFrame::PassUp(const std::uint8_t* data, std::size_t length) {
+    const PacketBuffer packet(data, static_cast<std::uint32_t>(length));
+    Receive(&packet);
+}
+
+std::uint32_t QvNullFrame::OnBytes(const std::uint8_t* data, std::uint32_t length, std::uint32_t) {
+    if (stream_) {
+        std::lock_guard lock(assemblerLock_);
+        assembler_.Feed(data, length,
+                        [this](const std::uint8_t* p, std::size_t n) { PassUp(p, n); });
+    } else if (HoldsWholePacket(data, length)) {
+        PassUp(data, length);
+    } else {
+        ++droppedDatagrams_;
+    }
+    return 0;
+}
+
+void QvNullFrame::OnLinkLost() {
+    std::lock_guard lock(lossLock_);
+    linkLost_ = true;
+    lossChanged_.notify_all();
+}
+
+bool QvNullFrame::IsLinkLost() const {
+    std::lock_guard lock(lossLock_);
+    return linkLost_;
+}
+
+bool QvNullFrame::WaitForLinkLoss(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(lossLock_);
+    return lossChanged_.wait_for(lock, timeout, [&] { return linkLost_; });
+}
+
+std::uint64_t QvNullFrame::GetDroppedCount() const {
+    std::lock_guard lock(assemblerLock_);
+    return droppedDatagrams_.load() + assembler_.DroppedByteCount();
+}
+
+void QvNullFrame::SetMessageSizer(MessageSizer sizer) {
+    std::lock_guard lock(assemblerLock_);
+    assembler_.SetSizer(std::move(sizer));
+}
+
+}  // namespace qv

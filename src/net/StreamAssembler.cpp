@@ -1,0 +1,59 @@
+#include "net/StreamAssembler.h"
+
+#include <algorithm>
+
+#include "net/QvNetPacketHeader.h"
+
+namespace qv {
+
+StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available) {
+    using Action = StreamCut::Action;
+    if (available == 0) return {Action::NeedMore, 0};
+    if (!IsPacketVersionByte(data[0])) return {Action::Skip, 1};
+    const DeclaredLength d = DeclaredPacketLength(data, available);
+    switch (d.state) {
+        case DeclaredLength::State::NeedMoreBytes:
+            return {Action::NeedMore, 0};
+        case DeclaredLength::State::Declared:
+            if (d.length > kMaxPacketLength) return {Action::Skip, d.length};
+            return available >= d.length ? StreamCut{Action::Deliver, d.length}
+                                         : StreamCut{Action::NeedMore, 0};
+        case DeclaredLength::State::NotDeclared:
+            if (available < d.length) return {Action::NeedMore, 0};
+            return {Action::Deliver, std::min<std::size_t>(available, kMaxPacketLength)};
+    }
+    return {Action::NeedMore, 0};
+}
+
+void StreamAssembler::SetSizer(MessageSizer sizer) {
+    sizer_ = std::move(sizer);
+    buffer_.clear();
+    skip_ = 0;
+}
+
+void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const Receiver& receiver) {
+    const std::size_t skipped = std::min(skip_, length);
+    skip_ -= skipped;
+    dropped_ += skipped;
+    buffer_.insert(buffer_.end(), data + skipped, data + length);
+
+    std::size_t at = 0;
+    while (at < buffer_.size()) {
+        const std::size_t available = buffer_.size() - at;
+        const StreamCut cut = sizer_(buffer_.data() + at, available);
+        if (cut.action == StreamCut::Action::NeedMore || cut.length == 0) break;
+        if (cut.action == StreamCut::Action::Skip) {
+            const std::size_t now = std::min(cut.length, available);
+            dropped_ += now;
+            skip_ = cut.length - now;
+            at += now;
+            continue;
+        }
+        const std::size_t n = std::min(cut.length, available);
+        receiver(buffer_.data() + at, n);
+        at += n;
+    }
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+#include "net/TCPDriver.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "foundation/QvSystemError.h"
+#include "platform/Ipv4Endpoint.h"
+
+namespace qv {
+
+TCPDriver::TCPDriver(const CommunicationSettings& settings, CommDriverClient* client)
+    : CommDriver(settings, client) {
+    socket_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket_) throw QvSystemError("socket(): failure creating tx socket");
+    const auto device = Ipv4Endpoint::Parse(settings.GetIPAddress(), settings.GetPort());
+    const sockaddr_in to = device.value_or(Ipv4Endpoint{}).ToSockaddr();
+    int rc = -1;
+    if (device) {
+        do {
+            rc = ::connect(socket_.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        } while (rc != 0 && errno == EINTR);
+    }
+    if (rc != 0) throw QvSystemError("connect(): failure connecting to server!");
+}
+
+TCPDriver::~TCPDriver() { Stop(StopTimeout()); }
+
+void TCPDriver::WakeTx() { ::shutdown(socket_.Get(), SHUT_RDWR); }
+
+std::uint32_t TCPDriver::RxThread() {
+    std::uint8_t buffer[kTcpReceiveSize];
+    while (!IsStopping()) {
+        const WaitResult wait = WaitReadable(socket_.Get(), wake_);
+        if (wait == WaitResult::Woken) break;
+        const ssize_t n = wait == WaitResult::Readable
+                              ? ::recv(socket_.Get(), buffer, sizeof buffer, MSG_DONTWAIT)
+                              : -1;
+        if (n > 0) {
+            Deliver(buffer, static_cast<std::uint32_t>(n), kBytesReceived);
+            continue;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        // The peer closed the stream, or the socket failed: the link is gone.
+        if (!IsStopping()) LinkLost();
+        break;
+    }
+    return 0;
+}
+
+std::uint32_t TCPDriver::Transmit(const TransmitRequest& request) {
+    std::uint32_t written = 0;
+    while (written < request.length) {
+        const ssize_t n =
+            ::send(socket_.Get(), request.data + written, request.length - written, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return kTransmitFailed;
+        written += static_cast<std::uint32_t>(n);
+    }
+    return kTransmitWritten;
+}
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+#pragma once
+// The byte driver of TCP links: one stream socket connected to the device (or
+// to the server in front of the device network). Chunks are delivered as they
+// arrive; the frame above finds the packets in the stream. When the peer
+// closes the stream or the socket fails, the receive loop ends and the loss is
+// reported to the client; the driver does not retry.
+
+#include <chrono>
+#include <cstdint>
+
+#include "net/CommDriver.h"
+#include "platform/UniqueFd.h"
+#include "platform/WakeEvent.h"
+
+namespace qv {
+
+inline constexpr std::chrono::milliseconds kTcpStopTimeout{1000};
+inline constexpr std::uint32_t kTcpReceiveSize = 2048;
+
+class TCPDriver : public CommDriver {
+public:
+    // Connects (blocking); throws QvSystemError with the failing step's text.
+    TCPDriver(const CommunicationSettings& settings, CommDriverClient* client);
+    ~TCPDriver() override;
+
+    std::chrono::milliseconds StopTimeout() const override { return kTcpStopTimeout; }
+
+protected:
+    std::uint32_t RxThread() override;
+    std::uint32_t Transmit(const TransmitRequest& request) override;
+    void WakeRx() override { wake_.Signal(); }
+    // Ends a write blocked on a full send buffer.
+    void WakeTx() override;
+
+private:
+    UniqueFd socket_;
+    WakeEvent wake_;
+};
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+#include "net/UDPDriver.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "foundation/QvSystemError.h"
+
+namespace qv {
+
+UDPDriver::UDPDriver(const CommunicationSettings& settings, CommDriverClient* client)
+    : CommDriver(settings, client) {
+    rxSocket_.Reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!rxSocket_) throw QvSystemError("socket(): failure creating rx socket");
+    const sockaddr_in local =
+        Ipv4Endpoint{INADDR_ANY, static_cast<std::uint16_t>(settings.GetLocalPort())}.ToSockaddr();
+    if (settings.GetLocalPort() > kMaxIpPort ||
+        ::bind(rxSocket_.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        throw QvSystemError("bind()");
+    }
+    localPort_ = Ipv4Endpoint::OfSocket(rxSocket_.Get()).value_or(Ipv4Endpoint{}).port;
+    txSocket_.Reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!txSocket_) throw QvSystemError("socket(): failure creating tx socket");
+    const auto device = Ipv4Endpoint::Parse(settings.GetIPAddress(), settings.GetPort());
+    if (!device) throw QvSystemError("Invalid device address: " + settings.GetIPAddress());
+    device_ = *device;
+}
+
+UDPDriver::~UDPDriver() { Stop(StopTimeout()); }
+
+std::uint32_t UDPDriver::RxThread() {
+    std::puts("UDPDriver: Rx thread started...");
+    std::fflush(stdout);
+    std::uint8_t buffer[kUdpReceiveSize];
+    while (!IsStopping()) {
+        if (WaitReadable(rxSocket_.Get(), wake_) != WaitResult::Readable) break;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t n = ::recvfrom(rxSocket_.Get(), buffer, sizeof buffer, MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n < 0) continue;  // a failed receive delivers nothing
+        if (fromLength != sizeof from || from.sin_family != AF_INET ||
+            !(Ipv4Endpoint::FromSockaddr(from) == device_)) {
+            ++strangers_;
+            continue;
+        }
+        Deliver(buffer, static_cast<std::uint32_t>(n), kBytesReceived);
+    }
+    return 0;
+}
+
+std::uint32_t UDPDriver::Transmit(const TransmitRequest& request) {
+    const sockaddr_in to = device_.ToSockaddr();
+    const ssize_t n = ::sendto(txSocket_.Get(), request.data, request.length, 0,
+                               reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    return n == static_cast<ssize_t>(request.length) ? kTransmitWritten : kTransmitFailed;
+}
+
+}  // namespace qv

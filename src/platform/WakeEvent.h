@@ -1,0 +1,33 @@
+#pragma once
+// A wake-up that a blocking read can wait on together with its descriptor, so
+// that a thread blocked in a read is made to look at its stop flag instead of
+// being killed. Once signalled it stays signalled until cleared.
+
+#include "platform/UniqueFd.h"
+
+namespace qv {
+
+class WakeEvent {
+public:
+    // Throws QvSystemError when the event cannot be created.
+    WakeEvent();
+
+    void Signal();
+    void Clear();
+    int Fd() const { return fd_.Get(); }
+
+private:
+    UniqueFd fd_;
+};
+
+enum class WaitResult {
+    Readable,  // the descriptor has data (or an error or end of stream to read)
+    Woken,     // the wake event was signalled
+    Failed,    // the wait itself failed
+};
+
+// Blocks until fd is readable or the wake event is signalled; a signalled
+// wake event wins.
+WaitResult WaitReadable(int fd, const WakeEvent& wake);
+
+}  // namespace qv

@@ -1,0 +1,232 @@
+#include "foundation/ExceptionAccumulator.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ErrorExpectations.h"
+#include "RecordingInformationUI.h"
+#include "foundation/ERError.h"
+#include "foundation/OstreamInfoUI.h"
+#include "foundation/TypedErrors.h"
+
+namespace qv {
+namespace {
+
+using test::ExpectERException;
+
+class ExceptionAccumulatorTest : public ::testing::Test {
+protected:
+    // Adds a plain error of the rating and answers its number.
+    std::uint32_t AddRated(std::int32_t rating, const char* text = "x") {
+        acc_.Add(QvError(text, rating));
+        return acc_.Errors().back()->GetErrorNumber();
+    }
+
+    test::RegistryReset registry_;
+    ExceptionAccumulator acc_;
+    test::RecordingInformationUI ui_;
+};
+
+TEST_F(ExceptionAccumulatorTest, CountsByRatingOnlyQvErrors) {
+    AddRated(ErrorRating_Error);
+    AddRated(ErrorRating_Error);
+    AddRated(ErrorRating_Warning);
+    acc_.Add(ERError(QvError("wrapped", ErrorRating_Error), ERContext_Discover, ERStrategy_None,
+                     ERStrategy_None));
+    acc_.Add(QvNetworkError(0x00000009));      // rating 0
+    acc_.Add(std::unique_ptr<QvException>());  // ignored
+    EXPECT_EQ(acc_.Count(0), 5);
+    EXPECT_EQ(acc_.Count(ErrorRating_Error), 2);  // not the ERError
+    EXPECT_EQ(acc_.Count(ErrorRating_Warning), 1);
+    EXPECT_EQ(acc_.Count(ErrorRating_Panic), 0);
+    std::vector<const QvError*> panics, alarms, errors, warnings;
+    acc_.SplitByRating(panics, alarms, errors, warnings);
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(panics.empty() && alarms.empty());
+    EXPECT_EQ(errors[0], acc_.Errors()[0].get());
+    acc_.Clear();
+    EXPECT_TRUE(acc_.IsEmpty());
+    EXPECT_EQ(QvError::PlainCounter().LiveCount(), 0);
+}
+
+TEST_F(ExceptionAccumulatorTest, SummaryTitles) {
+    struct Case {
+        std::vector<std::int32_t> ratings;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {{2, 2, 1}, " 2 Errors / 1 Warning"},
+        {{4}, " 1 Panic"},
+        {{2, 2, 4}, " 2 Errors / 1 Panic"},
+        {{}, " "},
+        {{0, 5}, " "},
+        {{3, 3, 1, 2, 4}, " 1 Error / 1 Warning / 1 Panic / 2 Alarms"},
+        {{1, 1, 1}, " 3 Warnings"},
+    };
+    for (const Case& c : cases) {
+        ExceptionAccumulator acc;
+        for (std::int32_t r : c.ratings) acc.Add(QvError("x", r));
+        EXPECT_EQ(acc.Summary(), c.summary);
+    }
+}
+
+TEST_F(ExceptionAccumulatorTest, ContainsTellsKindsByDynamicType) {
+    acc_.Add(INIError(INIError::ErrorType_InvalidBoardID, ""));
+    EXPECT_TRUE(acc_.Contains<INIError>());
+    EXPECT_FALSE(acc_.Contains<QvError>());  // the exact class only
+    EXPECT_FALSE(acc_.Contains<VMError>());
+    try {
+        throw HostSystemError("x", 0);
+    } catch (QvError& e) {
+        acc_.Add(std::move(e));
+    }
+    EXPECT_TRUE(acc_.Contains<HostSystemError>());
+}
+
+TEST_F(ExceptionAccumulatorTest, SelectAndRemoveByNumber) {
+    // Two errors given the same number, one other.
+    acc_.Add(QvError("first", 9, 0, 5, 0, 2));
+    acc_.Add(QvError("other", 2));
+    acc_.Add(QvError("second", 9, 0, 5, 0, 2));
+    const std::uint32_t twice = 0x09000005;
+    const std::uint32_t other = acc_.Errors()[1]->GetErrorNumber();
+
+    EXPECT_EQ(acc_.Select(twice), ERFlag_DisplayHelp);
+    EXPECT_STREQ(acc_.GetSelected()->GetText(), "error: first");
+    ExpectERException([&] { acc_.Select(0x09000077); }, ErrorType_ErrorNotFound);
+    EXPECT_STREQ(acc_.GetSelected()->GetText(), "error: first");  // unchanged
+
+    acc_.ShowDetails(ui_);
+    ASSERT_EQ(ui_.detailsShown.size(), 1u);
+    EXPECT_EQ(ui_.detailsShown[0], acc_.GetSelected());
+
+    EXPECT_TRUE(acc_.Remove(twice));  // both go
+    EXPECT_EQ(acc_.Count(), 1);
+    EXPECT_EQ(acc_.GetSelected(), nullptr);
+    ExpectERException([&] { acc_.Remove(twice); }, ErrorType_ErrorNotFound);
+    ExpectERException([&] { acc_.GetStrategies(twice); }, ErrorType_ErrorNotFound);
+    ExpectERException([&] { acc_.DisplayHelp(); }, ErrorType_ErrorNotFound);
+    EXPECT_TRUE(acc_.Remove(other));
+    EXPECT_TRUE(acc_.IsEmpty());
+}
+
+TEST_F(ExceptionAccumulatorTest, SelectionStaysOnItsErrorWhenOthersGo) {
+    const std::uint32_t a = AddRated(2, "a");
+    AddRated(2, "b");
+    const std::uint32_t c = AddRated(2, "c");
+    acc_.Select(c);
+    acc_.Remove(a);
+    ASSERT_NE(acc_.GetSelected(), nullptr);
+    EXPECT_STREQ(acc_.GetSelected()->GetText(), "error: c");
+}
+
+TEST_F(ExceptionAccumulatorTest, RecoveryWithoutSelectionRaises) {
+    AddRated(2);
+    ExpectERException([&] { acc_.DisplayHelp(); }, ErrorType_ErrorNotFound);
+    ExpectERException([&] { acc_.AutoRepair(); }, ErrorType_ErrorNotFound);
+    ExpectERException([&] { acc_.GuideRepair(); }, ErrorType_ErrorNotFound);
+    ExpectERException([&] { acc_.ShowDetails(ui_); }, ErrorType_ErrorNotFound);
+    acc_.Select(acc_.Errors()[0]->GetErrorNumber());
+    acc_.Clear();
+    ExpectERException([&] { acc_.DisplayHelp(); }, ErrorType_ErrorNotFound);
+}
+
+TEST_F(ExceptionAccumulatorTest, StrategiesOfErrors) {
+    const std::uint32_t plain = AddRated(2);
+    acc_.Add(ERError(QvError("g", 9, 0, 40, 0, 2), ERContext_Control, ERStrategy_None,
+                     ERStrategy_ReplaceWord));
+    acc_.Add(ERError(QvError("a", 9, 0, 41, 0, 2), ERContext_Control, ERStrategy_ReplaceWord,
+                     ERStrategy_None));
+    acc_.Add(ERError(QvError("b", 9, 0, 42, 0, 2), ERContext_Control, ERStrategy_DisplayHelpFile,
+                     ERStrategy_ReplaceWord));
+    EXPECT_EQ(acc_.GetStrategies(plain), 8);
+    EXPECT_EQ(acc_.GetStrategies(0x09000028), 24);
+    EXPECT_EQ(acc_.GetStrategies(0x09000029), 40);
+    EXPECT_EQ(acc_.Select(0x0900002A), 56);
+}
+
+TEST_F(ExceptionAccumulatorTest, ReportToSetsTheTitleThenReportsInOrder) {
+    AddRated(2, "a");
+    AddRated(1, "w");
+    acc_.Add(QvNetworkError(0x00000009));  // rating 0: never reported
+    AddRated(4, "p");
+    EXPECT_TRUE(acc_.ReportTo(ui_));
+    EXPECT_EQ(ui_.calls,
+              (std::vector<std::string>{"title: 1 Error / 1 Warning / 1 Panic", "report:error: a",
+                                        "report:warning: w", "report:panic: p"}));
+    ASSERT_EQ(ui_.reports.size(), 3u);
+    EXPECT_EQ(ui_.reports[0].number, acc_.Errors()[0]->GetErrorNumber());
+    EXPECT_EQ(ui_.reports[0].recovery, &acc_);  // the UI recovers through the accumulator
+}
+
+TEST_F(ExceptionAccumulatorTest, OptionsFilterRatings) {
+    AddRated(1, "w");
+    ErrorResolutionRegistry::Instance().SetOption(1, false);
+    EXPECT_FALSE(acc_.ReportErrors(ui_));
+    EXPECT_TRUE(ui_.reports.empty());
+    AddRated(2, "e");
+    EXPECT_TRUE(acc_.ReportErrors(ui_));
+    ASSERT_EQ(ui_.reports.size(), 1u);
+    EXPECT_EQ(ui_.reports[0].text, "error: e");
+    EXPECT_EQ(acc_.Summary(), " 1 Error / 1 Warning");  // warnings still counted
+}
+
+TEST_F(ExceptionAccumulatorTest, ReportGoesToTheCurrentDisplayContext) {
+    auto& registry = ErrorResolutionRegistry::Instance();
+    EXPECT_FALSE(acc_.Report());  // empty: no UI needed
+    AddRated(2, "a");
+    ExpectERException([&] { acc_.Report(); }, ErrorType_InformationUINotFound);
+    registry.RegisterDisplayContext(&ui_, kApplicationDisplayContext);
+    registry.SetDisplayContext(kApplicationDisplayContext);
+    AddRated(2, "b");
+    ui_.answerFalseAt = 1;  // stop after the first
+    EXPECT_TRUE(acc_.Report());
+    EXPECT_EQ(ui_.calls, (std::vector<std::string>{"report:error: a", "title: 2 Errors"}));
+}
+
+TEST_F(ExceptionAccumulatorTest, ReportOfOnlyFilteredErrorsSetsNoTitle) {
+    auto& registry = ErrorResolutionRegistry::Instance();
+    registry.RegisterDisplayContext(&ui_, kApplicationDisplayContext);
+    registry.SetDisplayContext(kApplicationDisplayContext);
+    registry.SetOption(1, false);
+    AddRated(1, "w");
+    EXPECT_FALSE(acc_.Report());
+    EXPECT_TRUE(ui_.calls.empty());
+}
+
+TEST_F(ExceptionAccumulatorTest, UiMayRemoveErrorsWhileBeingReportedTo) {
+    struct RemovingUI : test::RecordingInformationUI {
+        bool Report(const char* text, std::uint32_t number, ErrorRecovery* recovery) override {
+            RecordingInformationUI::Report(text, number, recovery);
+            static_cast<ExceptionAccumulator*>(recovery)->Remove(number);
+            return true;
+        }
+    } ui;
+    AddRated(2, "a");
+    AddRated(2, "b");
+    AddRated(2, "c");
+    EXPECT_TRUE(acc_.ReportErrors(ui));
+    EXPECT_FALSE(ui.reports.empty());
+}
+
+TEST_F(ExceptionAccumulatorTest, StreamAndBatchInformationUIs) {
+    AddRated(2, "first");
+    AddRated(1, "second");
+    std::ostringstream out;
+    OstreamInfoUI stream(out);
+    EXPECT_TRUE(acc_.ReportTo(stream));
+    EXPECT_EQ(out.str(), "Title:  1 Error / 1 Warning\nerror: first\nwarning: second\n");
+    stream.PrependTitle("x");
+    stream.AppendTitle("y");
+    stream.Clear();
+    stream.ShowDetails(*acc_.Errors()[0]);
+    EXPECT_TRUE(stream.Report(nullptr, 0, nullptr));
+    EXPECT_EQ(out.str(), "Title:  1 Error / 1 Warning\nerror: first\nwarning: second\n\n");
+    BBInfoUI batch;
+    EXPECT_TRUE(acc_.ReportTo(batch));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "net/CommDriverClient.h"
+#include "net/NetTestSupport.h"
+
+namespace qv {
+namespace {
+
+// A driver whose writes wait until the test lets them go; its receive loop
+// waits for the stop.
+class GatedDriver : public CommDriver {
+public:
+    GatedDriver(CommDriverClient* client) : CommDriver(CommunicationSettings(), client) {}
+    ~GatedDriver() override { Stop(StopTimeout()); }
+    std::chrono::milliseconds StopTimeout() const override { return std::chrono::seconds(1); }
+
+    void Open(bool open) {
+        std::lock_guard lock(mutex_);
+        open_ = open;
+        changed_.notify_all();
+    }
+    std::vector<std::uint8_t> Written() {
+        std::lock_guard lock(mutex_);
+        return written_;
+    }
+    bool WaitForWriter() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, test::kWaitLimit, [&] { return writing_; });
+    }
+    bool WaitForStopRequest() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, test::kWaitLimit, [&] { return IsStopping(); });
+    }
+    std::atomic<int> concurrent = 0, mostConcurrent = 0;
+
+protected:
+    std::uint32_t RxThread() override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return IsStopping(); });
+        return 0;
+    }
+    void WakeRx() override {
+        std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }
+    void WakeTx() override { WakeRx(); }
+    std::uint32_t Transmit(const TransmitRequest& request) override {
+        mostConcurrent = std::max(mostConcurrent.load(), ++concurrent);
+        std::unique_lock lock(mutex_);
+        writing_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_; });
+        written_.insert(written_.end(), request.data, request.data + request.length);
+        --concurrent;
+        return kTransmitWritten;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
+    bool writing_ = false;
+    std::vector<std::uint8_t> written_;
+};
+
+class GatedClient : public CommDriverClient {
+public:
+    GatedClient() {
+        auto driver = std::make_unique<GatedDriver>(this);
+        gated = driver.get();
+        OpenDriver(std::move(driver));
+    }
+    ~GatedClient() override { CloseDriver(); }
+    GatedDriver* gated = nullptr;
+};
+
+TEST(CommDriver, SendersAreServedOneAfterTheOther) {
+    GatedClient client;
+    std::vector<std::thread> senders;
+    for (std::uint8_t i = 0; i < 8; ++i) {
+        senders.emplace_back([&client, i] {
+            const std::uint8_t bytes[3] = {i, i, i};
+            EXPECT_TRUE(client.Write(bytes, 3, 100));
+        });
+    }
+    for (auto& t : senders) t.join();
+    const auto written = client.gated->Written();
+    ASSERT_EQ(written.size(), 24u);
+    for (std::size_t i = 0; i < 24; i += 3) {
+        EXPECT_EQ(written[i], written[i + 1]);  // no write was interleaved with another
+        EXPECT_EQ(written[i], written[i + 2]);
+    }
+    EXPECT_EQ(client.gated->mostConcurrent.load(), 1);
+}
+
+TEST(CommDriver, StopReleasesWaitingSendersAndLaterSendsFailAtOnce) {
+    GatedClient client;
+    GatedDriver* driver = client.gated;
+    driver->Open(false);
+    const std::uint8_t bytes[1] = {7};
+    std::atomic<bool> firstResult = false, secondResult = true;
+    std::thread first([&] { firstResult = client.Write(bytes, 1, 100); });
+    ASSERT_TRUE(driver->WaitForWriter());
+    std::thread second([&] { secondResult = client.Write(bytes, 1, 100); });
+    std::thread stopper([&] { EXPECT_TRUE(driver->Stop(driver->StopTimeout())); });
+    ASSERT_TRUE(driver->WaitForStopRequest());
+    driver->Open(true);  // the write in progress completes; the waiting one is refused
+    first.join();
+    second.join();
+    stopper.join();
+    EXPECT_TRUE(firstResult);
+    EXPECT_FALSE(secondResult);
+    EXPECT_FALSE(client.Write(bytes, 1, 100));
+    EXPECT_EQ(driver->Written().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qv

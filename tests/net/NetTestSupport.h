@@ -1,0 +1,67 @@
+#pragma once
+// Helpers of the link tests: an element that collects the packets that come up
+// the stack, and the number of threads the process runs.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "net/PktHandlerChain.h"
+#include "net/QvNetPacketHeader.h"
+
+namespace qv::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::chrono::seconds kWaitLimit{5};
+
+class PacketCollector : public PktHandlerChain {
+public:
+    std::vector<Bytes> Packets() const {
+        std::lock_guard lock(mutex_);
+        return packets_;
+    }
+    // Waits until at least count packets came (bounded by kWaitLimit).
+    bool WaitFor(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kWaitLimit, [&] { return packets_.size() >= count; });
+    }
+
+protected:
+    std::uint32_t OnReceive(const PacketBuffer* packet) override {
+        Bytes bytes(packet->TotalLength());
+        bytes.resize(packet->Flatten(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        {
+            std::lock_guard lock(mutex_);
+            packets_.push_back(std::move(bytes));
+        }
+        changed_.notify_all();
+        return kPktReceiveTaken;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<Bytes> packets_;
+};
+
+// Sends bytes down through an element as one packet in two fragments.
+inline std::uint32_t SendBytes(PktHandlerChain& element, const Bytes& bytes) {
+    const std::uint32_t split = bytes.size() > kPacketHeaderLength ? kPacketHeaderLength : 0;
+    const PacketBuffer tail(bytes.data() + split, static_cast<std::uint32_t>(bytes.size() - split));
+    const PacketBuffer head(bytes.data(), split, &tail);
+    return element.Send(&head);
+}
+
+// Ids of the threads of this process now.
+std::set<int> ThreadIds();
+// Threads running now that were not among those given.
+std::size_t NewThreadCount(const std::set<int>& before);
+// True once no thread runs beyond those given (bounded by kWaitLimit): a
+// joined thread can stay listed for a moment while the kernel finishes it.
+bool NoThreadBeyond(const std::set<int>& before);
+
+}  // namespace qv::test

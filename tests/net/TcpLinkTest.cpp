@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "net/NetTestSupport.h"
+#include "net/QvNullFrame.h"
+#include "net/TCPDriver.h"
+#include "net/sim/SimPeer.h"
+
+namespace qv {
+namespace {
+
+using test::Bytes;
+
+constexpr std::uint32_t kDevice = 0x00000042;
+
+CommunicationSettings TcpSettings(std::uint16_t port) {
+    CommunicationSettings s(CommLinkType_TCP, port);
+    s.SetIPAddress("127.0.0.1");
+    return s;
+}
+
+Bytes Request(std::uint32_t transactionId, Bytes payload = {}) {
+    return sim::Encode(sim::RequestFromPc(kDevice, 1, 32, transactionId, std::move(payload)));
+}
+
+class TcpLinkTest : public ::testing::Test {
+protected:
+    sim::SimTcpPeer device;
+    test::PacketCollector upper;
+    std::unique_ptr<QvNullFrame> frame;
+
+    void SetUp() override {
+        frame = std::make_unique<QvNullFrame>(TcpSettings(device.Port()));
+        frame->SetUpper(&upper);
+        ASSERT_TRUE(device.WaitForConnection());
+    }
+    void TearDown() override { frame->DetachUpper(); }
+
+    // Every request is answered with an answer and an event.
+    void AnswerWithTwoPackets() {
+        device.SetResponder([](const sim::SimPacket& request) {
+            sim::SimPacket event = sim::AnswerTo(request, 0, 17, Bytes(69, 0x5A));
+            event.kind = 1;
+            return std::vector<sim::SimPacket>{sim::AnswerTo(request, 0, 0, {1}), event};
+        });
+    }
+};
+
+TEST_F(TcpLinkTest, RequestAndAnswer) {
+    const Bytes request = Request(0xFFDFFA07, {4, 5});
+    EXPECT_EQ(test::SendBytes(*frame, request), kNullFrameSent);
+    ASSERT_TRUE(device.WaitForReceived(1));
+    EXPECT_EQ(sim::Encode(device.Received()[0]), request);
+    ASSERT_TRUE(upper.WaitFor(1));
+    const auto answer = sim::Decode(upper.Packets()[0]);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->transactionId, 0xFFDFFA07u);
+    EXPECT_EQ(answer->payload, (Bytes{4, 5}));
+}
+
+TEST_F(TcpLinkTest, CoalescedAndSplitPacketsArriveWhole) {
+    AnswerWithTwoPackets();
+    device.SetWriteMode(sim::SimTcpPeer::WriteMode::Coalesced);
+    test::SendBytes(*frame, Request(1));
+    ASSERT_TRUE(upper.WaitFor(2));
+    device.SetWriteMode(sim::SimTcpPeer::WriteMode::Split);
+    test::SendBytes(*frame, Request(2));
+    ASSERT_TRUE(upper.WaitFor(4));
+    const auto packets = upper.Packets();
+    ASSERT_EQ(packets.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto p = sim::Decode(packets[i]);
+        ASSERT_TRUE(p) << i;
+        EXPECT_EQ(p->transactionId, i / 2 + 1) << i;
+        EXPECT_EQ(packets[i].size(), i % 2 == 0 ? 21u : 89u) << i;
+        EXPECT_EQ(p->kind, i % 2 == 0 ? 2 : 1) << i;
+    }
+}
+
+TEST_F(TcpLinkTest, GarbageBetweenPacketsIsSkipped) {
+    const Bytes answer = sim::Encode(sim::AnswerTo(sim::Decode(Request(9)).value(), 0, 0));
+    Bytes stream{0x00, 0x13, 0x99};
+    stream.insert(stream.end(), answer.begin(), answer.end());
+    device.SendRaw(stream);
+    ASSERT_TRUE(upper.WaitFor(1));
+    EXPECT_EQ(upper.Packets()[0], answer);
+    EXPECT_EQ(frame->GetDroppedCount(), 3u);
+}
+
+TEST_F(TcpLinkTest, PeerClosingEndsTheLink) {
+    device.CloseConnection();
+    // The receive loop ends by itself and reports the loss; no retrying.
+    ASSERT_TRUE(frame->WaitForLinkLoss(test::kWaitLimit));
+    EXPECT_TRUE(frame->IsLinkLost());
+    EXPECT_TRUE(frame->GetDriver()->IsStopping());
+    const Bytes request = Request(1);
+    EXPECT_FALSE(frame->Write(request.data(), static_cast<std::uint32_t>(request.size()),
+                              kFrameWriteTimeoutMs));
+    EXPECT_FALSE(frame->Write(request.data(), static_cast<std::uint32_t>(request.size()),
+                              kFrameWriteTimeoutMs));
+    // Sending failed at once: the sender was never left waiting.
+}
+
+TEST(TcpLink, RefusedConnectionFails) {
+    try {
+        QvNullFrame frame(TcpSettings(sim::UnusedTcpPort()));
+        FAIL() << "connected";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "connect(): failure connecting to server!");
+    }
+}
+
+TEST(TcpLink, StopsWithinItsBoundAndLeavesNoThread) {
+    sim::SimTcpPeer device;
+    const std::set<int> before = test::ThreadIds();
+    QvNullFrame frame(TcpSettings(device.Port()));
+    ASSERT_TRUE(device.WaitForConnection());
+    EXPECT_EQ(test::NewThreadCount(before), 2u);
+    auto* driver = frame.GetDriver();
+    EXPECT_EQ(driver->StopTimeout(), std::chrono::milliseconds(1000));
+    EXPECT_TRUE(driver->Stop(driver->StopTimeout()));
+    EXPECT_TRUE(test::NoThreadBeyond(before));
+    EXPECT_FALSE(frame.IsLinkLost());  // a stop is no loss
+}
+
+}  // namespace
+}  // namespace qv
