@@ -28,8 +28,10 @@ inline constexpr int ZoApp = 45;
 // that their location codes have always carried)
 inline constexpr int ConfigNode = 18;
 inline constexpr int BindableNode = 49;
+inline constexpr int Board = 180;
 
 // hwdb: 200-299
+inline constexpr int IOBoardFactory = 200;
 
 // modelaccess: 300-399
 
@@ -50,7 +52,8 @@ inline constexpr std::array kAll{
     Threads, TimeStamp, StatusWords, TextHelpers,
     ZoApp,
     QvNullFrame,
-    ConfigNode, BindableNode,
+    ConfigNode, BindableNode, Board,
+    IOBoardFactory,
 };
 
 }  // namespace qv::SourceFile
