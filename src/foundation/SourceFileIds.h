@@ -1,10 +1,12 @@
 #pragma once
 // Source-file numbers used in location codes ("22", three-digit file number,
 // four-digit line). Every source file that raises errors has one fixed number
-// here, and no number is used twice (a test checks it). The numbers 1, 3, 45
-// and 99 are fixed by the error layer, the application and the text helpers;
-// the rest are grouped by folder so that each folder adds lines only in its own
-// block.
+// here, and no number is used twice (a test checks it). Many numbers are fixed
+// because they appear in texts users see (1 and 3 for the error layer, 18 and
+// 49 for the node base, 45 for the application, 99 for the text helpers,
+// 50, 61, 65, 88, 711 and 990-999 for model access and validation); the others
+// are chosen from the block of their folder, and every folder adds its lines in
+// its own block, whatever the number.
 
 #include <array>
 

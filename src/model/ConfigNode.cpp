@@ -3,6 +3,7 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TypedErrors.h"
+#include "model/Enumerations.h"
 #include "model/NodeRegistry.h"
 
 namespace qv {
@@ -22,6 +23,7 @@ std::uint32_t RegisterNode(ConfigNode& node) {
 }  // namespace
 
 ConfigNode::ConfigNode(const std::string& name) : id_(0) {
+    InstallModelEnumTexts();
     ConfigNode::SetName(name);
     id_ = RegisterNode(*this);
 }

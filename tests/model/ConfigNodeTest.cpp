@@ -8,6 +8,7 @@
 #include "foundation/TypedErrors.h"
 #include "model/ConfigNode.h"
 #include "model/NodeRegistry.h"
+#include "foundation/ModelEnumTexts.h"
 #include "model/TestNodes.h"
 
 namespace qv {
@@ -138,6 +139,21 @@ TEST_F(ConfigNodeTest, LookupWhileAnotherThreadBuildsNodes) {
     EXPECT_GT(found, 0);
     EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
     EXPECT_EQ(NodeRegistry::Instance().NextId(), 2002u);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(ModelEnumTexts, ErrorsQuoteModelTextsOnceANodeExists) {
+    test::LeafNode node("n");
+    EXPECT_EQ(ModelEnumText(ModelEnumeration::ConfigNodeType, ConfigNodeType_Enclosure),
+              "ConfigNodeType_Enclosure");
+    EXPECT_EQ(ModelEnumText(ModelEnumeration::ZoCoreRootNode, ZoCoreRootNode_Torvane),
+              "ZoCoreRootNode_Torvane");
+    EXPECT_EQ(ShortModelEnumText(ModelEnumeration::ConfigNodeType, 5), "5");  // no text
 }
 
 }  // namespace
