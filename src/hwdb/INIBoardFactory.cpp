@@ -8,7 +8,10 @@
 namespace qv {
 
 INIBoardFactory::INIBoardFactory(BoardList& target, std::string listingKey)
-    : target_(target), listingKey_(std::move(listingKey)) {}
+    : target_(target), listingKey_(std::move(listingKey)) {
+    // The errors of the records quote enumeration texts, also before any node exists.
+    InstallModelEnumTexts();
+}
 
 std::string INIBoardFactory::KindOfListingKey(const std::string& listingKey) {
     if (listingKey.find("CenterBoard") != std::string::npos) return "CenterBoard";

@@ -45,7 +45,6 @@ std::vector<std::string> Texts(const ExceptionAccumulator& errors) {
 
 class BoardListingsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { test_support::InstallEnumerationTexts(); }
     void TearDown() override { DatabasePath::Reset(); }
 
     // Walks one listing key of the listings fixture.

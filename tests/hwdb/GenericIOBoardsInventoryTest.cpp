@@ -3,7 +3,6 @@
 #include <set>
 #include <string>
 
-#include "hwdb/HwdbTestSupport.h"
 #include "hwdb/INI_IOBoardFactory.h"
 #include "model/Board.h"
 
@@ -120,12 +119,7 @@ const Expected kInventory[] = {
     {"TorvaneRTV", 0xf001, 'O', 1, "RTV-GenericOutput", "1234567", 0, 4, 27, "unspecified"},
 };
 
-class GenericIOBoardsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { test_support::InstallEnumerationTexts(); }
-};
-
-TEST_F(GenericIOBoardsTest, FullInventory) {
+TEST(GenericIOBoards, FullInventory) {
     INIBoardFactory::BoardList boards;
     INI_IOBoardFactory factory(boards, "IOBoards", true);
     factory.AddGenericBoards();
@@ -174,7 +168,7 @@ TEST_F(GenericIOBoardsTest, FullInventory) {
     }
 }
 
-TEST_F(GenericIOBoardsTest, SaberinSkipsTheIdsBeyond0xf029) {
+TEST(GenericIOBoards, SaberinSkipsTheIdsBeyond0xf029) {
     INIBoardFactory::BoardList boards;
     INI_IOBoardFactory(boards, "IOBoards", true).AddGenericBoards();
     std::set<std::uint32_t> saberin;

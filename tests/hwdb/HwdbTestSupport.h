@@ -5,7 +5,6 @@
 #include <string>
 #include <variant>
 
-#include "foundation/ModelEnumTexts.h"
 #include "foundation/TypedErrors.h"
 #include "hwdb/DelimiterParser.h"
 #include "hwdb/INIBoardFactory.h"
@@ -13,22 +12,6 @@
 #include "model/Enumerations.h"
 
 namespace qv::test_support {
-
-// Hands the model's enumeration texts to the error layer, as start-up does.
-inline void InstallEnumerationTexts() {
-    InstallModelEnumText(ModelEnumeration::ZoCoreRootNode, [](std::int32_t v) {
-        return ZoCoreRootNodeToText(static_cast<ZoCoreRootNode>(v));
-    });
-    InstallModelEnumText(ModelEnumeration::ConfigNodeType, [](std::int32_t v) {
-        return ConfigNodeTypeToText(static_cast<ConfigNodeType>(v));
-    });
-    InstallModelEnumText(ModelEnumeration::ConnectorDirection, [](std::int32_t v) {
-        return ConnectorDirectionToText(static_cast<ConnectorDirection>(v));
-    });
-    InstallModelEnumText(ModelEnumeration::ConnectorSignalType, [](std::int32_t v) {
-        return ConnectorSignalTypeToText(static_cast<ConnectorSignalType>(v));
-    });
-}
 
 // What converting one record gave: the error's type, rating and text.
 struct RecordError {

@@ -36,8 +36,6 @@ std::string WithFields(std::string record, const std::vector<std::pair<int, std:
 
 class IOBoardRecordTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { test_support::InstallEnumerationTexts(); }
-
     std::variant<std::unique_ptr<Board>, RecordError> Convert(const std::string& record,
                                                               const std::string& section = kSection,
                                                               const std::string& id = kId) {
