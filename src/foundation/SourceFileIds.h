@@ -12,30 +12,41 @@
 
 namespace qv::SourceFile {
 
-// foundation: 1-99
+// Numbers that location codes have always carried are kept, wherever they
+// fall; each folder chooses its other numbers from its own range.
+
+// foundation: 1-17
 inline constexpr int EnumerationTexts = 1;
-inline constexpr int ErrorResolution = 2;
 inline constexpr int QvError = 3;
-inline constexpr int TypedErrors = 4;
-inline constexpr int ExceptionAccumulator = 5;
-inline constexpr int Threads = 6;
-inline constexpr int TimeStamp = 7;
-inline constexpr int StatusWords = 8;
 inline constexpr int TextHelpers = 99;
 
 // app: 40-59
 inline constexpr int ZoApp = 45;
 
-// model: 100-199 (the node base and the bindable node keep the numbers 18 and 49
-// that their location codes have always carried)
+// model: 100-199
 inline constexpr int ConfigNode = 18;
 inline constexpr int BindableNode = 49;
 inline constexpr int Board = 180;
 
 // hwdb: 200-299
-inline constexpr int IOBoardFactory = 200;
+inline constexpr int IOBoardFactory = 8;
+inline constexpr int CPUBoardFactory = 26;
+inline constexpr int CenterBoardFactory = 89;
+inline constexpr int HardwareDatabase = 991;
 
 // modelaccess: 300-399
+inline constexpr int BuildDecorator = 50;
+inline constexpr int VMEditingDecorator = 61;
+inline constexpr int NetworkValidator = 65;
+inline constexpr int KeyMappingTest = 88;
+inline constexpr int ModelComparison = 711;
+inline constexpr int AbbreviationCharacterTest = 990;
+inline constexpr int Test422 = 993;
+inline constexpr int GroupingTest = 995;
+inline constexpr int ConnectorUseTest = 996;
+inline constexpr int VMNumberTest = 997;
+inline constexpr int AbbreviationUniquenessTest = 998;
+inline constexpr int AddressUniquenessTest = 999;
 
 // configfile: 400-499
 
@@ -44,18 +55,20 @@ inline constexpr int QvNullFrame = 500;
 
 // devices: 600-699
 
-// platform: 700-749
+// platform: 720-749
 
-// ui: 750-849
+// ui: 750-899
 
 // Every number above, for the uniqueness test. Add each new number here too.
 inline constexpr std::array kAll{
-    EnumerationTexts, ErrorResolution, QvError, TypedErrors, ExceptionAccumulator,
-    Threads, TimeStamp, StatusWords, TextHelpers,
+    EnumerationTexts, QvError, TextHelpers,
     ZoApp,
-    QvNullFrame,
     ConfigNode, BindableNode, Board,
-    IOBoardFactory,
+    IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
+    BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,
+    AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
+    AbbreviationUniquenessTest, AddressUniquenessTest,
+    QvNullFrame,
 };
 
 }  // namespace qv::SourceFile
