@@ -1,0 +1,57 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hwdb/DelimiterParser.h"
+#include "hwdb/IniProfile.h"
+
+namespace qv {
+
+class AbstractINIFactory;
+class ExceptionAccumulator;
+
+// The hardware database file: read once when the object is made, its version
+// kept as a status text, its values handed out as field readers.
+class IniFile {
+public:
+    // Status texts.
+    static constexpr const char* kStatusCorrupt = "Corrupt...";
+    static constexpr const char* kStatusMissing = "Missing...";
+    static constexpr const char* kVersionPrefix = "INI version: ";
+    static constexpr const char* kUnknownVersion = "<unknown>";
+
+    // Opens the file at the path as given (a relative path against the
+    // current folder) and reads its version.
+    IniFile(std::string fileName, char delimiter);
+
+    // The status; "<unknown>" appended while the version is not known.
+    std::string GetVersionText() const;
+    int GetMajorVersion() const;
+    int GetMinorVersion() const;
+    int GetRevision() const;
+    const std::string& GetFileName() const { return fileName_; }
+    char GetDelimiter() const { return delimiter_; }
+
+    // A reader over the value of the key; empty when the file, section or key
+    // is absent. A delimiter of 0 means the file's delimiter.
+    std::unique_ptr<WinDelimiterParser> GetSectionParser(const std::string& section,
+                                                         const std::string& key,
+                                                         char delimiter = 0) const;
+
+    // Runs the factory's Load over this file; what Load throws passes on.
+    void RunFactory(AbstractINIFactory& factory, ExceptionAccumulator& errors);
+
+    // True when a readable file is at the path.
+    static bool FileExists(const std::string& fileName);
+
+private:
+    void ReadVersion();
+
+    std::string fileName_;
+    char delimiter_;
+    std::string status_ = kStatusCorrupt;
+    std::optional<IniProfile> profile_;  // none when the file could not be read
+};
+
+}  // namespace qv

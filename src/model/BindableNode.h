@@ -1,0 +1,88 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/ErrorSubjects.h"
+#include "model/ConfigNode.h"
+#include "model/Enumerations.h"
+#include "model/RootNode.h"
+
+namespace qv {
+
+class BindTarget;
+struct BindableReport;
+
+// Base of every device that binds to enclosures or virtual matrices rather
+// than being one: controllers and accessories. It keeps the device's QvNet ID,
+// serial number, model and the ordered list of targets it is bound to, and
+// keeps both sides of each binding consistent.
+class BindableNode : public RootNode, public ConfigNode, public BindableErrorSubject {
+public:
+    BindableNode(std::uint32_t qvNetId, const std::string& name, const std::string& abbreviation,
+                 const std::string& serialNumber, ZoCoreRootNode kind);
+    // Unbinds from every target.
+    ~BindableNode() override;
+    BindableNode(const BindableNode&) = delete;
+    BindableNode& operator=(const BindableNode&) = delete;
+
+    ZoCoreRootNode GetRootNodeType() const override { return kind_; }
+    // True when names, abbreviations, QvNet IDs and serial numbers are equal
+    // and both lists hold the same targets in the same order.
+    virtual bool IsSameDevice(const BindableNode& other) const;
+    virtual std::string GetSerialNumber() const { return serialNumber_; }
+    // The number of nodes of the class constructed in the process.
+    virtual std::int32_t GetInstanceCount() const = 0;
+    // Capabilities; all false here.
+    virtual bool CanBindToEnclosure() const { return false; }
+    virtual bool CanSetMonitorDestination() const { return false; }
+    virtual bool IsPresetMode() const { return false; }
+    virtual bool SupportsReprogrammableKeys() const { return false; }
+    virtual bool NeedsCacheClear() const { return false; }
+    // Appends every bound target, in list order, to the report's list.
+    virtual void AddBindingsToReport(BindableReport& report) const;
+    // Adds the monitor entries; nothing here.
+    virtual void FillMonitorReport(BindableReport& report) const;
+
+    // Fills a BindableReport (monitor entries when the node can set a monitor
+    // destination, then the bindings) and hands it to Reporter::ReportBindable.
+    void Accept(Reporter& reporter) override;
+
+    std::uint32_t GetQvNetID() const { return qvNetId_; }
+    std::uint32_t ErrorQvNetID() const override { return qvNetId_; }
+    void SetQvNetID(std::uint32_t qvNetId) { qvNetId_ = qvNetId; }
+    void SetSerialNumber(const std::string& serialNumber) { serialNumber_ = serialNumber; }
+
+    // Binds to the target unless the target refuses or one of its children has
+    // this node's name (so a second binding to one enclosure is refused).
+    // Answers the new number of targets, 0 when refused.
+    std::size_t BindToEnclosure(BindTarget& target);
+    // Removes the binding from both sides; answers the number of targets left.
+    std::size_t UnbindFrom(BindTarget& target);
+    // Unbinds from every target; answers how many there were.
+    std::size_t UnbindAll();
+    bool IsBound() const { return !targets_.empty(); }
+    bool IsBoundTo(const ConfigNode& node) const;
+    const std::vector<BindTarget*>& GetBoundTargets() const { return targets_; }
+
+    // Copies abbreviation, name, kind, product type, type name, QvNet ID,
+    // serial number, version text and node id; sets the three 16-bit numbers
+    // to 0. Bound targets and monitor entries are left as they are.
+    void FillReport(BindableReport& report) const;
+    // Takes an edited record back. The record must be this node's (same kind
+    // and node id), else QvCodingError and nothing changes. An empty name
+    // leaves the name; an empty target list leaves the bindings, any other
+    // replaces them.
+    void ApplyReport(const BindableReport& report);
+
+private:
+    bool HasNoNamesake(const BindTarget& target) const;
+
+    std::vector<BindTarget*> targets_;
+    std::uint32_t qvNetId_;
+    std::string serialNumber_;
+    ZoCoreRootNode kind_;
+};
+
+}  // namespace qv

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+namespace qv {
+
+class ConfigNode;
+
+// The process-wide node-id counter and the map from id to node. Every node is
+// filed here from construction to destruction; views and dialogs keep ids and
+// find the node again through ConfigNode::Lookup. Registration and lookup take
+// an internal lock, so the UI thread may look nodes up while a worker builds.
+class NodeRegistry {
+public:
+    // The id that is never handed out: a node that would get it fails.
+    static constexpr std::uint32_t kExhaustedId = 0xFFFFFFFFu;
+
+    struct Registration {
+        std::uint32_t id;
+        bool filed;  // false: kExhaustedId, or the id is held by another node
+    };
+
+    static NodeRegistry& Instance();
+
+    // Takes the next id (the counter wraps from kExhaustedId to 0) and files the
+    // node under it unless the id is kExhaustedId or already held; an existing
+    // entry is never replaced.
+    Registration Register(ConfigNode& node);
+    // Removes the entry of the id when it is this node's.
+    void Unregister(std::uint32_t id, const ConfigNode& node);
+    // The node filed under the id, or null.
+    ConfigNode* Find(std::uint32_t id) const;
+
+    std::size_t Size() const;
+    std::uint32_t NextId() const;
+
+    // Tests only: forgets every entry and sets the counter.
+    void ResetForTesting(std::uint32_t nextId = 1);
+    // Tests only: sets the counter and keeps the entries.
+    void SetNextIdForTesting(std::uint32_t nextId);
+
+private:
+    NodeRegistry() = default;
+
+    mutable std::mutex mutex_;
+    std::uint32_t nextId_ = 1;
+    std::map<std::uint32_t, ConfigNode*> nodes_;
+};
+
+}  // namespace qv

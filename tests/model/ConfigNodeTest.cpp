@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
+#include "foundation/TypedErrors.h"
+#include "model/ConfigNode.h"
+#include "model/NodeRegistry.h"
+#include "foundation/ModelEnumTexts.h"
+#include "model/TestNodes.h"
+
+namespace qv {
+namespace {
+
+using test::LeafNode;
+using test::NodeTest;
+
+using ConfigNodeTest = NodeTest;
+
+// The text of the QvError that Lookup raises for the id, or "" when it finds the node.
+std::string LookupFailure(std::uint32_t id) {
+    try {
+        ConfigNode::Lookup(id);
+        return "";
+    } catch (QvError& e) {
+        EXPECT_EQ(e.GetErrorClass(), ErrorClass_UnknownQvError);
+        EXPECT_EQ(e.GetRating(), ErrorRating_Error);
+        EXPECT_EQ(e.GetLocationCode(), 0);
+        return e.GetText();
+    }
+}
+
+TEST_F(ConfigNodeTest, IdsCountFromOneAndLookupFindsTheNode) {
+    LeafNode first("first");
+    LeafNode second("second");
+    EXPECT_EQ(first.GetId(), 1u);
+    EXPECT_EQ(second.GetId(), 2u);
+    EXPECT_EQ(&ConfigNode::Lookup(1), &first);
+    EXPECT_EQ(&ConfigNode::Lookup(2), &second);
+    EXPECT_EQ(NodeRegistry::Instance().Size(), 2u);
+}
+
+TEST_F(ConfigNodeTest, LookupErrors) {
+    EXPECT_EQ(LookupFailure(0), "error: Attempt to access a non-existent configNode");
+    std::uint32_t id;
+    {
+        LeafNode gone("gone");
+        id = gone.GetId();
+        EXPECT_EQ(LookupFailure(id), "");
+    }
+    EXPECT_EQ(LookupFailure(id), "error: Attempt to access a non-existent configNode");
+}
+
+TEST_F(ConfigNodeTest, Names) {
+    LeafNode unnamed;
+    EXPECT_EQ(unnamed.GetName(), "");
+    EXPECT_FALSE(unnamed.SetName(""));
+    EXPECT_EQ(unnamed.GetName(), "");
+    EXPECT_TRUE(unnamed.SetName("Bob"));
+    EXPECT_FALSE(unnamed.SetName(""));
+    EXPECT_EQ(unnamed.GetName(), "Bob");
+    EXPECT_EQ(static_cast<const ErrorNode&>(unnamed).GetName(), "Bob");
+}
+
+TEST_F(ConfigNodeTest, CloneIsANewNodeWithANewId) {
+    LeafNode original("orig", ConfigNodeType_Enclosure);
+    const std::unique_ptr<ConfigNode> copy = original.Clone();
+    EXPECT_EQ(copy->GetName(), "orig");
+    EXPECT_EQ(copy->GetNodeType(), ConfigNodeType_Enclosure);
+    EXPECT_EQ(copy->GetId(), 2u);
+    EXPECT_EQ(&ConfigNode::Lookup(2), copy.get());
+}
+
+TEST_F(ConfigNodeTest, ExhaustedIdsFailTheConstructionAndTheCounterWrapsToZero) {
+    NodeRegistry::Instance().SetNextIdForTesting(NodeRegistry::kExhaustedId);
+    try {
+        LeafNode failed("failed");
+        FAIL() << "constructed with the exhausted id";
+    } catch (ZoModelError& e) {
+        EXPECT_EQ(ErrorTypeOf(e), ZoModelError::ErrorType_MaxNodeCountExceeded);
+        EXPECT_STREQ(e.GetText(), "MaxNodeCountExceeded");
+        EXPECT_TRUE(e.GetNodeIds().empty());
+        EXPECT_EQ(e.GetLocationCode() / 10000, 22018);
+    }
+    EXPECT_EQ(NodeRegistry::Instance().Size(), 0u);
+    LeafNode zero("zero");
+    EXPECT_EQ(zero.GetId(), 0u);
+    EXPECT_EQ(&ConfigNode::Lookup(0), &zero);
+}
+
+TEST_F(ConfigNodeTest, AfterWrappingAHeldIdStaysWithItsFirstNode) {
+    LeafNode older("older");
+    NodeRegistry::Instance().SetNextIdForTesting(older.GetId());
+    {
+        LeafNode newer("newer");
+        EXPECT_EQ(newer.GetId(), older.GetId());
+        EXPECT_EQ(&ConfigNode::Lookup(older.GetId()), &older);
+        EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
+    }
+    // The unfiled node's destruction leaves the older node's entry alone.
+    EXPECT_EQ(&ConfigNode::Lookup(older.GetId()), &older);
+}
+
+TEST_F(ConfigNodeTest, BaseComparisonChecksTheNodeTypeOnly) {
+    struct Case {
+        ConfigNodeType other;
+        std::size_t preset;  // a flag already set by the caller stays
+        int score;
+        CompareFlags flags;
+    };
+    const Case cases[] = {
+        {ConfigNodeType_Enclosure, 15, 100, CompareFlags().set(CompareGrade_Identical).set(15)},
+        {ConfigNodeType_Signal, 15, 0, CompareFlags().set(CompareGrade_Incompatible).set(15)},
+    };
+    LeafNode source("source", ConfigNodeType_Enclosure);
+    for (const Case& c : cases) {
+        LeafNode target("target", c.other);
+        ExceptionAccumulator errors;
+        CompareFlags flags;
+        flags.set(c.preset);
+        EXPECT_EQ(source.Compare(target, errors, flags), c.score);
+        EXPECT_EQ(flags, c.flags);
+        EXPECT_TRUE(errors.IsEmpty());
+    }
+}
+
+TEST_F(ConfigNodeTest, LookupWhileAnotherThreadBuildsNodes) {
+    LeafNode anchor("anchor");
+    std::atomic<bool> done{false};
+    std::thread builder([&done] {
+        for (int i = 0; i < 2000; ++i) LeafNode temporary("t");
+        done = true;
+    });
+    int found = 0;
+    while (!done) found += &ConfigNode::Lookup(anchor.GetId()) == &anchor ? 1 : 0;
+    builder.join();
+    EXPECT_GT(found, 0);
+    EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
+    EXPECT_EQ(NodeRegistry::Instance().NextId(), 2002u);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(ModelEnumTexts, ErrorsQuoteModelTextsOnceANodeExists) {
+    test::LeafNode node("n");
+    EXPECT_EQ(ModelEnumText(ModelEnumeration::ConfigNodeType, ConfigNodeType_Enclosure),
+              "ConfigNodeType_Enclosure");
+    EXPECT_EQ(ModelEnumText(ModelEnumeration::ZoCoreRootNode, ZoCoreRootNode_Torvane),
+              "ZoCoreRootNode_Torvane");
+    EXPECT_EQ(ShortModelEnumText(ModelEnumeration::ConfigNodeType, 5), "5");  // no text
+}
+
+}  // namespace
+}  // namespace qv
