@@ -30,8 +30,13 @@ inline constexpr int ZoApp = 45;
 // that their location codes have always carried)
 inline constexpr int ConfigNode = 18;
 inline constexpr int BindableNode = 49;
+inline constexpr int ZoSignal = 140;
+inline constexpr int VirtualChannel = 141;
+inline constexpr int LocalPreset = 142;
 
 // hwdb: 200-299
+inline constexpr int SignalCatalogue = 240;
+inline constexpr int SignalFactories = 241;
 
 // modelaccess: 300-399
 
@@ -53,6 +58,8 @@ inline constexpr std::array kAll{
     ZoApp,
     QvNullFrame,
     ConfigNode, BindableNode,
+    ZoSignal, VirtualChannel, LocalPreset,
+    SignalCatalogue, SignalFactories,
 };
 
 }  // namespace qv::SourceFile
