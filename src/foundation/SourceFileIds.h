@@ -3,7 +3,8 @@
 // four-digit line). Every source file that raises errors has one fixed number
 // here, and no number is used twice (a test checks it). Many numbers are fixed
 // because they appear in texts users see (1 and 3 for the error layer, 18 and
-// 49 for the node base, 45 for the application, 99 for the text helpers,
+// 49 for the node base, 59 and 85 for the single-bus controller and the
+// remapped keys, 45 for the application, 99 for the text helpers,
 // 50, 61, 65, 88, 711 and 990-999 for model access and validation); the others
 // are chosen from the block of their folder, and every folder adds its lines in
 // its own block, whatever the number.
@@ -12,33 +13,50 @@
 
 namespace qv::SourceFile {
 
-// foundation: 1-99
+// Numbers that location codes have always carried are kept, wherever they
+// fall; each folder chooses its other numbers from its own range.
+
+// foundation: 1-17
 inline constexpr int EnumerationTexts = 1;
-inline constexpr int ErrorResolution = 2;
 inline constexpr int QvError = 3;
-inline constexpr int TypedErrors = 4;
-inline constexpr int ExceptionAccumulator = 5;
-inline constexpr int Threads = 6;
-inline constexpr int TimeStamp = 7;
-inline constexpr int StatusWords = 8;
 inline constexpr int TextHelpers = 99;
 
 // app: 40-59
 inline constexpr int ZoApp = 45;
 
-// model: 100-199 (the node base and the bindable node keep the numbers 18 and 49
-// that their location codes have always carried)
+// model: 100-199
 inline constexpr int ConfigNode = 18;
 inline constexpr int BindableNode = 49;
+inline constexpr int QRD_Controller = 59;
+inline constexpr int RemapButton = 85;
+inline constexpr int AbstractController = 120;
+inline constexpr int AbstractAccessory = 121;
 inline constexpr int ZoSignal = 140;
 inline constexpr int VirtualChannel = 141;
 inline constexpr int LocalPreset = 142;
+inline constexpr int Board = 180;
 
 // hwdb: 200-299
+inline constexpr int IOBoardFactory = 8;
+inline constexpr int CPUBoardFactory = 26;
+inline constexpr int CenterBoardFactory = 89;
+inline constexpr int HardwareDatabase = 991;
 inline constexpr int SignalCatalogue = 240;
 inline constexpr int SignalFactories = 241;
 
 // modelaccess: 300-399
+inline constexpr int BuildDecorator = 50;
+inline constexpr int VMEditingDecorator = 61;
+inline constexpr int NetworkValidator = 65;
+inline constexpr int KeyMappingTest = 88;
+inline constexpr int ModelComparison = 711;
+inline constexpr int AbbreviationCharacterTest = 990;
+inline constexpr int Test422 = 993;
+inline constexpr int GroupingTest = 995;
+inline constexpr int ConnectorUseTest = 996;
+inline constexpr int VMNumberTest = 997;
+inline constexpr int AbbreviationUniquenessTest = 998;
+inline constexpr int AddressUniquenessTest = 999;
 
 // configfile: 400-499
 
@@ -47,19 +65,22 @@ inline constexpr int QvNullFrame = 500;
 
 // devices: 600-699
 
-// platform: 700-749
+// platform: 720-749
 
-// ui: 750-849
+// ui: 750-899
 
 // Every number above, for the uniqueness test. Add each new number here too.
 inline constexpr std::array kAll{
-    EnumerationTexts, ErrorResolution, QvError, TypedErrors, ExceptionAccumulator,
-    Threads, TimeStamp, StatusWords, TextHelpers,
+    EnumerationTexts, QvError, TextHelpers,
     ZoApp,
-    QvNullFrame,
-    ConfigNode, BindableNode,
-    ZoSignal, VirtualChannel, LocalPreset,
+    ConfigNode, BindableNode, QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
+    Board, ZoSignal, VirtualChannel, LocalPreset,
+    IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
     SignalCatalogue, SignalFactories,
+    BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,
+    AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
+    AbbreviationUniquenessTest, AddressUniquenessTest,
+    QvNullFrame,
 };
 
 }  // namespace qv::SourceFile

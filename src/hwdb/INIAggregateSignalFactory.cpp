@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/TypedErrors.h"
+#include "hwdb/INIVersionCheck.h"
 
 namespace qv {
 
@@ -11,7 +12,7 @@ INIAggregateSignalFactory::INIAggregateSignalFactory(
     std::vector<std::unique_ptr<AggregateSignal>>& target, const IniFile& file,
     std::string listingKey)
     : SignalSectionFactory(std::move(listingKey)), source_(source), target_(target) {
-    CheckVersion(file, "Aggregate Signal");
+    INIVersionCheck(file, kAggregateSignalFactoryName);
 }
 
 ZoSignal* INIAggregateSignalFactory::FindSource(const std::string& name) const {

@@ -3,15 +3,14 @@
 #include <stdexcept>
 
 #include "foundation/TypedErrors.h"
-#include "hwdb/DatabasePath.h"
-#include "hwdb/IniFile.h"
+#include "hwdb/INIVersionCheck.h"
 
 namespace qv {
 
 INISignalFactory::INISignalFactory(std::vector<std::unique_ptr<ZoSignal>>& target,
                                    std::string listingKey)
     : SignalSectionFactory(std::move(listingKey)), target_(target) {
-    CheckVersion(IniFile(DatabasePath::Current(), '|'), "Signal");
+    INIVersionCheck(kSignalFactoryName);
 }
 
 void INISignalFactory::BuildEntry(std::unique_ptr<WinDelimiterParser> record,

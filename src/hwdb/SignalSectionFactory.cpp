@@ -2,7 +2,6 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/TypedErrors.h"
-#include "hwdb/INIVersionCheck.h"
 #include "hwdb/IniFile.h"
 
 namespace qv {
@@ -31,13 +30,6 @@ void SignalSectionFactory::Load(IniFile& file, ExceptionAccumulator& errors) {
             }
         }
     }
-}
-
-void SignalSectionFactory::CheckVersion(const IniFile& file, const char* kind) {
-    if (IsAcceptedFactoryVersion(file.GetMajorVersion(), file.GetMinorVersion())) return;
-    throw INIError(
-        INIError::ErrorType_IncompatibleINIVersion,
-        file.GetVersionText() + " --> incompatible version for this " + kind + " factory");
 }
 
 std::string SignalSectionFactory::TakeDescription(QvParser& record, const std::string& name) {

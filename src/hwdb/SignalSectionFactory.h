@@ -31,10 +31,6 @@ protected:
     virtual void BuildEntry(std::unique_ptr<WinDelimiterParser> record,
                             const std::string& name) = 0;
 
-    // Throws INIError (IncompatibleINIVersion) when the file is older than
-    // 1.9: the version text and " --> incompatible version for this <kind>
-    // factory".
-    static void CheckVersion(const IniFile& file, const char* kind);
     // The first field of a record, its description; throws INIError when the
     // record has no first field.
     static std::string TakeDescription(QvParser& record, const std::string& name);

@@ -1,0 +1,20 @@
+#include "hwdb/INIVersionCheck.h"
+
+#include "foundation/TypedErrors.h"
+#include "hwdb/DatabasePath.h"
+#include "hwdb/IniFile.h"
+
+namespace qv {
+
+void INIVersionCheck(const IniFile& file, const char* factoryName) {
+    if (IsAcceptedFactoryVersion(file.GetMajorVersion(), file.GetMinorVersion())) return;
+    throw INIError(
+        INIError::ErrorType_IncompatibleINIVersion,
+        file.GetVersionText() + " --> incompatible version for this " + factoryName + " factory");
+}
+
+void INIVersionCheck(const char* factoryName) {
+    INIVersionCheck(IniFile(DatabasePath::Current(), '|'), factoryName);
+}
+
+}  // namespace qv
