@@ -10,6 +10,7 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/TypedErrors.h"
 #include "hwdb/DatabasePath.h"
+#include "hwdb/IniFile.h"
 #include "hwdb/SignalCatalogue.h"
 #include "hwdb/SignalCatalogueDocument.h"
 #include "hwdb/SignalTestSupport.h"
@@ -396,6 +397,26 @@ TEST_F(SignalCatalogueLoadTest, DestroyInstanceLeavesANewEmptyCatalogue) {
     EXPECT_TRUE(SignalCatalogue::Instance().TemporarySignals().empty());
     SignalCatalogue::DestroyInstance();
     SignalCatalogue::DestroyInstance();  // none: nothing
+}
+
+// The sample database that ships with the program: every signal and
+// aggregate loads, and every aggregate consists of standard signals.
+TEST_F(SignalCatalogueLoadTest, LoadsTheShippedDatabase) {
+    const std::string file = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
+    if (!IniFile::FileExists(file)) GTEST_SKIP() << "no " << file;
+    DatabasePath::Set(file);
+    ExceptionAccumulator errors;
+    SignalCatalogue& c = SignalCatalogue::Instance();
+    EXPECT_EQ(c.LoadFromHardwareDatabase(errors, file).rfind("INI version: ", 0), 0u);
+    EXPECT_TRUE(errors.IsEmpty()) << ErrorTexts(errors).front();
+    EXPECT_FALSE(c.StandardSignals().empty());
+    EXPECT_FALSE(c.AggregateSignals().empty());
+    for (const auto& aggregate : c.AggregateSignals()) {
+        EXPECT_FALSE(aggregate->Members().empty()) << aggregate->GetName();
+        for (const ZoSignal* member : aggregate->Members()) {
+            EXPECT_TRUE(c.IsStandardSignal(member->GetName())) << aggregate->GetName();
+        }
+    }
 }
 
 }  // namespace
