@@ -31,6 +31,9 @@ inline constexpr int QRD_Controller = 59;
 inline constexpr int RemapButton = 85;
 inline constexpr int AbstractController = 120;
 inline constexpr int AbstractAccessory = 121;
+inline constexpr int ZoSignal = 140;
+inline constexpr int VirtualChannel = 141;
+inline constexpr int LocalPreset = 142;
 inline constexpr int Board = 180;
 
 // hwdb: 200-299
@@ -38,6 +41,8 @@ inline constexpr int IOBoardFactory = 8;
 inline constexpr int CPUBoardFactory = 26;
 inline constexpr int CenterBoardFactory = 89;
 inline constexpr int HardwareDatabase = 991;
+inline constexpr int SignalCatalogue = 240;
+inline constexpr int SignalFactories = 241;
 
 // modelaccess: 300-399
 inline constexpr int BuildDecorator = 50;
@@ -69,8 +74,9 @@ inline constexpr std::array kAll{
     EnumerationTexts, QvError, TextHelpers,
     ZoApp,
     ConfigNode, BindableNode, QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
-    Board,
+    Board, ZoSignal, VirtualChannel, LocalPreset,
     IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
+    SignalCatalogue, SignalFactories,
     BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,
     AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
     AbbreviationUniquenessTest, AddressUniquenessTest,
