@@ -135,8 +135,9 @@ Board* BoardCatalogue::FindDefaultBoard(ConfigNodeType nodeType, ConnectorSignal
     for (const auto& [id, board] : *ids) {
         if (!board->GetRecordFlag()) continue;
         if (nodeType == ConfigNodeType_CPUBoard) return board.get();
-        if (SignalPaths(*board).empty()) continue;
-        if (board->GetPathSignalType(0) != signalType) continue;
+        // The type of the first signal path; a board without one does not match.
+        const ConnectorSignalType first = board->GetPathSignalType(0);
+        if (first == kNoSignalType || first != signalType) continue;
         const IOBoard* io = AsIOBoard(board.get());
         if (io != nullptr && io->GetDirection() != direction) continue;
         return board.get();
