@@ -13,45 +13,14 @@
 #include "hwdb/INI_CenterBoardFactory.h"
 #include "hwdb/INI_IOBoardFactory.h"
 #include "hwdb/IniFile.h"
+#include "hwdb/SignalTypeText.h"
 #include "model/Board.h"
 #include "model/NodeRegistry.h"
 
 namespace qv {
 namespace {
 
-// The display texts of the signal types, by value.
-constexpr std::array<const char*, 28> kSignalTypeTexts = {
-    "Standard Audio",
-    "Standard Video",
-    "Sync",
-    "Wide Band Video",
-    "Ultra Wide Band Video",
-    "Unspecified",
-    "HVSync",
-    "Stereo Audio",
-    "Unrecognized Signal",
-    "Serial Digital",
-    "Serial Digital Audio",
-    "SD Digital Video",
-    "HD Digital Video",
-    "Firewire",
-    "S-Video",
-    "Optical Digital",
-    "Optical Video",
-    "Optical Audio",
-    "USB",
-    "DVI",
-    "422-X",
-    "422-Y",
-    "QJ 1",
-    "QJ 2",
-    "QJ 3",
-    "QJ 4",
-    "HDMI",
-    "Digital A/V",
-};
-constexpr const char* kUnrecognizedSignal = "Unrecognized Signal";
-// The last value whose text reads back; "Digital A/V" does not.
+// The last value whose display text reads back; "Digital A/V" does not.
 constexpr std::int32_t kLastReadableSignalType = ConnectorSignalType_HDMI;
 
 // Unspecified comes after Stereo Audio; None and Digital A/V are not shown.
@@ -321,17 +290,14 @@ ConnectorSignalType HardwareDatabase::GetConnectorSignalType(std::uint16_t board
 }
 
 std::string HardwareDatabase::SignalTypeText(std::int32_t signalType) {
-    if (signalType < 0 || static_cast<std::size_t>(signalType) >= kSignalTypeTexts.size()) {
-        return kUnrecognizedSignal;
-    }
-    return kSignalTypeTexts[static_cast<std::size_t>(signalType)];
+    return SignalTypeDisplayText(signalType);
 }
 
 ConnectorSignalType HardwareDatabase::SignalTypeFromText(std::string_view text) {
     if (text == "StandardVideo") return ConnectorSignalType_Video;
     for (std::int32_t value = 0; value <= kLastReadableSignalType; ++value) {
         if (value == ConnectorSignalType_None) continue;
-        if (text == kSignalTypeTexts[static_cast<std::size_t>(value)]) {
+        if (text == SignalTypeDisplayText(value)) {
             return static_cast<ConnectorSignalType>(value);
         }
     }
