@@ -27,6 +27,11 @@ inline constexpr int ZoApp = 45;
 inline constexpr int ConfigNode = 18;
 inline constexpr int BindableNode = 49;
 inline constexpr int Board = 180;
+inline constexpr int Enclosure = 160;
+inline constexpr int EnclosurePopulation = 161;
+inline constexpr int Slot = 162;
+inline constexpr int Connector = 163;
+inline constexpr int EnclosureServices = 164;
 
 // hwdb: 200-299
 inline constexpr int IOBoardFactory = 8;
@@ -47,6 +52,8 @@ inline constexpr int ConnectorUseTest = 996;
 inline constexpr int VMNumberTest = 997;
 inline constexpr int AbbreviationUniquenessTest = 998;
 inline constexpr int AddressUniquenessTest = 999;
+inline constexpr int AbstractMatrixFactory = 300;
+inline constexpr int StandardMatrixFactory = 301;
 
 // configfile: 400-499
 
@@ -64,10 +71,12 @@ inline constexpr std::array kAll{
     EnumerationTexts, QvError, TextHelpers,
     ZoApp,
     ConfigNode, BindableNode, Board,
+    Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices,
     IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
     BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,
     AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
     AbbreviationUniquenessTest, AddressUniquenessTest,
+    AbstractMatrixFactory, StandardMatrixFactory,
     QvNullFrame,
 };
 
