@@ -90,6 +90,8 @@ public:
         layouts_[id] = std::move(directions);
     }
     void SetFactoryMaker(FactoryMaker maker) { maker_ = std::move(maker); }
+    // The connector layout raises an INIError of this type (0: none).
+    void SetLayoutError(std::int32_t type) { layoutError_ = type; }
 
     const Board* GetBoardPrototype(std::uint32_t boardId, ZoCoreRootNode enclosureType,
                                    ConfigNodeType nodeType) const override {
@@ -100,6 +102,7 @@ public:
     void GetConnectorLayout(std::uint16_t boardId, ZoCoreRootNode enclosureType, int signalPath,
                             std::vector<ConnectorDirection>& directions,
                             std::vector<ConnectorSignalType>& signalTypes) const override {
+        if (layoutError_ != 0) throw INIError(layoutError_, "layout");
         const auto* board = dynamic_cast<const IOBoard*>(
             GetBoardPrototype(boardId, enclosureType, ConfigNodeType_IOBoard));
         if (!board) {
@@ -151,6 +154,27 @@ private:
         boards_;
     std::map<std::uint32_t, std::vector<ConnectorDirection>> layouts_;
     FactoryMaker maker_;
+    std::int32_t layoutError_ = 0;
+};
+
+// A matrix factory that only counts what it is asked to do.
+class CountingFactory : public MatrixFactory {
+public:
+    explicit CountingFactory(int& updates) : updates_(updates) {}
+    bool CreateMatrices() override { return true; }
+    bool CreateSplitMatrices(int, int, int) override { return false; }
+    bool CreateReplicatedMatrices(int, int, int) override { return false; }
+    bool CheckPopulated(int, int, int, int, int) override { return true; }
+    bool AcceptConnector(const Connector&) override { return true; }
+    void GetMatrixSizes(int&, int&) const override {}
+    bool UpdateMatrices() override {
+        ++updates_;
+        return true;
+    }
+    void ReportMatrices(Reporter&) const override {}
+
+private:
+    int& updates_;
 };
 
 // Installs a fresh TestBoards for each test; checks that no node outlives it.
