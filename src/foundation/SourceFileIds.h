@@ -3,7 +3,8 @@
 // four-digit line). Every source file that raises errors has one fixed number
 // here, and no number is used twice (a test checks it). Many numbers are fixed
 // because they appear in texts users see (1 and 3 for the error layer, 18 and
-// 49 for the node base, 45 for the application, 99 for the text helpers,
+// 49 for the node base, 59 and 85 for the single-bus controller and the
+// remapped keys, 45 for the application, 99 for the text helpers,
 // 50, 61, 65, 88, 711 and 990-999 for model access and validation); the others
 // are chosen from the block of their folder, and every folder adds its lines in
 // its own block, whatever the number.
@@ -26,6 +27,13 @@ inline constexpr int ZoApp = 45;
 // model: 100-199
 inline constexpr int ConfigNode = 18;
 inline constexpr int BindableNode = 49;
+inline constexpr int QRD_Controller = 59;
+inline constexpr int RemapButton = 85;
+inline constexpr int AbstractController = 120;
+inline constexpr int AbstractAccessory = 121;
+inline constexpr int ZoSignal = 140;
+inline constexpr int VirtualChannel = 141;
+inline constexpr int LocalPreset = 142;
 inline constexpr int Board = 180;
 inline constexpr int Enclosure = 160;
 inline constexpr int EnclosurePopulation = 161;
@@ -38,6 +46,8 @@ inline constexpr int IOBoardFactory = 8;
 inline constexpr int CPUBoardFactory = 26;
 inline constexpr int CenterBoardFactory = 89;
 inline constexpr int HardwareDatabase = 991;
+inline constexpr int SignalCatalogue = 240;
+inline constexpr int SignalFactories = 241;
 
 // modelaccess: 300-399
 inline constexpr int BuildDecorator = 50;
@@ -70,9 +80,11 @@ inline constexpr int QvNullFrame = 500;
 inline constexpr std::array kAll{
     EnumerationTexts, QvError, TextHelpers,
     ZoApp,
-    ConfigNode, BindableNode, Board,
+    ConfigNode, BindableNode, QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
+    Board, ZoSignal, VirtualChannel, LocalPreset,
     Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices,
     IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
+    SignalCatalogue, SignalFactories,
     BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,
     AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
     AbbreviationUniquenessTest, AddressUniquenessTest,

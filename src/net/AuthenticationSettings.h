@@ -36,6 +36,10 @@ public:
     // At most 24 characters: a field filled completely has no terminator.
     std::string GetUserName() const;
     std::string GetPassword() const;
+    // The same without a copy: views into the fields, valid while this value
+    // lives unchanged. Prefer them where the text must leave no copy behind.
+    std::string_view UserNameView() const { return View(userName_); }
+    std::string_view PasswordView() const { return View(password_); }
     void SetUserName(std::string_view text);
     void SetPassword(std::string_view text);
 
@@ -45,6 +49,7 @@ private:
     using Field = std::array<char, kCredentialFieldLength>;
     static void Store(Field& field, std::string_view text);
     static std::string Read(const Field& field);
+    static std::string_view View(const Field& field);
 
     AuthenticationType type_ = AuthenticationType_Invalid;
     Field userName_{};

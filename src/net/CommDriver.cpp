@@ -57,7 +57,9 @@ std::uint32_t CommDriver::TxThread() {
     return 0;
 }
 
-std::uint32_t CommDriver::RunThread(std::uint32_t (CommDriver::*body)()) {
+std::uint32_t CommDriver::RunThread(std::uint32_t (CommDriver::*body)(),
+                                    std::atomic<std::thread::id>& id) {
+    id = std::this_thread::get_id();
     const std::uint32_t code = (this->*body)();
     // Nothing of the driver is touched after this block.
     std::lock_guard lock(endMutex_);
@@ -76,9 +78,9 @@ void CommDriver::StartThreads() {
         std::lock_guard lock(endMutex_);
         runningThreads_ = 2;
     }
-    rxThread_ = services.StartThread([this] { return RunThread(&CommDriver::RxThread); },
+    rxThread_ = services.StartThread([this] { return RunThread(&CommDriver::RxThread, rxId_); },
                                      settings_.GetRxThreadPriority());
-    txThread_ = services.StartThread([this] { return RunThread(&CommDriver::TxThread); },
+    txThread_ = services.StartThread([this] { return RunThread(&CommDriver::TxThread, txId_); },
                                      settings_.GetTxThreadPriority());
     // A thread that could not be started counts as ended.
     std::lock_guard lock(endMutex_);
@@ -120,6 +122,11 @@ bool CommDriver::Stop(std::chrono::milliseconds timeout) {
     if (rxThread_) services.StopThread(rxThread_, kJoinAfterEnd);
     if (txThread_) services.StopThread(txThread_, kJoinAfterEnd);
     return inTime;
+}
+
+bool CommDriver::IsDriverThread() const {
+    const std::thread::id self = std::this_thread::get_id();
+    return rxId_.load() == self || txId_.load() == self;
 }
 
 void CommDriver::Deliver(const std::uint8_t* data, std::uint32_t length, std::uint32_t kind) {

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "foundation/CriticalSection.h"
 #include "foundation/ThreadServices.h"
@@ -64,6 +65,9 @@ public:
     virtual std::chrono::milliseconds StopTimeout() const = 0;
 
     bool IsStopping() const { return stop_.load(); }
+    // True on the driver's own receive or transmit thread (where Stop must
+    // never be called).
+    bool IsDriverThread() const;
     bool IsLinkLost() const { return linkLost_.load(); }
     const CommunicationSettings& GetSettings() const { return settings_; }
 
@@ -87,7 +91,7 @@ protected:
 
 private:
     std::uint32_t TxThread();
-    std::uint32_t RunThread(std::uint32_t (CommDriver::*body)());
+    std::uint32_t RunThread(std::uint32_t (CommDriver::*body)(), std::atomic<std::thread::id>& id);
     void WakeTransmitLoop();
     bool WaitThreadsEnded(std::chrono::milliseconds timeout);
 
@@ -105,6 +109,8 @@ private:
     std::mutex endMutex_;  // guards runningThreads_
     std::condition_variable ended_;
     int runningThreads_ = 0;
+    std::atomic<std::thread::id> rxId_;
+    std::atomic<std::thread::id> txId_;
     ThreadHandle rxThread_;
     ThreadHandle txThread_;
 };

@@ -1,6 +1,7 @@
 #include "net/CommDriverClient.h"
 
 #include "net/QvNetPacketHeader.h"
+#include "net/SecureWipe.h"
 
 namespace qv {
 
@@ -20,7 +21,9 @@ bool CommDriverClient::Write(const std::uint8_t* data, std::uint32_t length,
 bool CommDriverClient::WritePacket(const PacketBuffer* packet) {
     std::uint8_t bytes[kMaxPacketLength];
     const std::uint32_t n = packet != nullptr ? packet->Flatten(bytes, kMaxPacketLength) : 0;
-    return Write(bytes, n, kFrameWriteTimeoutMs);
+    const bool written = Write(bytes, n, kFrameWriteTimeoutMs);
+    SecureWipe(bytes, n);  // the packet may have carried login credentials
+    return written;
 }
 
 void CommDriverClient::OpenDriver(std::unique_ptr<CommDriver> driver) {

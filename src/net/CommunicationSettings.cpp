@@ -17,6 +17,7 @@ bool CommunicationSettings::SetType(CommLinkType type) {
     llcEnabled_ = false;
     text_.clear();
     localPort_ = kDefaultUdpLocalPort;
+    devicePath_.clear();
     type_ = type;
     if (type == CommLinkType_Ethernet) llcEnabled_ = true;
     return type != CommLinkType_Modem && type != CommLinkType_BCSModem && type <= CommLinkType_TCP;
@@ -67,6 +68,12 @@ bool CommunicationSettings::SetLLCEnabled(bool llcEnabled) {
 bool CommunicationSettings::SetLocalPort(std::uint32_t port) {
     if (type_ != CommLinkType_UDP || port > kMaxIpPort) return false;
     localPort_ = port;
+    return true;
+}
+
+bool CommunicationSettings::SetDevicePath(std::string_view path) {
+    if (!IsSerialType() || path.size() > kMaxSettingsTextLength) return false;
+    devicePath_ = path;
     return true;
 }
 

@@ -56,6 +56,12 @@ public:
     bool GetLLCEnabled() const { return llcEnabled_; }
     bool SetLLCEnabled(bool llcEnabled);
 
+    // Serial links: the device to open instead of the COM port's ("/dev/ttyUSB0");
+    // empty: COM port n is the device ttyS{n-1}. Refused for other types and
+    // for paths longer than 1023 characters.
+    const std::string& GetDevicePath() const { return devicePath_; }
+    bool SetDevicePath(std::string_view path);
+
     // UDP: the local port the link receives on (0: any free port).
     std::uint32_t GetLocalPort() const { return localPort_; }
     bool SetLocalPort(std::uint32_t port);
@@ -101,6 +107,7 @@ private:
     std::int16_t rxPriority_ = kDefaultThreadPriority;
     std::int16_t txPriority_ = kDefaultThreadPriority;
     std::uint32_t localPort_ = kDefaultUdpLocalPort;
+    std::string devicePath_;
 };
 
 }  // namespace qv

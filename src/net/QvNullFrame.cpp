@@ -5,17 +5,17 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "net/QvNetPacketHeader.h"
-#include "net/TCPDriver.h"
 #include "net/UDPDriver.h"
 
 namespace qv {
 
-QvNullFrame::QvNullFrame(const CommunicationSettings& settings)
+QvNullFrame::QvNullFrame(const CommunicationSettings& settings,
+                         std::chrono::milliseconds connectTimeout)
     : stream_(settings.GetType() == CommLinkType_TCP) {
     if (settings.GetType() == CommLinkType_UDP) {
         OpenDriver(std::make_unique<UDPDriver>(settings, this));
     } else if (settings.GetType() == CommLinkType_TCP) {
-        OpenDriver(std::make_unique<TCPDriver>(settings, this));
+        OpenDriver(std::make_unique<TCPDriver>(settings, this, connectTimeout));
     } else {
         throw QvCodingError(QV_LOC(SourceFile::QvNullFrame));
     }

@@ -14,6 +14,7 @@
 #include "net/CommDriverClient.h"
 #include "net/PktHandlerChain.h"
 #include "net/StreamAssembler.h"
+#include "net/TCPDriver.h"
 
 namespace qv {
 
@@ -25,9 +26,10 @@ inline constexpr std::uint32_t kNullFrameSent = 4;
 // to the frame after them.
 class QvNullFrame final : public PktHandlerChain, public CommDriverClient {
 public:
-    // Opens a UDPDriver (type 6) or a TCPDriver (type 7); their failures pass
-    // out as QvSystemError.
-    explicit QvNullFrame(const CommunicationSettings& settings);
+    // Opens a UDPDriver (type 6) or a TCPDriver (type 7, connecting within the
+    // time-out); their failures pass out as QvSystemError.
+    explicit QvNullFrame(const CommunicationSettings& settings,
+                         std::chrono::milliseconds connectTimeout = kTcpConnectTimeout);
     ~QvNullFrame() override;
 
     std::uint32_t SetLower(IPktHandler* handler) override;

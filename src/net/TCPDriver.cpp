@@ -1,5 +1,6 @@
 #include "net/TCPDriver.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -9,19 +10,35 @@
 
 namespace qv {
 
-TCPDriver::TCPDriver(const CommunicationSettings& settings, CommDriverClient* client)
+namespace {
+
+// Connects a non-blocking socket, waiting up to the time-out; the socket is
+// blocking again afterwards.
+bool ConnectWithin(int fd, const sockaddr_in& to, std::chrono::milliseconds timeout) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (rc != 0 && (errno == EINPROGRESS || errno == EINTR)) {
+        const WakeEvent never;
+        if (WaitWritable(fd, never, timeout) != WaitResult::Writable) return false;
+        int error = 0;
+        socklen_t length = sizeof error;
+        rc = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 ? 0 : -1;
+    }
+    return rc == 0 && ::fcntl(fd, F_SETFL, flags) == 0;
+}
+
+}  // namespace
+
+TCPDriver::TCPDriver(const CommunicationSettings& settings, CommDriverClient* client,
+                     std::chrono::milliseconds connectTimeout)
     : CommDriver(settings, client) {
     socket_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket_) throw QvSystemError("socket(): failure creating tx socket");
     const auto device = Ipv4Endpoint::Parse(settings.GetIPAddress(), settings.GetPort());
-    const sockaddr_in to = device.value_or(Ipv4Endpoint{}).ToSockaddr();
-    int rc = -1;
-    if (device) {
-        do {
-            rc = ::connect(socket_.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to);
-        } while (rc != 0 && errno == EINTR);
+    if (!device || !ConnectWithin(socket_.Get(), device->ToSockaddr(), connectTimeout)) {
+        throw QvSystemError("connect(): failure connecting to server!");
     }
-    if (rc != 0) throw QvSystemError("connect(): failure connecting to server!");
 }
 
 TCPDriver::~TCPDriver() { Stop(StopTimeout()); }

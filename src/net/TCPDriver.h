@@ -16,11 +16,16 @@ namespace qv {
 
 inline constexpr std::chrono::milliseconds kTcpStopTimeout{1000};
 inline constexpr std::uint32_t kTcpReceiveSize = 2048;
+// How long opening the link waits for the device (or its server) to accept
+// the connection.
+inline constexpr std::chrono::milliseconds kTcpConnectTimeout{20000};
 
 class TCPDriver : public CommDriver {
 public:
-    // Connects (blocking); throws QvSystemError with the failing step's text.
-    TCPDriver(const CommunicationSettings& settings, CommDriverClient* client);
+    // Connects, waiting up to the connect time-out; throws QvSystemError with
+    // the failing step's text.
+    TCPDriver(const CommunicationSettings& settings, CommDriverClient* client,
+              std::chrono::milliseconds connectTimeout = kTcpConnectTimeout);
     ~TCPDriver() override;
 
     std::chrono::milliseconds StopTimeout() const override { return kTcpStopTimeout; }

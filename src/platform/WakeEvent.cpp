@@ -4,7 +4,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 
 #include "foundation/QvSystemError.h"
@@ -26,15 +28,37 @@ void WakeEvent::Clear() {
     (void)!::read(fd_.Get(), &value, sizeof value);
 }
 
-WaitResult WaitReadable(int fd, const WakeEvent& wake) {
-    pollfd fds[2] = {{wake.Fd(), POLLIN, 0}, {fd, POLLIN, 0}};
+namespace {
+
+WaitResult WaitFor(int fd, short events, const WakeEvent& wake, int timeoutMs, WaitResult ready) {
+    pollfd fds[2] = {{wake.Fd(), POLLIN, 0}, {fd, events, 0}};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const int n = ::poll(fds, 2, -1);
+        int wait = timeoutMs;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            wait = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+        }
+        const int n = ::poll(fds, 2, wait);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return WaitResult::Failed;
         if (fds[0].revents != 0) return WaitResult::Woken;
-        if (fds[1].revents != 0) return WaitResult::Readable;
+        if (fds[1].revents != 0) return ready;
+        if (n == 0) return WaitResult::TimedOut;
     }
+}
+
+}  // namespace
+
+WaitResult WaitReadable(int fd, const WakeEvent& wake) {
+    return WaitFor(fd, POLLIN, wake, -1, WaitResult::Readable);
+}
+
+WaitResult WaitWritable(int fd, const WakeEvent& wake, std::chrono::milliseconds timeout) {
+    // poll takes an int of milliseconds: longer waits are cut to about 24 days.
+    const auto ms = std::clamp<std::int64_t>(timeout.count(), 0, INT32_MAX);
+    return WaitFor(fd, POLLOUT, wake, static_cast<int>(ms), WaitResult::Writable);
 }
 
 }  // namespace qv

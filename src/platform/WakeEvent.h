@@ -3,6 +3,8 @@
 // that a thread blocked in a read is made to look at its stop flag instead of
 // being killed. Once signalled it stays signalled until cleared.
 
+#include <chrono>
+
 #include "platform/UniqueFd.h"
 
 namespace qv {
@@ -24,10 +26,15 @@ enum class WaitResult {
     Readable,  // the descriptor has data (or an error or end of stream to read)
     Woken,     // the wake event was signalled
     Failed,    // the wait itself failed
+    TimedOut,  // the time-out ran out first
+    Writable,  // the descriptor takes more bytes
 };
 
 // Blocks until fd is readable or the wake event is signalled; a signalled
 // wake event wins.
 WaitResult WaitReadable(int fd, const WakeEvent& wake);
+// Blocks until fd takes more bytes (or has an error to report), the wake event
+// is signalled or the time-out runs out; a signalled wake event wins.
+WaitResult WaitWritable(int fd, const WakeEvent& wake, std::chrono::milliseconds timeout);
 
 }  // namespace qv

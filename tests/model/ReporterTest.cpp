@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/RemapButton.h"
 #include "model/Reporter.h"
 
 namespace qv {
@@ -20,6 +21,9 @@ public:
     void ReportConnector(ConnectorReport& r) override { Seen("Connector", &r); }
     void ReportController(ControllerReport& r) override { Seen("Controller", &r); }
     void ReportCPUSlot(SlotReport& r) override { Seen("CPUSlot", &r); }
+    void ReportPushbuttonController(PushbuttonReport& r) override {
+        Seen("PushbuttonController", &r);
+    }
     void ReportEnclosure(EnclosureReport& r) override { Seen("Enclosure", &r); }
     void ReportMatrixFrame(MatrixFrameReport& r) override {
         Seen("MatrixFrame", &r);
@@ -71,6 +75,7 @@ std::vector<Dispatch> AllKinds() {
         {V{"Connector"}, Call(&Reporter::ReportConnector)},
         {V{"Controller"}, Call(&Reporter::ReportController)},
         {V{"CPUSlot"}, Call(&Reporter::ReportCPUSlot)},
+        {V{"PushbuttonController"}, Call(&Reporter::ReportPushbuttonController)},
         {V{"Enclosure"}, Call(&Reporter::ReportEnclosure)},
         {V{"MatrixFrame", "Enclosure"}, Call(&Reporter::ReportMatrixFrame)},
         {V{"IOSlot"}, Call(&Reporter::ReportIOSlot)},

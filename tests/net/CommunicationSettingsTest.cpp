@@ -170,5 +170,21 @@ TEST(AuthenticationSettings, Comparison) {
     EXPECT_EQ(a, b);
 }
 
+TEST(CommunicationSettings, DevicePathOfSerialLinks) {
+    CommunicationSettings s(CommLinkType_Serial, 1);
+    EXPECT_TRUE(s.GetDevicePath().empty());
+    EXPECT_TRUE(s.SetDevicePath("/dev/ttyUSB0"));
+    EXPECT_EQ(s.GetDevicePath(), "/dev/ttyUSB0");
+    CommunicationSettings other(CommLinkType_Serial, 1);
+    EXPECT_FALSE(s == other);
+    EXPECT_FALSE(s.SetDevicePath(std::string(1024, 'x')));
+    EXPECT_EQ(s.GetDevicePath(), "/dev/ttyUSB0");
+    s.SetType(CommLinkType_BCSSerial);
+    EXPECT_TRUE(s.GetDevicePath().empty());
+    EXPECT_TRUE(s.SetDevicePath("/dev/ttyACM0"));
+    CommunicationSettings udp(CommLinkType_UDP, 1);
+    EXPECT_FALSE(udp.SetDevicePath("/dev/ttyS0"));
+}
+
 }  // namespace
 }  // namespace qv

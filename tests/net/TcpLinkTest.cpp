@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <memory>
 #include <string>
 
@@ -7,6 +9,8 @@
 #include "net/QvNullFrame.h"
 #include "net/TCPDriver.h"
 #include "net/sim/SimPeer.h"
+#include "platform/Ipv4Endpoint.h"
+#include "platform/UniqueFd.h"
 
 namespace qv {
 namespace {
@@ -110,6 +114,28 @@ TEST(TcpLink, RefusedConnectionFails) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "connect(): failure connecting to server!");
     }
+}
+
+TEST(TcpLink, ConnectThatIsNotAcceptedGivesUpAfterItsTimeOut) {
+    // A listener whose queue is full: further connects are left unanswered.
+    const UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in a = Ipv4Endpoint{0x7F000001, 0}.ToSockaddr();
+    ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener.Get(), 0), 0);
+    const std::uint16_t port = Ipv4Endpoint::OfSocket(listener.Get())->port;
+    a = Ipv4Endpoint{0x7F000001, port}.ToSockaddr();
+    std::vector<UniqueFd> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        (void)::connect(fillers.back().Get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    try {
+        QvNullFrame frame(TcpSettings(port), std::chrono::milliseconds(100));
+        FAIL() << "connected";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "connect(): failure connecting to server!");
+    }
+    EXPECT_EQ(kTcpConnectTimeout, std::chrono::seconds(20));
 }
 
 TEST(TcpLink, StopsWithinItsBoundAndLeavesNoThread) {

@@ -1,0 +1,72 @@
+#pragma once
+// The byte driver of raw Ethernet links: an adapter opened through the packet
+// capture system in promiscuous mode, with a capture filter on the device
+// network's group address. Every frame the filter passes is delivered whole,
+// except the adapter's own transmissions.
+//
+// Opening an adapter needs the capture right (CAP_NET_RAW).
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/CommDriver.h"
+#include "platform/PacketCapture.h"
+#include "platform/PcapCapture.h"
+
+namespace qv {
+
+inline constexpr std::chrono::milliseconds kEthernetStopTimeout{1000};
+inline constexpr int kEthernetSnapshotLength = 178;
+inline constexpr int kEthernetReadTimeoutMs = 10;
+inline constexpr const char* kQvNetCaptureFilter = "( ether dst 01:D0:47:00:00:00 )";
+// Netmask of the filter when the adapter has no address.
+inline constexpr std::uint32_t kUnknownAdapterNetmask = 0x00FFFFFF;
+// An adapter index is looked up among this many adapters.
+inline constexpr std::size_t kMaxAdapterLookup = 32;
+// Exit code of the receive loop when the capture library failed.
+inline constexpr std::uint32_t kEthernetRxLibraryError = 0xFFFFFFFF;
+
+class EDriver : public CommDriver {
+public:
+    // Opens the adapter named by the settings or, when they name none, the
+    // adapter at the settings' port index. Throws QvSystemError with the
+    // library's text, or "Unable to acquire adaptor's MAC address.".
+    EDriver(const CommunicationSettings& settings, CommDriverClient* client,
+            IPacketCaptureSystem& capture = PcapCaptureSystem::Instance());
+    ~EDriver() override;
+
+    std::chrono::milliseconds StopTimeout() const override { return kEthernetStopTimeout; }
+    const MacAddress& GetMACAddress() const { return mac_; }
+    void GetMACAddress(std::uint8_t* destination) const;
+    // The adapter's own frames seen again by the capture and dropped.
+    std::uint64_t GetOwnFrameCount() const { return ownFrames_.load(); }
+
+    // The adapter list: the first count names or descriptions in list order,
+    // and the adapter at an index (nothing when the list is shorter).
+    static std::vector<std::string> GetAdapterNames(IPacketCaptureSystem& capture,
+                                                    std::size_t count);
+    static std::vector<std::string> GetAdapterDescriptions(IPacketCaptureSystem& capture,
+                                                           std::size_t count);
+    static std::optional<CaptureAdapter> GetAdapter(IPacketCaptureSystem& capture,
+                                                    std::size_t index);
+
+protected:
+    std::uint32_t RxThread() override;
+    // kTransmitWritten when the library took the frame, kTransmitFailed when it
+    // refused it, kTransmitIncomplete when it raised an exception.
+    std::uint32_t Transmit(const TransmitRequest& request) override;
+    void WakeRx() override { capture_->Wake(); }
+
+private:
+    std::unique_ptr<IPacketCapture> capture_;
+    MacAddress mac_{};
+    std::atomic<std::uint64_t> ownFrames_ = 0;
+};
+
+}  // namespace qv

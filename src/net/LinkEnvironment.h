@@ -1,0 +1,24 @@
+#pragma once
+// What the frames need of the machine beyond their settings: where the serial
+// devices are, which packet-capture system opens Ethernet adapters, and how
+// long a TCP connect may take. The defaults are the machine's own; tests put
+// in their own folder, fake capture and short waits.
+
+#include <chrono>
+#include <string>
+
+#include "net/TCPDriver.h"
+#include "platform/PacketCapture.h"
+#include "platform/SerialPort.h"
+
+namespace qv {
+
+struct LinkEnvironment {
+    std::string serialDeviceDir = kSerialDeviceDir;
+    IPacketCaptureSystem* capture = nullptr;  // null: the libpcap system
+    std::chrono::milliseconds tcpConnectTimeout = kTcpConnectTimeout;
+
+    IPacketCaptureSystem& CaptureSystem() const;
+};
+
+}  // namespace qv

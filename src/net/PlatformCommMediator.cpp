@@ -1,0 +1,209 @@
+#include "net/PlatformCommMediator.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "net/EDriver.h"
+#include "net/QvNullFrame.h"
+#include "platform/SerialPort.h"
+
+namespace qv {
+namespace {
+
+// Joining an idle thread that has left its last tick takes no time.
+constexpr std::chrono::milliseconds kIdleJoinBound{5000};
+
+bool IsSerialLink(CommLinkType type) {
+    return type == CommLinkType_Serial || type == CommLinkType_BCSSerial;
+}
+
+std::vector<SerialDeviceEntry> SerialPorts(const std::string& dir, std::size_t count) {
+    const auto probed = static_cast<std::uint32_t>(std::min<std::size_t>(count, kMaxProbedComPort));
+    std::vector<SerialDeviceEntry> ports = ListSerialDevices(dir, probed);
+    if (ports.size() > count) ports.resize(count);
+    return ports;
+}
+
+std::string PortName(const SerialDeviceEntry& port) {
+    return port.comNumber != 0 ? fmt::format("COM {}", port.comNumber) : port.path;
+}
+
+}  // namespace
+
+PlatformCommMediator& PlatformCommMediator::Instance() {
+    static PlatformCommMediator instance;
+    return instance;
+}
+
+PlatformCommMediator::PlatformCommMediator(MediatorOptions options)
+    : QvCommMediator(std::move(options)) {
+    // The thread service must outlive the idle thread's handle.
+    (void)ThreadServices::Instance();
+}
+
+PlatformCommMediator::~PlatformCommMediator() {
+    {
+        std::lock_guard idle(idleMutex_);
+        stopIdle_ = true;
+    }
+    idleWake_.notify_all();
+    ThreadHandle running;
+    ThreadHandle ended;
+    {
+        std::lock_guard guard(lock_);
+        running = std::move(idleThread_);
+        ended = std::move(endedIdleThread_);
+    }
+    auto& services = ThreadServices::Instance();
+    if (running) services.StopThread(running, kIdleJoinBound);
+    if (ended) services.StopThread(ended, kIdleJoinBound);
+    std::lock_guard guard(lock_);
+    DropLink();
+}
+
+bool PlatformCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
+    std::lock_guard guard(lock_);
+    return QvCommMediator::BuildLink(owner, keepOpen);
+}
+
+void PlatformCommMediator::TearDownLink() {
+    std::lock_guard guard(lock_);
+    QvCommMediator::TearDownLink();
+}
+
+bool PlatformCommMediator::IsLinkKeptOpen() const {
+    std::lock_guard guard(lock_);
+    return GetFrame() != nullptr && keepOpen_;
+}
+
+bool PlatformCommMediator::RequestLink(PktHandlerChain* owner, bool keepOpen) {
+    std::lock_guard guard(lock_);
+    const bool linked = BuildLink(owner, keepOpen);
+    if (!keepOpen) {
+        ++useCount_;
+        StartIdleThread();
+    }
+    return linked;
+}
+
+bool PlatformCommMediator::CloseLink() {
+    TearDownLink();
+    return true;
+}
+
+bool PlatformCommMediator::HasIdleThread() const {
+    std::lock_guard guard(lock_);
+    return static_cast<bool>(idleThread_);
+}
+
+void PlatformCommMediator::StartIdleThread() {
+    std::lock_guard guard(lock_);
+    if (idleThread_) return;
+    if (endedIdleThread_) ThreadServices::Instance().StopThread(endedIdleThread_, kIdleJoinBound);
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard idle(idleMutex_);
+        generation = ++idleGeneration_;
+    }
+    idleThread_ = ThreadServices::Instance().StartThread(
+        [this, generation] { return RunIdle(generation); }, kThreadPriorityLowest);
+    if (!idleThread_) TearDownLink();
+}
+
+void PlatformCommMediator::ForgetIdleThread() {
+    endedIdleThread_ = std::move(idleThread_);
+    {
+        std::lock_guard idle(idleMutex_);
+        ++idleGeneration_;
+    }
+    idleWake_.notify_all();  // a forgotten thread that still waits ends now
+}
+
+std::uint64_t PlatformCommMediator::IdleGeneration() {
+    std::lock_guard idle(idleMutex_);
+    return idleGeneration_;
+}
+
+std::uint32_t PlatformCommMediator::IdleLoop() { return RunIdle(IdleGeneration()); }
+
+std::uint32_t PlatformCommMediator::RunIdle(std::uint64_t generation) {
+    for (;;) {
+        {
+            std::unique_lock idle(idleMutex_);
+            if (idleWake_.wait_for(idle, options_.idleInterval,
+                                   [&] { return stopIdle_ || idleGeneration_ != generation; })) {
+                return 0;
+            }
+        }
+        std::lock_guard guard(lock_);
+        if (IdleGeneration() != generation) return 0;
+        try {
+            if (IdleTick()) return 0;
+        } catch (...) {
+            ForgetIdleThread();  // a later release starts a new countdown
+            return 0;
+        }
+    }
+}
+
+bool PlatformCommMediator::AuthenticateLink(QvNullFrame& frame) {
+    bool accepted = false;
+    {
+        PlainTextAuthenticator authenticator(&frame, GetAuthenticationSettings(),
+                                             options_.authenticationTimeout);
+        accepted = authenticator.Authenticate();
+        SetLastError(authenticator.GetResultCode(), authenticator.GetErrorText());
+    }
+    return accepted;
+}
+
+bool PlatformCommMediator::GetPortNumbers(CommLinkType type, std::span<std::int32_t> numbers) {
+    if (numbers.size() >= kPortListLimit) return false;
+    std::fill(numbers.begin(), numbers.end(), -1);
+    if (IsSerialLink(type)) {
+        const auto ports = SerialPorts(options_.link.serialDeviceDir, numbers.size());
+        for (std::size_t i = 0; i < ports.size(); ++i) {
+            numbers[i] = static_cast<std::int32_t>(ports[i].comNumber);
+        }
+        return !ports.empty();
+    }
+    if (type == CommLinkType_Ethernet) {
+        const std::size_t adapters = options_.link.CaptureSystem().Adapters().size();
+        for (std::size_t i = 0; i < numbers.size() && i < adapters; ++i) {
+            numbers[i] = static_cast<std::int32_t>(i);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool PlatformCommMediator::FillNames(CommLinkType type, std::span<std::string> names,
+                                     bool descriptions) {
+    if (names.size() >= kPortListLimit) return false;
+    for (std::string& name : names) name.clear();
+    if (IsSerialLink(type)) {
+        const auto ports = SerialPorts(options_.link.serialDeviceDir, names.size());
+        for (std::size_t i = 0; i < ports.size(); ++i) names[i] = PortName(ports[i]);
+        return !ports.empty();
+    }
+    if (type == CommLinkType_Ethernet) {
+        IPacketCaptureSystem& capture = options_.link.CaptureSystem();
+        const auto list = descriptions ? EDriver::GetAdapterDescriptions(capture, names.size())
+                                       : EDriver::GetAdapterNames(capture, names.size());
+        std::copy(list.begin(), list.end(), names.begin());
+        return true;
+    }
+    return false;
+}
+
+bool PlatformCommMediator::GetPortNames(CommLinkType type, std::span<std::string> names) {
+    return FillNames(type, names, false);
+}
+
+bool PlatformCommMediator::GetDeviceNames(CommLinkType type, std::span<std::string> names) {
+    return FillNames(type, names, true);
+}
+
+}  // namespace qv

@@ -1,0 +1,96 @@
+#pragma once
+// Small controller and accessory classes, a fixture and a recording reporter
+// for the tests of controllers, accessories and single-bus controllers.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
+#include "model/AbstractAccessory.h"
+#include "model/AbstractController.h"
+#include "model/QRD_Controller.h"
+#include "model/Reporter.h"
+#include "model/TestNodes.h"
+
+namespace qv::test {
+
+// A key-panel-like controller.
+class PanelNode : public AbstractController {
+public:
+    PanelNode(const std::string& name, const std::string& abbreviation, bool hasPassword = true,
+              std::uint32_t qvNetId = 0x30, ZoCoreRootNode model = ZoCoreRootNode_LM10Controller,
+              const std::string& serialNumber = "123-456")
+        : AbstractController(qvNetId, name, abbreviation, hasPassword, serialNumber, model) {}
+    explicit PanelNode(const std::string& name) : PanelNode(name, name + " abbreviation") {}
+
+    std::string GetTypeName() const override { return "Test Panel"; }
+};
+
+class AccessoryNode : public AbstractAccessory {
+public:
+    explicit AccessoryNode(const std::string& name, std::uint32_t qvNetId = 0x40,
+                           ZoCoreRootNode model = ZoCoreRootNode_PowerSupply,
+                           const std::string& serialNumber = "789")
+        : AbstractAccessory(model, qvNetId, name, name + " abbreviation", serialNumber) {}
+
+    std::unique_ptr<ConfigNode> Clone() const override { return nullptr; }
+    bool AssertValid() const override { return true; }
+    std::string GetTypeName() const override { return "Test Accessory"; }
+    std::unique_ptr<RootNode> CreateStencil() const override { return nullptr; }
+    std::int32_t GetInstanceCount() const override { return 0; }
+};
+
+// Starts every test with an empty registry and both controller counts at 0.
+class ControllerTest : public NodeTest {
+protected:
+    void SetUp() override {
+        NodeTest::SetUp();
+        AbstractController::ResetControllerCountForTesting();
+        QRD_Controller::ResetQRDCountForTesting();
+    }
+};
+
+// Keeps a copy of each controller and bindable record it is handed.
+class ReportCatcher : public Reporter {
+public:
+    void ReportBindable(BindableReport& r) override {
+        calls.emplace_back("Bindable");
+        bindables.push_back(r);
+    }
+    void ReportController(ControllerReport& r) override {
+        calls.emplace_back("Controller");
+        controllers.push_back(r);
+    }
+
+    std::vector<std::string> calls;
+    std::vector<BindableReport> bindables;
+    std::vector<ControllerReport> controllers;
+};
+
+// What a comparison added to the accumulator.
+struct Difference {
+    std::uint16_t type;
+    std::int32_t rating;
+    std::string text;
+    bool operator==(const Difference&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Difference& d) {
+    return out << "{" << d.type << ", " << d.rating << ", \"" << d.text << "\"}";
+}
+
+inline std::vector<Difference> DifferencesIn(const ExceptionAccumulator& errors) {
+    std::vector<Difference> out;
+    for (const auto& e : errors.Errors()) {
+        out.push_back(Difference{ErrorTypeOf(*e), e->GetRating(), e->GetText()});
+    }
+    return out;
+}
+
+}  // namespace qv::test
