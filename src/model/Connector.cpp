@@ -108,6 +108,8 @@ bool Connector::IsValidCombined() const { return IsValid(true); }
 
 bool Connector::IsValidInOwnDirection() const { return IsValid(false); }
 
+EnclosureRef* Connector::GetEnclosureRef() const { return enclosure_; }
+
 std::int32_t Connector::GetNormalizedNumber() const {
     return enclosure_ ? enclosure_->GetNormalizedConnectorNumber(*this) : 0;
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/ErrorSubjects.h"
 #include "model/ConfigNode.h"
+#include "model/ConnectorRef.h"
 #include "model/Enumerations.h"
 
 namespace qv {
@@ -17,7 +18,7 @@ class Matrix;
 // them when it is removed. A connector's name is generated from the
 // enclosure's name, its signal type, direction and number (BuildName) and is
 // rebuilt whenever one of them may have changed; SetName cannot change it.
-class Connector : public ConfigNode, public ConnectorErrorSubject {
+class Connector : public ConfigNode, public ConnectorErrorSubject, public ConnectorRef {
 public:
     // Looks the connector type up at once. Raises EnclosureError
     // InvalidParentEnclosure (the connector as detail) without an enclosure.
@@ -43,15 +44,16 @@ public:
 
     std::int32_t GetIndexOnBoard() const { return indexOnBoard_; }
     std::int32_t GetSlotNumber() const { return slotNumber_; }
-    std::int32_t GetSignalPath() const { return signalPath_; }
+    std::int32_t GetSignalPath() const override { return signalPath_; }
     Enclosure* GetEnclosure() const { return enclosure_; }
+    EnclosureRef* GetEnclosureRef() const override;
     ConnectorSignalType GetSignalType() const { return signalType_; }
-    ConnectorDirection GetDirection() const { return direction_; }
+    ConnectorDirection GetDirection() const override { return direction_; }
     ConnectorType GetConnectorType() const { return connectorType_; }
 
     // The 1-based position in the enclosure's list of its direction and
     // signal path; 0 when not listed.
-    std::int32_t GetNormalizedNumber() const;
+    std::int32_t GetNormalizedNumber() const override;
     // The physical matrix whose range holds the connector, or null.
     Matrix* GetMatrix() const;
     // Whether the IO board in the connector's slot allows the type on the

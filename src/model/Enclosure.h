@@ -8,6 +8,7 @@
 #include "foundation/ErrorSubjects.h"
 #include "model/BindTarget.h"
 #include "model/Connector.h"
+#include "model/ConnectorRef.h"
 #include "model/Matrix.h"
 #include "model/MatrixFactory.h"
 #include "model/ReportRecords.h"
@@ -51,7 +52,7 @@ enum ConnectorNumbering : std::int32_t {
 //
 // Signal-path arguments of 0 mean the enclosure's first signal path (the
 // smallest path of any installed IO board). Slot numbers count from 1.
-class Enclosure : public BindTarget, public EnclosureErrorSubject {
+class Enclosure : public BindTarget, public EnclosureErrorSubject, public EnclosureRef {
 public:
     explicit Enclosure(const EnclosureRecord& record);
     // A copy that always takes name, description, QvNet ID, product type, slot
@@ -88,6 +89,10 @@ public:
     // EnclosureErrorSubject
     std::uint32_t ErrorQvNetID() const override { return GetQvNetID(); }
     std::int32_t ErrorRootNodeType() const override { return enclosureType_; }
+
+    // EnclosureRef
+    const ConfigNode& EnclosureNode() const override { return *this; }
+    ZoCoreRootNode EnclosureModel() const override { return enclosureType_; }
 
     // Sets the name. Raises INIError InvalidAbbreviation for 25 characters or
     // more; every connector name then carries the new name.
@@ -195,18 +200,18 @@ public:
     // (slot - 1) x slot size + index on board + 1, the slots of the output half
     // counted from the first output slot.
     std::int32_t GetRunningNumber(const Connector& connector) const;
-    // Rewrites normalized numbers (with the paths of the same positions) into
-    // the numbers by which the device counts the connectors (toDevice), or
-    // device numbers into normalized numbers on path 1 (the path list is
-    // replaced). A pair that names no connector raises QvCodingError towards
-    // the device; a device number that names none raises QvError "Network
-    // query returned invalid connector# ...".
-    virtual void QueryConnectors(std::vector<std::uint16_t>& numbers,
-                                 std::vector<std::uint16_t>& paths, ConnectorDirection direction,
-                                 bool toDevice) const;
+    // Rewrites normalized numbers (with the paths of the same positions) of
+    // inputs (direction 0) or outputs (any other) into the numbers by which
+    // the device counts the connectors (toDevice), or device numbers into
+    // normalized numbers on path 1 (the path list is replaced). It reads no
+    // device and changes nothing of the enclosure. A pair that names no
+    // connector raises QvCodingError towards the device; a device number that
+    // names none raises QvError "Network query returned invalid connector# ...".
+    void QueryConnectors(std::vector<std::int32_t>& numbers, std::vector<std::int32_t>& paths,
+                         std::int32_t direction, bool toDevice) override;
     // True when every connector belongs to this enclosure and passes the
     // validity check of the enclosure's numbering.
-    virtual bool CheckConnectors(const std::vector<Connector*>& connectors) const;
+    bool CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const override;
     // Every connector rebuilds its name; connectors of replicated matrices get
     // the numbers of their replicas appended.
     virtual void UpdateConnectorNames();

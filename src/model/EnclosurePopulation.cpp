@@ -395,11 +395,12 @@ std::int32_t Enclosure::GetConnectorNumber(const Connector& connector,
         case ConnectorNumbering_Normalized:
             return GetNormalizedConnectorNumber(connector);
         case ConnectorNumbering_Device: {
-            std::vector<std::uint16_t> numbers{
-                static_cast<std::uint16_t>(GetNormalizedConnectorNumber(connector))};
-            std::vector<std::uint16_t> paths{static_cast<std::uint16_t>(connector.GetSignalPath())};
-            QueryConnectors(numbers, paths,
-                            input ? ConnectorDirection_Input : ConnectorDirection_Output, true);
+            std::vector<std::int32_t> numbers{GetNormalizedConnectorNumber(connector)};
+            std::vector<std::int32_t> paths{connector.GetSignalPath()};
+            // The translation is the model's own (a virtual operation); it
+            // changes nothing of the enclosure.
+            const_cast<Enclosure&>(*this).QueryConnectors(
+                numbers, paths, input ? ConnectorDirection_Input : ConnectorDirection_Output, true);
             return numbers.front();
         }
         case ConnectorNumbering_IndexOnBoard:
@@ -419,9 +420,9 @@ std::int32_t Enclosure::GetRunningNumber(const Connector& connector) const {
     return (slot - 1) * size + connector.GetIndexOnBoard() + 1;
 }
 
-void Enclosure::QueryConnectors(std::vector<std::uint16_t>& numbers,
-                                std::vector<std::uint16_t>& paths, ConnectorDirection direction,
-                                bool toDevice) const {
+void Enclosure::QueryConnectors(std::vector<std::int32_t>& numbers,
+                                std::vector<std::int32_t>& paths, std::int32_t direction,
+                                bool toDevice) {
     if (toDevice) {
         for (std::size_t k = 0; k < numbers.size(); ++k) {
             const int path = k < paths.size() ? paths[k] : 0;
@@ -434,12 +435,12 @@ void Enclosure::QueryConnectors(std::vector<std::uint16_t>& numbers,
             const std::int32_t device =
                 input ? i + (s - 1) * inputSlotSize_
                       : i + (s - 1) * outputSlotSize_ - slotCount_ * outputSlotSize_ / 2;
-            numbers[k] = static_cast<std::uint16_t>(device);
+            numbers[k] = device;
         }
         return;
     }
     paths.clear();
-    for (std::uint16_t& d : numbers) {
+    for (std::int32_t& d : numbers) {
         const std::int32_t q = inputSlotSize_ > 0 ? d / inputSlotSize_ : 0;
         const std::int32_t p = inputSlotSize_ > 0 && q != 0 ? d % inputSlotSize_ : d;
         const Connector* c = nullptr;
@@ -454,17 +455,19 @@ void Enclosure::QueryConnectors(std::vector<std::uint16_t>& numbers,
                               .c_str(),
                           ErrorRating_Error);
         }
-        d = static_cast<std::uint16_t>(c->GetNormalizedNumber());
+        d = c->GetNormalizedNumber();
         paths.push_back(1);
     }
 }
 
-bool Enclosure::CheckConnectors(const std::vector<Connector*>& connectors) const {
+bool Enclosure::CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const {
     const bool combined = UsesCombinedConnectorNumbering();
-    return std::all_of(connectors.begin(), connectors.end(), [this, combined](const Connector* c) {
-        return c && c->GetEnclosure() == this &&
-               (combined ? c->IsValidCombined() : c->IsValidInOwnDirection());
-    });
+    return std::all_of(connectors.begin(), connectors.end(),
+                       [this, combined](const ConnectorRef* r) {
+                           const auto* c = dynamic_cast<const Connector*>(r);
+                           return c && c->GetEnclosure() == this &&
+                                  (combined ? c->IsValidCombined() : c->IsValidInOwnDirection());
+                       });
 }
 
 void Enclosure::AddReplicaSuffixes(const Matrix& matrix, ConnectorDirection direction) {

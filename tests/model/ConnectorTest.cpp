@@ -8,9 +8,9 @@
 namespace qv {
 namespace {
 
-using test::EnclosureFixture;
-using test::IOBoardOf;
-using test::OnePath;
+using test::hardware::EnclosureFixture;
+using test::hardware::IOBoardOf;
+using test::hardware::OnePath;
 
 using ConnectorNames = EnclosureFixture;
 
@@ -167,7 +167,7 @@ TEST_F(ConnectorNodes, SignalSupportReportAndClone) {
     EXPECT_EQ(c->GetNodeType(), ConfigNodeType_Connector);
     EXPECT_EQ(c->GetTypeName(), "Connector");
 
-    test::RecordingReporter reporter;
+    test::hardware::HardwareReporter reporter;
     c->Accept(reporter);
     ASSERT_EQ(reporter.connectors.size(), 1u);
     const ConnectorReport& r = reporter.connectors.front();

@@ -9,11 +9,11 @@
 namespace qv {
 namespace {
 
-using test::EnclosureFixture;
-using test::ErrorOf;
-using test::GenericBoardOf;
-using test::IOBoardOf;
-using test::OnePath;
+using test::hardware::EnclosureFixture;
+using test::hardware::ErrorOf;
+using test::hardware::GenericBoardOf;
+using test::hardware::IOBoardOf;
+using test::hardware::OnePath;
 
 using ErrorId = std::pair<std::int32_t, std::uint16_t>;
 
@@ -323,18 +323,18 @@ TEST_F(Population, RunningNumberOfAnOutputInTheSecondHalf) {
 TEST_F(Population, QueryConnectorsBothWays) {
     Enclosure e(Torvane(8));
     Populate(e);
-    std::vector<std::uint16_t> numbers{1, 19, 24};
-    std::vector<std::uint16_t> paths{1, 1, 0};
+    std::vector<std::int32_t> numbers{1, 19, 24};
+    std::vector<std::int32_t> paths{1, 1, 0};
     e.QueryConnectors(numbers, paths, ConnectorDirection_Input, true);
-    EXPECT_EQ(numbers, (std::vector<std::uint16_t>{0, 34, 39}));
-    EXPECT_EQ(paths, (std::vector<std::uint16_t>{1, 1, 0}));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 34, 39}));
+    EXPECT_EQ(paths, (std::vector<std::int32_t>{1, 1, 0}));
     e.QueryConnectors(numbers, paths, ConnectorDirection_Input, false);
-    EXPECT_EQ(numbers, (std::vector<std::uint16_t>{1, 19, 24}));
-    EXPECT_EQ(paths, (std::vector<std::uint16_t>{1, 1, 1}));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 19, 24}));
+    EXPECT_EQ(paths, (std::vector<std::int32_t>{1, 1, 1}));
 
     numbers = {22};
     e.QueryConnectors(numbers, paths, ConnectorDirection_Output, true);
-    EXPECT_EQ(numbers, (std::vector<std::uint16_t>{37}));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{37}));
 
     numbers = {99};
     paths = {1};
@@ -350,7 +350,7 @@ TEST_F(Population, QueryConnectorsBothWays) {
         EXPECT_STREQ(error.GetText(),
                      "error: Network query returned invalid connector# 3, in slot# 9, sp# 1");
     }
-    EXPECT_EQ(numbers, (std::vector<std::uint16_t>{3, 130, 3}));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{3, 130, 3}));
 }
 
 TEST_F(Population, MatrixOfAConnector) {
@@ -438,8 +438,9 @@ TEST_F(Population, GenericBoardsFillTheEmptySlots) {
     Boards().AddIO(GenericBoardOf(0x101, ZoCoreRootNode_Torvane, ConnectorDirection_Output, 16, 1));
     Boards().AddIO(GenericBoardOf(0x102, ZoCoreRootNode_Torvane, ConnectorDirection_Output, 16, 2));
     int updates = 0;
-    Boards().SetFactoryMaker(
-        [&updates](Enclosure&) { return std::make_unique<test::CountingFactory>(updates); });
+    Boards().SetFactoryMaker([&updates](Enclosure&) {
+        return std::make_unique<test::hardware::CountingFactory>(updates);
+    });
     Enclosure e(Torvane(6));
     e.InsertBoard(0x12, 2, ConfigNodeType_IOBoard);
     e.InsertBoard(0x34, 6, ConfigNodeType_IOBoard);

@@ -10,10 +10,10 @@
 namespace qv {
 namespace {
 
-using test::EnclosureFixture;
-using test::ErrorOf;
-using test::IOBoardOf;
-using test::OnePath;
+using test::hardware::EnclosureFixture;
+using test::hardware::ErrorOf;
+using test::hardware::IOBoardOf;
+using test::hardware::OnePath;
 
 // A bound device that can be cloned, as the controllers can.
 class Panel : public BindableNode {
@@ -348,7 +348,7 @@ TEST_F(EnclosureTest, WalkReportsEverythingInOrder) {
     panel.BindToEnclosure(e);
     (void)e.AddMatrix(std::make_unique<Matrix>(1, 2, 16, 1, 16, 1, "Two", &e));
     (void)e.AddMatrix(std::make_unique<Matrix>(1, 1, 16, 1, 16, 1, "One", &e));
-    test::RecordingReporter reporter;
+    test::hardware::HardwareReporter reporter;
     e.Accept(reporter);
     EXPECT_EQ(reporter.events,
               (std::vector<std::string>{"enclosure Frame", "port Serial Port-1", "slot IOSlot 1",

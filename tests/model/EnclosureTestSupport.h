@@ -21,7 +21,7 @@
 #include "model/NodeRegistry.h"
 #include "model/Reporter.h"
 
-namespace qv::test {
+namespace qv::test::hardware {
 
 // An IO board of one enclosure type: inputs and outputs, and per signal path
 // (1, 2, ...) the allowed signal types.
@@ -199,7 +199,7 @@ private:
 };
 
 // Collects what a walk over the model reports, in order.
-class RecordingReporter : public Reporter {
+class HardwareReporter : public Reporter {
 public:
     std::vector<std::string> events;
     std::vector<SlotReport> slots;
@@ -244,4 +244,4 @@ std::pair<std::int32_t, std::uint16_t> ErrorOf(Call call) {
     return {0, 0};
 }
 
-}  // namespace qv::test
+}  // namespace qv::test::hardware

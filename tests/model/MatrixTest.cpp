@@ -8,7 +8,7 @@
 namespace qv {
 namespace {
 
-using test::EnclosureFixture;
+using test::hardware::EnclosureFixture;
 
 std::unique_ptr<Matrix> MatrixOf(std::int32_t path, std::int32_t number,
                                  const std::string& name = "Matrix", Enclosure* e = nullptr) {
@@ -106,7 +106,7 @@ TEST_F(EnclosureMatrices, ReportedInNumberOrderUpToTheMatrixCount) {
     Enclosure e({"Frame", "", 4, ZoCoreRootNode_Torvane, 0x100});
     ASSERT_EQ(e.AddMatrix(MatrixOf(1, 2, "Two", &e)), nullptr);
     ASSERT_EQ(e.AddMatrix(MatrixOf(1, 1, "One", &e)), nullptr);
-    test::RecordingReporter reporter;
+    test::hardware::HardwareReporter reporter;
     e.AcceptMatrices(reporter);
     EXPECT_EQ(reporter.events, (std::vector<std::string>{"matrix One", "matrix Two"}));
 

@@ -8,7 +8,7 @@
 namespace qv {
 namespace {
 
-using test::EnclosureFixture;
+using test::hardware::EnclosureFixture;
 
 SerialPort DefaultPort(std::int32_t number = 1, bool usb = false) {
     return SerialPort(number, ZoCoreSerialBaud_9600, ZoCoreSerialFlow_None,
@@ -108,7 +108,7 @@ TEST(SerialPortCompare, AnotherNodeKindIsIncompatible) {
 TEST(SerialPortReport, CarriesEveryField) {
     SerialPort port(2, ZoCoreSerialBaud_38400, ZoCoreSerialFlow_Hardware,
                     ZoCoreSerialMode_Character422, 7, false, true, true);
-    test::RecordingReporter reporter;
+    test::hardware::HardwareReporter reporter;
     port.Accept(reporter);
     ASSERT_EQ(reporter.ports.size(), 1u);
     const SerialPortReport& r = reporter.ports.front();

@@ -6,10 +6,10 @@
 namespace qv {
 namespace {
 
-using test::EnclosureFixture;
-using test::ErrorOf;
-using test::IOBoardOf;
-using test::OnePath;
+using test::hardware::EnclosureFixture;
+using test::hardware::ErrorOf;
+using test::hardware::IOBoardOf;
+using test::hardware::OnePath;
 
 using IOSlots = EnclosureFixture;
 
@@ -25,7 +25,7 @@ TEST_F(IOSlots, OutputOnlyBoardIsSingleDirection) {
     EXPECT_EQ(slot.GetBoardId(), 0x40);
     EXPECT_TRUE(slot.AssertValid());
 
-    test::RecordingReporter reporter;
+    test::hardware::HardwareReporter reporter;
     slot.Accept(reporter);
     ASSERT_EQ(reporter.slots.size(), 1u);
     const SlotReport& r = reporter.slots.front();
@@ -50,7 +50,7 @@ TEST_F(IOSlots, BothDirectionBoardReportsBoth) {
     slot.InsertBoard(0x41, e);
     EXPECT_FALSE(slot.IsSingleDirection());
     EXPECT_TRUE(slot.AssertValid());
-    test::RecordingReporter reporter;
+    test::hardware::HardwareReporter reporter;
     slot.Accept(reporter);
     EXPECT_EQ(reporter.slots.front().direction, ConnectorDirection_Both);
     std::vector<Connector*> inputs;
@@ -82,7 +82,7 @@ TEST_F(IOSlots, PathsWithoutConnectorsAreHoles) {
     std::set<int> paths;
     slot.GetSignalPaths(paths);
     EXPECT_EQ(paths, (std::set<int>{1, 3}));
-    test::RecordingReporter reporter;
+    test::hardware::HardwareReporter reporter;
     slot.Accept(reporter);
     EXPECT_EQ(reporter.connectors.size(), 8u);
     EXPECT_EQ(reporter.connectors[4].signalPath, 3);
@@ -145,7 +145,7 @@ TEST_F(BoardSlots, CenterAndCPUSlots) {
     EXPECT_EQ(c.InsertBoard(0x71, e), 0);  // unknown: no error
     EXPECT_TRUE(c.IsEmpty());
     EXPECT_EQ(c.InsertBoard(0x70, e), 0x70);
-    test::RecordingReporter reporter;
+    test::hardware::HardwareReporter reporter;
     c.Accept(reporter);
     ASSERT_EQ(reporter.slots.size(), 1u);
     EXPECT_EQ(reporter.slots[0].inputCount, 18);

@@ -10,9 +10,9 @@
 namespace qv {
 namespace {
 
-using test::GenericBoardOf;
-using test::IOBoardOf;
-using test::OnePath;
+using test::hardware::GenericBoardOf;
+using test::hardware::IOBoardOf;
+using test::hardware::OnePath;
 
 // What a matrix looks like, for comparing lists of them.
 struct Shape {
@@ -63,7 +63,7 @@ public:
 // Torvane boards 0x12 (16 inputs), 0x34 (16 outputs); 16W boards 0x51 (16
 // inputs, path 1), 0x52 (16 inputs, path 2), 0x53 (16 inputs, path 3), 0x54
 // (16 outputs, paths 1 and 2).
-class MatrixFactories : public test::EnclosureFixture {
+class MatrixFactories : public test::hardware::EnclosureFixture {
 protected:
     void SetUp() override {
         EnclosureFixture::SetUp();
@@ -243,7 +243,7 @@ TEST_F(MatrixFactories, BaseRulesAndReports) {
         0, 1, &e, 1, ConnectorSignalType_Video, ConnectorDirection_Input)));
     (void)e.AddMatrix(std::make_unique<Matrix>(1, 2, 16, 1, 16, 1, "Two", &e));
     (void)e.AddMatrix(std::make_unique<Matrix>(1, 1, 16, 1, 16, 1, "One", &e));
-    test::RecordingReporter reporter;
+    test::hardware::HardwareReporter reporter;
     base.ReportMatrices(reporter);
     EXPECT_EQ(reporter.events, (std::vector<std::string>{"matrix One", "matrix Two"}));
     EXPECT_EQ(&base.GetEnclosure(), &e);
