@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/ModelEnumTexts.h"
 #include "foundation/QvError.h"
 #include "foundation/TypedErrors.h"
 #include "model/ConfigNode.h"
 #include "model/NodeRegistry.h"
+#include "foundation/ModelEnumTexts.h"
 #include "model/TestNodes.h"
 
 namespace qv {
