@@ -30,6 +30,9 @@ inline constexpr int BindableNode = 49;
 inline constexpr int QRD_Controller = 59;
 inline constexpr int RemapButton = 85;
 inline constexpr int AbstractController = 120;
+inline constexpr int VirtualMatrix = 101;
+inline constexpr int VirtualMatrixSignals = 102;
+inline constexpr int FlagTarget = 103;
 inline constexpr int AbstractAccessory = 121;
 inline constexpr int ZoSignal = 140;
 inline constexpr int VirtualChannel = 141;
@@ -83,6 +86,7 @@ inline constexpr std::array kAll{
     ConfigNode, BindableNode, QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
     Board, ZoSignal, VirtualChannel, LocalPreset,
     Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices,
+    VirtualMatrix, VirtualMatrixSignals, FlagTarget,
     IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
     SignalCatalogue, SignalFactories,
     BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,

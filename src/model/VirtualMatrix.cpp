@@ -1,0 +1,647 @@
+#include "model/VirtualMatrix.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
+#include "foundation/SourceFileIds.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/TypedErrors.h"
+#include "model/ZoSignal.h"
+
+namespace qv {
+namespace {
+
+constexpr int kFile = SourceFile::VirtualMatrix;
+constexpr int kFlagCount = 16;
+constexpr std::size_t kPresetEntrySize = 4;
+
+std::atomic<std::int32_t> instanceCount{0};
+
+template <class T>
+std::unique_ptr<T> CloneAs(const T& node) {
+    std::unique_ptr<ConfigNode> copy = node.Clone();
+    return std::unique_ptr<T>(static_cast<T*>(copy.release()));
+}
+
+template <class Node>
+Node* FindNumbered(const std::vector<std::unique_ptr<Node>>& list, std::int32_t number) {
+    const auto it = std::find_if(list.begin(), list.end(), [number](const auto& node) {
+        return static_cast<std::int32_t>(node->GetNumber()) == number;
+    });
+    return it == list.end() ? nullptr : it->get();
+}
+
+// The smallest number from 1 up that no node of the list bears.
+template <class Node>
+std::int32_t NextFreeNumber(const std::vector<std::unique_ptr<Node>>& list) {
+    std::int32_t number = 1;
+    while (FindNumbered(list, number) != nullptr) ++number;
+    return number;
+}
+
+// Closes the gaps: for i from 1 to the count, when no node bears i, the node
+// with the smallest number above i takes i.
+template <class Node, class SetNumber>
+void CloseNumberGaps(const std::vector<std::unique_ptr<Node>>& list, SetNumber setNumber) {
+    const auto count = static_cast<std::int32_t>(list.size());
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (FindNumbered(list, i) != nullptr) continue;
+        Node* next = nullptr;
+        for (const auto& node : list) {
+            const auto n = static_cast<std::int32_t>(node->GetNumber());
+            if (n > i && (next == nullptr || n < static_cast<std::int32_t>(next->GetNumber()))) {
+                next = node.get();
+            }
+        }
+        if (next == nullptr) return;
+        setNumber(*next, i);
+    }
+}
+
+// Every node of other is matched by some node of mine.
+template <class Node>
+bool SameNodes(const std::vector<std::unique_ptr<Node>>& mine,
+               const std::vector<std::unique_ptr<Node>>& other) {
+    if (mine.size() != other.size()) return false;
+    return std::all_of(other.begin(), other.end(), [&mine](const auto& theirs) {
+        return std::any_of(mine.begin(), mine.end(),
+                           [&theirs](const auto& own) { return own->IsEqual(*theirs); });
+    });
+}
+
+template <class Pred>
+bool AnySignal(const SignalMatrixMap& map, Pred pred) {
+    return std::any_of(map.begin(), map.end(),
+                       [&pred](const auto& entry) { return pred(*entry.first); });
+}
+
+}  // namespace
+
+VirtualMatrix::VirtualMatrix(std::uint16_t number, const std::string& name,
+                             const std::string& abbreviation, const SignalMatrixMap& signals)
+    : BindTarget(kQvNetIdBase | number, name, abbreviation), number_(number) {
+    ++instanceCount;
+    for (const auto& [signal, matrix] : signals) AddSignal(signal, matrix);
+}
+
+VirtualMatrix::VirtualMatrix(const VirtualMatrix& other, bool deep)
+    : BindTarget(kQvNetIdBase | other.number_, other.GetName(), other.GetAbbreviation()),
+      number_(other.number_),
+      checkDuplicateConnectors_(other.checkDuplicateConnectors_),
+      signalMatrixMap_(other.signalMatrixMap_),
+      prioritiesDefined_(other.prioritiesDefined_),
+      priorities_(other.priorities_),
+      syncParticipants_(other.syncParticipants_),
+      pmFlags_(other.pmFlags_),
+      vmFlags_(other.vmFlags_) {
+    ++instanceCount;
+    if (deep) CopyChannelsAndPresets(other);
+}
+
+VirtualMatrix::~VirtualMatrix() {
+    sourceChannels_.clear();
+    destinationChannels_.clear();
+    localPresets_.clear();
+    signalMatrixMap_.clear();
+    --instanceCount;
+}
+
+std::int32_t VirtualMatrix::GetInstanceCount() { return instanceCount.load(); }
+
+void VirtualMatrix::CopyChannelsAndPresets(const VirtualMatrix& other) {
+    for (const auto& channel : other.sourceChannels_) {
+        sourceChannels_.push_back(CloneAs(*channel));
+    }
+    for (const auto& channel : other.destinationChannels_) {
+        destinationChannels_.push_back(CloneAs(*channel));
+    }
+    for (const auto& preset : other.localPresets_) localPresets_.push_back(CloneAs(*preset));
+}
+
+// --- ConfigNode ----------------------------------------------------------------
+
+std::unique_ptr<ConfigNode> VirtualMatrix::Clone() const {
+    return std::make_unique<VirtualMatrix>(*this, true);
+}
+
+bool VirtualMatrix::AssertValid() const {
+    if (std::any_of(signalMatrixMap_.begin(), signalMatrixMap_.end(),
+                    [](const auto& entry) { return entry.second == nullptr; })) {
+        return false;
+    }
+    if (sourceChannels_.empty() || destinationChannels_.empty()) return false;
+    for (const Channels* channels : {&sourceChannels_, &destinationChannels_}) {
+        for (std::int32_t i = 1; i <= static_cast<std::int32_t>(channels->size()); ++i) {
+            if (FindNumbered(*channels, i) == nullptr) return false;
+        }
+    }
+    for (const Channels* channels : {&sourceChannels_, &destinationChannels_}) {
+        for (const auto& channel : *channels) {
+            if (channel->GetSignalCount() != signalMatrixMap_.size() || !channel->AssertValid()) {
+                return false;
+            }
+        }
+    }
+    return std::all_of(localPresets_.begin(), localPresets_.end(),
+                       [](const auto& preset) { return preset->AssertValid(); });
+}
+
+std::unique_ptr<ConfigNode> VirtualMatrix::AddChild(std::unique_ptr<ConfigNode> node) {
+    return node;
+}
+
+std::unique_ptr<ConfigNode> VirtualMatrix::RemoveChild(const ConfigNode* /*node*/) {
+    return nullptr;
+}
+
+void VirtualMatrix::GetChildren(std::vector<ConfigNode*>& /*out*/) const {}
+
+// --- RootNode ------------------------------------------------------------------
+
+std::unique_ptr<RootNode> VirtualMatrix::CreateStencil() const {
+    auto stencil = std::make_unique<VirtualMatrix>(*this, false);
+    stencil->ConfigNode::SetName(GetName() + " Stencil");
+    stencil->SetAbbreviation(GetAbbreviation() + " Stencil");
+    return stencil;
+}
+
+void VirtualMatrix::Update(const RootNode& other, ExceptionAccumulator& errors) {
+    const auto* vm = dynamic_cast<const VirtualMatrix*>(&other);
+    if (vm != nullptr && IsEqual(*vm)) {
+        errors.Add(QvError("Operation is redundant, request ignored", ErrorRating_Warning));
+        return;
+    }
+    if (vm == nullptr) {
+        errors.Add(QvError("Invalid Object specified for update", ErrorClass_UnknownQvError, 0, 0,
+                           QV_LOC(kFile), ErrorRating_Error));
+        return;
+    }
+    ConfigNode::SetName(vm->GetName());
+    SetAbbreviation(vm->GetAbbreviation());
+    number_ = vm->number_;
+    SetQvNetID(vm->GetQvNetID());
+    checkDuplicateConnectors_ = vm->checkDuplicateConnectors_;
+    prioritiesDefined_ = vm->prioritiesDefined_;
+    priorities_ = vm->priorities_;
+    syncParticipants_ = vm->syncParticipants_;
+    vmFlags_ = vm->vmFlags_;
+    sourceChannels_.clear();
+    destinationChannels_.clear();
+    signalMatrixMap_.clear();
+    localPresets_.clear();
+    pmFlags_.clear();
+    signalMatrixMap_ = vm->signalMatrixMap_;
+    for (const auto& [signal, matrix] : signalMatrixMap_) {
+        pmFlags_[signal] = vm->GetSignalPMFlags(signal);
+    }
+    CopyChannelsAndPresets(*vm);
+    // The owning meta VM stays this VM's own: the other's meta VM does not
+    // list this VM among its constituents.
+}
+
+bool VirtualMatrix::IsEqual(const VirtualMatrix& other) const {
+    if (GetQvNetID() != other.GetQvNetID() || GetAbbreviation() != other.GetAbbreviation() ||
+        GetName() != other.GetName() || number_ != other.number_ || vmFlags_ != other.vmFlags_) {
+        return false;
+    }
+    if (signalMatrixMap_.size() != other.signalMatrixMap_.size() ||
+        !std::all_of(other.signalMatrixMap_.begin(), other.signalMatrixMap_.end(),
+                     [this](const auto& entry) {
+                         const auto it = signalMatrixMap_.find(entry.first);
+                         return it != signalMatrixMap_.end() && it->second == entry.second;
+                     })) {
+        return false;
+    }
+    if (!SameNodes(sourceChannels_, other.sourceChannels_) ||
+        !SameNodes(destinationChannels_, other.destinationChannels_) ||
+        !SameNodes(localPresets_, other.localPresets_)) {
+        return false;
+    }
+    return std::all_of(pmFlags_.begin(), pmFlags_.end(), [&other](const auto& entry) {
+        const auto it = other.pmFlags_.find(entry.first);
+        return it != other.pmFlags_.end() && it->second == entry.second;
+    });
+}
+
+// --- IVirtualMatrix ------------------------------------------------------------
+
+void VirtualMatrix::SetNumber(std::uint32_t number) {
+    number_ = static_cast<std::uint16_t>(number & 0xFFFFu);
+    SetQvNetID(kQvNetIdBase | number_);
+}
+
+std::uint16_t VirtualMatrix::GetSourceChannelCount() const {
+    return static_cast<std::uint16_t>(sourceChannels_.size());
+}
+
+std::uint16_t VirtualMatrix::GetDestinationChannelCount() const {
+    return static_cast<std::uint16_t>(destinationChannels_.size());
+}
+
+void VirtualMatrix::GetSourceChannelNumbers(std::vector<std::uint16_t>& numbers) const {
+    for (const auto& channel : sourceChannels_) numbers.push_back(channel->GetNumber());
+}
+
+void VirtualMatrix::GetDestinationChannelNumbers(std::vector<std::uint16_t>& numbers) const {
+    for (const auto& channel : destinationChannels_) numbers.push_back(channel->GetNumber());
+}
+
+std::string VirtualMatrix::GetSourceChannelName(std::uint16_t channel) const {
+    const VirtualChannel* c = GetSourceChannel(channel);
+    return c ? c->GetChannelName() : std::string();
+}
+
+std::string VirtualMatrix::GetDestinationChannelName(std::uint16_t channel) const {
+    const VirtualChannel* c = GetDestinationChannel(channel);
+    return c ? c->GetChannelName() : std::string();
+}
+
+bool VirtualMatrix::SetChannelName(std::int32_t direction, std::uint16_t number,
+                                   const std::string& name) {
+    const Channels& channels = ChannelsOf(direction);
+    VirtualChannel* channel = FindNumbered(channels, number);
+    if (channel == nullptr || name.empty()) return false;
+    const std::string cut = LeftString(name, kMaxChannelNameLength);
+    if (std::any_of(channels.begin(), channels.end(),
+                    [&cut](const auto& c) { return c->GetChannelName() == cut; })) {
+        return false;
+    }
+    channel->SetChannelName(cut);
+    return true;
+}
+
+bool VirtualMatrix::SetSourceChannelName(std::uint16_t channel, const std::string& name) {
+    return SetChannelName(VirtualChannel::kSource, channel, name);
+}
+
+bool VirtualMatrix::SetDestinationChannelName(std::uint16_t channel, const std::string& name) {
+    return SetChannelName(VirtualChannel::kDestination, channel, name);
+}
+
+std::string VirtualMatrix::GetSourceChannelLabel(std::uint16_t channel) const {
+    const VirtualChannel* c = GetSourceChannel(channel);
+    return c ? c->GetLabel() : std::string();
+}
+
+std::string VirtualMatrix::GetDestinationChannelLabel(std::uint16_t channel) const {
+    const VirtualChannel* c = GetDestinationChannel(channel);
+    return c ? c->GetLabel() : std::string();
+}
+
+bool VirtualMatrix::SetSourceChannelLabel(std::uint16_t channel, const std::string& label) {
+    VirtualChannel* c = GetSourceChannel(channel);
+    if (c == nullptr) return false;
+    c->SetLabel(label);
+    return true;
+}
+
+bool VirtualMatrix::SetDestinationChannelLabel(std::uint16_t channel, const std::string& label) {
+    VirtualChannel* c = GetDestinationChannel(channel);
+    if (c == nullptr) return false;
+    c->SetLabel(label);
+    return true;
+}
+
+std::int32_t VirtualMatrix::GetLocalPresetCount() const {
+    return static_cast<std::int32_t>(localPresets_.size());
+}
+
+bool VirtualMatrix::HasAudioSignal() const {
+    return AnySignal(signalMatrixMap_, [](const ZoSignal& s) { return s.IsAudio(); });
+}
+
+bool VirtualMatrix::HasVideoSignal() const {
+    return AnySignal(signalMatrixMap_, [](const ZoSignal& s) { return s.IsVideo(); });
+}
+
+bool VirtualMatrix::HasSyncSignal() const {
+    return AnySignal(signalMatrixMap_, [](const ZoSignal& s) { return s.IsSync(); });
+}
+
+bool VirtualMatrix::HasDataSignal() const {
+    return AnySignal(signalMatrixMap_, [](const ZoSignal& s) { return s.IsData(); });
+}
+
+// --- Channels ------------------------------------------------------------------
+
+bool VirtualMatrix::AddChannel(std::int32_t direction, std::uint16_t number,
+                               const SignalConnectorMap& connectors) {
+    Channels& channels = ChannelsOf(direction);
+    if (number == 0) number = static_cast<std::uint16_t>(NextFreeNumber(channels));
+    if (FindNumbered(channels, number) != nullptr) return false;
+    SignalConnectorMap signals;
+    for (const auto& [signal, matrix] : signalMatrixMap_) {
+        const auto it = connectors.find(signal);
+        signals.emplace(signal, it == connectors.end() ? nullptr : it->second);
+    }
+    channels.push_back(std::make_unique<VirtualChannel>(number, direction, signals));
+    return true;
+}
+
+bool VirtualMatrix::AddSourceChannel(std::uint16_t number, const SignalConnectorMap& connectors) {
+    return AddChannel(VirtualChannel::kSource, number, connectors);
+}
+
+bool VirtualMatrix::AddDestinationChannel(std::uint16_t number,
+                                          const SignalConnectorMap& connectors) {
+    return AddChannel(VirtualChannel::kDestination, number, connectors);
+}
+
+void VirtualMatrix::AddChannelPairs(const std::vector<std::uint16_t>& numbers) {
+    for (std::uint16_t number : numbers) {
+        AddSourceChannel(number);
+        AddDestinationChannel(number);
+    }
+}
+
+void VirtualMatrix::ClearRoutesTo(const VirtualChannel& source) {
+    for (const auto& destination : destinationChannels_) {
+        if (destination->GetRoutedSource() == &source) destination->SetRoutedSource(nullptr);
+    }
+}
+
+void VirtualMatrix::RemoveSourceChannel(std::uint16_t number) {
+    const auto removed = std::stable_partition(
+        sourceChannels_.begin(), sourceChannels_.end(),
+        [number](const auto& channel) { return channel->GetNumber() != number; });
+    // A destination channel must not keep pointing at a deleted source.
+    for (auto it = removed; it != sourceChannels_.end(); ++it) ClearRoutesTo(**it);
+    sourceChannels_.erase(removed, sourceChannels_.end());
+}
+
+void VirtualMatrix::RemoveDestinationChannel(std::uint16_t number) {
+    const auto it = std::find_if(
+        destinationChannels_.begin(), destinationChannels_.end(),
+        [number](const auto& channel) { return channel->GetNumber() == number; });
+    if (it != destinationChannels_.end()) destinationChannels_.erase(it);
+}
+
+VirtualChannel* VirtualMatrix::GetSourceChannel(std::uint16_t number) const {
+    return FindNumbered(sourceChannels_, number);
+}
+
+VirtualChannel* VirtualMatrix::GetDestinationChannel(std::uint16_t number) const {
+    return FindNumbered(destinationChannels_, number);
+}
+
+bool VirtualMatrix::IsSourceChannelNumberFree(std::uint16_t number) const {
+    return GetSourceChannel(number) == nullptr;
+}
+
+bool VirtualMatrix::IsDestinationChannelNumberFree(std::uint16_t number) const {
+    return GetDestinationChannel(number) == nullptr;
+}
+
+std::uint16_t VirtualMatrix::NextFreeSourceChannelNumber() const {
+    return static_cast<std::uint16_t>(NextFreeNumber(sourceChannels_));
+}
+
+std::uint16_t VirtualMatrix::NextFreeDestinationChannelNumber() const {
+    return static_cast<std::uint16_t>(NextFreeNumber(destinationChannels_));
+}
+
+void VirtualMatrix::SetChannelNumber(std::int32_t direction, std::uint16_t oldNumber,
+                                     std::uint16_t newNumber) {
+    const Channels& channels = ChannelsOf(direction);
+    if (newNumber == 0) newNumber = static_cast<std::uint16_t>(NextFreeNumber(channels));
+    VirtualChannel* channel = FindNumbered(channels, oldNumber);
+    if (FindNumbered(channels, newNumber) != nullptr || channel == nullptr) {
+        throw VMError(this, VMError::ErrorType_InvalidChannelNumber, QV_LOC(kFile),
+                      ErrorDetail(std::int64_t{newNumber}));
+    }
+    channel->SetNumber(newNumber);
+}
+
+void VirtualMatrix::SetSourceChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber) {
+    SetChannelNumber(VirtualChannel::kSource, oldNumber, newNumber);
+}
+
+void VirtualMatrix::SetDestinationChannelNumber(std::uint16_t oldNumber,
+                                                std::uint16_t newNumber) {
+    SetChannelNumber(VirtualChannel::kDestination, oldNumber, newNumber);
+}
+
+void VirtualMatrix::RenumberChannels() {
+    for (const Channels* channels : {&sourceChannels_, &destinationChannels_}) {
+        CloseNumberGaps(*channels, [](VirtualChannel& channel, std::int32_t number) {
+            channel.SetNumber(static_cast<std::uint16_t>(number));
+        });
+    }
+}
+
+void VirtualMatrix::LookupSourceChannelName(std::uint16_t number, std::string& name) const {
+    if (const VirtualChannel* channel = GetSourceChannel(number)) name = channel->GetName();
+}
+
+void VirtualMatrix::LookupDestinationChannelName(std::uint16_t number, std::string& name) const {
+    if (const VirtualChannel* channel = GetDestinationChannel(number)) name = channel->GetName();
+}
+
+void VirtualMatrix::RenameSourceChannel(std::uint16_t number, const std::string& name) {
+    if (VirtualChannel* channel = GetSourceChannel(number)) channel->SetName(name);
+}
+
+void VirtualMatrix::RenameDestinationChannel(std::uint16_t number, const std::string& name) {
+    if (VirtualChannel* channel = GetDestinationChannel(number)) channel->SetName(name);
+}
+
+bool VirtualMatrix::IsSourceChannelUnassigned(std::uint16_t number) const {
+    const VirtualChannel* channel = GetSourceChannel(number);
+    return channel == nullptr || channel->IsUnassigned();
+}
+
+bool VirtualMatrix::IsDestinationChannelUnassigned(std::uint16_t number) const {
+    const VirtualChannel* channel = GetDestinationChannel(number);
+    return channel == nullptr || channel->IsUnassigned();
+}
+
+namespace {
+
+void ClearConnectors(VirtualChannel& channel) {
+    SignalConnectorMap held;
+    channel.CopyConnectorMap(held);
+    for (const auto& [signal, connector] : held) {
+        if (connector != nullptr) channel.UnassignConnector(connector);
+    }
+}
+
+// Assigns the map's connectors to the emptied channel.
+void GiveConnectors(VirtualChannel& channel, const SignalConnectorMap& connectors) {
+    for (const auto& [signal, connector] : connectors) {
+        if (connector != nullptr) channel.AssignConnector(connector, signal);
+    }
+}
+
+// Puts the map's connectors back as they were, without asking the enclosures
+// again.
+void RestoreConnectors(VirtualChannel& channel, const SignalConnectorMap& connectors) {
+    for (const auto& [signal, connector] : connectors) channel.RemoveSignal(signal);
+    for (const auto& [signal, connector] : connectors) channel.AddSignal(signal, connector);
+}
+
+}  // namespace
+
+bool VirtualMatrix::SwapChannelConnectors(std::int32_t direction, std::uint16_t a,
+                                          std::uint16_t b) {
+    if (direction != VirtualChannel::kSource && direction != VirtualChannel::kDestination) {
+        return false;
+    }
+    VirtualChannel* channelA = FindNumbered(ChannelsOf(direction), a);
+    VirtualChannel* channelB = FindNumbered(ChannelsOf(direction), b);
+    if (channelA == nullptr || channelB == nullptr) return false;
+    SignalConnectorMap mapA;
+    SignalConnectorMap mapB;
+    channelA->CopyConnectorMap(mapA);
+    channelB->CopyConnectorMap(mapB);
+    // Both channels are emptied first, so that neither holds a connector
+    // twice on the way; a refusal puts the old state back.
+    ClearConnectors(*channelA);
+    ClearConnectors(*channelB);
+    try {
+        GiveConnectors(*channelA, mapB);
+        GiveConnectors(*channelB, mapA);
+    } catch (QvError&) {
+        RestoreConnectors(*channelA, mapA);
+        RestoreConnectors(*channelB, mapB);
+        throw;
+    }
+    return true;
+}
+
+std::uint16_t VirtualMatrix::GetOutputStatus(std::uint16_t destination) const {
+    if (!AssertValid()) {
+        throw QvError("Attempt to get output status on an invalid VM", ErrorClass_UnknownQvError,
+                      0, 0, QV_LOC(kFile), ErrorRating_Error);
+    }
+    const VirtualChannel* channel = GetDestinationChannel(destination);
+    if (channel == nullptr) {
+        throw VMError(this, VMError::ErrorType_InvalidChannelNumber, QV_LOC(kFile),
+                      ErrorDetail(std::int64_t{destination}));
+    }
+    const VirtualChannel* source = channel->GetRoutedSource();
+    return source ? source->GetNumber() : 0;
+}
+
+void VirtualMatrix::SetOutputStatus(std::uint16_t destination, std::uint16_t source) {
+    if (!AssertValid()) {
+        throw QvError("Attempt to set output status on an invalid VM", ErrorClass_UnknownQvError,
+                      0, 0, QV_LOC(kFile), ErrorRating_Error);
+    }
+    VirtualChannel* channel = GetDestinationChannel(destination);
+    if (channel == nullptr) {
+        throw VMError(this, VMError::ErrorType_InvalidChannelNumber, QV_LOC(kFile),
+                      ErrorDetail(std::int64_t{destination}));
+    }
+    VirtualChannel* routed = nullptr;
+    if (source != 0) {
+        routed = GetSourceChannel(source);
+        if (routed == nullptr) {
+            throw VMError(this, VMError::ErrorType_InvalidChannelNumber, QV_LOC(kFile),
+                          ErrorDetail(std::int64_t{source}));
+        }
+    }
+    channel->SetRoutedSource(routed);
+}
+
+// --- Local presets -------------------------------------------------------------
+
+bool VirtualMatrix::AddLocalPreset(std::int32_t number, const std::string& name,
+                                   const std::string& label) {
+    if (!IsLocalPresetNumberFree(number)) return false;
+    localPresets_.push_back(std::make_unique<LocalPreset>(number, name, label));
+    return true;
+}
+
+void VirtualMatrix::RemoveLocalPreset(std::int32_t number) {
+    const auto it = std::find_if(localPresets_.begin(), localPresets_.end(),
+                                 [number](const auto& p) { return p->GetNumber() == number; });
+    if (it != localPresets_.end()) localPresets_.erase(it);
+}
+
+LocalPreset* VirtualMatrix::GetLocalPreset(std::int32_t number) const {
+    return FindNumbered(localPresets_, number);
+}
+
+std::unique_ptr<LocalPreset> VirtualMatrix::CloneLocalPreset(std::int32_t number) const {
+    const LocalPreset* preset = GetLocalPreset(number);
+    return preset ? CloneAs(*preset) : nullptr;
+}
+
+void VirtualMatrix::GetLocalPresetSwitches(std::int32_t number, PresetSwitchMap& switches) const {
+    if (const LocalPreset* preset = GetLocalPreset(number)) preset->GetSwitches(switches);
+}
+
+const PresetSwitchMap* VirtualMatrix::GetLocalPresetSwitchMap(std::int32_t number) const {
+    const LocalPreset* preset = GetLocalPreset(number);
+    return preset ? &preset->GetSwitchMap() : nullptr;
+}
+
+void VirtualMatrix::GetLocalPresetInputDisconnects(std::int32_t number,
+                                                   std::vector<std::uint16_t>& inputs) const {
+    if (const LocalPreset* preset = GetLocalPreset(number)) preset->GetInputDisconnects(inputs);
+}
+
+const std::vector<std::uint16_t>& VirtualMatrix::GetLocalPresetInputDisconnectList(
+    std::int32_t number) const {
+    const LocalPreset* preset = GetLocalPreset(number);
+    if (preset == nullptr) {
+        throw VMError(this, VMError::ErrorType_InvalidLocalPresetNumber, QV_LOC(kFile),
+                      ErrorDetail(std::int64_t{number}));
+    }
+    return preset->GetInputDisconnectList();
+}
+
+void VirtualMatrix::SetLocalPreset(std::int32_t number, const ConfigNode& node) {
+    const auto* source = dynamic_cast<const LocalPreset*>(&node);
+    LocalPreset* preset = GetLocalPreset(number);
+    if (source != nullptr && preset != nullptr) preset->Assign(*source);
+}
+
+bool VirtualMatrix::IsLocalPresetNumberFree(std::int32_t number) const {
+    return GetLocalPreset(number) == nullptr;
+}
+
+std::int32_t VirtualMatrix::NextFreeLocalPresetNumber() const {
+    return NextFreeNumber(localPresets_);
+}
+
+void VirtualMatrix::RenumberLocalPresets() {
+    CloseNumberGaps(localPresets_,
+                    [](LocalPreset& preset, std::int32_t number) { preset.SetNumber(number); });
+}
+
+std::int32_t VirtualMatrix::GetLocalPresetSize(std::int32_t number) const {
+    const LocalPreset* preset = GetLocalPreset(number);
+    return preset ? static_cast<std::int32_t>(kPresetEntrySize * preset->GetEntryCount()) : 0;
+}
+
+std::int32_t VirtualMatrix::GetLocalPresetsSize() const {
+    std::size_t entries = 0;
+    for (const auto& preset : localPresets_) entries += preset->GetEntryCount();
+    return static_cast<std::int32_t>(kPresetEntrySize * entries);
+}
+
+// --- Flags and plain settings --------------------------------------------------
+
+bool VirtualMatrix::SetFlag(int bit, bool value) {
+    if (bit < 0 || bit >= kFlagCount) return false;
+    const bool previous = TestFlag(bit);
+    const auto mask = static_cast<std::uint16_t>(1u << bit);
+    vmFlags_ = static_cast<std::uint16_t>(value ? (vmFlags_ | mask) : (vmFlags_ & ~mask));
+    return previous;
+}
+
+bool VirtualMatrix::TestFlag(int bit) const {
+    if (bit < 0 || bit >= kFlagCount) return false;
+    return ((vmFlags_ >> bit) & 1u) != 0;
+}
+
+void VirtualMatrix::ApplyProperties(const VMReportHead& record) {
+    ConfigNode::SetName(record.name);
+    SetNumber(record.number);
+    SetAbbreviation(record.abbreviation);
+}
+
+}  // namespace qv

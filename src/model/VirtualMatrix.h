@@ -1,0 +1,416 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ErrorSubjects.h"
+#include "model/BindTarget.h"
+#include "model/ConnectorRef.h"
+#include "model/IVirtualMatrix.h"
+#include "model/LocalPreset.h"
+#include "model/ReportRecords.h"
+#include "model/VirtualChannel.h"
+
+namespace qv {
+
+class Connector;
+class Enclosure;
+class Matrix;
+class MetaVM;
+class ZoSignal;
+
+// A virtual matrix (VM): a numbered routing view laid over the physical
+// matrices of one or more enclosures. It owns numbered source and destination
+// channels and local presets; it refers to its signals (each associated with
+// at most one physical matrix), to the enclosures that take part and to the
+// meta VM that uses it, and owns none of them.
+//
+// The enclosures of the matrices associated with its signals are its
+// participants; the one of priority 0 is the VM master. Each signal carries a
+// 32-bit physical-matrix flag word; the VM carries sixteen flag bits of its
+// own (0 "IMPLICIT", 1 "SYMETRIC", 2 "SYNC", 3 "ALIAS"; the others are kept
+// as they are).
+//
+// What the operations keep true: no two channels of a direction share a
+// number; every channel holds exactly the VM's signals; every signal has a
+// flag word; the priorities name participants only, and exactly one of them
+// has priority 0 whenever there are any. Operations that answer false leave
+// the VM unchanged, and so do the signal and connector operations that throw.
+//
+// Signal maps and participant lists iterate by node id (creation order).
+class VirtualMatrix : public BindTarget, public IVirtualMatrix, public VMErrorSubject {
+public:
+    using Channels = std::vector<std::unique_ptr<VirtualChannel>>;
+    using LocalPresets = std::vector<std::unique_ptr<LocalPreset>>;
+
+    static constexpr std::uint32_t kQvNetIdBase = 0x80000000u;
+    static constexpr int kFlagImplicit = 0;
+    static constexpr int kFlagSymmetric = 1;
+    static constexpr int kFlagSync = 2;
+    static constexpr int kFlagAlias = 3;
+    // The longest channel name kept.
+    static constexpr std::size_t kMaxChannelNameLength = 23;
+
+    // Adds each signal with its matrix (AddSignal) in map order, so that the
+    // participant with the lowest QvNet ID becomes master.
+    VirtualMatrix(std::uint16_t number, const std::string& name, const std::string& abbreviation,
+                  const SignalMatrixMap& signals = {});
+    // Copies name, abbreviation, number, the duplicate-connector check, the
+    // signals with their matrices and flag words, the priorities, the sync
+    // participants and the VM flags; with deep also clones of the channels
+    // and local presets. A copy is a new node and belongs to no meta VM.
+    VirtualMatrix(const VirtualMatrix& other, bool deep);
+    ~VirtualMatrix() override;
+    VirtualMatrix(const VirtualMatrix&) = delete;
+    VirtualMatrix& operator=(const VirtualMatrix&) = delete;
+
+    // The process-wide count of VMs in existence.
+    static std::int32_t GetInstanceCount();
+
+    // --- ConfigNode ------------------------------------------------------------
+    // Reports the VM, then its source channels, destination channels and
+    // local presets in list order.
+    void Accept(Reporter& reporter) override;
+    // A deep copy.
+    std::unique_ptr<ConfigNode> Clone() const override;
+    ConfigNodeType GetNodeType() const override { return ConfigNodeType_VirtualMatrix; }
+    // The node name; answers IVirtualMatrix::GetName too.
+    std::string GetName() const override { return ConfigNode::GetName(); }
+    // False at the first broken rule: a signal without matrix; no source or
+    // no destination channel; channel numbers other than exactly 1..n in a
+    // direction; a channel whose signal map differs in size from the VM's
+    // signals or that is not valid itself; a local preset that is not valid.
+    bool AssertValid() const override;
+    // A VM holds no child nodes: adding hands the node back, removing
+    // answers null and it shows no children (no bound nodes either).
+    [[nodiscard]] std::unique_ptr<ConfigNode> AddChild(std::unique_ptr<ConfigNode> node) override;
+    std::unique_ptr<ConfigNode> RemoveChild(const ConfigNode* node) override;
+    void GetChildren(std::vector<ConfigNode*>& out) const override;
+
+    // --- RootNode --------------------------------------------------------------
+    ZoCoreRootNode GetRootNodeType() const override { return ZoCoreRootNode_VirtualMatrix; }
+    std::string GetTypeName() const override { return "Virtual Matrix"; }
+    // A shallow copy (no channels, no presets) whose name and abbreviation end
+    // in " Stencil".
+    std::unique_ptr<RootNode> CreateStencil() const override;
+    // Takes over everything of another VM but its node id and its meta VM. An
+    // equal VM only adds the warning "Operation is redundant, request
+    // ignored", another kind of node only the error "Invalid Object specified
+    // for update"; neither changes anything.
+    void Update(const RootNode& other, ExceptionAccumulator& errors) override;
+
+    // --- IVirtualMatrix --------------------------------------------------------
+    std::uint16_t GetNumber() const override { return number_; }
+    void SetNumber(std::uint32_t number) override;
+    std::uint16_t GetSourceChannelCount() const override;
+    std::uint16_t GetDestinationChannelCount() const override;
+    void GetSourceChannelNumbers(std::vector<std::uint16_t>& numbers) const override;
+    void GetDestinationChannelNumbers(std::vector<std::uint16_t>& numbers) const override;
+    std::string GetSourceChannelName(std::uint16_t channel) const override;
+    std::string GetDestinationChannelName(std::uint16_t channel) const override;
+    // Refuses a missing channel and an empty name; cuts the name to
+    // kMaxChannelNameLength characters and refuses it when a channel of the
+    // direction already bears it.
+    bool SetSourceChannelName(std::uint16_t channel, const std::string& name) override;
+    bool SetDestinationChannelName(std::uint16_t channel, const std::string& name) override;
+    std::string GetSourceChannelLabel(std::uint16_t channel) const override;
+    std::string GetDestinationChannelLabel(std::uint16_t channel) const override;
+    // The label is cut to VirtualChannel::kMaxLabelLength characters.
+    bool SetSourceChannelLabel(std::uint16_t channel, const std::string& label) override;
+    bool SetDestinationChannelLabel(std::uint16_t channel, const std::string& label) override;
+    std::uint32_t GetMasterQvNetID() const override;
+    std::uint16_t GetParticipantCount() const override;
+    std::int32_t GetLocalPresetCount() const override;
+    std::uint8_t GetParticipantPriority(Enclosure* enclosure) const override;
+    bool IsConstituent() const override { return metaVM_ != nullptr; }
+    void GetParticipants(ParticipantSet& participants) const override;
+    bool HasAudioSignal() const override;
+    bool HasVideoSignal() const override;
+    bool HasSyncSignal() const override;
+    bool HasDataSignal() const override;
+
+    // --- VMErrorSubject --------------------------------------------------------
+    std::int32_t ErrorSourceChannelCount() const override { return GetSourceChannelCount(); }
+    std::int32_t ErrorDestinationChannelCount() const override {
+        return GetDestinationChannelCount();
+    }
+
+    // --- Channels --------------------------------------------------------------
+    // Number 0 takes the next free number; a used number is refused (false).
+    // The channel holds every signal of the VM, with the connector that
+    // connectors gives for it or none.
+    bool AddSourceChannel(std::uint16_t number, const SignalConnectorMap& connectors = {});
+    bool AddDestinationChannel(std::uint16_t number, const SignalConnectorMap& connectors = {});
+    // A source and a destination channel for each number.
+    void AddChannelPairs(const std::vector<std::uint16_t>& numbers);
+    // Deletes every source channel with the number; a destination channel
+    // that recorded it as its routed source records none.
+    void RemoveSourceChannel(std::uint16_t number);
+    // Deletes the first destination channel with the number.
+    void RemoveDestinationChannel(std::uint16_t number);
+    VirtualChannel* GetSourceChannel(std::uint16_t number) const;
+    VirtualChannel* GetDestinationChannel(std::uint16_t number) const;
+    const Channels& GetSourceChannels() const { return sourceChannels_; }
+    const Channels& GetDestinationChannels() const { return destinationChannels_; }
+    bool IsSourceChannelNumberFree(std::uint16_t number) const;
+    bool IsDestinationChannelNumberFree(std::uint16_t number) const;
+    // The smallest number from 1 up that no channel of the direction uses.
+    std::uint16_t NextFreeSourceChannelNumber() const;
+    std::uint16_t NextFreeDestinationChannelNumber() const;
+    // New number 0 takes the next free number. A new number in use, and a
+    // missing channel, raise VMError InvalidChannelNumber with the new number.
+    void SetSourceChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber);
+    void SetDestinationChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber);
+    // Numbers the channels of each direction 1..n in the order of their old
+    // numbers.
+    void RenumberChannels();
+    // The channel's name into name; name unchanged when there is no channel.
+    void LookupSourceChannelName(std::uint16_t number, std::string& name) const;
+    void LookupDestinationChannelName(std::uint16_t number, std::string& name) const;
+    // ConfigNode::SetName on the channel, when there is one.
+    void RenameSourceChannel(std::uint16_t number, const std::string& name);
+    void RenameDestinationChannel(std::uint16_t number, const std::string& name);
+    // True for a missing channel and for one without any connector.
+    bool IsSourceChannelUnassigned(std::uint16_t number) const;
+    bool IsDestinationChannelUnassigned(std::uint16_t number) const;
+    // Exchanges the connectors of two channels of a direction (0 source, 1
+    // destination), signal by signal: a signal unassigned on one channel ends
+    // unassigned on the other. Answers false for another direction or a
+    // missing channel. When an enclosure refuses a connector the QvError
+    // passes on and both channels keep their connectors.
+    bool SwapChannelConnectors(std::int32_t direction, std::uint16_t a, std::uint16_t b);
+    // The number of the source channel routed to the destination channel; 0
+    // for none. Both require a valid VM (QvError "Attempt to get output
+    // status on an invalid VM" / "Attempt to set output status on an invalid
+    // VM"); a missing channel raises VMError InvalidChannelNumber. Source 0
+    // clears the record.
+    std::uint16_t GetOutputStatus(std::uint16_t destination) const;
+    void SetOutputStatus(std::uint16_t destination, std::uint16_t source);
+
+    // --- Local presets ---------------------------------------------------------
+    // Refuses a number in use (false).
+    bool AddLocalPreset(std::int32_t number, const std::string& name, const std::string& label);
+    // Deletes the first preset with the number.
+    void RemoveLocalPreset(std::int32_t number);
+    LocalPreset* GetLocalPreset(std::int32_t number) const;
+    const LocalPresets& GetLocalPresets() const { return localPresets_; }
+    std::unique_ptr<LocalPreset> CloneLocalPreset(std::int32_t number) const;
+    // Nothing for a missing preset.
+    void GetLocalPresetSwitches(std::int32_t number, PresetSwitchMap& switches) const;
+    const PresetSwitchMap* GetLocalPresetSwitchMap(std::int32_t number) const;
+    void GetLocalPresetInputDisconnects(std::int32_t number,
+                                        std::vector<std::uint16_t>& inputs) const;
+    // VMError InvalidLocalPresetNumber for a missing preset.
+    const std::vector<std::uint16_t>& GetLocalPresetInputDisconnectList(std::int32_t number) const;
+    // The preset with the number takes every setting of node, when node is a
+    // local preset and the preset exists.
+    void SetLocalPreset(std::int32_t number, const ConfigNode& node);
+    bool IsLocalPresetNumberFree(std::int32_t number) const;
+    std::int32_t NextFreeLocalPresetNumber() const;
+    void RenumberLocalPresets();
+    // 4 bytes per switch entry and input disconnect; 0 for a missing preset.
+    std::int32_t GetLocalPresetSize(std::int32_t number) const;
+    std::int32_t GetLocalPresetsSize() const;
+
+    // --- Flags and plain settings ----------------------------------------------
+    void SetCheckDuplicateConnectors(bool check) { checkDuplicateConnectors_ = check; }
+    bool ChecksDuplicateConnectors() const { return checkDuplicateConnectors_; }
+    // Bits 0 to 15; another bit changes nothing and reads clear. SetFlag
+    // answers the bit's previous value.
+    bool SetFlag(int bit, bool value);
+    bool TestFlag(int bit) const;
+    bool SetSync(bool value) { return SetFlag(kFlagSync, value); }
+    bool IsSync() const { return TestFlag(kFlagSync); }
+    void SetFlags(std::uint16_t flags) { vmFlags_ = flags; }
+    std::uint16_t GetFlags() const { return vmFlags_; }
+    void SetMetaVM(MetaVM* metaVM) { metaVM_ = metaVM; }
+    MetaVM* GetMetaVM() const { return metaVM_; }
+    // Name, then number, then abbreviation of a record edited on a property
+    // page.
+    void ApplyProperties(const VMReportHead& record);
+
+    // Same QvNet ID, abbreviation, name, number, VM flags, signals with their
+    // matrices, channels (VirtualChannel::IsEqual, in any order), local
+    // presets (LocalPreset::IsEqual, in any order), and every flag word of
+    // this VM the same in other. Neither the duplicate-connector check, the
+    // priorities, the sync participants nor the meta VM count.
+    bool IsEqual(const VirtualMatrix& other) const;
+
+    // --- Signals ---------------------------------------------------------------
+    // Adds the signal (required) with its matrix or none: the matrix's
+    // enclosure becomes a participant, the signal gets the flag word 0 (with
+    // the 422 mode of a 422 signal) and every channel gets it without
+    // connector. A signal the VM holds already raises VMError InvalidSignal
+    // and changes nothing.
+    void AddSignal(ZoSignal* signal, Matrix* matrix);
+    // Takes the signal out of the VM and its channels; the participants
+    // follow. Answers the number of flag words erased (0 or 1).
+    std::size_t RemoveSignal(ZoSignal* signal);
+    // Associates a signal of the VM with a matrix. Refused (false) for a
+    // missing signal or matrix, and while a channel holds a connector for a
+    // signal associated with another matrix.
+    bool AssociateSignal(ZoSignal* signal, Matrix* matrix);
+    // The signal stays without matrix; every channel loses its connector for
+    // it.
+    void DissociateSignal(ZoSignal* signal);
+    // When a channel holds a connector of the enclosure, every signal
+    // associated with one of its matrices is dissociated.
+    void DissociateEnclosure(Enclosure* enclosure);
+    // The new signal takes the old one's place in the channels (with their
+    // connectors), its matrix and its flag word; a 422 signal then takes its
+    // 422 mode bits. Nothing happens when old is not in the VM or new is null;
+    // a new signal that the VM holds already raises VMError InvalidSignal.
+    void ReplaceSignal(ZoSignal* oldSignal, ZoSignal* newSignal);
+    std::size_t GetSignalCount() const { return signalMatrixMap_.size(); }
+    // Appends every signal.
+    void GetSignals(std::vector<ZoSignal*>& signals) const;
+    void GetSignalMatrixMap(SignalMatrixMap& map) const;
+    const SignalMatrixMap& GetSignalMatrixMap() const { return signalMatrixMap_; }
+    ZoSignal* FindSignalByName(const std::string& name) const;
+    bool Has422Signal() const;
+    // The signal's flag word (0 without one); VMError InvalidSignal for a
+    // signal the VM does not hold.
+    std::uint32_t GetSignalPMFlags(ZoSignal* signal) const;
+    // Sets (or clears) the bits of flags in the signal's word. Refused
+    // (false) for bit 0 together with another bit, and for a signal the VM
+    // does not hold.
+    bool SetSignalPMFlags(std::uint32_t flags, bool set, ZoSignal* signal);
+    // Replaces the signal's word; VMError InvalidSignal for a signal the VM
+    // does not hold.
+    void SetSignalPMFlagsWord(std::uint32_t word, ZoSignal* signal);
+    const SignalPMFlagsMap& GetPMFlags() const { return pmFlags_; }
+    // A deep copy that keeps only the listed signals, with priorities reset:
+    // a breakaway VM cut out of this one.
+    std::unique_ptr<VirtualMatrix> CloneForSignals(const std::vector<ZoSignal*>& signals) const;
+
+    // --- Participants ----------------------------------------------------------
+    // Gives the enclosure priority 0 when there is no participant yet, else
+    // 255; unless priorities were set explicitly, the master then becomes the
+    // participant with the lowest QvNet ID.
+    void AddParticipant(Enclosure* enclosure);
+    // Drops the priorities of enclosures that take no part any more; without
+    // a master left, ResetParticipantPriorities.
+    void UpdateParticipants();
+    // The first participant (by node id) of the lowest QvNet ID becomes
+    // master; every other has 255.
+    void ResetParticipantPriorities();
+    void GetParticipantPriorities(ParticipantPriorityMap& priorities) const;
+    const ParticipantPriorityMap& GetParticipantPriorities() const { return priorities_; }
+    // Refused (false) unless exactly one entry is 0 and every key takes part.
+    // Participants left out have no entry (and read 255).
+    bool SetParticipantPriorities(const ParticipantPriorityMap& priorities);
+    bool SetParticipantPriority(Enclosure* enclosure, std::uint8_t priority);
+    bool ArePrioritiesDefined() const { return prioritiesDefined_; }
+    // Explicit sync participants when set; otherwise every participant,
+    // true when the VM's SYNC flag is set and the enclosure has a
+    // vertical-timing board.
+    void GetSyncParticipants(SyncParticipantMap& participants) const;
+    // Refused (false) when a key takes no part; sets the SYNC flag.
+    bool SetSyncParticipants(const SyncParticipantMap& participants);
+    bool SetSyncParticipant(Enclosure* enclosure, bool sync);
+    // The explicit setting only; false without one.
+    bool IsSyncParticipant(Enclosure* enclosure) const;
+
+    // --- Connectors ------------------------------------------------------------
+    // Direction 0 works on the source channels and input connectors, any
+    // other on the destination channels and output connectors. The connector
+    // number is the enclosure's normalized number on the signal path; path 0
+    // is the enclosure's lowest signal path.
+    //
+    // Assigns the connector to the signal on the channel. A missing channel
+    // raises VMError InvalidChannelNumber, a missing connector (and, while
+    // duplicates are checked, a connector already used for the signal)
+    // InvalidConnectorNumber, a signal not in the VM InvalidSignal; a
+    // connector of a matrix other than the signal's raises QvError "Unable to
+    // make connector assignment on VM ..."; an enclosure's refusal passes on.
+    // In every case the VM stays unchanged. An unassociated signal becomes
+    // associated with the connector's matrix.
+    void AssignConnector(std::int32_t direction, std::uint16_t channel, Enclosure* enclosure,
+                         ZoSignal* signal, std::int32_t connectorNumber,
+                         std::int32_t signalPath);
+    // The channel's first entry holding the connector loses it; errors as
+    // AssignConnector.
+    void UnassignConnector(std::int32_t direction, std::uint16_t channel, Enclosure* enclosure,
+                           std::int32_t connectorNumber, std::int32_t signalPath);
+    // Takes the connector out of the channels that can hold it: input
+    // connectors out of the source channels, output connectors out of the
+    // destination channels, others out of both.
+    void RemoveConnector(const ConnectorRef* connector);
+    // Input connectors and connectors of both directions over the source
+    // channels, output connectors over the destination channels, for the
+    // signal (or any signal); false for connectors of another direction.
+    bool UsesConnector(const ConnectorRef* connector, const ZoSignal* signal = nullptr) const;
+    bool IsConnectorUsedMoreThanOnce(const ConnectorRef* connector,
+                                     const ZoSignal* signal = nullptr) const;
+    ConnectorRef* GetSourceConnector(std::uint16_t channel, ZoSignal* signal) const;
+    ConnectorRef* GetDestinationConnector(std::uint16_t channel, ZoSignal* signal) const;
+    bool ReferencesEnclosure(const Enclosure* enclosure) const;
+    // Appends the normalized numbers of the channel's connectors of the
+    // enclosure.
+    void GetSourceChannelConnectorNumbers(std::uint16_t channel, const Enclosure* enclosure,
+                                          std::vector<std::int32_t>& numbers) const;
+    void GetDestinationChannelConnectorNumbers(std::uint16_t channel, const Enclosure* enclosure,
+                                               std::vector<std::int32_t>& numbers) const;
+    // Appends, channel by channel, the enclosure's connectors.
+    void GetConnectorsOfEnclosure(std::int32_t direction, const Enclosure* enclosure,
+                                  std::vector<ConnectorRef*>& connectors) const;
+
+    // --- Joining ---------------------------------------------------------------
+    // True for at most one VM, or when no two of the VMs share a signal.
+    static bool CanJoin(const std::vector<VirtualMatrix*>& vms);
+    // Builds channels from the channels of the VMs: mode 0 joins the listed
+    // source channels, 1 the destination channels, 2 both, any other mode
+    // nothing. VMs that share a signal raise VMError InvalidSignal; a VM
+    // without a listed channel raises VMError InvalidChannelNumber naming that
+    // VM. An error stops the join where it stands.
+    void JoinVirtualMatrices(const std::vector<VirtualMatrix*>& vms,
+                             const std::vector<std::uint16_t>& sourceNumbers,
+                             const std::vector<std::uint16_t>& destinationNumbers,
+                             std::int32_t mode);
+
+private:
+    Channels& ChannelsOf(std::int32_t direction) {
+        return direction == VirtualChannel::kSource ? sourceChannels_ : destinationChannels_;
+    }
+    const Channels& ChannelsOf(std::int32_t direction) const {
+        return direction == VirtualChannel::kSource ? sourceChannels_ : destinationChannels_;
+    }
+    bool AddChannel(std::int32_t direction, std::uint16_t number,
+                    const SignalConnectorMap& connectors);
+    void SetChannelNumber(std::int32_t direction, std::uint16_t oldNumber,
+                          std::uint16_t newNumber);
+    bool SetChannelName(std::int32_t direction, std::uint16_t number, const std::string& name);
+    // The channel of the direction for a connector operation; VMError
+    // InvalidChannelNumber when there is none.
+    VirtualChannel& ConnectorChannel(std::int32_t direction, std::uint16_t number) const;
+    // The enclosure's connector at the normalized number; VMError
+    // InvalidConnectorNumber when there is none.
+    Connector& FindConnector(std::int32_t direction, Enclosure* enclosure,
+                                std::int32_t connectorNumber, std::int32_t signalPath) const;
+    // Sets bits 0 and 1 of a 422 signal's word by its name; other signals are
+    // left alone. VMError InvalidSignal for a 422 signal of another name.
+    void Apply422Mode(ZoSignal* signal);
+    // Apply422Mode, with its error dropped.
+    void Apply422ModeQuietly(ZoSignal* signal);
+    bool HoldsSignal(const ZoSignal* signal) const;
+    [[noreturn]] void ThrowInvalidSignal(const ZoSignal* signal) const;
+    void CopyChannelsAndPresets(const VirtualMatrix& other);
+    void ClearRoutesTo(const VirtualChannel& source);
+
+    std::uint16_t number_;
+    Channels sourceChannels_;
+    Channels destinationChannels_;
+    LocalPresets localPresets_;
+    bool checkDuplicateConnectors_ = true;
+    SignalMatrixMap signalMatrixMap_;
+    bool prioritiesDefined_ = false;
+    ParticipantPriorityMap priorities_;
+    SyncParticipantMap syncParticipants_;
+    SignalPMFlagsMap pmFlags_;
+    std::uint16_t vmFlags_ = 0;
+    MetaVM* metaVM_ = nullptr;
+};
+
+}  // namespace qv
