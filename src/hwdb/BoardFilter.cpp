@@ -91,9 +91,8 @@ void BoardFilter::FilterBySignalTypes(const Boards& in,
         throw QvError(kNoCPUSignalTypes, ErrorRating_Error);
     }
     Select(in, out, [&](const Board& board) {
-        return TestPathBoard(board, nodeType, [&](const auto& b) {
-            return AllowsAnyType(b, types, allPaths);
-        });
+        return TestPathBoard(board, nodeType,
+                             [&](const auto& b) { return AllowsAnyType(b, types, allPaths); });
     });
 }
 
@@ -105,8 +104,8 @@ void BoardFilter::FilterByEnclosureAndNodeType(const Boards& in, Boards& out,
     });
 }
 
-void BoardFilter::FilterByComparison(const Boards& in, const Board& reference,
-                                     std::size_t flagBit, Boards& out, ConfigNodeType nodeType,
+void BoardFilter::FilterByComparison(const Boards& in, const Board& reference, std::size_t flagBit,
+                                     Boards& out, ConfigNodeType nodeType,
                                      ExceptionAccumulator& errors) const {
     CheckFlagBit(flagBit);
     Select(in, out, [&](const Board& board) {
@@ -117,9 +116,8 @@ void BoardFilter::FilterByComparison(const Boards& in, const Board& reference,
     });
 }
 
-Board* BoardFilter::FindByComparison(const Boards& in, const Board& reference,
-                                     std::size_t flagBit, ConfigNodeType nodeType,
-                                     ExceptionAccumulator& errors) const {
+Board* BoardFilter::FindByComparison(const Boards& in, const Board& reference, std::size_t flagBit,
+                                     ConfigNodeType nodeType, ExceptionAccumulator& errors) const {
     CheckFlagBit(flagBit);
     return First(in, [&](const Board& board) {
         if (OfClass(&board, nodeType) == nullptr) return false;
@@ -159,8 +157,7 @@ void BoardFilter::FilterByBoardNumber(const Boards& in, Boards& out,
     Select(in, out, [&](const Board& board) { return board.GetBoardNumber() == text; });
 }
 
-void BoardFilter::FilterByAssemblyNumber(const Boards& in, Boards& out,
-                                         std::int32_t number) const {
+void BoardFilter::FilterByAssemblyNumber(const Boards& in, Boards& out, std::int32_t number) const {
     Select(in, out, [&](const Board& board) { return board.GetAssemblyNumber() == number; });
 }
 

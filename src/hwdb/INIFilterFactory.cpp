@@ -27,8 +27,7 @@ void INIFilterFactory::Load(IniFile& file, ExceptionAccumulator& errors) {
         }
         if (record->NextField() != kRecordTag) return;
         FilterDefinition definition;
-        for (std::string field = record->NextField(); !field.empty();
-             field = record->NextField()) {
+        for (std::string field = record->NextField(); !field.empty(); field = record->NextField()) {
             try {
                 definition.signalTypes.push_back(TextToConnectorSignalType(field));
             } catch (const std::invalid_argument&) {

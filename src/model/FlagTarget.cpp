@@ -68,9 +68,8 @@ PhysicalMatrixFlagTarget::PhysicalMatrixFlagTarget(const ZoSignal& signal,
     : virtualMatrix_(virtualMatrix) {
     SignalMatrixMap signals;
     virtualMatrix_.GetSignalMatrixMap(signals);
-    const auto entry = std::find_if(signals.begin(), signals.end(), [&signal](const auto& e) {
-        return e.first->Matches(signal);
-    });
+    const auto entry = std::find_if(signals.begin(), signals.end(),
+                                    [&signal](const auto& e) { return e.first->Matches(signal); });
     if (entry == signals.end()) {
         throw VMError(&virtualMatrix_, VMError::ErrorType_InvalidSignal, QV_LOC(kFile),
                       ErrorDetail(static_cast<const ErrorNode*>(&signal)));

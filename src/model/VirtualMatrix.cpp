@@ -372,9 +372,9 @@ void VirtualMatrix::RemoveSourceChannel(std::uint16_t number) {
 }
 
 void VirtualMatrix::RemoveDestinationChannel(std::uint16_t number) {
-    const auto it = std::find_if(
-        destinationChannels_.begin(), destinationChannels_.end(),
-        [number](const auto& channel) { return channel->GetNumber() == number; });
+    const auto it =
+        std::find_if(destinationChannels_.begin(), destinationChannels_.end(),
+                     [number](const auto& channel) { return channel->GetNumber() == number; });
     if (it != destinationChannels_.end()) destinationChannels_.erase(it);
 }
 
@@ -418,8 +418,7 @@ void VirtualMatrix::SetSourceChannelNumber(std::uint16_t oldNumber, std::uint16_
     SetChannelNumber(VirtualChannel::kSource, oldNumber, newNumber);
 }
 
-void VirtualMatrix::SetDestinationChannelNumber(std::uint16_t oldNumber,
-                                                std::uint16_t newNumber) {
+void VirtualMatrix::SetDestinationChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber) {
     SetChannelNumber(VirtualChannel::kDestination, oldNumber, newNumber);
 }
 
@@ -512,8 +511,8 @@ bool VirtualMatrix::SwapChannelConnectors(std::int32_t direction, std::uint16_t 
 
 std::uint16_t VirtualMatrix::GetOutputStatus(std::uint16_t destination) const {
     if (!AssertValid()) {
-        throw QvError("Attempt to get output status on an invalid VM", ErrorClass_UnknownQvError,
-                      0, 0, QV_LOC(kFile), ErrorRating_Error);
+        throw QvError("Attempt to get output status on an invalid VM", ErrorClass_UnknownQvError, 0,
+                      0, QV_LOC(kFile), ErrorRating_Error);
     }
     const VirtualChannel* channel = GetDestinationChannel(destination);
     if (channel == nullptr) {
@@ -526,8 +525,8 @@ std::uint16_t VirtualMatrix::GetOutputStatus(std::uint16_t destination) const {
 
 void VirtualMatrix::SetOutputStatus(std::uint16_t destination, std::uint16_t source) {
     if (!AssertValid()) {
-        throw QvError("Attempt to set output status on an invalid VM", ErrorClass_UnknownQvError,
-                      0, 0, QV_LOC(kFile), ErrorRating_Error);
+        throw QvError("Attempt to set output status on an invalid VM", ErrorClass_UnknownQvError, 0,
+                      0, QV_LOC(kFile), ErrorRating_Error);
     }
     VirtualChannel* channel = GetDestinationChannel(destination);
     if (channel == nullptr) {

@@ -328,8 +328,7 @@ public:
     // In every case the VM stays unchanged. An unassociated signal becomes
     // associated with the connector's matrix.
     void AssignConnector(std::int32_t direction, std::uint16_t channel, Enclosure* enclosure,
-                         ZoSignal* signal, std::int32_t connectorNumber,
-                         std::int32_t signalPath);
+                         ZoSignal* signal, std::int32_t connectorNumber, std::int32_t signalPath);
     // The channel's first entry holding the connector loses it; errors as
     // AssignConnector.
     void UnassignConnector(std::int32_t direction, std::uint16_t channel, Enclosure* enclosure,
@@ -379,8 +378,7 @@ private:
     }
     bool AddChannel(std::int32_t direction, std::uint16_t number,
                     const SignalConnectorMap& connectors);
-    void SetChannelNumber(std::int32_t direction, std::uint16_t oldNumber,
-                          std::uint16_t newNumber);
+    void SetChannelNumber(std::int32_t direction, std::uint16_t oldNumber, std::uint16_t newNumber);
     bool SetChannelName(std::int32_t direction, std::uint16_t number, const std::string& name);
     // The channel of the direction for a connector operation; VMError
     // InvalidChannelNumber when there is none.
@@ -388,7 +386,7 @@ private:
     // The enclosure's connector at the normalized number; VMError
     // InvalidConnectorNumber when there is none.
     Connector& FindConnector(std::int32_t direction, Enclosure* enclosure,
-                                std::int32_t connectorNumber, std::int32_t signalPath) const;
+                             std::int32_t connectorNumber, std::int32_t signalPath) const;
     // Sets bits 0 and 1 of a 422 signal's word by its name; other signals are
     // left alone. VMError InvalidSignal for a 422 signal of another name.
     void Apply422Mode(ZoSignal* signal);

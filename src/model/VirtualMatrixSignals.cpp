@@ -29,8 +29,7 @@ Enclosure* EnclosureOf(const Matrix* matrix) {
 }
 
 Enclosure* EnclosureOf(const ConnectorRef* connector) {
-    return connector == nullptr ? nullptr
-                                : dynamic_cast<Enclosure*>(connector->GetEnclosureRef());
+    return connector == nullptr ? nullptr : dynamic_cast<Enclosure*>(connector->GetEnclosureRef());
 }
 
 bool Is422(const ZoSignal& signal) {
@@ -179,8 +178,9 @@ void VirtualMatrix::GetSignalMatrixMap(SignalMatrixMap& map) const {
 }
 
 ZoSignal* VirtualMatrix::FindSignalByName(const std::string& name) const {
-    const auto it = std::find_if(signalMatrixMap_.begin(), signalMatrixMap_.end(),
-                                 [&name](const auto& entry) { return entry.first->GetName() == name; });
+    const auto it =
+        std::find_if(signalMatrixMap_.begin(), signalMatrixMap_.end(),
+                     [&name](const auto& entry) { return entry.first->GetName() == name; });
     return it == signalMatrixMap_.end() ? nullptr : it->first;
 }
 
@@ -278,9 +278,8 @@ void VirtualMatrix::AddParticipant(Enclosure* enclosure) {
 void VirtualMatrix::ResetParticipantPriorities() {
     if (priorities_.empty()) return;
     const auto lowest = std::min_element(
-        priorities_.begin(), priorities_.end(), [](const auto& a, const auto& b) {
-            return a.first->GetQvNetID() < b.first->GetQvNetID();
-        });
+        priorities_.begin(), priorities_.end(),
+        [](const auto& a, const auto& b) { return a.first->GetQvNetID() < b.first->GetQvNetID(); });
     for (auto& [enclosure, priority] : priorities_) priority = kOtherPriority;
     lowest->second = kMasterPriority;
 }
@@ -302,9 +301,9 @@ void VirtualMatrix::GetParticipantPriorities(ParticipantPriorityMap& priorities)
 }
 
 bool VirtualMatrix::SetParticipantPriorities(const ParticipantPriorityMap& priorities) {
-    const auto masters =
-        std::count_if(priorities.begin(), priorities.end(),
-                      [](const auto& entry) { return entry.second == kMasterPriority; });
+    const auto masters = std::count_if(priorities.begin(), priorities.end(), [](const auto& entry) {
+        return entry.second == kMasterPriority;
+    });
     if (masters != 1) return false;
     ParticipantSet participants;
     GetParticipants(participants);
@@ -391,8 +390,8 @@ VirtualChannel& VirtualMatrix::ConnectorChannel(std::int32_t direction,
 }
 
 Connector& VirtualMatrix::FindConnector(std::int32_t direction, Enclosure* enclosure,
-                                           std::int32_t connectorNumber,
-                                           std::int32_t signalPath) const {
+                                        std::int32_t connectorNumber,
+                                        std::int32_t signalPath) const {
     Connector* connector = nullptr;
     if (enclosure != nullptr) {
         const int path = signalPath == 0 ? LowestSignalPath(*enclosure) : signalPath;
@@ -459,8 +458,7 @@ namespace {
 // The channels that can hold the connector for the use checks: source
 // channels for inputs and connectors of both directions, destination channels
 // for outputs, none for any other direction.
-const VirtualMatrix::Channels* UseChannels(const VirtualMatrix& vm,
-                                           const ConnectorRef& connector) {
+const VirtualMatrix::Channels* UseChannels(const VirtualMatrix& vm, const ConnectorRef& connector) {
     switch (connector.GetDirection()) {
         case ConnectorDirection_Input:
         case ConnectorDirection_Both:
@@ -477,10 +475,9 @@ std::size_t CountHolders(const VirtualMatrix& vm, const ConnectorRef* connector,
     const VirtualMatrix::Channels* channels =
         connector == nullptr ? nullptr : UseChannels(vm, *connector);
     if (channels == nullptr) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(channels->begin(), channels->end(), [&](const auto& channel) {
-            return channel->HoldsConnector(connector, signal);
-        }));
+    return static_cast<std::size_t>(std::count_if(
+        channels->begin(), channels->end(),
+        [&](const auto& channel) { return channel->HoldsConnector(connector, signal); }));
 }
 
 ConnectorRef* ConnectorOf(const VirtualChannel* channel, ZoSignal* signal) {

@@ -57,10 +57,9 @@ CPUBoardParameters CPUBoardOf(std::uint32_t id) {
 // board.
 class BoardFilterTest : public ::testing::Test {
 protected:
-    IOBoard stereoThenVideo{IOBoardOf(1, {{}, {ConnectorSignalType_Stereo},
-                                          {ConnectorSignalType_Video}})};
-    IOBoard audioVideo{
-        IOBoardOf(2, {{}, {ConnectorSignalType_Audio, ConnectorSignalType_Video}})};
+    IOBoard stereoThenVideo{
+        IOBoardOf(1, {{}, {ConnectorSignalType_Stereo}, {ConnectorSignalType_Video}})};
+    IOBoard audioVideo{IOBoardOf(2, {{}, {ConnectorSignalType_Audio, ConnectorSignalType_Video}})};
     IOBoard sync{IOBoardOf(3, {{}, {ConnectorSignalType_Sync}})};
     CenterBoard center{CenterBoardOf(4, {{}, {ConnectorSignalType_Video}})};
     CPUBoard cpu{CPUBoardOf(5)};
@@ -77,15 +76,23 @@ TEST_F(BoardFilterTest, SignalTypes) {
         BoardFilter::Boards expected;
     };
     const Case cases[] = {
-        {"audio or video, all paths", {ConnectorSignalType_Audio, ConnectorSignalType_Video},
-         ConfigNodeType_IOBoard, true, {&stereoThenVideo, &audioVideo}},
-        {"audio or video, first path", {ConnectorSignalType_Audio, ConnectorSignalType_Video},
-         ConfigNodeType_IOBoard, false, {&audioVideo}},
-        {"stereo, first path", {ConnectorSignalType_Stereo}, ConfigNodeType_IOBoard, false,
+        {"audio or video, all paths",
+         {ConnectorSignalType_Audio, ConnectorSignalType_Video},
+         ConfigNodeType_IOBoard,
+         true,
+         {&stereoThenVideo, &audioVideo}},
+        {"audio or video, first path",
+         {ConnectorSignalType_Audio, ConnectorSignalType_Video},
+         ConfigNodeType_IOBoard,
+         false,
+         {&audioVideo}},
+        {"stereo, first path",
+         {ConnectorSignalType_Stereo},
+         ConfigNodeType_IOBoard,
+         false,
          {&stereoThenVideo}},
         {"no types", {}, ConfigNodeType_IOBoard, true, {}},
-        {"centre boards", {ConnectorSignalType_Video}, ConfigNodeType_CenterBoard, true,
-         {&center}},
+        {"centre boards", {ConnectorSignalType_Video}, ConfigNodeType_CenterBoard, true, {&center}},
         {"another node type", {ConnectorSignalType_Video}, ConfigNodeType_Enclosure, true, {}},
     };
     for (const Case& c : cases) {
@@ -97,8 +104,7 @@ TEST_F(BoardFilterTest, SignalTypes) {
 
 TEST_F(BoardFilterTest, SignalTypesAppendToTheOutputOnce) {
     BoardFilter::Boards out{&audioVideo};
-    filter.FilterBySignalTypes(all, {ConnectorSignalType_Video}, out, ConfigNodeType_IOBoard,
-                               true);
+    filter.FilterBySignalTypes(all, {ConnectorSignalType_Video}, out, ConfigNodeType_IOBoard, true);
     EXPECT_EQ(out, (BoardFilter::Boards{&audioVideo, &stereoThenVideo}));
 }
 
@@ -110,7 +116,8 @@ TEST_F(BoardFilterTest, SignalTypesRefuseCPUBoardsBeforeLookingAtAny) {
                                        ConfigNodeType_CPUBoard, true);
             ADD_FAILURE() << "no error";
         } catch (QvError& e) {
-            EXPECT_STREQ(e.GetText(), "error: Filtering on Signal Types unsupported for CPU Boards");
+            EXPECT_STREQ(e.GetText(),
+                         "error: Filtering on Signal Types unsupported for CPU Boards");
             EXPECT_EQ(e.GetErrorClass(), ErrorClass_UnknownQvError);
             EXPECT_EQ(e.GetRating(), ErrorRating_Error);
             EXPECT_EQ(e.GetLocationCode(), 0);
@@ -139,19 +146,21 @@ TEST_F(BoardFilterTest, Properties) {
                                                  ConfigNodeType_IOBoard);
          },
          {}},
-        {"description", [&](auto& out) { filter.FilterByDescription(all, out, "Board 2"); },
+        {"description",
+         [&](auto& out) { filter.FilterByDescription(all, out, "Board 2"); },
          {&audioVideo}},
         {"description is case-sensitive",
          [&](auto& out) { filter.FilterByDescription(all, out, "board 2"); },
          {}},
-        {"board number", [&](auto& out) { filter.FilterByBoardNumber(all, out, "BN-3"); },
-         {&sync}},
-        {"assembly number", [&](auto& out) { filter.FilterByAssemblyNumber(all, out, 400001); },
+        {"board number", [&](auto& out) { filter.FilterByBoardNumber(all, out, "BN-3"); }, {&sync}},
+        {"assembly number",
+         [&](auto& out) { filter.FilterByAssemblyNumber(all, out, 400001); },
          {&stereoThenVideo}},
         {"assembly revision",
          [&](auto& out) { filter.FilterByAssemblyRevision(all, out, "A2"); },
          {&audioVideo}},
-        {"PLD code", [&](auto& out) { filter.FilterByPLDCode(all, out, "PLD1"); },
+        {"PLD code",
+         [&](auto& out) { filter.FilterByPLDCode(all, out, "PLD1"); },
          {&stereoThenVideo}},
         {"default flag clear", [&](auto& out) { filter.FilterByDefaultFlag(all, out, false); },
          all},
@@ -194,8 +203,8 @@ TEST_F(BoardFilterTest, FindById) {
 TEST_F(BoardFilterTest, Comparison) {
     ExceptionAccumulator errors;
     // The reference differs from board 2 only in its id and names.
-    IOBoardParameters like = IOBoardOf(2, {{}, {ConnectorSignalType_Audio,
-                                                ConnectorSignalType_Video}});
+    IOBoardParameters like =
+        IOBoardOf(2, {{}, {ConnectorSignalType_Audio, ConnectorSignalType_Video}});
     const IOBoard reference(like);
 
     BoardFilter::Boards identical;
@@ -212,8 +221,7 @@ TEST_F(BoardFilterTest, Comparison) {
     EXPECT_TRUE(none.empty());
 
     BoardFilter::Boards out;
-    EXPECT_THROW(filter.FilterByComparison(all, reference, 16, out, ConfigNodeType_IOBoard,
-                                           errors),
+    EXPECT_THROW(filter.FilterByComparison(all, reference, 16, out, ConfigNodeType_IOBoard, errors),
                  std::out_of_range);
     EXPECT_THROW(filter.FindByComparison({}, reference, 16, ConfigNodeType_IOBoard, errors),
                  std::out_of_range);

@@ -122,7 +122,10 @@ TEST(INIPMFlagsFactory, Definitions) {
         {"index with a letter first", "x7|LOCK|", 0, "LOCK", {}},
         {"index with blanks, sign and tail", "  -12abc|NEG|", -12, "NEG", {}},
         {"index beyond 32 bits", "99999999999|BIG|", 2147483647, "BIG", {}},
-        {"name without a closing delimiter", "4|NAME", 4, "",
+        {"name without a closing delimiter",
+         "4|NAME",
+         4,
+         "",
          {"error: Unable to locate BitFlag name for F"}},
         {"empty record",
          "",
@@ -164,8 +167,9 @@ TEST(INIPMFlagsFactory, ListingOrderAndDuplicateIndexes) {
 TEST(INIPMFlagsFactory, MissingListing) {
     const FlagRead read = ReadFlags("[FileInfo]\nversion=8.1.24\n[PMFlags]\nA=1|X|\n");
     EXPECT_TRUE(read.flags.empty());
-    EXPECT_EQ(read.errors, (std::vector<std::string>{
-                               "error: Unable to find INI key with following name: PMFlags"}));
+    EXPECT_EQ(
+        read.errors,
+        (std::vector<std::string>{"error: Unable to find INI key with following name: PMFlags"}));
 }
 
 class PMFlagDefinitionsTest : public ::testing::Test {

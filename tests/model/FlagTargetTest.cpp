@@ -21,8 +21,8 @@ TEST(BitFlag, ConstructorsAndMasks) {
         std::int32_t index;
         std::uint32_t mask;
     };
-    for (const Case& c : {Case{0, 1u}, Case{4, 0x10u}, Case{31, 0x80000000u}, Case{32, 0u},
-                          Case{-1, 0u}}) {
+    for (const Case& c :
+         {Case{0, 1u}, Case{4, 0x10u}, Case{31, 0x80000000u}, Case{32, 0u}, Case{-1, 0u}}) {
         EXPECT_EQ(BitFlag(c.index, false).GetMask(), c.mask) << c.index;
     }
 }
@@ -53,8 +53,11 @@ TEST(FlagTarget, SetFlagWordBitByBit) {
         {"bits 5 and 4", {4, 3}, 0x30, {true, false}, 0x10},
         {"top and bottom", {0, 31}, 0x80000001u, {true, true}, 0x80000001u},
         {"shared index: only the first is set", {2, 2}, 0x4, {true, false}, 0x4},
-        {"indexes outside the word keep their values", {32, -1, 1}, 0xFFFFFFFFu,
-         {false, false, true}, 0x2},
+        {"indexes outside the word keep their values",
+         {32, -1, 1},
+         0xFFFFFFFFu,
+         {false, false, true},
+         0x2},
         {"clears what the word clears", {0, 1, 2}, 0x5, {true, false, true}, 0x5},
     };
     for (const Case& c : cases) {

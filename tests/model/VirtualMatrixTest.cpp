@@ -35,13 +35,13 @@ protected:
     // A valid VM: both signals on matrix m1, channel pairs 1 and 2 with
     // connectors for every signal, one preset.
     std::unique_ptr<VirtualMatrix> ValidVM() {
-        auto vm = std::make_unique<VirtualMatrix>(
-            5, "VM5", "V5", SignalMatrixMap{{&video, &m1}, {&audio, &m1}});
+        auto vm = std::make_unique<VirtualMatrix>(5, "VM5", "V5",
+                                                  SignalMatrixMap{{&video, &m1}, {&audio, &m1}});
         for (std::uint16_t n : {1, 2}) {
             const std::size_t i = n - 1u;
             EXPECT_TRUE(vm->AddSourceChannel(n, {{&video, &inputs[i]}, {&audio, &inputs[i + 2]}}));
-            EXPECT_TRUE(vm->AddDestinationChannel(
-                n, {{&video, &outputs[i]}, {&audio, &outputs[i + 2]}}));
+            EXPECT_TRUE(
+                vm->AddDestinationChannel(n, {{&video, &outputs[i]}, {&audio, &outputs[i + 2]}}));
         }
         EXPECT_TRUE(vm->AddLocalPreset(1, "Morning", "am"));
         vm->GetLocalPreset(1)->AddSwitch(1, 2);
@@ -149,8 +149,7 @@ TEST_F(VirtualMatrixTest, ChannelNamesAndLabels) {
             return src ? vm.GetSourceChannelName(n) : vm.GetDestinationChannelName(n);
         };
         auto setLabel = [&](std::uint16_t n, const std::string& text) {
-            return src ? vm.SetSourceChannelLabel(n, text)
-                       : vm.SetDestinationChannelLabel(n, text);
+            return src ? vm.SetSourceChannelLabel(n, text) : vm.SetDestinationChannelLabel(n, text);
         };
         auto label = [&](std::uint16_t n) {
             return src ? vm.GetSourceChannelLabel(n) : vm.GetDestinationChannelLabel(n);
@@ -258,8 +257,8 @@ TEST_F(VirtualMatrixTest, CloneIsEqualAndCopiesStartFree) {
     vm->SetMetaVM(reinterpret_cast<MetaVM*>(&stand));
     ASSERT_TRUE(vm->IsConstituent());
 
-    const auto copy = std::unique_ptr<VirtualMatrix>(
-        static_cast<VirtualMatrix*>(vm->Clone().release()));
+    const auto copy =
+        std::unique_ptr<VirtualMatrix>(static_cast<VirtualMatrix*>(vm->Clone().release()));
     EXPECT_NE(copy->GetId(), vm->GetId());
     EXPECT_TRUE(copy->IsEqual(*vm));
     EXPECT_TRUE(vm->IsEqual(*copy));
@@ -284,7 +283,8 @@ TEST_F(VirtualMatrixTest, CloneIsEqualAndCopiesStartFree) {
         {"abbreviation", [](VirtualMatrix& v) { v.SetAbbreviation("O"); }},
         {"number", [](VirtualMatrix& v) { v.SetNumber(6); }},
         {"flags bit by bit", [](VirtualMatrix& v) { v.SetFlag(15, true); }},
-        {"a matrix", [&](VirtualMatrix& v) {
+        {"a matrix",
+         [&](VirtualMatrix& v) {
              v.GetSourceChannel(1)->UnassignConnector(&inputs[2]);
              v.GetSourceChannel(2)->UnassignConnector(&inputs[3]);
              v.GetDestinationChannel(1)->UnassignConnector(&outputs[2]);
@@ -296,8 +296,8 @@ TEST_F(VirtualMatrixTest, CloneIsEqualAndCopiesStartFree) {
         {"a flag word", [&](VirtualMatrix& v) { v.SetSignalPMFlagsWord(2, &audio); }},
     };
     for (const Case& c : differences) {
-        auto other = std::unique_ptr<VirtualMatrix>(
-            static_cast<VirtualMatrix*>(vm->Clone().release()));
+        auto other =
+            std::unique_ptr<VirtualMatrix>(static_cast<VirtualMatrix*>(vm->Clone().release()));
         c.edit(*other);
         EXPECT_FALSE(other->IsEqual(*vm)) << c.what;
     }
@@ -333,8 +333,7 @@ TEST_F(VirtualMatrixTest, Update) {
     const std::uint32_t id = vm->GetId();
 
     ExceptionAccumulator errors;
-    auto same = std::unique_ptr<VirtualMatrix>(
-        static_cast<VirtualMatrix*>(vm->Clone().release()));
+    auto same = std::unique_ptr<VirtualMatrix>(static_cast<VirtualMatrix*>(vm->Clone().release()));
     vm->Update(*same, errors);
     ASSERT_EQ(errors.Count(), 1);
     EXPECT_STREQ(errors.Errors()[0]->GetText(), "warning: Operation is redundant, request ignored");
@@ -424,9 +423,9 @@ TEST_F(VirtualMatrixTest, VMFlagTarget) {
     EXPECT_EQ(target.GetTargetName(), "VM1");
     std::vector<std::pair<std::string, bool>> shown;
     for (const BitFlag& f : target.GetFlags()) shown.emplace_back(f.GetName(), f.GetValue());
-    EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{
-                         {"IMPLICIT", true}, {"SYMETRIC", false}, {"SYNC", true},
-                         {"ALIAS", false}}));
+    EXPECT_EQ(shown,
+              (std::vector<std::pair<std::string, bool>>{
+                  {"IMPLICIT", true}, {"SYMETRIC", false}, {"SYNC", true}, {"ALIAS", false}}));
     EXPECT_EQ(vm.GetFlags(), 0x0005);  // nothing reaches the VM before Apply
 
     for (const std::uint16_t before : {std::uint16_t{0x0005}, std::uint16_t{0xFFF5}}) {
@@ -516,8 +515,7 @@ TEST_F(VirtualMatrixTest, PMFlagWords) {
     }
     EXPECT_FALSE(vm.SetSignalPMFlags(2, true, &audio));
     for (auto call : std::vector<std::function<void()>>{
-             [&] { vm.GetSignalPMFlags(&audio); },
-             [&] { vm.SetSignalPMFlagsWord(1, &audio); }}) {
+             [&] { vm.GetSignalPMFlags(&audio); }, [&] { vm.SetSignalPMFlagsWord(1, &audio); }}) {
         const auto raised = RaisedBy(call);
         EXPECT_EQ(raised.errorClass, ErrorClass_VMError);
         EXPECT_EQ(raised.type, VMError::ErrorType_InvalidSignal);
@@ -702,10 +700,9 @@ TEST_F(VirtualMatrixTest, ReportWalk) {
     EXPECT_EQ(r.pmFlags.size(), 2u);
     EXPECT_EQ(r.vmFlags, 0x0004);
     EXPECT_EQ(r.metaVM, nullptr);
-    EXPECT_EQ(reporter.events,
-              (std::vector<std::string>{"vm VM5", "channel I_Ch:0001", "channel I_Ch:0002",
-                                        "channel O_Ch:0001", "channel O_Ch:0002",
-                                        "preset Morning"}));
+    EXPECT_EQ(reporter.events, (std::vector<std::string>{"vm VM5", "channel I_Ch:0001",
+                                                         "channel I_Ch:0002", "channel O_Ch:0001",
+                                                         "channel O_Ch:0002", "preset Morning"}));
 }
 
 TEST_F(VirtualMatrixTest, NoMasterWithoutParticipants) {

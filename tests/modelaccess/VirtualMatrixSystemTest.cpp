@@ -56,12 +56,12 @@ protected:
 
         studio = std::make_unique<Enclosure>(
             EnclosureRecord{"Studio", "", 32, ZoCoreRootNode_Torvane, 0x200});
-        for (const auto& [board, slot] : {std::pair{0x0101u, 1}, {0x0109u, 2}, {0x0102u, 17},
-                                          {0x010au, 18}}) {
+        for (const auto& [board, slot] :
+             {std::pair{0x0101u, 1}, {0x0109u, 2}, {0x0102u, 17}, {0x010au, 18}}) {
             studio->InsertBoard(board, slot, ConfigNodeType_IOBoard);
         }
-        rack = std::make_unique<Enclosure>(
-            EnclosureRecord{"Rack", "", 4, ZoCoreRootNode_16W, 0x100});
+        rack =
+            std::make_unique<Enclosure>(EnclosureRecord{"Rack", "", 4, ZoCoreRootNode_16W, 0x100});
         rack->InsertBoard(0x0b0b, 1, ConfigNodeType_IOBoard);
         rack->InsertBoard(0x0b0c, 3, ConfigNodeType_IOBoard);
         for (Enclosure* e : {studio.get(), rack.get()}) {
@@ -168,7 +168,7 @@ TEST_F(TwoEnclosures, SettingPriorities) {
         EXPECT_EQ(vm->SetParticipantPriorities(c.map), c.accepted) << c.what;
         EXPECT_EQ(vm->GetParticipantPriorities(), c.accepted ? c.map : before) << c.what;
     }
-    EXPECT_EQ(vm->GetParticipantPriority(studio.get()), 255);  // left out reads 255
+    EXPECT_EQ(vm->GetParticipantPriority(studio.get()), 255);   // left out reads 255
     EXPECT_FALSE(vm->SetParticipantPriority(studio.get(), 0));  // no entry
     EXPECT_EQ(vm->GetMasterQvNetID(), 0x100u);
     vm->ResetParticipantPriorities();
@@ -261,19 +261,19 @@ TEST_F(TwoEnclosures, RefusedAssignmentsChangeNothing) {
          [&] { vm->AssignConnector(0, 2, rack.get(), lane1, 1, 1); }, ErrorClass_VMError,
          VMError::ErrorType_InvalidConnectorNumber, nullptr},
         {"another matrix than the signal's",
-         [&] { vm->AssignConnector(0, 2, rack.get(), lane1, 1, 2); }, ErrorClass_UnknownQvError,
-         0, "error: Unable to make connector assignment on VM 3, input 2 due to matrix "
-            "association conflict."},
+         [&] { vm->AssignConnector(0, 2, rack.get(), lane1, 1, 2); }, ErrorClass_UnknownQvError, 0,
+         "error: Unable to make connector assignment on VM 3, input 2 due to matrix "
+         "association conflict."},
         {"another matrix, output side",
          [&] { vm->AssignConnector(1, 3, studio.get(), lane1, 4, 0); }, ErrorClass_UnknownQvError,
-         0, "error: Unable to make connector assignment on VM 3, output 3 due to matrix "
-            "association conflict."},
+         0,
+         "error: Unable to make connector assignment on VM 3, output 3 due to matrix "
+         "association conflict."},
         {"unassigning on a missing channel",
          [&] { vm->UnassignConnector(1, 8, studio.get(), 1, 0); }, ErrorClass_VMError,
          VMError::ErrorType_InvalidChannelNumber, nullptr},
-        {"unassigning a missing connector",
-         [&] { vm->UnassignConnector(1, 1, rack.get(), 17, 1); }, ErrorClass_VMError,
-         VMError::ErrorType_InvalidConnectorNumber, nullptr},
+        {"unassigning a missing connector", [&] { vm->UnassignConnector(1, 1, rack.get(), 17, 1); },
+         ErrorClass_VMError, VMError::ErrorType_InvalidConnectorNumber, nullptr},
     };
     for (const Case& c : cases) {
         const auto before = vm->Clone();
@@ -302,8 +302,7 @@ TEST_F(TwoEnclosures, ARefusedConnectorLeavesNoParticipant) {
 
     // The channel refuses: the signal stays unassociated and the stranger,
     // whose QvNet ID is the lowest, does not become master.
-    const auto refused =
-        RaisedBy([&] { vm->AssignConnector(0, 1, &stranger, audio, 1, 0); });
+    const auto refused = RaisedBy([&] { vm->AssignConnector(0, 1, &stranger, audio, 1, 0); });
     EXPECT_EQ(refused.errorClass, ErrorClass_UnknownQvError);
     EXPECT_EQ(vm->GetSignalMatrixMap().at(audio), nullptr);
     EXPECT_EQ(vm->GetParticipantPriorities(), before);
@@ -360,8 +359,7 @@ TEST_F(TwoEnclosures, ClonesAndBreakaways) {
     const auto breakaway = vm->CloneForSignals({video, audio});
     EXPECT_FALSE(breakaway->IsConstituent());
     EXPECT_EQ(breakaway->GetSignalCount(), 2u);
-    EXPECT_EQ(breakaway->GetParticipantPriorities(),
-              (ParticipantPriorityMap{{studio.get(), 0}}));
+    EXPECT_EQ(breakaway->GetParticipantPriorities(), (ParticipantPriorityMap{{studio.get(), 0}}));
     EXPECT_EQ(breakaway->GetMasterQvNetID(), 0x200u);
     EXPECT_EQ(breakaway->GetSourceConnector(1, video), studio->GetInputConnector(1, 1));
     EXPECT_TRUE(breakaway->IsDestinationChannelUnassigned(1));
@@ -412,8 +410,7 @@ TEST_F(TwoEnclosures, FlagTargetsAndReport) {
     EXPECT_EQ(Names(r.participants), (std::vector<std::string>{"Studio", "Rack"}));
     EXPECT_EQ(r.participantPriorities,
               (ParticipantPriorityMap{{studio.get(), 255}, {rack.get(), 0}}));
-    EXPECT_EQ(r.syncParticipants,
-              (SyncParticipantMap{{studio.get(), false}, {rack.get(), false}}));
+    EXPECT_EQ(r.syncParticipants, (SyncParticipantMap{{studio.get(), false}, {rack.get(), false}}));
     EXPECT_EQ(r.pmFlags.at(lane1), 0x11u);
 }
 
