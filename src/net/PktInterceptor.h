@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kPktReceiveTaken = 4;  // receive: taken here (ca
 inline constexpr std::uint32_t kPktNoLowerLink = 6;   // a sent packet found no lower link
 inline constexpr std::uint32_t kPktSendPass = 8;      // send: go on down
 inline constexpr std::uint32_t kPktSendTaken = 9;     // send: taken here (caller sees 8)
+inline constexpr std::uint32_t kPktSendOversized = 7;  // a packet above 89 bytes: not sent
 inline constexpr std::uint32_t kPktRefuseLower = 4;   // a frame's SetLower: it is the bottom
 
 // The value that lets a packet go on in the given direction: 3 for the
