@@ -40,7 +40,8 @@ void DispatchInfo(IQvNetEventHandler& handler, std::uint32_t source, std::uint16
         case CoreInfo_ProtocolSupport:
             if (!payload.empty()) {
                 std::vector<ProtocolPair> pairs;
-                const std::size_t count = std::min<std::size_t>(payload[0], (payload.size() - 1) / 2);
+                const std::size_t count =
+                    std::min<std::size_t>(payload[0], (payload.size() - 1) / 2);
                 for (std::size_t i = 0; i < count; ++i) {
                     pairs.emplace_back(payload[1 + 2 * i], payload[2 + 2 * i]);
                 }
@@ -64,15 +65,15 @@ void DispatchInfo(IQvNetEventHandler& handler, std::uint32_t source, std::uint16
             break;
         case CoreInfo_ResourceIdGranted:
             if (payload.size() >= 11) {
-                handler.OnResourceIdGranted(
-                    ReadBigEndian32(payload.data()), ReadBigEndian16(payload.data() + 4),
-                    payload[6], ReadBigEndian32(payload.data() + 7));
+                handler.OnResourceIdGranted(ReadBigEndian32(payload.data()),
+                                            ReadBigEndian16(payload.data() + 4), payload[6],
+                                            ReadBigEndian32(payload.data() + 7));
             }
             break;
         case CoreInfo_PublishDiagnostic:
             if (payload.size() >= 5) {
-                handler.OnPublishDiagnostic(ReadBigEndian16(payload.data()), payload[2],
-                                            payload[3], payload[4], payload.subspan(5));
+                handler.OnPublishDiagnostic(ReadBigEndian16(payload.data()), payload[2], payload[3],
+                                            payload[4], payload.subspan(5));
             }
             break;
         default:
@@ -82,22 +83,36 @@ void DispatchInfo(IQvNetEventHandler& handler, std::uint32_t source, std::uint16
 
 void DispatchError(IQvNetEventHandler& handler, std::uint16_t number) {
     switch (number) {
-        case 1: handler.OnError1(); break;
-        case 2: handler.OnError2(); break;
-        case 3: handler.OnError3(); break;
-        case 4: handler.OnError4(); break;
-        case 5: handler.OnError5(); break;
-        case 6: handler.OnError6(); break;
-        case 7: handler.OnError7(); break;
-        default: break;
+        case 1:
+            handler.OnError1();
+            break;
+        case 2:
+            handler.OnError2();
+            break;
+        case 3:
+            handler.OnError3();
+            break;
+        case 4:
+            handler.OnError4();
+            break;
+        case 5:
+            handler.OnError5();
+            break;
+        case 6:
+            handler.OnError6();
+            break;
+        case 7:
+            handler.OnError7();
+            break;
+        default:
+            break;
     }
 }
 
 }  // namespace
 
-void DispatchCoreEvent(IQvNetEventHandler& handler, const QvNetMessage& message,
-                       std::uint8_t kind, std::uint8_t statusClass, std::uint16_t statusNumber,
-                       QvNetPayload payload) {
+void DispatchCoreEvent(IQvNetEventHandler& handler, const QvNetMessage& message, std::uint8_t kind,
+                       std::uint8_t statusClass, std::uint16_t statusNumber, QvNetPayload payload) {
     if (kind == kPacketKindAcknowledge) {
         if (message.type == kCoreMessageRequest) {
             handler.OnAcknowledge(message.source, message.transactionId);

@@ -63,8 +63,7 @@ public:
 // A received core message of the given kind (1 or 2) for the handler: an
 // acknowledgement of type 64 is one OnAcknowledge; an answer of type 65 is
 // OnAcknowledge and then the call its status names.
-void DispatchCoreEvent(IQvNetEventHandler& handler, const QvNetMessage& message,
-                       std::uint8_t kind, std::uint8_t statusClass, std::uint16_t statusNumber,
-                       QvNetPayload payload);
+void DispatchCoreEvent(IQvNetEventHandler& handler, const QvNetMessage& message, std::uint8_t kind,
+                       std::uint8_t statusClass, std::uint16_t statusNumber, QvNetPayload payload);
 
 }  // namespace qv

@@ -23,7 +23,7 @@ public:
         std::uint32_t destination, std::uint32_t tid, const QvNetDeviceInfo& info,
         std::optional<std::span<const std::uint8_t, 6>> deviceData) = 0;
     virtual std::uint32_t TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
-                                       const QvNetTime& time) = 0;                      // (0, 2)
+                                       const QvNetTime& time) = 0;  // (0, 2)
     virtual std::uint32_t TxAnnounceBootEvent(std::uint32_t destination, std::uint32_t tid) = 0;
     virtual std::uint32_t TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
                                                 std::uint32_t binding) = 0;  // (0, 4)
@@ -73,10 +73,8 @@ public:
                                                         std::uint32_t tid) = 0;
     virtual std::uint32_t TxConflictingVerbosityAnswer(std::uint32_t destination,
                                                        std::uint32_t tid) = 0;
-    virtual std::uint32_t TxMinTimeIntervalAnswer(std::uint32_t destination,
-                                                  std::uint32_t tid) = 0;
-    virtual std::uint32_t TxRidTaskOverflowAnswer(std::uint32_t destination,
-                                                  std::uint32_t tid) = 0;
+    virtual std::uint32_t TxMinTimeIntervalAnswer(std::uint32_t destination, std::uint32_t tid) = 0;
+    virtual std::uint32_t TxRidTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) = 0;
     virtual std::uint32_t TxSystemTaskOverflowAnswer(std::uint32_t destination,
                                                      std::uint32_t tid) = 0;
     virtual std::uint32_t TxRidTaskRegisteredAnswer(std::uint32_t destination,

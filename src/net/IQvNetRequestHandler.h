@@ -34,8 +34,7 @@ public:
     virtual void OnCode16Request(std::uint32_t, std::uint32_t) {}
     virtual void OnPublishLeaseRequest(std::uint32_t, std::uint32_t, std::uint16_t /*interval*/,
                                        std::uint8_t /*verbosity*/) {}
-    virtual void OnRenewPublishLeaseRequest(std::uint32_t, std::uint32_t,
-                                            std::uint32_t /*leaseId*/,
+    virtual void OnRenewPublishLeaseRequest(std::uint32_t, std::uint32_t, std::uint32_t /*leaseId*/,
                                             std::uint16_t /*interval*/) {}
     virtual void OnReleasePublishLeaseRequest(std::uint32_t, std::uint32_t,
                                               std::uint32_t /*leaseId*/) {}

@@ -40,8 +40,7 @@ std::array<std::uint8_t, kDeviceInfoRecordLength> QvNetDeviceInfo::Encode(
     record[9] = major;
     record[10] = minor;
     record[11] = build;
-    const std::size_t n =
-        std::min({name.size(), nameLength, kDeviceNameFieldLength - 1});
+    const std::size_t n = std::min({name.size(), nameLength, kDeviceNameFieldLength - 1});
     std::copy_n(name.begin(), n, record.begin() + kNameOffset);
     return record;
 }
@@ -53,8 +52,8 @@ std::optional<std::uint16_t> QvNetDeviceInfo::TailField(std::size_t offset) cons
 
 std::optional<QvNetTime> QvNetTime::Decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kTimeRecordLength) return std::nullopt;
-    return QvNetTime{ReadBigEndian16(bytes.data()), bytes[2], bytes[3], bytes[4],
-                     bytes[5],                      bytes[6], bytes[7]};
+    return QvNetTime{
+        ReadBigEndian16(bytes.data()), bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
 }
 
 std::array<std::uint8_t, kTimeRecordLength> QvNetTime::Encode() const {

@@ -43,8 +43,8 @@ struct QvNetDeviceInfo {
     std::uint8_t major = 0;
     std::uint8_t minor = 0;
     std::uint8_t build = 0;
-    std::string name;                  // up to its zero, at most 24 characters
-    std::vector<std::uint8_t> tail;    // device-specific data as received
+    std::string name;                // up to its zero, at most 24 characters
+    std::vector<std::uint8_t> tail;  // device-specific data as received
 
     // Nothing when fewer than 36 bytes came.
     static std::optional<QvNetDeviceInfo> Decode(std::span<const std::uint8_t> bytes);

@@ -37,32 +37,47 @@ void QvNetQueryHandler::Dispatch(std::uint32_t source, std::span<const std::uint
 
 void QvNetQueryHandler::DispatchEnclosure(std::uint32_t source, const QvNetDeviceInfo& info) {
     switch (info.modelCode) {
-        case ProductTypeCode_Torvane: return HandleTorvane(source, info);
-        case ProductTypeCode_FourWTR: return HandleFourWTR(source, info);
-        case ProductTypeCode_Quillet: return HandleQuillet(source, info);
-        case ProductTypeCode_Halvex: return HandleHalvex(source, info);
-        case ProductTypeCode_8W3000: return Handle8W3000(source, info);
-        case ProductTypeCode_Saberin: return HandleSaberin(source, info);
-        case ProductTypeCode_TorvaneQJ: return HandleTorvaneQJ(source, info);
-        case ProductTypeCode_Enclosure77: return HandleEnclosure77(source, info);
-        case ProductTypeCode_Enclosure78: return HandleEnclosure78(source, info);
-        case ProductTypeCode_RTV: return HandleRTV(source, info);
+        case ProductTypeCode_Torvane:
+            return HandleTorvane(source, info);
+        case ProductTypeCode_FourWTR:
+            return HandleFourWTR(source, info);
+        case ProductTypeCode_Quillet:
+            return HandleQuillet(source, info);
+        case ProductTypeCode_Halvex:
+            return HandleHalvex(source, info);
+        case ProductTypeCode_8W3000:
+            return Handle8W3000(source, info);
+        case ProductTypeCode_Saberin:
+            return HandleSaberin(source, info);
+        case ProductTypeCode_TorvaneQJ:
+            return HandleTorvaneQJ(source, info);
+        case ProductTypeCode_Enclosure77:
+            return HandleEnclosure77(source, info);
+        case ProductTypeCode_Enclosure78:
+            return HandleEnclosure78(source, info);
+        case ProductTypeCode_RTV:
+            return HandleRTV(source, info);
         case ProductTypeCode_Enclosure80:
-        case ProductTypeCode_Enclosure81: return HandleEnclosure80(source, info);
-        default: return HandleUnknownEnclosure(source, info);
+        case ProductTypeCode_Enclosure81:
+            return HandleEnclosure80(source, info);
+        default:
+            return HandleUnknownEnclosure(source, info);
     }
 }
 
 void QvNetQueryHandler::DispatchController(std::uint32_t source, const QvNetDeviceInfo& info) {
     switch (info.modelCode) {
-        case ProductTypeCode_FrontPanel: return HandleFrontPanel(source, info);
-        case ProductTypeCode_QRD: return HandleQRD(source, info);
+        case ProductTypeCode_FrontPanel:
+            return HandleFrontPanel(source, info);
+        case ProductTypeCode_QRD:
+            return HandleQRD(source, info);
         case ProductTypeCode_KeyedFrontPanel:
             if (info.productType == kPlainFrontPanelProductType) {
                 return HandleFrontPanel(source, info);
             }
             return HandleKeyedFrontPanel(source, info);
-        default: return HandleUnknownController(source, info);
+        default:
+            return HandleUnknownController(source, info);
     }
 }
 

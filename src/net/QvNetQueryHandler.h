@@ -13,7 +13,7 @@ namespace qv {
 
 // Why an answer could not be dispatched.
 enum QueryErrorCode : std::uint32_t {
-    QueryError_NotAGroup = 0,      // a query on a session for a node address
+    QueryError_NotAGroup = 0,  // a query on a session for a node address
     QueryError_UnknownCategory = 1,
     QueryError_NotOfTheFamily = 2,  // the family byte is not 1
     QueryError_ShortRecord = 3,     // fewer than 36 bytes of device information

@@ -76,12 +76,12 @@ public:
 
     void RxAcknowledge(const QvNetMessage& message, std::uint8_t statusClass,
                        std::uint16_t statusNumber, QvNetPayload payload) override;
-    void RxAnswer(const QvNetMessage& message, std::uint8_t statusClass,
-                  std::uint16_t statusNumber, QvNetPayload payload) override;
+    void RxAnswer(const QvNetMessage& message, std::uint8_t statusClass, std::uint16_t statusNumber,
+                  QvNetPayload payload) override;
     // Device class 5 or more is answered as a bad packet; others go to the
     // decoder registered for their class, if any.
-    void RxRequest(const QvNetMessage& message, std::uint8_t requestCode,
-                   std::uint8_t deviceClass, QvNetPayload payload) override;
+    void RxRequest(const QvNetMessage& message, std::uint8_t requestCode, std::uint8_t deviceClass,
+                   QvNetPayload payload) override;
     // A query (domain 0, code 0) goes to the group-request handler's OnQuery.
     void RxGroupRequest(const QvNetMessage& message, std::uint8_t requestCode,
                         QvNetPayload payload) override;
@@ -172,8 +172,7 @@ public:
     std::uint32_t TxRequestFailedAnswer(std::uint32_t destination, std::uint32_t tid) override;
     std::uint32_t TxHostUnavailableAnswer(std::uint32_t destination, std::uint32_t tid) override;
     std::uint32_t TxUnknownRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxUnsupportedRequestAnswer(std::uint32_t destination,
-                                             std::uint32_t tid) override;
+    std::uint32_t TxUnsupportedRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
     std::uint32_t TxDeviceMismatchAnswer(std::uint32_t destination, std::uint32_t tid) override;
     std::uint32_t TxObsoleteRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
     std::uint32_t TxMinLeaseIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
@@ -185,8 +184,7 @@ public:
                                                std::uint32_t tid) override;
     std::uint32_t TxMinTimeIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
     std::uint32_t TxRidTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxSystemTaskOverflowAnswer(std::uint32_t destination,
-                                             std::uint32_t tid) override;
+    std::uint32_t TxSystemTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
     std::uint32_t TxRidTaskRegisteredAnswer(std::uint32_t destination, std::uint32_t tid) override;
     std::uint32_t TxNoTaskRegisteredAnswer(std::uint32_t destination, std::uint32_t tid) override;
     std::uint32_t TxLastAnswer(std::uint32_t destination, std::uint32_t tid) override;

@@ -59,10 +59,9 @@ std::uint32_t QvNetSession::TxBindingStatusAnswer(std::uint32_t destination, std
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_BindingStatus, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxProtocolSupportAnswer(std::uint32_t destination,
-                                                    std::uint32_t tid) {
-    const std::uint8_t bytes[5] = {2, kPacketDomainCore, kCoreMessageRequest,
-                                   kPacketDomainRavelle, kRavelleMessageRequest};
+std::uint32_t QvNetSession::TxProtocolSupportAnswer(std::uint32_t destination, std::uint32_t tid) {
+    const std::uint8_t bytes[5] = {2, kPacketDomainCore, kCoreMessageRequest, kPacketDomainRavelle,
+                                   kRavelleMessageRequest};
     const PacketBuffer payload(bytes, sizeof bytes);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_ProtocolSupport, tid, &payload);
 }
@@ -72,8 +71,7 @@ std::uint32_t QvNetSession::TxSelfTestCompleteEvent(std::uint32_t destination, s
     std::uint8_t bytes[2];
     WriteBigEndian16(bytes, value);
     const PacketBuffer payload(bytes, sizeof bytes);
-    return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_SelfTestComplete, tid,
-                          &payload);
+    return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_SelfTestComplete, tid, &payload);
 }
 
 std::uint32_t QvNetSession::TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
@@ -98,26 +96,25 @@ std::uint32_t QvNetSession::TxPublishLeaseAnswer(std::uint32_t destination, std:
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_PublishLease, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxResourceIdGrantedAnswer(std::uint32_t destination,
-                                                      std::uint32_t tid, std::uint32_t resource,
-                                                      std::uint16_t item, std::uint8_t verbosity,
+std::uint32_t QvNetSession::TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
+                                                      std::uint32_t resource, std::uint16_t item,
+                                                      std::uint8_t verbosity,
                                                       std::uint32_t interval) {
     const auto bytes = ResourceIdRecord(resource, item, verbosity, interval);
     const PacketBuffer payload(bytes.data(), bytes.size());
-    return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_ResourceIdGranted, tid,
-                          &payload);
+    return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_ResourceIdGranted, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination,
-                                                      std::uint32_t tid, std::uint16_t item,
-                                                      std::uint8_t selector,
+std::uint32_t QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
+                                                      std::uint16_t item, std::uint8_t selector,
                                                       std::span<const std::uint8_t> block) {
-    const std::size_t count =
-        std::max<std::size_t>(1, (block.size() + kDiagnosticPieceLength - 1) / kDiagnosticPieceLength);
+    const std::size_t count = std::max<std::size_t>(
+        1, (block.size() + kDiagnosticPieceLength - 1) / kDiagnosticPieceLength);
     std::uint32_t result = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = i * kDiagnosticPieceLength;
-        const std::size_t n = std::min(kDiagnosticPieceLength, block.size() - std::min(at, block.size()));
+        const std::size_t n =
+            std::min(kDiagnosticPieceLength, block.size() - std::min(at, block.size()));
         std::vector<std::uint8_t> piece(5);
         WriteBigEndian16(piece.data(), item);
         piece[2] = selector;
@@ -132,8 +129,7 @@ std::uint32_t QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination,
     return result;
 }
 
-std::uint32_t QvNetSession::TxBufferOverflowWarning(std::uint32_t destination,
-                                                    std::uint32_t tid) {
+std::uint32_t QvNetSession::TxBufferOverflowWarning(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 1);
 }
 
@@ -146,12 +142,11 @@ std::uint32_t QvNetSession::TxResourceIdMinIntervalWarning(std::uint32_t destina
     return SendCoreStatus(destination, tid, StatusClass_Warning, 4);
 }
 
-std::uint32_t QvNetSession::TxBufferOverflowWarning2(std::uint32_t destination,
-                                                     std::uint32_t tid) {
+std::uint32_t QvNetSession::TxBufferOverflowWarning2(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 1);
 }
 
-#define QV_CORE_ERROR_ANSWER(Name, number)                                         \
+#define QV_CORE_ERROR_ANSWER(Name, number)                                           \
     std::uint32_t QvNetSession::Name(std::uint32_t destination, std::uint32_t tid) { \
         return SendCoreStatus(destination, tid, StatusClass_Error, number);          \
     }

@@ -113,7 +113,8 @@ StatusWord QvNetSession::TxProtocolSupportRequest(std::vector<ProtocolPair>& pai
     if (payload.empty()) return kStatusUnexpectedValue;
     const std::size_t count = std::min<std::size_t>(payload[0], (payload.size() - 1) / 2);
     pairs.clear();
-    for (std::size_t i = 0; i < count; ++i) pairs.emplace_back(payload[1 + 2 * i], payload[2 + 2 * i]);
+    for (std::size_t i = 0; i < count; ++i)
+        pairs.emplace_back(payload[1 + 2 * i], payload[2 + 2 * i]);
     return status;
 }
 

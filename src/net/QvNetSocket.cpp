@@ -61,8 +61,8 @@ std::uint32_t QvNetSocket::TxGroupRequest(std::uint8_t domain, std::uint8_t type
                                           std::uint8_t requestCode, std::uint32_t transactionId,
                                           const PacketBuffer* payload) {
     const std::uint8_t sub[kGroupRequestSubHeader] = {requestCode};
-    return Transmit(0, domain, type, kPacketKindRequest, transactionId, sub,
-                    kGroupRequestSubHeader, payload);
+    return Transmit(0, domain, type, kPacketKindRequest, transactionId, sub, kGroupRequestSubHeader,
+                    payload);
 }
 
 std::uint32_t QvNetSocket::TxAcknowledge(std::uint32_t destination, std::uint8_t domain,

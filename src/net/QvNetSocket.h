@@ -57,8 +57,8 @@ private:
 
     const std::uint32_t peer_;
     std::atomic<std::uint32_t> local_;
-    mutable CriticalSection lock_;              // the bound sessions
-    std::vector<IQvNetRxProtocol*> sessions_;   // in binding order, not owned
+    mutable CriticalSection lock_;             // the bound sessions
+    std::vector<IQvNetRxProtocol*> sessions_;  // in binding order, not owned
     std::atomic<std::uint64_t> dropped_ = 0;
 };
 

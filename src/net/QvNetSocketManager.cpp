@@ -121,8 +121,7 @@ void QvNetSocketManager::AddSocketInterceptor(PktInterceptor* entry, std::uint32
     AttachSocket(peerAddress).AddInterceptor(entry);
 }
 
-void QvNetSocketManager::RemoveSocketInterceptor(PktInterceptor* entry,
-                                                 std::uint32_t peerAddress) {
+void QvNetSocketManager::RemoveSocketInterceptor(PktInterceptor* entry, std::uint32_t peerAddress) {
     std::lock_guard guard(lock_);
     const auto found = sockets_.find(peerAddress);
     if (found == sockets_.end()) return;

@@ -51,8 +51,8 @@ protected:
 
 private:
     PlatformCommMediator& mediator_;
-    std::mutex attachLock_;                        // orders Attach and Detach
-    mutable CriticalSection routerLock_;           // the socket map
+    std::mutex attachLock_;                          // orders Attach and Detach
+    mutable CriticalSection routerLock_;             // the socket map
     std::map<std::uint32_t, QvNetSocket*> sockets_;  // not owned
 };
 

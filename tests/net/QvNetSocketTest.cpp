@@ -135,14 +135,14 @@ TEST_F(SocketTest, TruncatedAndOversizedPacketsAreNeverDecoded) {
     longAnswer[19] = 70;  // claims 90 bytes in all
     longAnswer.resize(90, 0xAA);
     const Bytes cases[] = {
-        Bytes(whole.begin(), whole.end() - 1),              // payload cut
-        Bytes(whole.begin(), whole.begin() + 19),           // status sub-header cut
-        Bytes(whole.begin(), whole.begin() + 15),           // header cut
+        Bytes(whole.begin(), whole.end() - 1),                // payload cut
+        Bytes(whole.begin(), whole.begin() + 19),             // status sub-header cut
+        Bytes(whole.begin(), whole.begin() + 15),             // header cut
         Bytes(requestBytes.begin(), requestBytes.end() - 1),  // device class missing
-        Bytes(eventBytes.begin(), eventBytes.end() - 1),    // event payload cut
-        longAnswer,                                         // above 89 bytes
-        Bytes(100, 0x40),                                   // above 89 bytes
-        Bytes{},                                            // nothing
+        Bytes(eventBytes.begin(), eventBytes.end() - 1),      // event payload cut
+        longAnswer,                                           // above 89 bytes
+        Bytes(100, 0x40),                                     // above 89 bytes
+        Bytes{},                                              // nothing
     };
     for (const Bytes& bytes : cases) Deliver(bytes);
     EXPECT_TRUE(session.Messages().empty());
@@ -175,8 +175,8 @@ TEST_F(SocketTest, SentPacketsCarryHeaderAndSubHeader) {
     socket.TxAnswer(0x00000099, 0, 65, 2, 0x0107, 0xFFDFFA05, &payload);
     const auto sent = below.Packets();
     ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[0], (Bytes{0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x00, 0x00, 0x12, 0x34, 0, 64, 0, 0xFF,
-                              0xDF, 0xFA, 0x05, 7, 1, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(sent[0], (Bytes{0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x00, 0x00, 0x12, 0x34, 0, 64, 0,
+                              0xFF, 0xDF, 0xFA, 0x05, 7,    1,    1,    2,    3,    4, 5}));
     EXPECT_EQ(sent[1], (Bytes{0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x00, 0x00, 0x12, 0x34, 1, 32, 0, 0xFF,
                               0xDF, 0xFA, 0x05, 3}));
     EXPECT_EQ(sent[2].size(), 16u);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "net/QvPktRouter.h"
 #include "net/QvNetSocket.h"
+#include "net/QvPktRouter.h"
 #include "net/SessionTestSupport.h"
 #include "net/sim/SimWire.h"
 

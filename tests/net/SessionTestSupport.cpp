@@ -34,8 +34,8 @@ UdpStack::~UdpStack() { device.SetResponder(nullptr); }
 
 std::uint16_t UdpStack::LocalPort() const {
     const auto* frame = dynamic_cast<const QvNullFrame*>(mediator.GetFrame());
-    const auto* driver = frame != nullptr ? dynamic_cast<const UDPDriver*>(frame->GetDriver())
-                                          : nullptr;
+    const auto* driver =
+        frame != nullptr ? dynamic_cast<const UDPDriver*>(frame->GetDriver()) : nullptr;
     return driver != nullptr ? driver->GetLocalPort() : 0;
 }
 

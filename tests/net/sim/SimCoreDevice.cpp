@@ -102,7 +102,10 @@ std::vector<SimPacket> SimCoreNetwork::Respond(const SimPacket& request) {
     if (request.IsGroupRequest()) {
         if (request.requestCode != 0) return {};
         for (const SimNode& node : nodes_) {
-            if (!node.silent) out.push_back(Status(node, request, 0, 1, DeviceInfoRecord(node)));
+            if (node.silent) continue;
+            SimPacket answer = Status(node, request, 0, 1, DeviceInfoRecord(node));
+            answer.destination = request.destination;
+            out.push_back(answer);
         }
         return out;
     }

@@ -2,7 +2,8 @@
 // Devices of the simulator that answer the core requests (domain 0) from the
 // wire layouts: several nodes behind one peer, as behind the gateway a UDP or
 // TCP link reaches. A node answers requests to its own address; a query to a
-// group address is answered by every node. The nodes keep what requests set.
+// group address is answered by every node, from its own address to the group
+// address, where the requester listens. The nodes keep what requests set.
 
 #include <cstdint>
 #include <mutex>
