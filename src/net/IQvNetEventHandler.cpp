@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "foundation/StatusWord.h"
-
 #include "net/QvNetCoreProtocol.h"
 
 namespace qv {

@@ -206,7 +206,8 @@ TEST_F(CoreRequestTest, EveryRequestGoesOutAsItsLayoutSays) {
     }
     // What the requests set reached the device.
     const sim::SimNode node = Node();
-    EXPECT_EQ(node.time, (Bytes{0x07, 0xE8, 12, 31, 2, 23, 59, 58}));
+    EXPECT_EQ(Bytes(node.time.begin(), node.time.end()),
+              (Bytes{0x07, 0xE8, 12, 31, 2, 23, 59, 58}));
     EXPECT_EQ(node.bindings, (std::vector<std::uint32_t>{0x00004455}));
     EXPECT_EQ(node.setName, "RACK-2");
     EXPECT_EQ(node.pings, 1);

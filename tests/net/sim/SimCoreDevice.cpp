@@ -122,10 +122,10 @@ std::vector<SimPacket> SimCoreNetwork::Answer(SimNode& node, const SimPacket& re
         case 0:
             return {Status(node, request, 0, 1, DeviceInfoRecord(node))};
         case 1:
-            return {Status(node, request, 0, 2, node.time)};
+            return {Status(node, request, 0, 2, Bytes(node.time.begin(), node.time.end()))};
         case 2:
             if (p.size() != 8) return {Status(node, request, 2, 1)};
-            node.time = p;
+            std::copy(p.begin(), p.end(), node.time.begin());
             return {ack};
         case 3:
         case 16:

@@ -5,6 +5,7 @@
 // group address is answered by every node, from its own address to the group
 // address, where the requester listens. The nodes keep what requests set.
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -26,7 +27,7 @@ struct SimNode {
     std::string name;
     Bytes deviceData;  // after the 36-byte record
     // Answered to a time request; replaced by a set-time request.
-    Bytes time = {0x07, 0xE8, 6, 15, 6, 12, 30, 45};
+    std::array<std::uint8_t, 8> time = {0x07, 0xE8, 6, 15, 6, 12, 30, 45};
     std::string published;  // the text a publish request gets
     Bytes diagnostic;       // the block a diagnostic request gets
     std::uint32_t leaseId = 0x00C0FFEE;
