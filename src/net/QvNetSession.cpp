@@ -152,6 +152,9 @@ void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
         reply.source = message.source;
         reply.destination = message.destination;
         reply.length = 0;
+        // An acknowledgement carries no status, whatever an earlier reply had.
+        reply.statusClass = kNoStatusClass;
+        reply.statusNumber = kNoStatusNumber;
         if (kind == kPacketKindAnswer) {
             reply.statusClass = statusClass;
             reply.statusNumber = statusNumber;

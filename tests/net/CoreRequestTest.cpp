@@ -269,6 +269,24 @@ TEST_F(CoreRequestTest, AQueryCollectsTheAnswersOfEveryDevice) {
     EXPECT_EQ(sim::Encode(sent).size(), 17u);  // a group request has no device class
 }
 
+TEST_F(CoreRequestTest, AcknowledgementsAmongQueryAnswersAreNotTakenForAnswers) {
+    stack.device.SetResponder([&](const SimPacket& request) {
+        auto answers = stack.network.Respond(request);
+        SimPacket ack = sim::AcknowledgeTo(request);
+        ack.source = kEnclosure;
+        ack.destination = request.destination;  // where the requester listens
+        answers.insert(answers.begin() + 1, ack);
+        return answers;
+    });
+    auto session = Session(kBroadcastAddress, milliseconds(100));
+    Handler handler;
+    EXPECT_EQ(session.TxQueryRequest(handler, 2), kStatusSuccess);
+    EXPECT_EQ(handler.calls.size(), 3u);
+    EXPECT_EQ(std::count_if(handler.calls.begin(), handler.calls.end(),
+                            [](const std::string& c) { return c.starts_with("unexpected"); }),
+              0);
+}
+
 TEST_F(CoreRequestTest, DestinationKindsAreCheckedBeforeSending) {
     auto group = Session(0x80000001);
     EXPECT_EQ(group.TxPingRequest(), kStatusSocketMismatch);
