@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libpcap-dev qt6-base-dev
+  iproute2
 )
 
 missing=()

@@ -35,6 +35,11 @@ inline constexpr int ZoSignal = 140;
 inline constexpr int VirtualChannel = 141;
 inline constexpr int LocalPreset = 142;
 inline constexpr int Board = 180;
+inline constexpr int Enclosure = 160;
+inline constexpr int EnclosurePopulation = 161;
+inline constexpr int Slot = 162;
+inline constexpr int Connector = 163;
+inline constexpr int EnclosureServices = 164;
 
 // hwdb: 200-299
 inline constexpr int IOBoardFactory = 8;
@@ -57,6 +62,8 @@ inline constexpr int ConnectorUseTest = 996;
 inline constexpr int VMNumberTest = 997;
 inline constexpr int AbbreviationUniquenessTest = 998;
 inline constexpr int AddressUniquenessTest = 999;
+inline constexpr int AbstractMatrixFactory = 300;
+inline constexpr int StandardMatrixFactory = 301;
 
 // configfile: 400-499
 
@@ -75,11 +82,13 @@ inline constexpr std::array kAll{
     ZoApp,
     ConfigNode, BindableNode, QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
     Board, ZoSignal, VirtualChannel, LocalPreset,
+    Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices,
     IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
     SignalCatalogue, SignalFactories,
     BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,
     AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
     AbbreviationUniquenessTest, AddressUniquenessTest,
+    AbstractMatrixFactory, StandardMatrixFactory,
     QvNullFrame,
 };
 

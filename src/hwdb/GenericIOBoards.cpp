@@ -35,15 +35,8 @@ constexpr std::array<std::string_view, 21> kListA = {
 constexpr std::array<std::string_view, 5> kMoreOfListB = {"QJ_1", "QJ_2", "QJ_3", "QJ_4", "HDMI"};
 constexpr std::string_view kMoreOfListC = "DigitalAV";
 
-enum class List { A, B, C };
+using List = GenericSignalList;
 enum class Dir { Input, Output, Both };
-
-std::vector<std::string_view> SignalTypes(List list) {
-    std::vector<std::string_view> types(kListA.begin(), kListA.end());
-    if (list != List::A) types.insert(types.end(), kMoreOfListB.begin(), kMoreOfListB.end());
-    if (list == List::C) types.push_back(kMoreOfListC);
-    return types;
-}
 
 struct Row {
     const char* section;  // without the "ZoCoreRootNode_" prefix
@@ -61,16 +54,10 @@ struct Row {
 BuiltInBoardRecord MakeRecord(const Row& row) {
     static constexpr const char* kAbbreviation[] = {"GenericInput", "GenericOutput", "GenericBidi"};
     static constexpr const char* kDirection[] = {"Input", "Output", "Both"};
-    const auto types = SignalTypes(row.list);
     const auto dir = static_cast<int>(row.dir);
-
-    std::string r = fmt::format("f|{}|IOBoard|1234|{}|{}|A0|{}|{}|", kAbbreviation[dir],
-                                row.boardNumber, row.description, kDirection[dir], types.size());
-    for (std::string_view t : types) fmt::format_to(std::back_inserter(r), "{}|", t);
-    fmt::format_to(std::back_inserter(r), "{}|", row.paths);
-    for (int p = 0; p < row.paths; ++p) {
-        for (std::size_t t = 0; t < types.size(); ++t) r += "y|";
-    }
+    std::string r = fmt::format("f|{}|IOBoard|1234|{}|{}|A0|{}|", kAbbreviation[dir],
+                                row.boardNumber, row.description, kDirection[dir]);
+    r += GenericSignalFields(row.list, row.paths);
     fmt::format_to(std::back_inserter(r), "{}|{}|{}|{}|{}|BNC|", row.inputs, row.inputs > 0 ? 1 : 0,
                    row.outputs, row.outputs > 0 ? 1 : 0, row.pld);
     return {fmt::format("ZoCoreRootNode_{}", row.section), fmt::format("0x{:04x}", row.id),
@@ -190,6 +177,24 @@ std::vector<Row> Rows() {
 }
 
 }  // namespace
+
+std::vector<std::string_view> GenericSignalTypes(GenericSignalList list) {
+    std::vector<std::string_view> types(kListA.begin(), kListA.end());
+    if (list != List::A) types.insert(types.end(), kMoreOfListB.begin(), kMoreOfListB.end());
+    if (list == List::C) types.push_back(kMoreOfListC);
+    return types;
+}
+
+std::string GenericSignalFields(GenericSignalList list, int paths) {
+    const auto types = GenericSignalTypes(list);
+    std::string fields = fmt::format("{}|", types.size());
+    for (std::string_view t : types) fmt::format_to(std::back_inserter(fields), "{}|", t);
+    fmt::format_to(std::back_inserter(fields), "{}|", paths);
+    for (int p = 0; p < paths; ++p) {
+        for (std::size_t t = 0; t < types.size(); ++t) fields += "y|";
+    }
+    return fields;
+}
 
 const std::vector<BuiltInBoardRecord>& GenericIOBoardRecords() {
     static const std::vector<BuiltInBoardRecord> records = [] {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -11,6 +12,15 @@ struct BuiltInBoardRecord {
     std::string boardId;
     std::string record;
 };
+
+// The signal type lists of the generic boards: A holds 21 types with
+// "Unspecified" first, B adds the four QJ types and "HDMI", C adds "DigitalAV".
+enum class GenericSignalList { A, B, C };
+std::vector<std::string_view> GenericSignalTypes(GenericSignalList list);
+// The signal fields of a generic board record: the type count, the types,
+// the path count and as many flag rows that allow every type, each field
+// closed by '|'.
+std::string GenericSignalFields(GenericSignalList list, int paths);
 
 // The built-in generic IO boards, in the order in which they are added.
 const std::vector<BuiltInBoardRecord>& GenericIOBoardRecords();

@@ -9,7 +9,7 @@
 
 #include "net/TCPDriver.h"
 #include "platform/PacketCapture.h"
-#include "platform/SerialPort.h"
+#include "platform/SerialLine.h"
 
 namespace qv {
 

@@ -9,7 +9,7 @@
 
 #include "net/EDriver.h"
 #include "net/QvNullFrame.h"
-#include "platform/SerialPort.h"
+#include "platform/SerialLine.h"
 
 namespace qv {
 namespace {

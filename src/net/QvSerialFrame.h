@@ -14,7 +14,7 @@
 #include "net/CommDriverClient.h"
 #include "net/PktHandlerChain.h"
 #include "net/QvNetPacketHeader.h"
-#include "platform/SerialPort.h"
+#include "platform/SerialLine.h"
 
 namespace qv {
 

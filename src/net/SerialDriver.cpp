@@ -75,7 +75,7 @@ SerialDriver::SerialDriver(const CommunicationSettings& settings, CommDriverClie
     const std::string path = SerialDevicePathOf(settings, deviceDir);
     if (path.empty()) throw QvSystemError(failure);
     try {
-        port_ = std::make_unique<SerialPort>(path, *line);
+        port_ = std::make_unique<SerialLine>(path, *line);
     } catch (const QvSystemError&) {
         throw QvSystemError(failure);
     }

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "net/CommDriver.h"
-#include "platform/SerialPort.h"
+#include "platform/SerialLine.h"
 #include "platform/WakeEvent.h"
 
 namespace qv {
@@ -51,7 +51,7 @@ protected:
     void WakeTx() override { wake_.Signal(); }
 
 private:
-    std::unique_ptr<SerialPort> port_;
+    std::unique_ptr<SerialLine> port_;
     WakeEvent wake_;
 };
 

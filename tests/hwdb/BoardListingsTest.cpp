@@ -37,11 +37,7 @@ public:
     std::vector<std::tuple<std::string, std::string, std::string>> calls;
 };
 
-std::vector<std::string> Texts(const ExceptionAccumulator& errors) {
-    std::vector<std::string> texts;
-    for (const auto& e : errors.Errors()) texts.emplace_back(e->GetText());
-    return texts;
-}
+using test_support::Texts;
 
 class BoardListingsTest : public ::testing::Test {
 protected:

@@ -13,8 +13,8 @@
 namespace qv {
 namespace {
 
-using test_support::ConvertRecord;
 using test_support::RecordError;
+using test_support::WithFields;
 
 // A valid record; the cases below change single fields of it (1-based).
 constexpr const char* kValid =
@@ -22,50 +22,9 @@ constexpr const char* kValid =
 constexpr const char* kSection = "ZoCoreRootNode_Torvane";
 constexpr const char* kId = "0x12";
 
-std::string WithFields(std::string record, const std::vector<std::pair<int, std::string>>& edits) {
-    std::vector<std::string> fields;
-    for (std::size_t pos = 0, bar; (bar = record.find('|', pos)) != std::string::npos;
-         pos = bar + 1) {
-        fields.push_back(record.substr(pos, bar - pos));
-    }
-    for (const auto& [index, value] : edits) fields.at(static_cast<std::size_t>(index - 1)) = value;
-    std::string out;
-    for (const auto& f : fields) out += f + "|";
-    return out;
-}
-
-class IOBoardRecordTest : public ::testing::Test {
+class IOBoardRecordTest : public test_support::RecordTest<INI_IOBoardFactory, IOBoard> {
 protected:
-    std::variant<std::unique_ptr<Board>, RecordError> Convert(const std::string& record,
-                                                              const std::string& section = kSection,
-                                                              const std::string& id = kId) {
-        return ConvertRecord(factory_, target_, section, id, record);
-    }
-
-    // The error of a refused record; type -1 when the record was accepted.
-    RecordError Refused(const std::string& record, const std::string& section = kSection,
-                        const std::string& id = kId) {
-        auto result = Convert(record, section, id);
-        if (auto* error = std::get_if<RecordError>(&result)) return *error;
-        ADD_FAILURE() << "accepted";
-        return {-1, 0, {}};
-    }
-
-    IOBoard& Accepted(const std::string& record, const std::string& id = kId) {
-        auto result = Convert(record, kSection, id);
-        if (auto* error = std::get_if<RecordError>(&result)) {
-            ADD_FAILURE() << "refused: " << error->text;
-            throw std::runtime_error("refused");
-        }
-        board_ = std::move(std::get<std::unique_ptr<Board>>(result));
-        auto* io = dynamic_cast<IOBoard*>(board_.get());
-        if (io == nullptr) throw std::runtime_error("not an IOBoard");
-        return *io;
-    }
-
-    INIBoardFactory::BoardList target_;
-    INI_IOBoardFactory factory_{target_, "IOBoards", true};
-    std::unique_ptr<Board> board_;
+    IOBoardRecordTest() : RecordTest("IOBoards", kSection, kId) {}
 };
 
 TEST_F(IOBoardRecordTest, ValidRecordGivesThePrototype) {
@@ -275,7 +234,7 @@ TEST_F(IOBoardRecordTest, BoardIdTexts) {
         {"0x1", 1}, {"0x", 0}, {"0xF00A", 0xf00a}, {"0xf00a", 0xf00a}, {"0x12G4", 0x1204},
     };
     for (const auto& [text, id] : cases) {
-        EXPECT_EQ(Accepted(kValid, text).GetBoardID(), id) << text;
+        EXPECT_EQ(Accepted(kValid, kSection, text).GetBoardID(), id) << text;
     }
 }
 

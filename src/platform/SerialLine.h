@@ -41,15 +41,15 @@ std::optional<speed_t> BaudRateSpeed(std::uint32_t baudRate);
 // cannot set.
 bool ApplyLineConfig(termios& attributes, const SerialLineConfig& config);
 
-class SerialPort {
+class SerialLine {
 public:
     // Opens the device, takes it exclusively, saves its attributes and sets the
     // line. Throws QvSystemError naming the step and the system's reason.
-    SerialPort(const std::string& path, const SerialLineConfig& config);
+    SerialLine(const std::string& path, const SerialLineConfig& config);
     // Puts the saved attributes back and closes the device.
-    ~SerialPort();
-    SerialPort(const SerialPort&) = delete;
-    SerialPort& operator=(const SerialPort&) = delete;
+    ~SerialLine();
+    SerialLine(const SerialLine&) = delete;
+    SerialLine& operator=(const SerialLine&) = delete;
 
     // Non-blocking descriptor: reads and writes answer EAGAIN instead of waiting.
     int Fd() const { return fd_.Get(); }

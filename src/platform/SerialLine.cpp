@@ -1,4 +1,4 @@
-#include "platform/SerialPort.h"
+#include "platform/SerialLine.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -118,7 +118,7 @@ bool ApplyLineConfig(termios& attributes, const SerialLineConfig& config) {
     return true;
 }
 
-SerialPort::SerialPort(const std::string& path, const SerialLineConfig& config) : path_(path) {
+SerialLine::SerialLine(const std::string& path, const SerialLineConfig& config) : path_(path) {
     fd_ = OpenDevice(path);
     if (!fd_) Fail("open", path, errno);
     if (!TakeExclusively(fd_.Get())) Fail("lock", path, errno);
@@ -131,7 +131,7 @@ SerialPort::SerialPort(const std::string& path, const SerialLineConfig& config) 
     RaiseModemLines(fd_.Get());
 }
 
-SerialPort::~SerialPort() {
+SerialLine::~SerialLine() {
     if (!fd_) return;
     if (restore_) {
         (void)::ioctl(fd_.Get(), TIOCNXCL);
@@ -139,7 +139,7 @@ SerialPort::~SerialPort() {
     }
 }
 
-void SerialPort::DiscardOutput() { (void)::tcflush(fd_.Get(), TCOFLUSH); }
+void SerialLine::DiscardOutput() { (void)::tcflush(fd_.Get(), TCOFLUSH); }
 
 std::string ComPortDevicePath(std::uint32_t comNumber, const std::string& deviceDir) {
     if (comNumber == 0) return {};  // there is no COM port 0

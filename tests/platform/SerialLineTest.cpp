@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "net/sim/PtyPair.h"
-#include "platform/SerialPort.h"
+#include "platform/SerialLine.h"
 
 namespace qv {
 namespace {
 
-TEST(SerialPort, LineConfigurationToTermios) {
+TEST(SerialLine, LineConfigurationToTermios) {
     struct Case {
         SerialLineConfig config;
         bool accepted;
@@ -60,13 +60,13 @@ TEST(SerialPort, LineConfigurationToTermios) {
     }
 }
 
-TEST(SerialPort, ComPortPaths) {
+TEST(SerialLine, ComPortPaths) {
     EXPECT_EQ(ComPortDevicePath(1, "/dev"), "/dev/ttyS0");
     EXPECT_EQ(ComPortDevicePath(12, "/dev"), "/dev/ttyS11");
     EXPECT_EQ(ComPortDevicePath(0, "/dev"), "");
 }
 
-TEST(SerialPort, ListsTheDevicesThatCanBeOpenedInOrder) {
+TEST(SerialLine, ListsTheDevicesThatCanBeOpenedInOrder) {
     sim::PtyPair a, b, c, d, e;
     sim::DeviceDir dev;
     dev.Link("ttyS1", a.SlavePath());
@@ -83,7 +83,7 @@ TEST(SerialPort, ListsTheDevicesThatCanBeOpenedInOrder) {
         {dev.Path() + "/ttyS1", 2}, {usb2, 0}, {usb10, 0}, {acm0, 0}};
     EXPECT_EQ(got, expected);
     // Held by someone: not offered.
-    SerialPort held(usb2, SerialLineConfig{});
+    SerialLine held(usb2, SerialLineConfig{});
     EXPECT_FALSE(ProbeSerialDevice(usb2));
     EXPECT_TRUE(ProbeSerialDevice(usb10));
 }

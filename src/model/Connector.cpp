@@ -1,0 +1,193 @@
+#include "model/Connector.h"
+
+#include "foundation/SourceFileIds.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/TypedErrors.h"
+#include "model/Board.h"
+#include "model/Enclosure.h"
+#include "model/EnclosureServices.h"
+#include "model/Reporter.h"
+#include "model/Slot.h"
+
+namespace qv {
+namespace {
+
+constexpr int kFile = SourceFile::Connector;
+
+// The IO board prototype of the enclosure's slot, or null.
+const IOBoard* SlotBoard(const Enclosure* enclosure, std::int32_t slotNumber) {
+    if (!enclosure) return nullptr;
+    const IOSlot* slot = enclosure->GetSlot(slotNumber);
+    return slot ? dynamic_cast<const IOBoard*>(slot->GetBoard()) : nullptr;
+}
+
+ConnectorType LookUpConnectorType(const Enclosure& enclosure, std::int32_t slotNumber,
+                                  std::int32_t index) {
+    const IOSlot* slot = enclosure.GetSlot(slotNumber);
+    if (!slot) return ConnectorType_Unknown;
+    const auto* board = dynamic_cast<const IOBoard*>(GetEnclosureServices().GetBoardPrototype(
+        slot->GetBoardId(), enclosure.GetRootNodeType(), ConfigNodeType_IOBoard));
+    if (!board) return ConnectorType_Unknown;
+    if (board->GetConnectorType() != ConnectorType_Mixed) return board->GetConnectorType();
+    const auto& types = board->GetConnectorTypes();
+    if (!types || index < 0 || static_cast<std::size_t>(index) >= types->size()) {
+        return ConnectorType_Unknown;
+    }
+    return (*types)[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+std::string ThreeDigitNumber(std::int32_t number) {
+    const std::string digits = DecimalString(number);
+    if (number < 10) return "00" + digits;
+    if (number < 100) return "0" + digits;
+    return digits;
+}
+
+Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
+                     std::int32_t signalPath, ConnectorSignalType signalType,
+                     ConnectorDirection direction, const std::string& name)
+    : ConfigNode(name),
+      indexOnBoard_(indexOnBoard),
+      slotNumber_(slotNumber),
+      signalPath_(signalPath),
+      enclosure_(enclosure),
+      signalType_(signalType),
+      direction_(direction),
+      connectorType_(ConnectorType_Unknown) {
+    if (!enclosure_) {
+        throw EnclosureError(nullptr, EnclosureError::ErrorType_InvalidParentEnclosure,
+                             QV_LOC(kFile), static_cast<const ErrorNode*>(this));
+    }
+    connectorType_ = LookUpConnectorType(*enclosure_, slotNumber_, indexOnBoard_);
+}
+
+void Connector::Accept(Reporter& reporter) {
+    ConnectorReport report;
+    report.indexOnBoard = static_cast<std::uint16_t>(indexOnBoard_);
+    report.slotNumber = static_cast<std::uint16_t>(slotNumber_);
+    report.normalizedNumber = GetNormalizedNumber();
+    report.signalPath = signalPath_;
+    report.connectorType = connectorType_;
+    report.direction = direction_;
+    report.signalType = signalType_;
+    report.enclosureName = enclosure_ ? enclosure_->GetName() : std::string();
+    report.nodeId = GetId();
+    report.name = GetName();
+    reporter.ReportConnector(report);
+}
+
+std::unique_ptr<ConfigNode> Connector::Clone() const {
+    return std::unique_ptr<ConfigNode>(new Connector(*this));
+}
+
+bool Connector::SetName(const std::string& /*name*/) {
+    BuildName();
+    return false;
+}
+
+bool Connector::IsValid(bool combined) const {
+    if (!enclosure_ || indexOnBoard_ < 0) return false;
+    const IOSlot* slot = enclosure_->GetSlot(slotNumber_);
+    if (!slot) return false;
+    const std::int32_t inputs = slot->GetInputCount(0);
+    const std::int32_t outputs = slot->GetOutputCount(0);
+    switch (direction_) {
+        case ConnectorDirection_Input:
+            return indexOnBoard_ < inputs;
+        case ConnectorDirection_Output:
+            return combined ? indexOnBoard_ >= inputs && indexOnBoard_ < inputs + outputs
+                            : indexOnBoard_ < outputs;
+        default:
+            return false;
+    }
+}
+
+bool Connector::IsValidCombined() const { return IsValid(true); }
+
+bool Connector::IsValidInOwnDirection() const { return IsValid(false); }
+
+EnclosureRef* Connector::GetEnclosureRef() const { return enclosure_; }
+
+std::int32_t Connector::GetNormalizedNumber() const {
+    return enclosure_ ? enclosure_->GetNormalizedConnectorNumber(*this) : 0;
+}
+
+Matrix* Connector::GetMatrix() const {
+    return enclosure_ ? enclosure_->GetMatrixOfConnector(*this) : nullptr;
+}
+
+bool Connector::SupportsSignalType(ConnectorSignalType type) const {
+    const IOBoard* board = SlotBoard(enclosure_, slotNumber_);
+    return board && board->SupportsSignalType(type, signalPath_);
+}
+
+const char* Connector::SignalTypePrefix(ConnectorSignalType type) {
+    switch (type) {
+        case ConnectorSignalType_Audio:
+            return " A_";
+        case ConnectorSignalType_Video:
+            return " V_";
+        case ConnectorSignalType_Sync:
+            return " S_";
+        case ConnectorSignalType_WideBand:
+            return " WB_";
+        case ConnectorSignalType_UltraWide:
+            return " UW_";
+        case ConnectorSignalType_HVSync:
+            return " HV_";
+        case ConnectorSignalType_Stereo:
+            return " St_";
+        case ConnectorSignalType_SerialDigital:
+            return " SD_";
+        case ConnectorSignalType_SerialDigitalAudio:
+            return " DA_";
+        case ConnectorSignalType_SD_SerialDigitalVideo:
+            return " SDV_";
+        case ConnectorSignalType_HD_SerialDigitalVideo:
+            return " HDV_";
+        case ConnectorSignalType_Firewire:
+            return " FW_";
+        case ConnectorSignalType_SVideo:
+            return " SV_";
+        case ConnectorSignalType_OpticalDigital:
+            return " OD_";
+        case ConnectorSignalType_OpticalVideo:
+            return " OV_";
+        case ConnectorSignalType_OpticalAudio:
+            return " OA_";
+        case ConnectorSignalType_USB:
+            return " USB_";
+        case ConnectorSignalType_DVI:
+            return " DVI_";
+        case ConnectorSignalType_422_X:
+            return " 422_X_";
+        case ConnectorSignalType_422_Y:
+            return " 422_Y_";
+        default:
+            return " *_";
+    }
+}
+
+void Connector::BuildName() {
+    if (!enclosure_) return;
+    std::string name = LeftString(enclosure_->GetName(), 8);
+    name += SignalTypePrefix(signalType_);
+    switch (direction_) {
+        case ConnectorDirection_Input:
+            name += "IN_";
+            break;
+        case ConnectorDirection_Output:
+            name += "OUT_";
+            break;
+        default:
+            name += "None";
+            break;
+    }
+    name += ThreeDigitNumber(enclosure_->GetConnectorNumber(*this, ConnectorNumbering_ByBoards));
+    if (enclosure_->GetSignalPathCount() > 1) name += "." + DecimalString(signalPath_);
+    ConfigNode::SetName(name);
+}
+
+}  // namespace qv

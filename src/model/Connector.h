@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/ErrorSubjects.h"
+#include "model/ConfigNode.h"
+#include "model/ConnectorRef.h"
+#include "model/Enumerations.h"
+
+namespace qv {
+
+class Enclosure;
+class Matrix;
+
+// One physical input or output of an IO board installed in an enclosure. The
+// IO slot creates a board's connectors when the board is inserted and deletes
+// them when it is removed. A connector's name is generated from the
+// enclosure's name, its signal type, direction and number (BuildName) and is
+// rebuilt whenever one of them may have changed; SetName cannot change it.
+class Connector : public ConfigNode, public ConnectorErrorSubject, public ConnectorRef {
+public:
+    // Looks the connector type up at once. Raises EnclosureError
+    // InvalidParentEnclosure (the connector as detail) without an enclosure.
+    Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
+              std::int32_t signalPath, ConnectorSignalType signalType, ConnectorDirection direction,
+              const std::string& name = "None");
+
+    void Accept(Reporter& reporter) override;
+    // The same name and fields.
+    std::unique_ptr<ConfigNode> Clone() const override;
+    ConfigNodeType GetNodeType() const override { return ConfigNodeType_Connector; }
+    // True when the connector has an enclosure.
+    bool AssertValid() const override { return enclosure_ != nullptr; }
+    // Ignores the text, rebuilds the generated name and answers false.
+    bool SetName(const std::string& name) override;
+    // Valid on a board numbered in both directions: inputs below the slot's
+    // input count, outputs from the input count to inputs + outputs.
+    virtual bool IsValidCombined() const;
+    // Valid on a board of one direction: below the slot's count of the
+    // connector's own direction.
+    virtual bool IsValidInOwnDirection() const;
+    virtual std::string GetTypeName() const { return "Connector"; }
+
+    std::int32_t GetIndexOnBoard() const { return indexOnBoard_; }
+    std::int32_t GetSlotNumber() const { return slotNumber_; }
+    std::int32_t GetSignalPath() const override { return signalPath_; }
+    Enclosure* GetEnclosure() const { return enclosure_; }
+    EnclosureRef* GetEnclosureRef() const override;
+    ConnectorSignalType GetSignalType() const { return signalType_; }
+    ConnectorDirection GetDirection() const override { return direction_; }
+    ConnectorType GetConnectorType() const { return connectorType_; }
+
+    // The 1-based position in the enclosure's list of its direction and
+    // signal path; 0 when not listed.
+    std::int32_t GetNormalizedNumber() const override;
+    // The physical matrix whose range holds the connector, or null.
+    Matrix* GetMatrix() const;
+    // Whether the IO board in the connector's slot allows the type on the
+    // connector's signal path.
+    bool SupportsSignalType(ConnectorSignalType type) const;
+    // Rebuilds the name: enclosure name (first 8 characters), signal-type
+    // prefix, direction, the number by installed boards (at least three
+    // digits) and, on enclosures of several signal paths, "." and the path.
+    void BuildName();
+    // Replaces the name as it stands, bypassing SetName (replica suffixes).
+    void SetGeneratedName(const std::string& name) { ConfigNode::SetName(name); }
+
+    // The name part of a signal type (" V_" ...; " *_" for types without one).
+    static const char* SignalTypePrefix(ConnectorSignalType type);
+
+private:
+    Connector(const Connector& other) = default;
+    // Both validity checks: the preconditions and the slot's counts.
+    bool IsValid(bool combined) const;
+
+    std::int32_t indexOnBoard_;
+    std::int32_t slotNumber_;
+    std::int32_t signalPath_;
+    Enclosure* enclosure_;
+    ConnectorSignalType signalType_;
+    ConnectorDirection direction_;
+    ConnectorType connectorType_;
+};
+
+// A number with at least three digits ("007", "042", "123", "1234").
+std::string ThreeDigitNumber(std::int32_t number);
+
+}  // namespace qv

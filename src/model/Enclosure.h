@@ -1,0 +1,353 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/ErrorSubjects.h"
+#include "model/BindTarget.h"
+#include "model/Connector.h"
+#include "model/ConnectorRef.h"
+#include "model/Matrix.h"
+#include "model/MatrixFactory.h"
+#include "model/ReportRecords.h"
+#include "model/SerialPort.h"
+#include "model/Slot.h"
+
+namespace qv {
+
+class IOBoard;
+
+// What an enclosure is built from.
+struct EnclosureRecord {
+    std::string name;
+    std::string description;
+    std::int32_t slotCount = 0;
+    ZoCoreRootNode enclosureType = ZoCoreRootNode_Matrix;
+    std::uint32_t qvNetId = 0;
+};
+
+// The numbering schemes of Enclosure::GetConnectorNumber.
+enum ConnectorNumbering : std::int32_t {
+    ConnectorNumbering_BySlotSizes = 0,
+    ConnectorNumbering_ByBoards = 1,  // the number connector names carry
+    ConnectorNumbering_Normalized = 2,
+    ConnectorNumbering_None = 3,
+    ConnectorNumbering_Device = 4,
+    ConnectorNumbering_IndexOnBoard = 5,
+};
+
+// The model node of one matrix-switcher frame: its IO slots with the boards
+// installed in them (and through them the connectors), its serial ports, its
+// physical matrices and, per signal path, the lists of its input and output
+// connectors from which connector numbers derive. It is the bind target of the
+// controllers and accessories bound to it (its Composite children). Every
+// enclosure model derives from it; the class alone is the "Generic
+// Enclosure".
+//
+// The connector lists go stale whenever a board or a slot size changes, and
+// are rebuilt by RebuildConnectorLists; while they are stale the enclosure is
+// not valid and the look-ups by normalized number answer null.
+//
+// Signal-path arguments of 0 mean the enclosure's first signal path (the
+// smallest path of any installed IO board). Slot numbers count from 1.
+class Enclosure : public BindTarget, public EnclosureErrorSubject, public EnclosureRef {
+public:
+    explicit Enclosure(const EnclosureRecord& record);
+    // A copy that always takes name, description, QvNet ID, product type, slot
+    // count, enclosure type, serial number, slot sizes, matrix limits and
+    // signal-path count. A deep copy also takes the boards (its own
+    // connectors), clones of the bound devices bound to it, and the serial
+    // ports. Matrices are never copied. Ends with RebuildConnectorLists.
+    Enclosure(const Enclosure& other, bool deep);
+    ~Enclosure() override;
+    Enclosure(const Enclosure&) = delete;
+
+    // ConfigNode
+    // Reports the enclosure, then its serial ports, slots (with their
+    // connectors), bound devices and matrices (in matrix-number order).
+    void Accept(Reporter& reporter) override;
+    // A deep copy. Raises ZoModelError InvalidCloneSource for an enclosure that
+    // is not valid.
+    std::unique_ptr<ConfigNode> Clone() const override;
+    ConfigNodeType GetNodeType() const override { return ConfigNodeType_Enclosure; }
+    // False while the connector lists are stale; else every populated slot,
+    // serial port and matrix must be valid.
+    bool AssertValid() const override;
+
+    // RootNode
+    ZoCoreRootNode GetRootNodeType() const override { return enclosureType_; }
+    std::string GetTypeName() const override { return "Generic Enclosure"; }
+    // A shallow copy whose name and description end in " copy".
+    std::unique_ptr<RootNode> CreateStencil() const override;
+    // Takes name, description, serial number, boards and serial-port settings
+    // of another enclosure. A name the other refuses adds INIError
+    // InvalidAbbreviation to errors and the rest goes on.
+    void Update(const RootNode& other, ExceptionAccumulator& errors) override;
+
+    // EnclosureErrorSubject
+    std::uint32_t ErrorQvNetID() const override { return GetQvNetID(); }
+    std::int32_t ErrorRootNodeType() const override { return enclosureType_; }
+
+    // EnclosureRef
+    const ConfigNode& EnclosureNode() const override { return *this; }
+    ZoCoreRootNode EnclosureModel() const override { return enclosureType_; }
+
+    // Sets the name. Raises INIError InvalidAbbreviation for 25 characters or
+    // more; every connector name then carries the new name.
+    virtual void SetAbbreviation(const std::string& text);
+
+    virtual bool HasVertTimingBoard() const { return false; }
+    virtual bool GetModelFlagA() const { return true; }
+    virtual bool GetModelFlagB() const { return false; }
+    virtual bool GetModelFlagC() const { return false; }
+    virtual bool UsesCombinedConnectorNumbering() const { return false; }
+
+    // --- Board population ---------------------------------------------------
+    // Node type 13 (IO board): id 0 does nothing and answers 0; an occupied
+    // slot raises EnclosureError IOSlotNotAvailable and an unknown id
+    // EnclosureError InvalidBoardID; answers the board's connector count.
+    // 14 and 15 go to the centre and CPU operations of models that have such
+    // slots (else 0); any other node type raises QvCodingError.
+    virtual std::int32_t InsertBoard(std::uint32_t boardId, std::int32_t slotNumber,
+                                     ConfigNodeType nodeType);
+    // Answers the removed board's id, 0 for an empty slot.
+    virtual std::uint16_t RemoveBoard(std::int32_t slotNumber, ConfigNodeType nodeType);
+    // Replaces the slot's board. A board id the hardware database does not
+    // hold is refused (false) and the old board stays; id 0 empties the slot.
+    virtual bool ReplaceBoard(std::int32_t slotNumber, std::uint32_t boardId,
+                              ConfigNodeType nodeType);
+    // The generic IO board prototype of the enclosure type for the direction
+    // and the enclosure's signal-path count; null when there is none.
+    virtual const IOBoard* GetGenericIOBoard(ConnectorDirection direction,
+                                             std::int32_t slotNumber) const;
+    // Fills every empty input slot with the generic input board and every
+    // empty output slot with the generic output board, then updates the
+    // matrices. Raises EnclosureError InvalidBoardID (board id 0) when there
+    // is no generic board for a direction; slots filled before keep theirs.
+    virtual void PopulateGenericBoards();
+    virtual std::int32_t InsertCenterBoard(std::uint32_t boardId, std::int32_t slotNumber);
+    virtual std::int32_t InsertCPUBoard(std::uint32_t boardId, std::int32_t slotNumber);
+    virtual std::uint16_t RemoveCenterBoard(std::int32_t slotNumber);
+    virtual std::uint16_t RemoveCPUBoard(std::int32_t slotNumber);
+
+    // --- Slots ---------------------------------------------------------------
+    // Appends the board id of every IO slot in slot order (0 when empty).
+    virtual void GetBoardIDs(std::vector<std::uint16_t>& ids) const;
+    virtual std::int32_t GetSlotCount() const { return slotCount_; }
+    virtual std::int32_t GetInputSlotCount() const { return slotCount_ / 2; }
+    virtual std::int32_t GetCenterSlotCount() const { return 0; }
+    virtual std::int32_t GetCPUSlotCount() const { return 0; }
+    virtual std::int32_t GetPopulatedCenterSlotCount() const { return 0; }
+    virtual std::int32_t GetPopulatedCPUSlotCount() const { return 0; }
+    virtual bool HasSlot(const AbstractSlot* slot) const;
+    // By 1-based number; null outside 1..slot count.
+    virtual IOSlot* GetSlot(std::int32_t slotNumber) const;
+    virtual CenterSlot* GetCenterSlot(std::int32_t /*slotNumber*/) const { return nullptr; }
+    virtual CPUSlot* GetCPUSlot(std::int32_t /*slotNumber*/) const { return nullptr; }
+    // Connectors counted per input (output) slot; they only ever grow, and
+    // growing marks the connector lists stale.
+    virtual std::int32_t GetInputSlotSize() const { return inputSlotSize_; }
+    virtual void SetInputSlotSize(std::int32_t size);
+    virtual std::int32_t GetOutputSlotSize() const { return outputSlotSize_; }
+    virtual void SetOutputSlotSize(std::int32_t size);
+
+    // --- Signal paths and counts ---------------------------------------------
+    virtual std::int32_t GetSignalPathCount() const { return signalPathCount_; }
+    // The largest signal-path count among the installed IO boards; 0 when none.
+    virtual std::int32_t GetMaxBoardSignalPathCount() const;
+    // Inserts the signal paths of every installed IO board.
+    virtual void GetSignalPaths(std::set<int>& paths) const;
+    // Input (output) connectors of all IO slots on the path.
+    virtual std::int32_t GetInputCount(int path) const;
+    virtual std::int32_t GetOutputCount(int path) const;
+    virtual bool SetASPIConversionFactor(std::int32_t /*factor*/) { return false; }
+    virtual std::int32_t GetASPIConversionFactor() const { return signalPathCount_; }
+
+    // --- Connector lists and numbers -----------------------------------------
+    // When stale: rebuilds the per-path input and output lists slot by slot.
+    // In every case ends with UpdateConnectorNames.
+    virtual void RebuildConnectorLists();
+    bool AreConnectorListsStale() const { return stale_; }
+    // The connector's index in the list of its direction and signal path; 0
+    // when it is not listed or the lists are stale.
+    virtual std::int32_t GetNormalizedConnectorNumber(const Connector& connector) const;
+    // The connector at the normalized number; null for number 0, stale lists,
+    // a path without a list or a number beyond the list.
+    virtual Connector* GetInputConnector(std::int32_t number, int path) const;
+    virtual Connector* GetOutputConnector(std::int32_t number, int path) const;
+    // The normalized numbers of the input (output) connectors, slot by slot.
+    virtual void GetInputConnectorNumbers(std::vector<std::int32_t>& numbers, int path) const;
+    virtual void GetOutputConnectorNumbers(std::vector<std::int32_t>& numbers, int path) const;
+    // Path given: the length of the path's input (direction 0) or output (1)
+    // list with its empty first entry. Path 0: the largest connector count of
+    // any path's input (0), output (1) or either (2) lists. A path beyond the
+    // lists or another direction raises QvCodingError.
+    virtual std::int32_t GetConnectorListLength(std::int32_t direction, int path) const;
+    // Raises EnclosureError InvalidSignalPathNumber, InvalidSlotNumber or
+    // InvalidConnectorNumber for a path, slot or 1-based connector number
+    // outside the enclosure.
+    virtual Connector* GetConnector(std::int32_t slotNumber, std::int32_t connectorNumber,
+                                    int path) const;
+    // By 0-based slot and connector index; null when there is none.
+    virtual Connector* GetConnectorAt(std::int32_t slotIndex, std::int32_t connectorIndex,
+                                      int path) const;
+    // The connector's number in a numbering scheme; 0 for ConnectorNumbering_None.
+    virtual std::int32_t GetConnectorNumber(const Connector& connector,
+                                            ConnectorNumbering numbering) const;
+    // The running number of a connector, by which matrices own their ranges:
+    // (slot - 1) x slot size + index on board + 1, the slots of the output half
+    // counted from the first output slot.
+    std::int32_t GetRunningNumber(const Connector& connector) const;
+    // Rewrites normalized numbers (with the paths of the same positions) of
+    // inputs (direction 0) or outputs (any other) into the numbers by which
+    // the device counts the connectors (toDevice), or device numbers into
+    // normalized numbers on path 1 (the path list is replaced). It reads no
+    // device and changes nothing of the enclosure. A pair that names no
+    // connector raises QvCodingError towards the device; a device number that
+    // names none raises QvError "Network query returned invalid connector# ...".
+    void QueryConnectors(std::vector<std::int32_t>& numbers, std::vector<std::int32_t>& paths,
+                         std::int32_t direction, bool toDevice) override;
+    // True when every connector belongs to this enclosure and passes the
+    // validity check of the enclosure's numbering.
+    bool CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const override;
+    // Every connector rebuilds its name; connectors of replicated matrices get
+    // the numbers of their replicas appended.
+    virtual void UpdateConnectorNames();
+
+    // --- Matrices -------------------------------------------------------------
+    // Appends the matrix and takes it when it is valid; else hands it back.
+    [[nodiscard]] virtual std::unique_ptr<Matrix> AddMatrix(std::unique_ptr<Matrix> matrix);
+    // Takes the matrix out of the list and hands it to the caller; null when
+    // it is not one of ours.
+    virtual std::unique_ptr<Matrix> RemoveMatrix(const Matrix* matrix);
+    // Deletes every matrix.
+    virtual void ClearMatrices();
+    // Appends every matrix in list order.
+    virtual void GetMatrices(std::vector<Matrix*>& matrices) const;
+    virtual std::int32_t GetMatrixCount() const;
+    // The first matrix in list order with the number, or null.
+    virtual Matrix* GetMatrix(std::int32_t number) const;
+    virtual Matrix* FindMatrixByName(const std::string& name) const;
+    virtual std::int32_t GetReplicatedMatrixCount() const;
+    // Each matrix numbered 1 to the matrix count, in number order.
+    virtual void AcceptMatrices(Reporter& reporter);
+    // Rebuilds the connector lists and answers a new matrix factory for the
+    // enclosure (the standard one here), owned by the caller.
+    virtual std::unique_ptr<MatrixFactory> CreateMatrixFactory();
+    // The first matrix on the connector's signal path whose input (direction
+    // 0) or output range holds the connector's running number; null when none.
+    virtual Matrix* GetMatrixOfConnector(const Connector& connector) const;
+    // The matrix of the connector at the normalized number. Raises
+    // EnclosureError InvalidConnectorNumber for number 0 or one beyond the
+    // path's list; null while the lists are stale or without a connector.
+    virtual Matrix* GetMatrixOfConnectorNumber(std::int32_t direction, std::int32_t number,
+                                               int path) const;
+    // Appends the connectors of the matrix's input (0) or output (1) range.
+    virtual void GetMatrixConnectors(const Matrix& matrix, ConnectorDirection direction,
+                                     std::vector<Connector*>& connectors) const;
+
+    // --- Serial ports ---------------------------------------------------------
+    virtual std::int32_t GetSerialPortCount() const;
+    // By 1-based position in the list; null when there is none.
+    virtual SerialPort* GetSerialPort(std::int32_t position) const;
+    virtual void GetSupportedBaudRates(std::vector<ZoCoreSerialBaud>& rates) const;
+    virtual void GetSupportedFlowControls(std::vector<ZoCoreSerialFlow>& flows) const;
+    virtual void GetSupportedSerialModes(std::vector<ZoCoreSerialMode>& modes) const;
+    virtual bool IsSerialPortConfigurable(std::int32_t /*portNumber*/) const { return true; }
+
+    // --- Reporting -----------------------------------------------------------
+    virtual void FillReport(EnclosureReport& report) const;
+    virtual void AcceptSlots(Reporter& reporter);
+    virtual void AcceptCenterSlots(Reporter& /*reporter*/) {}
+    virtual void AcceptCPUSlots(Reporter& /*reporter*/) {}
+    virtual void AcceptBoundDevices(Reporter& reporter);
+    virtual void AcceptSerialPorts(Reporter& reporter);
+    virtual bool IsNameAcceptable() const { return true; }
+
+    // --- Plain operations ----------------------------------------------------
+    std::string GetDescription() const { return RootNode::GetAbbreviation(); }
+    void SetDescription(const std::string& text) { RootNode::SetAbbreviation(text); }
+    std::string GetSerialNumber() const { return serialNumber_; }
+    void SetSerialNumber(const std::string& text) { serialNumber_ = text; }
+    // Takes an edited report: a new name renames the connectors; description
+    // and serial number are always taken.
+    void SetProperties(const EnclosureReport& report);
+    // Field-by-field equality (used by the meta-VM code).
+    bool IsEqual(const Enclosure& other) const;
+    std::int32_t GetMaxMatrixInputs() const { return maxMatrixInputs_; }
+    std::int32_t GetMaxMatrixOutputs() const { return maxMatrixOutputs_; }
+    std::int32_t GetMinMatrixInputs() const { return minMatrixInputs_; }
+    std::int32_t GetMinMatrixOutputs() const { return minMatrixOutputs_; }
+
+    // Serial ports by port number: the setters answer false and the getters
+    // the default when no port has the number.
+    bool SetSerialPortBaud(ZoCoreSerialBaud baud, std::int32_t portNumber);
+    ZoCoreSerialBaud GetSerialPortBaud(std::int32_t portNumber) const;
+    bool SetSerialPortFlowControl(ZoCoreSerialFlow flow, std::int32_t portNumber);
+    ZoCoreSerialFlow GetSerialPortFlowControl(std::int32_t portNumber) const;
+    bool SetSerialPortModeFlags(std::uint8_t modeFlags, std::int32_t portNumber);
+    ZoCoreSerialMode GetSerialPortMode(std::int32_t portNumber) const;
+    bool SetSerialPortControlClass(std::uint16_t controlClass, std::int32_t portNumber);
+    std::uint16_t GetSerialPortControlClass(std::int32_t portNumber) const;
+    bool SetSerialPortEcho(bool echo, std::int32_t portNumber);
+    bool GetSerialPortEcho(std::int32_t portNumber) const;
+    bool SetSerialPortStatus(bool status, std::int32_t portNumber);
+    bool GetSerialPortStatus(std::int32_t portNumber) const;
+
+    // The bound devices that a deep copy cloned are owned by the copy until a
+    // model takes them over.
+    std::vector<std::unique_ptr<ConfigNode>> ReleaseClonedDevices();
+
+protected:
+    // For the models' constructors.
+    void SetSlotSizes(std::int32_t inputSize, std::int32_t outputSize);
+    void SetMatrixLimits(std::int32_t maxInputs, std::int32_t maxOutputs, std::int32_t minInputs,
+                         std::int32_t minOutputs);
+    void SetSignalPathCount(std::int32_t count) { signalPathCount_ = count; }
+    void AddSerialPort(std::unique_ptr<SerialPort> port);
+    void MarkConnectorListsStale() { stale_ = true; }
+    // Path 0 becomes the enclosure's first signal path.
+    int ResolvePath(int path) const;
+    // The connector lists of a direction (0 inputs, anything else outputs).
+    using ConnectorLists = std::vector<std::vector<Connector*>>;
+    const ConnectorLists& ListsOf(std::int32_t direction) const {
+        return direction == ConnectorDirection_Input ? inputLists_ : outputLists_;
+    }
+
+private:
+    SerialPort* FindSerialPort(std::int32_t portNumber) const;
+    const IOBoard* SlotBoard(std::int32_t slotNumber) const;
+    // The list entry at the number, or null.
+    Connector* ListedConnector(const ConnectorLists& lists, std::int32_t number, int path) const;
+    // Board changes of the population operations.
+    std::int32_t InsertIOBoard(std::uint32_t boardId, std::int32_t slotNumber);
+    bool ReplaceIOBoard(std::int32_t slotNumber, std::uint32_t boardId);
+    IOSlot& CheckedSlot(std::int32_t slotNumber) const;
+    void InsertGenericBoard(std::int32_t slotNumber, ConnectorDirection direction);
+    void AppendNormalizedNumbers(std::vector<std::int32_t>& numbers, int path,
+                                 void (IOSlot::*connectorsOf)(std::vector<Connector*>&, int)
+                                     const) const;
+    void AddReplicaSuffixes(const Matrix& matrix, ConnectorDirection direction);
+
+    std::int32_t slotCount_;
+    std::vector<std::unique_ptr<IOSlot>> slots_;
+    ZoCoreRootNode enclosureType_;
+    std::string serialNumber_ = "xxx-xxx";
+    ConnectorLists inputLists_;
+    ConnectorLists outputLists_;
+    bool stale_ = true;
+    std::int32_t inputSlotSize_ = 0;
+    std::int32_t outputSlotSize_ = 0;
+    std::vector<std::unique_ptr<SerialPort>> serialPorts_;
+    std::vector<std::unique_ptr<Matrix>> matrices_;
+    std::int32_t maxMatrixInputs_ = 0;
+    std::int32_t maxMatrixOutputs_ = 0;
+    std::int32_t minMatrixInputs_ = 0;
+    std::int32_t minMatrixOutputs_ = 0;
+    std::int32_t signalPathCount_ = 0;
+    std::vector<std::unique_ptr<ConfigNode>> clonedDevices_;
+};
+
+}  // namespace qv

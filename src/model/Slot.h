@@ -1,0 +1,152 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/Composite.h"
+#include "model/Connector.h"
+#include "model/ReportRecords.h"
+
+namespace qv {
+
+class Board;
+class Enclosure;
+
+// One board position of an enclosure. A slot points at the board prototype of
+// the hardware database and never copies it. Slots carry generated names and
+// refuse SetName.
+class AbstractSlot : public Composite {
+public:
+    ~AbstractSlot() override = default;
+
+    ConfigNodeType GetNodeType() const override { return ConfigNodeType_Unclassified; }
+    // Refused: the name is generated.
+    bool SetName(const std::string& name) override;
+    // Installs the prototype of the board id for the enclosure's type.
+    virtual std::int32_t InsertBoard(std::uint32_t boardId, Enclosure& enclosure) = 0;
+    // Empties the slot and answers the former board's id (0 when empty).
+    virtual std::uint16_t RemoveBoard() = 0;
+
+    // 0 when empty.
+    std::uint16_t GetBoardId() const;
+    std::int32_t GetSlotNumber() const { return slotNumber_; }
+    bool IsEmpty() const { return board_ == nullptr; }
+    // The installed prototype, or null.
+    const Board* GetBoard() const { return board_; }
+
+protected:
+    AbstractSlot(const std::string& name, std::int32_t slotNumber);
+    void SetBoard(const Board* board) { board_ = board; }
+    // The prototype of the id and node type for the enclosure's type, or no
+    // board; answers the installed id or 0.
+    std::int32_t InstallPrototype(std::uint32_t boardId, const Enclosure& enclosure,
+                                  ConfigNodeType nodeType);
+    // Forgets the board and answers its id (0 when empty).
+    std::uint16_t ClearBoard();
+    // The part of the report that every slot fills.
+    void FillReport(SlotReport& report) const;
+    // Reports a slot of a board without connectors: single direction, no
+    // direction, the count as input and output count.
+    void ReportWithoutConnectors(Reporter& reporter, std::int32_t count,
+                                 void (Reporter::*report)(SlotReport&)) const;
+
+private:
+    const Board* board_ = nullptr;
+    std::int32_t slotNumber_;
+};
+
+// A slot for an IO board: it creates, owns and answers for the connectors of
+// the installed board, per signal path. A path argument of 0 means the first
+// signal path of the installed board.
+class IOSlot : public AbstractSlot {
+public:
+    using ConnectorList = std::vector<std::unique_ptr<Connector>>;
+
+    // An empty slot named "IOSlot " + number.
+    explicit IOSlot(std::int32_t number);
+    // Removes the board first.
+    ~IOSlot() override;
+
+    // Reports the slot, then the connectors of each path in path order.
+    void Accept(Reporter& reporter) override;
+    std::unique_ptr<ConfigNode> Clone() const override { return nullptr; }
+    ConfigNodeType GetNodeType() const override { return ConfigNodeType_IOSlot; }
+    // Empty: no counts. Otherwise every connector passes the check of its
+    // board's kind (own direction for single-direction boards, else combined).
+    bool AssertValid() const override;
+    // Creates the board's connectors on each of its signal paths and raises
+    // the enclosure's slot sizes; answers inputs + outputs. Raises
+    // EnclosureError InvalidBoardID for an id the hardware database does not
+    // hold for the enclosure's type; the slot is then left empty.
+    std::int32_t InsertBoard(std::uint32_t boardId, Enclosure& enclosure) override;
+    // Deletes the connectors and empties the slot.
+    std::uint16_t RemoveBoard() override;
+
+    // The board's counts when the path is one of its paths with connectors
+    // (or 0); else 0. The connector count is inputs + outputs.
+    std::int32_t GetInputCount(int path) const;
+    std::int32_t GetOutputCount(int path) const;
+    std::int32_t GetConnectorCount(int path) const;
+    bool IsSingleDirection() const { return singleDirection_; }
+    // By 1-based number or 0-based index on the path; null when there is none.
+    Connector* GetConnector(int number, int path) const;
+    Connector* GetConnectorByIndex(int index, int path) const;
+    // Inserts the installed board's signal paths.
+    void GetSignalPaths(std::set<int>& paths) const;
+    // The number of signal paths with connectors.
+    std::int32_t GetSignalPathCount() const { return pathCount_; }
+    // Of the path's first input-count connectors, those of direction input.
+    void GetInputConnectors(std::vector<Connector*>& connectors, int path) const;
+    // Of the path's first inputs + outputs connectors, those of direction output.
+    void GetOutputConnectors(std::vector<Connector*>& connectors, int path) const;
+    // Every connector rebuilds its name.
+    void RenameConnectors();
+
+private:
+    // The path's list, or null; path 0 is the board's first path.
+    const ConnectorList* PathList(int path) const;
+
+    std::int32_t inputs_ = 0;
+    std::int32_t outputs_ = 0;
+    bool singleDirection_ = false;
+    // Indexed by signal path; null where the board has no such path.
+    std::vector<std::unique_ptr<ConnectorList>> connectorsByPath_;
+    std::int32_t pathCount_ = 0;
+    int firstPath_ = 0;
+};
+
+// A slot for a centre (matrix) board, kept by the enclosure models that have
+// them. Its report always carries 18 inputs and 18 outputs.
+class CenterSlot : public AbstractSlot {
+public:
+    // An empty slot named "CenterSlot" + number.
+    explicit CenterSlot(std::int32_t number);
+
+    void Accept(Reporter& reporter) override;
+    std::unique_ptr<ConfigNode> Clone() const override { return nullptr; }
+    ConfigNodeType GetNodeType() const override { return ConfigNodeType_CenterSlot; }
+    bool AssertValid() const override { return true; }
+    // The prototype of the id, or nothing for an unknown id; answers the
+    // installed id or 0. Raises nothing.
+    std::int32_t InsertBoard(std::uint32_t boardId, Enclosure& enclosure) override;
+    std::uint16_t RemoveBoard() override;
+};
+
+// A slot for a CPU board, kept by the enclosure models that have them.
+class CPUSlot : public AbstractSlot {
+public:
+    // An empty slot named "CPUSlot" + number.
+    explicit CPUSlot(std::int32_t number);
+
+    void Accept(Reporter& reporter) override;
+    std::unique_ptr<ConfigNode> Clone() const override { return nullptr; }
+    ConfigNodeType GetNodeType() const override { return ConfigNodeType_CPUSlot; }
+    bool AssertValid() const override { return true; }
+    // As CenterSlot::InsertBoard, for CPU boards.
+    std::int32_t InsertBoard(std::uint32_t boardId, Enclosure& enclosure) override;
+    std::uint16_t RemoveBoard() override;
+};
+
+}  // namespace qv

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "model/Connector.h"
+#include "model/EnclosureTestSupport.h"
+
+namespace qv {
+namespace {
+
+using test::hardware::EnclosureFixture;
+using test::hardware::IOBoardOf;
+using test::hardware::OnePath;
+
+using ConnectorNames = EnclosureFixture;
+
+TEST_F(ConnectorNames, AreBuiltFromEnclosureSignalTypeDirectionAndNumber) {
+    Boards().AddIO(
+        IOBoardOf(0x10, ZoCoreRootNode_Torvane, 16, 0, OnePath(ConnectorSignalType_Video)));
+    Boards().AddIO(
+        IOBoardOf(0x11, ZoCoreRootNode_Torvane, 8, 0, OnePath(ConnectorSignalType_HDMI)));
+    Boards().AddIO(IOBoardOf(0x20, ZoCoreRootNode_16W, 0, 200,
+                             {{}, {ConnectorSignalType_Video}, {ConnectorSignalType_422_X}}));
+    Enclosure studio({"Studio", "", 4, ZoCoreRootNode_Torvane, 0x100});
+    studio.InsertBoard(0x10, 1, ConfigNodeType_IOBoard);
+    studio.InsertBoard(0x11, 2, ConfigNodeType_IOBoard);
+    studio.RebuildConnectorLists();
+    Enclosure router({"MainRouter1", "", 2, ZoCoreRootNode_16W, 0x200});
+    router.InsertBoard(0x20, 2, ConfigNodeType_IOBoard);
+    router.RebuildConnectorLists();
+
+    struct Case {
+        const Enclosure& enclosure;
+        std::int32_t slot;
+        std::int32_t number;
+        int path;
+        const char* name;
+    };
+    const Case cases[] = {
+        {studio, 1, 7, 0, "Studio V_IN_007"},      {studio, 1, 16, 0, "Studio V_IN_016"},
+        {studio, 2, 1, 0, "Studio *_IN_017"},      {router, 2, 123, 2, "MainRout 422_X_OUT_123.2"},
+        {router, 2, 9, 1, "MainRout V_OUT_009.1"},
+    };
+    for (const Case& c : cases) {
+        const Connector* connector = c.enclosure.GetSlot(c.slot)->GetConnector(c.number, c.path);
+        ASSERT_NE(connector, nullptr) << c.name;
+        EXPECT_EQ(connector->GetName(), c.name);
+    }
+}
+
+TEST_F(ConnectorNames, RenamingOnlyRegeneratesTheName) {
+    Boards().AddIO(
+        IOBoardOf(0x10, ZoCoreRootNode_Torvane, 16, 0, OnePath(ConnectorSignalType_Video)));
+    Enclosure e({"Studio", "", 4, ZoCoreRootNode_Torvane, 0x100});
+    e.InsertBoard(0x10, 1, ConfigNodeType_IOBoard);
+    Connector* c = e.GetSlot(1)->GetConnector(3, 0);
+    EXPECT_EQ(c->GetName(), "None");  // until the enclosure names its connectors
+    EXPECT_FALSE(c->SetName("Camera"));
+    EXPECT_EQ(c->GetName(), "Studio V_IN_003");
+    e.SetAbbreviation("Stage");
+    EXPECT_EQ(c->GetName(), "Stage V_IN_003");
+}
+
+TEST(ConnectorPrefixes, EverySignalType) {
+    const char* expected[] = {" A_",     " V_",  " S_",  " WB_", " UW_",  " *_",   " HV_",
+                              " St_",    " *_",  " SD_", " DA_", " SDV_", " HDV_", " FW_",
+                              " SV_",    " OD_", " OV_", " OA_", " USB_", " DVI_", " 422_X_",
+                              " 422_Y_", " *_",  " *_",  " *_",  " *_",   " *_",   " *_"};
+    for (int type = 0; type < 28; ++type) {
+        EXPECT_STREQ(Connector::SignalTypePrefix(static_cast<ConnectorSignalType>(type)),
+                     expected[type])
+            << type;
+    }
+    EXPECT_EQ(ThreeDigitNumber(7), "007");
+    EXPECT_EQ(ThreeDigitNumber(42), "042");
+    EXPECT_EQ(ThreeDigitNumber(123), "123");
+    EXPECT_EQ(ThreeDigitNumber(1234), "1234");
+}
+
+using ConnectorNodes = EnclosureFixture;
+
+TEST_F(ConnectorNodes, ABothDirectionConnectorIsNamedNoneAndListedNowhere) {
+    Boards().AddIO(
+        IOBoardOf(0x30, ZoCoreRootNode_Torvane, 2, 2, OnePath(ConnectorSignalType_Video)));
+    Boards().SetLayout(0x30, {ConnectorDirection_Input, ConnectorDirection_Input,
+                              ConnectorDirection_Both, ConnectorDirection_Output});
+    Enclosure e({"Studio", "", 4, ZoCoreRootNode_Torvane, 0x100});
+    e.InsertBoard(0x30, 1, ConfigNodeType_IOBoard);
+    e.RebuildConnectorLists();
+    const Connector* both = e.GetSlot(1)->GetConnector(3, 0);
+    EXPECT_EQ(both->GetName(), "Studio V_None001");
+    EXPECT_EQ(both->GetNormalizedNumber(), 0);
+    EXPECT_EQ(e.GetConnectorListLength(ConnectorDirection_Input, 1), 3);
+    EXPECT_EQ(e.GetConnectorListLength(ConnectorDirection_Output, 1), 2);
+    EXPECT_EQ(e.GetOutputConnector(1, 0)->GetIndexOnBoard(), 3);
+}
+
+TEST_F(ConnectorNodes, ValidityByOwnDirectionAndCombined) {
+    Boards().AddIO(
+        IOBoardOf(0x30, ZoCoreRootNode_Torvane, 8, 8, OnePath(ConnectorSignalType_Video)));
+    Enclosure e({"Studio", "", 4, ZoCoreRootNode_Torvane, 0x100});
+    e.InsertBoard(0x30, 1, ConfigNodeType_IOBoard);
+    struct Case {
+        std::int32_t index;
+        std::int32_t slot;
+        ConnectorDirection direction;
+        bool combined;
+        bool own;
+    };
+    const Case cases[] = {
+        {3, 1, ConnectorDirection_Output, false, true},
+        {3, 1, ConnectorDirection_Input, true, true},
+        {8, 1, ConnectorDirection_Output, true, false},
+        {15, 1, ConnectorDirection_Output, true, false},
+        {16, 1, ConnectorDirection_Output, false, false},
+        {8, 1, ConnectorDirection_Input, false, false},
+        {-1, 1, ConnectorDirection_Input, false, false},
+        {0, 1, ConnectorDirection_Both, false, false},
+        {0, 9, ConnectorDirection_Input, false, false},  // no such slot
+    };
+    for (const Case& c : cases) {
+        const Connector connector(c.index, c.slot, &e, 1, ConnectorSignalType_Video, c.direction);
+        EXPECT_EQ(connector.IsValidCombined(), c.combined) << c.index << " " << c.direction;
+        EXPECT_EQ(connector.IsValidInOwnDirection(), c.own) << c.index << " " << c.direction;
+    }
+}
+
+TEST_F(ConnectorNodes, WithoutEnclosureIsRefused) {
+    try {
+        Connector c(0, 1, nullptr, 1, ConnectorSignalType_Video, ConnectorDirection_Input);
+        FAIL() << "constructed";
+    } catch (EnclosureError& e) {
+        EXPECT_EQ(ErrorTypeOf(e), EnclosureError::ErrorType_InvalidParentEnclosure);
+        EXPECT_NE(std::string(e.GetText()).find("Parent enclosure named None"), std::string::npos)
+            << e.GetText();
+    }
+}
+
+TEST_F(ConnectorNodes, ConnectorTypeComesFromTheBoard) {
+    Boards().AddIO(
+        IOBoardOf(0x10, ZoCoreRootNode_Torvane, 2, 0, OnePath(ConnectorSignalType_Video)));
+    IOBoardParameters mixed =
+        IOBoardOf(0x11, ZoCoreRootNode_Torvane, 2, 0, OnePath(ConnectorSignalType_Video));
+    mixed.connectorType = ConnectorType_Mixed;
+    Boards().AddMixed(mixed, {ConnectorType_RCA, ConnectorType_DVI});
+    Enclosure e({"Studio", "", 6, ZoCoreRootNode_Torvane, 0x100});
+    e.InsertBoard(0x10, 1, ConfigNodeType_IOBoard);
+    e.InsertBoard(0x11, 2, ConfigNodeType_IOBoard);
+    EXPECT_EQ(e.GetSlot(1)->GetConnector(2, 0)->GetConnectorType(), ConnectorType_BNC);
+    EXPECT_EQ(e.GetSlot(2)->GetConnector(1, 0)->GetConnectorType(), ConnectorType_RCA);
+    EXPECT_EQ(e.GetSlot(2)->GetConnector(2, 0)->GetConnectorType(), ConnectorType_DVI);
+    const Connector onEmptySlot(0, 3, &e, 1, ConnectorSignalType_Video, ConnectorDirection_Input);
+    EXPECT_EQ(onEmptySlot.GetConnectorType(), ConnectorType_Unknown);
+    EXPECT_FALSE(onEmptySlot.SupportsSignalType(ConnectorSignalType_Video));
+}
+
+TEST_F(ConnectorNodes, SignalSupportReportAndClone) {
+    Boards().AddIO(IOBoardOf(0x10, ZoCoreRootNode_Torvane, 4, 0,
+                             {{}, {ConnectorSignalType_Video, ConnectorSignalType_Audio}}));
+    Enclosure e({"Studio", "", 4, ZoCoreRootNode_Torvane, 0x100});
+    e.InsertBoard(0x10, 2, ConfigNodeType_IOBoard);
+    e.RebuildConnectorLists();
+    Connector* c = e.GetSlot(2)->GetConnector(4, 0);
+    EXPECT_TRUE(c->SupportsSignalType(ConnectorSignalType_Audio));
+    EXPECT_FALSE(c->SupportsSignalType(ConnectorSignalType_HDMI));
+    EXPECT_TRUE(c->AssertValid());
+    EXPECT_EQ(c->GetNodeType(), ConfigNodeType_Connector);
+    EXPECT_EQ(c->GetTypeName(), "Connector");
+
+    test::hardware::HardwareReporter reporter;
+    c->Accept(reporter);
+    ASSERT_EQ(reporter.connectors.size(), 1u);
+    const ConnectorReport& r = reporter.connectors.front();
+    EXPECT_EQ(r.indexOnBoard, 3);
+    EXPECT_EQ(r.slotNumber, 2);
+    EXPECT_EQ(r.normalizedNumber, 4);
+    EXPECT_EQ(r.signalPath, 1);
+    EXPECT_EQ(r.connectorType, ConnectorType_BNC);
+    EXPECT_EQ(r.direction, ConnectorDirection_Input);
+    EXPECT_EQ(r.signalType, ConnectorSignalType_Video);
+    EXPECT_EQ(r.enclosureName, "Studio");
+    EXPECT_EQ(r.nodeId, c->GetId());
+    EXPECT_EQ(r.name, "Studio V_IN_004");
+
+    const std::unique_ptr<ConfigNode> copy = c->Clone();
+    const auto& clone = dynamic_cast<const Connector&>(*copy);
+    EXPECT_EQ(clone.GetName(), c->GetName());
+    EXPECT_EQ(clone.GetIndexOnBoard(), 3);
+    EXPECT_EQ(clone.GetSlotNumber(), 2);
+    EXPECT_EQ(clone.GetEnclosure(), &e);
+    EXPECT_EQ(clone.GetConnectorType(), ConnectorType_BNC);
+    EXPECT_NE(clone.GetId(), c->GetId());
+}
+
+}  // namespace
+}  // namespace qv
