@@ -15,13 +15,14 @@ inline constexpr std::uint32_t kInterceptSendBefore = 4;     // before the layer
 inline constexpr std::uint32_t kInterceptSendAfter = 8;      // after OnSend, before going down
 
 // Result codes of the chain.
-inline constexpr std::uint32_t kPktNoUpperLink = 1;   // a received packet found no upper link
-inline constexpr std::uint32_t kPktReceivePass = 3;   // receive: go on up; a completed receive
-inline constexpr std::uint32_t kPktReceiveTaken = 4;  // receive: taken here (caller sees 3)
-inline constexpr std::uint32_t kPktNoLowerLink = 6;   // a sent packet found no lower link
-inline constexpr std::uint32_t kPktSendPass = 8;      // send: go on down
-inline constexpr std::uint32_t kPktSendTaken = 9;     // send: taken here (caller sees 8)
-inline constexpr std::uint32_t kPktRefuseLower = 4;   // a frame's SetLower: it is the bottom
+inline constexpr std::uint32_t kPktNoUpperLink = 1;    // a received packet found no upper link
+inline constexpr std::uint32_t kPktReceivePass = 3;    // receive: go on up; a completed receive
+inline constexpr std::uint32_t kPktReceiveTaken = 4;   // receive: taken here (caller sees 3)
+inline constexpr std::uint32_t kPktNoLowerLink = 6;    // a sent packet found no lower link
+inline constexpr std::uint32_t kPktSendPass = 8;       // send: go on down
+inline constexpr std::uint32_t kPktSendTaken = 9;      // send: taken here (caller sees 8)
+inline constexpr std::uint32_t kPktSendOversized = 7;  // a packet above 89 bytes: not sent
+inline constexpr std::uint32_t kPktRefuseLower = 4;    // a frame's SetLower: it is the bottom
 
 // The value that lets a packet go on in the given direction: 3 for the
 // receive directions, 8 for the send directions.

@@ -1,6 +1,8 @@
 #include "net/PlatformCommMediator.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <fmt/format.h>
@@ -30,11 +32,32 @@ std::string PortName(const SerialDeviceEntry& port) {
     return port.comNumber != 0 ? fmt::format("COM {}", port.comNumber) : port.path;
 }
 
+struct MediatorSlotData {
+    std::mutex lock;
+    std::unique_ptr<PlatformCommMediator> instance;
+    MediatorOptions options;
+};
+
+MediatorSlotData& MediatorSlot() {
+    static MediatorSlotData slot;
+    return slot;
+}
+
 }  // namespace
 
 PlatformCommMediator& PlatformCommMediator::Instance() {
-    static PlatformCommMediator instance;
-    return instance;
+    auto& slot = MediatorSlot();
+    std::lock_guard guard(slot.lock);
+    if (!slot.instance) slot.instance = std::make_unique<PlatformCommMediator>(slot.options);
+    return *slot.instance;
+}
+
+void PlatformCommMediator::ResetInstanceForTests(MediatorOptions options) {
+    auto& slot = MediatorSlot();
+    std::unique_ptr<PlatformCommMediator> gone;
+    std::lock_guard guard(slot.lock);
+    gone = std::move(slot.instance);
+    slot.options = std::move(options);
 }
 
 PlatformCommMediator::PlatformCommMediator(MediatorOptions options)

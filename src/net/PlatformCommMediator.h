@@ -22,6 +22,10 @@ class PlatformCommMediator final : public QvCommMediator {
 public:
     // The one the program uses, created on first use.
     static PlatformCommMediator& Instance();
+    // Destroys the instance (closing its link); the next Instance() makes a
+    // new one with the given options. For tests only, with nothing left that
+    // uses the old one (reset the socket manager first).
+    static void ResetInstanceForTests(MediatorOptions options = {});
 
     explicit PlatformCommMediator(MediatorOptions options = {});
     // Ends the idle thread; a link still open is closed without touching its

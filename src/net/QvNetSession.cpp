@@ -1,0 +1,291 @@
+#include "net/QvNetSession.h"
+
+#include <algorithm>
+
+#include "net/PktInterceptor.h"
+#include "net/QvNetSocket.h"
+#include "net/QvNetSocketManager.h"
+
+namespace qv {
+namespace {
+
+// What the reply record holds before a reply came: an acknowledgement taken
+// where an answer was awaited thus gives domain | 0xFFFFFF.
+constexpr std::uint8_t kNoStatusClass = 0xFF;
+constexpr std::uint16_t kNoStatusNumber = 0xFFFF;
+constexpr std::uint8_t kNoKind = 0xFF;
+constexpr std::uint8_t kNoDomain = 240;
+constexpr std::uint8_t kNoType = 0xFF;
+
+IQvNetSessionActivator& ActivatorOrManager(IQvNetSessionActivator* activator) {
+    return activator != nullptr ? *activator : QvNetSocketManager::Instance(kPcNodeAddress);
+}
+
+}  // namespace
+
+QvNetSession::QvNetSession(std::uint32_t destination, bool disabled,
+                           IQvNetSessionActivator* activator, const SessionTiming& timing)
+    : destination_(destination),
+      disabled_(disabled),
+      timing_(timing),
+      activator_(&ActivatorOrManager(activator)),
+      responseTimeout_(timing.response.count()) {
+    active_ = activator_->ActivateSession(*this);
+}
+
+QvNetSession::~QvNetSession() { Deactivate(); }
+
+void QvNetSession::Deactivate() {
+    if (!active_) return;
+    activator_->DeactivateSession(*this);
+    active_ = false;
+    tx_ = nullptr;
+}
+
+void QvNetSession::SetResponseTimeout(std::chrono::milliseconds timeout) {
+    responseTimeout_ = timeout.count();
+}
+
+std::chrono::milliseconds QvNetSession::GetResponseTimeout() const {
+    return std::chrono::milliseconds(responseTimeout_.load());
+}
+
+bool QvNetSession::SetDestination(std::uint32_t address) {
+    const std::uint32_t previous = destination_.exchange(address);
+    if (active_ && activator_->MoveSession(*this, previous)) return true;
+    destination_ = previous;
+    return false;
+}
+
+bool QvNetSession::SetEventHandler(IQvNetEventHandler* handler) {
+    std::lock_guard guard(sessionLock_);
+    const bool had = eventHandler_ != nullptr;
+    eventHandler_ = handler;
+    return had;
+}
+
+bool QvNetSession::SetGroupRequestHandler(IQvNetRequestHandler* handler) {
+    std::lock_guard guard(sessionLock_);
+    const bool had = groupRequestHandler_ != nullptr;
+    groupRequestHandler_ = handler;
+    return had;
+}
+
+bool QvNetSession::SetDirectRequestDecoder(IQvNetRxProtocol* decoder, std::uint8_t deviceClass) {
+    if (deviceClass >= kCoreDeviceClassCount) return false;
+    std::lock_guard guard(sessionLock_);
+    ownedDecoders_[deviceClass].reset();
+    decoders_[deviceClass] = decoder;
+    return true;
+}
+
+bool QvNetSession::SetOwnedDirectRequestDecoder(std::unique_ptr<IQvNetRxProtocol> decoder,
+                                                std::uint8_t deviceClass) {
+    if (deviceClass >= kCoreDeviceClassCount) return false;
+    std::lock_guard guard(sessionLock_);
+    decoders_[deviceClass] = decoder.get();
+    ownedDecoders_[deviceClass] = std::move(decoder);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Receiving (driver's receive thread).
+
+bool QvNetSession::Concerns(const QvNetMessage& message) const {
+    return message.transactionId == GetTransactionId() || acceptAny_;
+}
+
+void QvNetSession::HandOnCoreEvent(const QvNetMessage& message, std::uint8_t kind,
+                                   std::uint8_t statusClass, std::uint16_t statusNumber,
+                                   QvNetPayload payload) {
+    std::lock_guard guard(sessionLock_);
+    if (eventHandler_ != nullptr) {
+        DispatchCoreEvent(*eventHandler_, message, kind, statusClass, statusNumber, payload);
+    }
+}
+
+void QvNetSession::RxAcknowledge(const QvNetMessage& message, std::uint8_t statusClass,
+                                 std::uint16_t statusNumber, QvNetPayload payload) {
+    if (!Concerns(message) || message.domain != kPacketDomainCore) return;
+    HandOnCoreEvent(message, kPacketKindAcknowledge, statusClass, statusNumber, payload);
+    if (!acceptAny_) StoreReply(message, kPacketKindAcknowledge, statusClass, statusNumber, {});
+}
+
+void QvNetSession::RxAnswer(const QvNetMessage& message, std::uint8_t statusClass,
+                            std::uint16_t statusNumber, QvNetPayload payload) {
+    if (!Concerns(message) || message.domain != kPacketDomainCore) return;
+    HandOnCoreEvent(message, kPacketKindAnswer, statusClass, statusNumber, payload);
+    if (!acceptAny_) StoreReply(message, kPacketKindAnswer, statusClass, statusNumber, payload);
+}
+
+void QvNetSession::RxRequest(const QvNetMessage& message, std::uint8_t requestCode,
+                             std::uint8_t deviceClass, QvNetPayload payload) {
+    if (deviceClass >= kCoreDeviceClassCount) {
+        TxBadPacketAnswer(message.source, message.transactionId);
+        return;
+    }
+    std::lock_guard guard(sessionLock_);
+    if (IQvNetRxProtocol* decoder = decoders_[deviceClass]; decoder != nullptr) {
+        decoder->RxRequest(message, requestCode, deviceClass, payload);
+    }
+}
+
+void QvNetSession::RxGroupRequest(const QvNetMessage& message, std::uint8_t requestCode,
+                                  QvNetPayload) {
+    if (message.domain != kPacketDomainCore || requestCode != CoreRequest_DeviceInfo) return;
+    std::lock_guard guard(sessionLock_);
+    if (groupRequestHandler_ != nullptr) {
+        groupRequestHandler_->OnQuery(message.source, message.destination, message.transactionId);
+    }
+}
+
+void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
+                              std::uint8_t statusClass, std::uint16_t statusNumber,
+                              QvNetPayload payload) {
+    {
+        std::lock_guard guard(replyLock_);
+        if (message.transactionId != record_.expectedTransactionId) return;
+        QvNetReply& reply = record_.reply;
+        reply.domain = message.domain;
+        reply.kind = kind;
+        reply.type = message.type;
+        reply.source = message.source;
+        reply.destination = message.destination;
+        reply.length = 0;
+        // An acknowledgement carries no status, whatever an earlier reply had.
+        reply.statusClass = kNoStatusClass;
+        reply.statusNumber = kNoStatusNumber;
+        if (kind == kPacketKindAnswer) {
+            reply.statusClass = statusClass;
+            reply.statusNumber = statusNumber;
+            const std::size_t n = std::min<std::size_t>(payload.size(), reply.bytes.size());
+            std::copy_n(payload.begin(), n, reply.bytes.begin());
+            reply.length = static_cast<std::uint8_t>(n);
+        }
+        stored_ = true;
+        (void)replyTaken_.timedwait(std::chrono::milliseconds::zero());  // a stale one
+        replyReady_.signal();
+    }
+    if (!replyTaken_.timedwait(timing_.replyHold)) return;
+    // Nobody took it: it must not satisfy a later wait.
+    std::lock_guard guard(replyLock_);
+    if (stored_) {
+        stored_ = false;
+        (void)replyReady_.timedwait(std::chrono::milliseconds::zero());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The request engine (requester's thread).
+
+void QvNetSession::PrepareRequest() {
+    if (renewTransactionId_ && activator_->RenewTransactionId(*this)) renewTransactionId_ = false;
+    std::lock_guard guard(replyLock_);
+    record_ = ReplyRecord{};
+    QvNetReply& reply = record_.reply;
+    reply.domain = kNoDomain;
+    reply.kind = kNoKind;
+    reply.type = kNoType;
+    reply.statusClass = kNoStatusClass;
+    reply.statusNumber = kNoStatusNumber;
+    const auto* socket = dynamic_cast<const QvNetSocket*>(tx_.load());
+    reply.source = socket != nullptr ? socket->GetLocalAddress() : 0;
+    reply.destination = GetDestination();
+    record_.expectedTransactionId = GetTransactionId();
+    stored_ = false;
+    (void)replyReady_.timedwait(std::chrono::milliseconds::zero());
+}
+
+StatusWord QvNetSession::CheckSend(const PacketBuffer* payload, std::uint32_t room) const {
+    if (!active_ || tx_.load() == nullptr) return kStatusNoTransaction;
+    const std::uint32_t length = payload != nullptr ? payload->TotalLength() : 0;
+    return length > room ? kStatusPacketOverflow : kStatusSuccess;
+}
+
+StatusWord QvNetSession::SendRequest(std::uint8_t domain, std::uint8_t type,
+                                     std::uint8_t requestCode, std::uint8_t deviceClass,
+                                     const PacketBuffer* payload) {
+    const StatusWord checked = CheckSend(payload, kMaxRequestPayload);
+    if (checked != kStatusSuccess) return checked;
+    PrepareRequest();
+    tx_.load()->TxRequest(domain, type, requestCode, deviceClass, GetTransactionId(), payload);
+    return kStatusSuccess;
+}
+
+StatusWord QvNetSession::SendGroupRequest(std::uint8_t domain, std::uint8_t type,
+                                          std::uint8_t requestCode, const PacketBuffer* payload) {
+    const StatusWord checked = CheckSend(payload, kMaxGroupRequestPayload);
+    if (checked != kStatusSuccess) return checked;
+    PrepareRequest();
+    tx_.load()->TxGroupRequest(domain, type, requestCode, GetTransactionId(), payload);
+    return kStatusSuccess;
+}
+
+bool QvNetSession::TakeReply() {
+    const auto deadline = std::chrono::steady_clock::now() + GetResponseTimeout();
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const bool timedOut = replyReady_.timedwait(std::max(left, std::chrono::milliseconds(0)));
+        {
+            std::lock_guard guard(replyLock_);
+            if (stored_) {
+                taken_ = record_.reply;
+                stored_ = false;
+                // A reply stored just as the time ran out: its signal is still set.
+                if (timedOut) (void)replyReady_.timedwait(std::chrono::milliseconds::zero());
+            } else if (timedOut) {
+                return false;
+            } else {
+                continue;  // the receive thread gave up holding it; wait on
+            }
+        }
+        replyTaken_.signal();
+        return true;
+    }
+}
+
+StatusWord QvNetSession::WaitForAcknowledge() {
+    if (disabled_) return kStatusSessionDisabled;
+    if (!TakeReply()) {
+        renewTransactionId_ = true;
+        return kStatusTidTimeout;
+    }
+    if (taken_.kind == kPacketKindAnswer) {
+        return MakeStatusWord(taken_.domain, taken_.statusClass, taken_.statusNumber);
+    }
+    return kStatusSuccess;
+}
+
+StatusWord QvNetSession::WaitForAnswer(std::uint8_t statusClass, std::uint16_t statusNumber) {
+    if (disabled_) return kStatusSessionDisabled;
+    if (!TakeReply()) {
+        renewTransactionId_ = true;
+        return kStatusTidTimeout;
+    }
+    if (taken_.statusClass == statusClass && taken_.statusNumber == statusNumber) {
+        return kStatusSuccess;
+    }
+    return MakeStatusWord(taken_.domain, taken_.statusClass, taken_.statusNumber);
+}
+
+StatusWord QvNetSession::WaitForAnswerData(std::uint8_t statusClass, std::uint16_t statusNumber,
+                                           std::vector<std::uint8_t>& data) {
+    const StatusWord status = WaitForAnswer(statusClass, statusNumber);
+    if (status == kStatusSuccess && taken_.length != 0) {
+        const QvNetPayload payload = taken_.Payload();
+        data.assign(payload.begin(), payload.end());
+    }
+    return status;
+}
+
+std::uint32_t QvNetSession::SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
+                                           std::uint16_t statusNumber, std::uint32_t tid,
+                                           const PacketBuffer* payload) {
+    IQvNetTxProtocol* tx = tx_.load();
+    if (tx == nullptr) return kPktNoLowerLink;
+    return tx->TxAnswer(destination, kPacketDomainCore, kCoreMessageAnswer, statusClass,
+                        statusNumber, tid, payload);
+}
+
+}  // namespace qv

@@ -1,0 +1,279 @@
+#pragma once
+// One conversation of the program with one destination address (a device, a
+// virtual matrix 0x80000000 + number, or the broadcast address 0x80FFFFFF).
+// A request operation sends one request and blocks the calling thread until
+// the matching acknowledgement or answer arrives on the driver's receive
+// thread, or until the response time-out ends, and answers a status word.
+// Sessions are made on the stack for one operation and used by one thread at
+// a time. This class speaks the core protocol (domain 0); the product-family
+// session derives from it and uses the protected request engine.
+//
+// Replies: only a reply of the transaction the session awaits is kept; the
+// receive thread holds it for the requester up to the hold time and then
+// drops it. Preparing a request drops whatever an earlier one left, and after
+// a time-out the session takes a fresh transaction id for its next request,
+// so a late reply never satisfies a later request.
+//
+// The session is live (bound for received messages) from its construction:
+// a derived class whose receive operations need its own members calls
+// Deactivate() first thing in its destructor.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "foundation/CriticalSection.h"
+#include "foundation/QvSemaphore.h"
+#include "foundation/StatusWord.h"
+#include "net/IQvNetEventHandler.h"
+#include "net/IQvNetEventRefinement.h"
+#include "net/IQvNetRequestHandler.h"
+#include "net/IQvNetRequestRefinement.h"
+#include "net/IQvNetRxProtocol.h"
+#include "net/IQvNetSessionActivator.h"
+#include "net/IQvNetTxProtocol.h"
+#include "net/QvNetCoreProtocol.h"
+#include "net/SessionStatus.h"
+#include "net/SessionTiming.h"
+
+namespace qv {
+
+// A reply as the requester took it.
+struct QvNetReply {
+    std::uint8_t domain = 0;
+    std::uint8_t kind = 0;
+    std::uint8_t type = 0;
+    std::uint8_t statusClass = 0;
+    std::uint16_t statusNumber = 0;
+    std::uint32_t source = 0;
+    std::uint32_t destination = 0;
+    std::array<std::uint8_t, kReplyPayloadCapacity> bytes{};
+    std::uint8_t length = 0;
+
+    QvNetPayload Payload() const { return {bytes.data(), length}; }
+};
+
+class QvNetSession : public IQvNetRxProtocol,
+                     public IQvNetRequestRefinement,
+                     public IQvNetEventRefinement {
+public:
+    // Activates itself through the activator (null: the program's socket
+    // manager). When the activator refuses, every request answers
+    // 0xFF020005 without sending.
+    explicit QvNetSession(std::uint32_t destination, bool disabled = false,
+                          IQvNetSessionActivator* activator = nullptr,
+                          const SessionTiming& timing = {});
+    QvNetSession(const QvNetSession&) = delete;
+    QvNetSession& operator=(const QvNetSession&) = delete;
+    ~QvNetSession() override;
+
+    void RxAcknowledge(const QvNetMessage& message, std::uint8_t statusClass,
+                       std::uint16_t statusNumber, QvNetPayload payload) override;
+    void RxAnswer(const QvNetMessage& message, std::uint8_t statusClass, std::uint16_t statusNumber,
+                  QvNetPayload payload) override;
+    // Device class 5 or more is answered as a bad packet; others go to the
+    // decoder registered for their class, if any.
+    void RxRequest(const QvNetMessage& message, std::uint8_t requestCode, std::uint8_t deviceClass,
+                   QvNetPayload payload) override;
+    // A query (domain 0, code 0) goes to the group-request handler's OnQuery.
+    void RxGroupRequest(const QvNetMessage& message, std::uint8_t requestCode,
+                        QvNetPayload payload) override;
+    // Code 0 to a node, answer (0, 1): the record's fields.
+    virtual StatusWord GetDeviceInfo(QvNetDeviceInfo& info);
+
+    void SetResponseTimeout(std::chrono::milliseconds timeout);
+    std::chrono::milliseconds GetResponseTimeout() const;
+    std::uint32_t GetDestination() const { return destination_.load(); }
+    // Moves the session to another destination through its activator; on
+    // refusal the destination stays and the answer is false.
+    bool SetDestination(std::uint32_t address);
+    std::uint32_t GetTransactionId() const { return transactionId_.load(); }
+    // For the activator.
+    void SetTransactionId(std::uint32_t id) { transactionId_ = id; }
+    void SetTxProtocol(IQvNetTxProtocol* tx) { tx_ = tx; }
+    // True when the activator gave the session a transaction id.
+    bool IsActive() const { return active_; }
+    bool IsDisabled() const { return disabled_; }
+    // The event handler then sees messages of every transaction and no reply
+    // is kept.
+    void SetAcceptAny(bool acceptAny) { acceptAny_ = acceptAny; }
+    // Each answers whether a handler was set before.
+    bool SetEventHandler(IQvNetEventHandler* handler);
+    bool SetGroupRequestHandler(IQvNetRequestHandler* handler);
+    // A decoder of requests for device class 0-4 (not owned; an owned one in
+    // that place is deleted); false for other classes.
+    bool SetDirectRequestDecoder(IQvNetRxProtocol* decoder, std::uint8_t deviceClass);
+
+    // Core requests.
+    StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) override;
+    StatusWord TxQueryRequest(QvNetQueryHandler& handler, std::uint32_t seconds) override;
+    StatusWord TxGetDateTimeRequest(QvNetTime& time) override;
+    StatusWord TxSetDateTimeRequest(const QvNetTime& time) override;
+    StatusWord TxCode3Request() override;
+    StatusWord TxPingRequest() override;
+    StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids) override;
+    StatusWord TxProtocolSupportRequest(std::vector<ProtocolPair>& pairs) override;
+    StatusWord TxRebootRequest() override;
+    StatusWord TxSetPasswordRequest(std::uint8_t selector, std::uint8_t kind,
+                                    std::span<const std::uint8_t> password) override;
+    StatusWord TxSetNameRequest(std::string_view name) override;
+    StatusWord TxPublishRequest(std::uint16_t item) override;
+    StatusWord TxPublishDataRequest(std::uint16_t item, std::span<std::uint8_t> buffer,
+                                    std::uint32_t& length) override;
+    StatusWord TxCode16Request() override;
+    StatusWord TxPublishLeaseRequest(std::uint32_t& leaseId, std::uint16_t& interval,
+                                     std::uint8_t verbosity) override;
+    StatusWord TxRenewPublishLeaseRequest(std::uint32_t leaseId, std::uint16_t& interval) override;
+    StatusWord TxReleasePublishLeaseRequest(std::uint32_t leaseId) override;
+    StatusWord TxResourceIdRequest(std::uint32_t resource, std::uint16_t item,
+                                   std::uint8_t& verbosity, std::uint32_t& interval) override;
+    StatusWord TxReleaseResourceIdRequest(std::uint32_t resource, std::uint16_t item) override;
+    StatusWord TxPublishDiagnosticRequest(std::uint16_t item, std::uint8_t selector,
+                                          std::span<std::uint8_t> buffer,
+                                          std::uint32_t& length) override;
+
+    // Core answers.
+    std::uint32_t TxAcknowledgeAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxDeviceInfoAnswer(
+        std::uint32_t destination, std::uint32_t tid, const QvNetDeviceInfo& info,
+        std::optional<std::span<const std::uint8_t, 6>> deviceData) override;
+    std::uint32_t TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
+                               const QvNetTime& time) override;
+    std::uint32_t TxAnnounceBootEvent(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
+                                        std::uint32_t binding) override;
+    std::uint32_t TxProtocolSupportAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
+                                          std::uint16_t value) override;
+    std::uint32_t TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
+                                  std::string_view text) override;
+    std::uint32_t TxPublishLeaseAnswer(std::uint32_t destination, std::uint32_t tid,
+                                       std::uint32_t leaseId, std::uint16_t interval) override;
+    std::uint32_t TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
+                                            std::uint32_t resource, std::uint16_t item,
+                                            std::uint8_t verbosity,
+                                            std::uint32_t interval) override;
+    std::uint32_t TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
+                                            std::uint16_t item, std::uint8_t selector,
+                                            std::span<const std::uint8_t> block) override;
+    std::uint32_t TxBufferOverflowWarning(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxRpsFailureWarning(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxResourceIdMinIntervalWarning(std::uint32_t destination,
+                                                 std::uint32_t tid) override;
+    std::uint32_t TxBufferOverflowWarning2(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxBadPacketAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxRequestFailedAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxHostUnavailableAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxUnknownRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxUnsupportedRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxDeviceMismatchAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxObsoleteRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxMinLeaseIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxNoAvailableResourceIdAnswer(std::uint32_t destination,
+                                                std::uint32_t tid) override;
+    std::uint32_t TxNoAllocatedResourceIdAnswer(std::uint32_t destination,
+                                                std::uint32_t tid) override;
+    std::uint32_t TxConflictingVerbosityAnswer(std::uint32_t destination,
+                                               std::uint32_t tid) override;
+    std::uint32_t TxMinTimeIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxRidTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxSystemTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxRidTaskRegisteredAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxNoTaskRegisteredAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    std::uint32_t TxLastAnswer(std::uint32_t destination, std::uint32_t tid) override;
+
+protected:
+    // The request engine. Sending answers 0xFF000000 once the packet is handed
+    // to the transmit interface, 0xFF020005 without a transaction id and
+    // 0xFF028003 for a payload above the packet's room; nothing is sent then.
+    StatusWord SendRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
+                           std::uint8_t deviceClass, const PacketBuffer* payload);
+    StatusWord SendGroupRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
+                                const PacketBuffer* payload);
+    // Success for an acknowledgement; an answer gives its status word.
+    StatusWord WaitForAcknowledge();
+    // Success for an answer of that status; otherwise the reply's status word
+    // (domain | 0xFFFFFF for an acknowledgement). Reply() holds the answer.
+    StatusWord WaitForAnswer(std::uint8_t statusClass, std::uint16_t statusNumber);
+    // As WaitForAnswer; on success a non-empty payload replaces data.
+    StatusWord WaitForAnswerData(std::uint8_t statusClass, std::uint16_t statusNumber,
+                                 std::vector<std::uint8_t>& data);
+    // An answer of the core domain (type 65) to destination.
+    std::uint32_t SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
+                                 std::uint16_t statusNumber, std::uint32_t tid,
+                                 const PacketBuffer* payload);
+    // The reply the last successful wait took.
+    const QvNetReply& Reply() const { return taken_; }
+
+    // For receive operations: whether a message concerns this session (its
+    // transaction, or any while accept-any is set).
+    bool Concerns(const QvNetMessage& message) const;
+    bool AcceptsAny() const { return acceptAny_; }
+    // Hands a core message to the event handler, if any.
+    void HandOnCoreEvent(const QvNetMessage& message, std::uint8_t kind, std::uint8_t statusClass,
+                         std::uint16_t statusNumber, QvNetPayload payload);
+    // Keeps a reply of the awaited transaction for the requester and holds it
+    // for the requester to take (receive thread).
+    void StoreReply(const QvNetMessage& message, std::uint8_t kind, std::uint8_t statusClass,
+                    std::uint16_t statusNumber, QvNetPayload payload);
+    // A decoder that the session owns, for device class 0-4.
+    bool SetOwnedDirectRequestDecoder(std::unique_ptr<IQvNetRxProtocol> decoder,
+                                      std::uint8_t deviceClass);
+    // Leaves the activator: no message reaches the session afterwards.
+    void Deactivate();
+
+private:
+    struct ReplyRecord {
+        QvNetReply reply;
+        std::uint32_t expectedTransactionId = 0;
+    };
+
+    // Clears the reply record for the next request (and drops a reply an
+    // earlier request left); takes a fresh transaction id after a time-out.
+    void PrepareRequest();
+    StatusWord CheckSend(const PacketBuffer* payload, std::uint32_t room) const;
+    // Waits for a stored reply; true when one was taken into taken_.
+    bool TakeReply();
+    // A core request to a node: refused for a group destination.
+    StatusWord SendCoreRequest(std::uint8_t requestCode, const PacketBuffer* payload);
+    StatusWord CoreAcknowledged(std::uint8_t requestCode, const PacketBuffer* payload = nullptr);
+    StatusWord CoreAnswered(std::uint8_t requestCode, std::uint16_t info,
+                            const PacketBuffer* payload = nullptr);
+    std::uint32_t SendCoreStatus(std::uint32_t destination, std::uint32_t tid,
+                                 std::uint8_t statusClass, std::uint16_t statusNumber);
+
+    std::atomic<std::uint32_t> destination_;
+    const bool disabled_;
+    const SessionTiming timing_;
+    IQvNetSessionActivator* const activator_;
+    bool active_ = false;
+
+    mutable CriticalSection sessionLock_;  // handlers and decoders
+    IQvNetEventHandler* eventHandler_ = nullptr;
+    IQvNetRequestHandler* groupRequestHandler_ = nullptr;
+    std::array<IQvNetRxProtocol*, kCoreDeviceClassCount> decoders_{};
+    std::array<std::unique_ptr<IQvNetRxProtocol>, kCoreDeviceClassCount> ownedDecoders_;
+
+    std::atomic<std::uint32_t> transactionId_ = 0;
+    std::atomic<bool> acceptAny_ = false;
+    std::atomic<IQvNetTxProtocol*> tx_ = nullptr;
+    std::atomic<std::chrono::milliseconds::rep> responseTimeout_;
+    bool renewTransactionId_ = false;  // the last wait timed out
+
+    // Between the requester and the receive thread.
+    std::mutex replyLock_;
+    ReplyRecord record_;
+    bool stored_ = false;  // record_ holds a reply nobody took yet
+    QvSemaphore replyReady_;
+    QvSemaphore replyTaken_;
+    QvNetReply taken_;  // the requester's copy
+};
+
+}  // namespace qv

@@ -1,0 +1,280 @@
+// The core requests of a session.
+
+#include <algorithm>
+#include <vector>
+
+#include "net/QvNetQueryHandler.h"
+#include "net/QvNetSession.h"
+
+namespace qv {
+namespace {
+
+// The status words of core errors that some answers come with.
+constexpr StatusWord kCoreMinLeaseInterval = 0x0002000Bu;
+constexpr StatusWord kCoreConflictingVerbosity = 0x0002000Eu;
+constexpr StatusWord kCoreMinTimeInterval = 0x0002000Fu;
+// What waiting for piece (0, 7) gives when the completion (0, 8) comes.
+constexpr StatusWord kCorePublishComplete = 0x00000008u;
+// A multi-packet answer stops after this many pieces.
+constexpr std::size_t kMaxAnswerPieces = 1024;
+constexpr std::size_t kDiagnosticPieceHeader = 5;
+
+// Appends bytes to data without letting it grow beyond limit.
+void AppendBounded(std::vector<std::uint8_t>& data, QvNetPayload bytes, std::size_t limit) {
+    const std::size_t room = limit > data.size() ? limit - data.size() : 0;
+    data.insert(data.end(), bytes.begin(), bytes.begin() + std::min(room, bytes.size()));
+}
+
+}  // namespace
+
+StatusWord QvNetSession::SendCoreRequest(std::uint8_t requestCode, const PacketBuffer* payload) {
+    if (IsGroupAddress(GetDestination())) return kStatusSocketMismatch;
+    return SendRequest(kPacketDomainCore, kCoreMessageRequest, requestCode, kDeviceClassAny,
+                       payload);
+}
+
+StatusWord QvNetSession::CoreAcknowledged(std::uint8_t requestCode, const PacketBuffer* payload) {
+    const StatusWord sent = SendCoreRequest(requestCode, payload);
+    return sent != kStatusSuccess ? sent : WaitForAcknowledge();
+}
+
+StatusWord QvNetSession::CoreAnswered(std::uint8_t requestCode, std::uint16_t info,
+                                      const PacketBuffer* payload) {
+    const StatusWord sent = SendCoreRequest(requestCode, payload);
+    return sent != kStatusSuccess ? sent : WaitForAnswer(StatusClass_Info, info);
+}
+
+StatusWord QvNetSession::GetDeviceInfo(QvNetDeviceInfo& info) {
+    const StatusWord status = CoreAnswered(CoreRequest_DeviceInfo, CoreInfo_DeviceInfo);
+    if (status != kStatusSuccess) return status;
+    const auto decoded = QvNetDeviceInfo::Decode(Reply().Payload());
+    if (!decoded) return kStatusUnexpectedValue;
+    info = *decoded;
+    return status;
+}
+
+StatusWord QvNetSession::TxDeviceInfoRequest(QvNetQueryHandler& handler) {
+    const StatusWord status = CoreAnswered(CoreRequest_DeviceInfo, CoreInfo_DeviceInfo);
+    if (status == kStatusSuccess) handler.Dispatch(Reply().source, Reply().Payload());
+    return status;
+}
+
+StatusWord QvNetSession::TxQueryRequest(QvNetQueryHandler& handler, std::uint32_t seconds) {
+    if (!IsGroupAddress(GetDestination())) {
+        handler.HandleUnexpectedAnswer({QueryError_NotAGroup, GetDestination(), 0});
+        return kStatusSuccess;
+    }
+    const StatusWord sent =
+        SendGroupRequest(kPacketDomainCore, kCoreMessageRequest, CoreRequest_DeviceInfo, nullptr);
+    if (sent != kStatusSuccess) return sent;
+    // A disabled session's waits end at once: listening would only spin.
+    if (IsDisabled()) return kStatusSessionDisabled;
+    const auto deadline = std::chrono::steady_clock::now() + seconds * timing_.querySecond;
+    while (std::chrono::steady_clock::now() <= deadline) {
+        if (WaitForAnswer(StatusClass_Info, CoreInfo_DeviceInfo) == kStatusSuccess) {
+            handler.Dispatch(Reply().source, Reply().Payload());
+        }
+    }
+    return kStatusSuccess;
+}
+
+StatusWord QvNetSession::TxGetDateTimeRequest(QvNetTime& time) {
+    const StatusWord status = CoreAnswered(CoreRequest_GetDateTime, CoreInfo_Time);
+    if (status != kStatusSuccess) return status;
+    const auto decoded = QvNetTime::Decode(Reply().Payload());
+    if (!decoded) return kStatusUnexpectedValue;
+    time = *decoded;
+    return status;
+}
+
+StatusWord QvNetSession::TxSetDateTimeRequest(const QvNetTime& time) {
+    const auto record = time.Encode();
+    const PacketBuffer payload(record.data(), kTimeRecordLength);
+    return CoreAcknowledged(CoreRequest_SetDateTime, &payload);
+}
+
+StatusWord QvNetSession::TxCode3Request() { return CoreAcknowledged(CoreRequest_Code3); }
+
+StatusWord QvNetSession::TxPingRequest() { return CoreAcknowledged(CoreRequest_Ping); }
+
+StatusWord QvNetSession::TxSetBindingsRequest(std::span<const std::uint32_t> ids) {
+    if (ids.empty()) return kStatusBadValue;
+    std::vector<std::uint8_t> bytes(1 + 4 * ids.size());
+    bytes[0] = static_cast<std::uint8_t>(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) WriteBigEndian32(&bytes[1 + 4 * i], ids[i]);
+    const PacketBuffer payload(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return CoreAcknowledged(CoreRequest_SetBindings, &payload);
+}
+
+StatusWord QvNetSession::TxProtocolSupportRequest(std::vector<ProtocolPair>& pairs) {
+    const StatusWord status = CoreAnswered(CoreRequest_ProtocolSupport, CoreInfo_ProtocolSupport);
+    if (status != kStatusSuccess) return status;
+    const QvNetPayload payload = Reply().Payload();
+    if (payload.empty()) return kStatusUnexpectedValue;
+    const std::size_t count = std::min<std::size_t>(payload[0], (payload.size() - 1) / 2);
+    pairs.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        pairs.emplace_back(payload[1 + 2 * i], payload[2 + 2 * i]);
+    return status;
+}
+
+StatusWord QvNetSession::TxRebootRequest() { return CoreAcknowledged(CoreRequest_Reboot); }
+
+StatusWord QvNetSession::TxSetPasswordRequest(std::uint8_t selector, std::uint8_t kind,
+                                              std::span<const std::uint8_t> password) {
+    const std::uint8_t head[3] = {selector, kind, static_cast<std::uint8_t>(password.size())};
+    const PacketBuffer bytes(password.data(), static_cast<std::uint32_t>(password.size()));
+    const PacketBuffer payload(head, sizeof head, &bytes);
+    return CoreAcknowledged(CoreRequest_SetPassword, &payload);
+}
+
+StatusWord QvNetSession::TxSetNameRequest(std::string_view name) {
+    if (name.size() + 1 > kDeviceNameFieldLength) return kStatusBadValue;
+    std::vector<std::uint8_t> bytes(name.begin(), name.end());
+    bytes.push_back(0);
+    const PacketBuffer payload(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return CoreAcknowledged(CoreRequest_SetName, &payload);
+}
+
+StatusWord QvNetSession::TxPublishRequest(std::uint16_t item) {
+    std::uint8_t bytes[2];
+    WriteBigEndian16(bytes, item);
+    const PacketBuffer payload(bytes, sizeof bytes);
+    return CoreAnswered(CoreRequest_Publish, CoreInfo_PublishComplete, &payload);
+}
+
+StatusWord QvNetSession::TxPublishDataRequest(std::uint16_t item, std::span<std::uint8_t> buffer,
+                                              std::uint32_t& length) {
+    std::uint8_t bytes[2];
+    WriteBigEndian16(bytes, item);
+    const PacketBuffer payload(bytes, sizeof bytes);
+    StatusWord status = SendCoreRequest(CoreRequest_Publish, &payload);
+    if (status != kStatusSuccess) return status;
+    std::vector<std::uint8_t> data;
+    for (std::size_t pieces = 0;; ++pieces) {
+        if (pieces == kMaxAnswerPieces) return kStatusBufferOverflow;
+        std::vector<std::uint8_t> piece;
+        status = WaitForAnswerData(StatusClass_Info, CoreInfo_Publish, piece);
+        if (status != kStatusSuccess) break;
+        if (!piece.empty()) piece.pop_back();  // the piece's terminating zero
+        AppendBounded(data, piece, buffer.size());
+    }
+    if (status != kCorePublishComplete) return status;
+    const std::size_t copied = std::min(data.size(), buffer.size());
+    std::copy_n(data.begin(), copied, buffer.begin());
+    if (copied > 0) buffer[copied - 1] = 0;
+    length = static_cast<std::uint32_t>(copied);
+    return copied < buffer.size() ? kStatusBufferUnderflow : kStatusSuccess;
+}
+
+StatusWord QvNetSession::TxCode16Request() { return CoreAcknowledged(CoreRequest_Code16); }
+
+StatusWord QvNetSession::TxPublishLeaseRequest(std::uint32_t& leaseId, std::uint16_t& interval,
+                                               std::uint8_t verbosity) {
+    std::uint8_t bytes[3] = {0, 0, verbosity};
+    WriteBigEndian16(bytes, interval);
+    const PacketBuffer payload(bytes, sizeof bytes);
+    const StatusWord status =
+        CoreAnswered(CoreRequest_PublishLease, CoreInfo_PublishLease, &payload);
+    const QvNetPayload answer = Reply().Payload();
+    if (status == kStatusSuccess) {
+        if (answer.size() < 6) return kStatusUnexpectedValue;
+        leaseId = ReadBigEndian32(answer.data());
+        interval = ReadBigEndian16(answer.data() + 4);
+    } else if (status == kCoreMinLeaseInterval && answer.size() >= 2) {
+        interval = ReadBigEndian16(answer.data());  // the least interval allowed
+    }
+    return status;
+}
+
+StatusWord QvNetSession::TxRenewPublishLeaseRequest(std::uint32_t leaseId,
+                                                    std::uint16_t& interval) {
+    const auto bytes = LeaseRecord(leaseId, interval);
+    const PacketBuffer payload(bytes.data(), bytes.size());
+    const StatusWord status =
+        CoreAnswered(CoreRequest_RenewPublishLease, CoreInfo_PublishLease, &payload);
+    const QvNetPayload answer = Reply().Payload();
+    if (status == kStatusSuccess) {
+        if (answer.size() < 6 || ReadBigEndian32(answer.data()) != leaseId) {
+            return kStatusUnexpectedValue;
+        }
+        interval = ReadBigEndian16(answer.data() + 4);
+    } else if (status == kCoreMinLeaseInterval && answer.size() >= 2) {
+        interval = ReadBigEndian16(answer.data());
+    }
+    return status;
+}
+
+StatusWord QvNetSession::TxReleasePublishLeaseRequest(std::uint32_t leaseId) {
+    std::uint8_t bytes[4];
+    WriteBigEndian32(bytes, leaseId);
+    const PacketBuffer payload(bytes, sizeof bytes);
+    return CoreAcknowledged(CoreRequest_ReleasePublishLease, &payload);
+}
+
+StatusWord QvNetSession::TxResourceIdRequest(std::uint32_t resource, std::uint16_t item,
+                                             std::uint8_t& verbosity, std::uint32_t& interval) {
+    const auto bytes = ResourceIdRecord(resource, item, verbosity, interval);
+    const PacketBuffer payload(bytes.data(), bytes.size());
+    const StatusWord status =
+        CoreAnswered(CoreRequest_ResourceId, CoreInfo_ResourceIdGranted, &payload);
+    const QvNetPayload answer = Reply().Payload();
+    if (status == kStatusSuccess) {
+        if (answer.size() < 11 || ReadBigEndian32(answer.data()) != resource ||
+            ReadBigEndian16(answer.data() + 4) != item) {
+            return kStatusUnexpectedValue;
+        }
+        verbosity = answer[6];
+        interval = ReadBigEndian32(answer.data() + 7);
+    } else if (status == kCoreMinTimeInterval && answer.size() >= 4) {
+        interval = ReadBigEndian32(answer.data());
+    } else if (status == kCoreConflictingVerbosity && !answer.empty()) {
+        verbosity = answer[0];
+    }
+    return status;
+}
+
+StatusWord QvNetSession::TxReleaseResourceIdRequest(std::uint32_t resource, std::uint16_t item) {
+    std::uint8_t bytes[6];
+    WriteBigEndian32(bytes, resource);
+    WriteBigEndian16(bytes + 4, item);
+    const PacketBuffer payload(bytes, sizeof bytes);
+    return CoreAcknowledged(CoreRequest_ReleaseResourceId, &payload);
+}
+
+StatusWord QvNetSession::TxPublishDiagnosticRequest(std::uint16_t item, std::uint8_t selector,
+                                                    std::span<std::uint8_t> buffer,
+                                                    std::uint32_t& length) {
+    std::uint8_t bytes[5] = {0, 0, selector, 0, 0};
+    WriteBigEndian16(bytes, item);
+    const PacketBuffer payload(bytes, sizeof bytes);
+    const StatusWord sent = SendCoreRequest(CoreRequest_PublishDiagnostic, &payload);
+    if (sent != kStatusSuccess) return sent;
+    std::vector<std::uint8_t> data;
+    for (std::size_t pieces = 0;; ++pieces) {
+        if (pieces == kMaxAnswerPieces) return kStatusBufferOverflow;
+        std::vector<std::uint8_t> piece;
+        const StatusWord status =
+            WaitForAnswerData(StatusClass_Info, CoreInfo_PublishDiagnostic, piece);
+        if (status != kStatusSuccess) return status;
+        if (piece.size() < kDiagnosticPieceHeader ||
+            (item != 0 && ReadBigEndian16(piece.data()) != item) || piece[2] != selector) {
+            return kStatusUnexpectedValue;
+        }
+        const QvNetPayload body(piece.data() + kDiagnosticPieceHeader,
+                                piece.size() - kDiagnosticPieceHeader);
+        AppendBounded(data, body.empty() ? body : body.first(body.size() - 1), buffer.size());
+        if (piece[3] >= piece[4]) break;  // the last piece
+    }
+    const std::size_t copied = std::min(data.size(), buffer.size());
+    std::copy_n(data.begin(), copied, buffer.begin());
+    if (copied < buffer.size()) {
+        buffer[copied] = 0;
+    } else if (!buffer.empty()) {
+        buffer[buffer.size() - 1] = 0;
+    }
+    length = static_cast<std::uint32_t>(copied);
+    return copied < buffer.size() ? kStatusBufferUnderflow : kStatusSuccess;
+}
+
+}  // namespace qv

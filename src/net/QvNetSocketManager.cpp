@@ -1,0 +1,148 @@
+#include "net/QvNetSocketManager.h"
+
+#include <mutex>
+
+#include "net/PlatformCommMediator.h"
+#include "net/QvNetSession.h"
+
+namespace qv {
+namespace {
+
+std::mutex& InstanceLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::unique_ptr<QvNetSocketManager>& InstanceSlot() {
+    static std::unique_ptr<QvNetSocketManager> instance;
+    return instance;
+}
+
+}  // namespace
+
+QvNetSocketManager& QvNetSocketManager::Instance(std::uint32_t nodeAddress) {
+    // The mediator is made first so that it is destroyed after the manager.
+    PlatformCommMediator& mediator = PlatformCommMediator::Instance();
+    std::lock_guard guard(InstanceLock());
+    auto& slot = InstanceSlot();
+    if (!slot) slot = std::make_unique<QvNetSocketManager>(nodeAddress, mediator);
+    return *slot;
+}
+
+void QvNetSocketManager::ResetInstanceForTests() {
+    std::unique_ptr<QvNetSocketManager> gone;
+    std::lock_guard guard(InstanceLock());
+    gone = std::move(InstanceSlot());
+}
+
+QvNetSocketManager::QvNetSocketManager() : QvNetSocketManager(kPcNodeAddress) {}
+
+QvNetSocketManager::QvNetSocketManager(std::uint32_t localAddress)
+    : QvNetSocketManager(localAddress, PlatformCommMediator::Instance()) {}
+
+QvNetSocketManager::QvNetSocketManager(std::uint32_t localAddress, PlatformCommMediator& mediator)
+    : localAddress_(localAddress), router_(mediator) {
+    for (std::uint32_t i = 0; i < kTransactionIdCount; ++i) {
+        freeIds_.push_back((localAddress << 8) | i);
+    }
+}
+
+QvNetSocketManager::~QvNetSocketManager() = default;
+
+QvNetSocket& QvNetSocketManager::AttachSocket(std::uint32_t peerAddress) {
+    auto& slot = sockets_[peerAddress];
+    if (!slot) {
+        slot = std::make_unique<QvNetSocket>(peerAddress, localAddress_);
+        router_.Attach(*slot);
+        slot->SetLower(&router_);
+    } else {
+        router_.Attach(*slot);  // again: re-registers it and renews the link request
+    }
+    return *slot;
+}
+
+void QvNetSocketManager::DetachIfUnused(QvNetSocket& socket) {
+    if (socket.SessionCount() == 0 && socket.InterceptorCount() == 0) router_.Detach(socket);
+}
+
+void QvNetSocketManager::BindTo(QvNetSession& session) {
+    QvNetSocket& socket = AttachSocket(session.GetDestination());
+    session.SetTxProtocol(&socket);
+    socket.BindSession(&session);
+}
+
+bool QvNetSocketManager::ActivateSession(QvNetSession& session) {
+    std::lock_guard guard(lock_);
+    if (freeIds_.empty()) return false;  // every id is in use: refused, nothing changed
+    BindTo(session);
+    session.SetTransactionId(freeIds_.front());
+    freeIds_.pop_front();
+    return true;
+}
+
+bool QvNetSocketManager::DeactivateSession(QvNetSession& session) {
+    std::lock_guard guard(lock_);
+    const auto found = sockets_.find(session.GetDestination());
+    if (found == sockets_.end()) return false;
+    // Only a session bound here holds one of this manager's ids.
+    if (!found->second->UnbindSession(&session)) return false;
+    DetachIfUnused(*found->second);
+    freeIds_.push_back(session.GetTransactionId());
+    return true;
+}
+
+bool QvNetSocketManager::MoveSession(QvNetSession& session, std::uint32_t previousDestination) {
+    std::lock_guard guard(lock_);
+    const auto found = sockets_.find(previousDestination);
+    if (found == sockets_.end()) return false;
+    found->second->UnbindSession(&session);
+    DetachIfUnused(*found->second);
+    BindTo(session);
+    return true;
+}
+
+bool QvNetSocketManager::RenewTransactionId(QvNetSession& session) {
+    std::lock_guard guard(lock_);
+    if (freeIds_.empty()) return false;
+    freeIds_.push_back(session.GetTransactionId());
+    session.SetTransactionId(freeIds_.front());
+    freeIds_.pop_front();
+    return true;
+}
+
+void QvNetSocketManager::AddInterceptor(PktInterceptor* entry) { router_.AddInterceptor(entry); }
+
+void QvNetSocketManager::RemoveInterceptor(PktInterceptor* entry) {
+    router_.RemoveInterceptor(entry);
+}
+
+void QvNetSocketManager::AddSocketInterceptor(PktInterceptor* entry, std::uint32_t peerAddress) {
+    std::lock_guard guard(lock_);
+    AttachSocket(peerAddress).AddInterceptor(entry);
+}
+
+void QvNetSocketManager::RemoveSocketInterceptor(PktInterceptor* entry, std::uint32_t peerAddress) {
+    std::lock_guard guard(lock_);
+    const auto found = sockets_.find(peerAddress);
+    if (found == sockets_.end()) return;
+    found->second->RemoveInterceptor(entry);
+    DetachIfUnused(*found->second);
+}
+
+QvNetSocket* QvNetSocketManager::FindSocket(std::uint32_t peerAddress) const {
+    std::lock_guard guard(lock_);
+    const auto found = sockets_.find(peerAddress);
+    return found != sockets_.end() ? found->second.get() : nullptr;
+}
+
+std::size_t QvNetSocketManager::SocketCount() const {
+    std::lock_guard guard(lock_);
+    return sockets_.size();
+}
+
+std::size_t QvNetSocketManager::FreeTransactionIdCount() const {
+    std::lock_guard guard(lock_);
+    return freeIds_.size();
+}
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+#pragma once
+// The top of the link stack: the mediator links the frame of the current link
+// below it; above it sit the sockets, by peer address. A received packet goes
+// to the socket of its destination and to the socket of its source when that
+// socket's local address is the packet's destination; packets of another
+// protocol version, or shorter than a header, go nowhere.
+//
+// The first socket attached makes the mediator build the link and keep it
+// open; when the last one leaves and no interceptor is registered, the link
+// is released to the mediator's idle countdown.
+//
+// Locks: routing holds the router lock while the sockets deliver. Attach and
+// Detach are serialised by a lock of their own and call the mediator outside
+// the router lock, so a link being torn down can finish a delivery in
+// progress. Never attach or detach on a driver's receive thread.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+#include "foundation/CriticalSection.h"
+#include "net/PktHandlerChain.h"
+
+namespace qv {
+
+class PlatformCommMediator;
+class QvNetSocket;
+
+// What OnReceive answers for a packet it drops.
+inline constexpr std::uint32_t kRouterDropped = 0;
+
+class QvPktRouter final : public PktHandlerChain {
+public:
+    explicit QvPktRouter(PlatformCommMediator& mediator);
+    // Closes the link when it is this router's.
+    ~QvPktRouter() override;
+
+    // Registers the socket under its peer address (an existing entry for that
+    // address stays) after making sure the link is built and kept open.
+    void Attach(QvNetSocket& socket);
+    void Detach(QvNetSocket& socket);
+    void AddInterceptor(PktInterceptor* entry) override;
+    void RemoveInterceptor(PktInterceptor* entry) override;
+
+    bool IsAttached(std::uint32_t peerAddress) const;
+    std::size_t AttachedCount() const;
+    PlatformCommMediator& GetMediator() const { return mediator_; }
+
+protected:
+    std::uint32_t OnReceive(const PacketBuffer* packet) override;
+
+private:
+    PlatformCommMediator& mediator_;
+    std::mutex attachLock_;                          // orders Attach and Detach
+    mutable CriticalSection routerLock_;             // the socket map
+    std::map<std::uint32_t, QvNetSocket*> sockets_;  // not owned
+};
+
+}  // namespace qv

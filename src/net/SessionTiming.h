@@ -1,0 +1,29 @@
+#pragma once
+// The fixed waits of sessions. A session takes them as a record at
+// construction, so that tests run the same logic with short waits.
+
+#include <chrono>
+
+namespace qv {
+
+// How long a request waits for its acknowledgement or answer.
+inline constexpr std::chrono::milliseconds kSessionResponseTimeout{7000};
+// How long the receive thread holds a reply for the requester to take it.
+inline constexpr std::chrono::milliseconds kSessionReplyHoldTime{100};
+// One second of a broadcast query's listening window.
+inline constexpr std::chrono::milliseconds kQueryWindowSecond{1000};
+
+// The response time-outs the request layers set before their requests.
+inline constexpr std::chrono::milliseconds kShortConfigureTimeout{750};
+inline constexpr std::chrono::milliseconds kConfigureTimeout{5000};
+inline constexpr std::chrono::milliseconds kLongConfigureTimeout{20000};
+inline constexpr std::chrono::milliseconds kBroadcastQueryTimeout{1000};
+inline constexpr std::chrono::milliseconds kRebootTimeout{10};
+
+struct SessionTiming {
+    std::chrono::milliseconds response = kSessionResponseTimeout;
+    std::chrono::milliseconds replyHold = kSessionReplyHoldTime;
+    std::chrono::milliseconds querySecond = kQueryWindowSecond;
+};
+
+}  // namespace qv

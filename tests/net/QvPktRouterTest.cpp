@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "net/QvNetSocket.h"
+#include "net/QvPktRouter.h"
+#include "net/SessionTestSupport.h"
+#include "net/sim/SimWire.h"
+
+namespace qv {
+namespace {
+
+using test::Bytes;
+
+constexpr std::uint32_t kDevice = 0x00001234;
+constexpr std::uint32_t kOther = 0x00005678;
+constexpr std::uint32_t kGroup = 0x80000005;
+
+Bytes Ack(std::uint32_t source, std::uint32_t destination, std::uint8_t version = 0x40) {
+    sim::SimPacket p;
+    p.version = version;
+    p.source = source;
+    p.destination = destination;
+    p.type = 64;
+    p.kind = 1;
+    return sim::Encode(p);
+}
+
+// A router over a loop-back link with sockets for a device, another device
+// and a group, each with a receiver.
+class RouterTest : public ::testing::Test {
+protected:
+    PlatformCommMediator mediator{test::QuietMediator()};
+    QvPktRouter router{mediator};
+    QvNetSocket device{kDevice, test::kPc};
+    QvNetSocket other{kOther, test::kPc};
+    QvNetSocket group{kGroup, test::kPc};
+    test::RecordingReceiver atDevice, atOther, atGroup;
+
+    void SetUp() override {
+        for (auto [socket, receiver] : {std::pair{&device, &atDevice}, std::pair{&other, &atOther},
+                                        std::pair{&group, &atGroup}}) {
+            router.Attach(*socket);
+            socket->BindSession(receiver);
+        }
+    }
+    void TearDown() override {
+        for (QvNetSocket* socket : {&device, &other, &group}) router.Detach(*socket);
+    }
+    // Where one packet went: counts at device, other, group.
+    std::array<std::size_t, 3> Route(const Bytes& bytes, std::uint32_t expected = 3) {
+        const std::array<std::size_t, 3> before = Counts();
+        const PacketBuffer packet = test::Packet(bytes);
+        EXPECT_EQ(router.Receive(&packet), expected);
+        const std::array<std::size_t, 3> after = Counts();
+        return {after[0] - before[0], after[1] - before[1], after[2] - before[2]};
+    }
+    std::array<std::size_t, 3> Counts() const {
+        return {atDevice.Messages().size(), atOther.Messages().size(), atGroup.Messages().size()};
+    }
+};
+
+TEST_F(RouterTest, PacketsGoToTheSocketsOfTheirAddresses) {
+    struct Case {
+        const char* name;
+        Bytes packet;
+        std::array<std::size_t, 3> reached;
+        std::uint32_t result = 3;
+    };
+    const Case cases[] = {
+        // A reply from a device to the PC reaches that device's socket once.
+        {"device to PC", Ack(kDevice, test::kPc), {1, 0, 0}},
+        // A packet to an address that has a socket reaches it.
+        {"to a group", Ack(0x00000042, kGroup), {0, 0, 1}},
+        // The destination decides; the source only for its socket's local address.
+        {"device to other", Ack(kDevice, kOther), {0, 1, 0}},
+        {"group to PC", Ack(kGroup, test::kPc), {0, 0, 1}},
+        // The source's socket is reached only when the packet is for its local address.
+        {"device to a stranger", Ack(kDevice, 0x00000777), {0, 0, 0}},
+        {"stranger to PC", Ack(0x00000777, test::kPc), {0, 0, 0}},
+        // Another protocol version goes nowhere; so does less than a header.
+        {"version 0", Ack(kDevice, test::kPc, 0x00), {0, 0, 0}, 0},
+        {"version 3", Ack(kDevice, test::kPc, 0x60), {0, 0, 0}, 0},
+        {"short", Bytes{0x40, 0, 0, 0x12, 0x34}, {0, 0, 0}, 0},
+        {"empty", Bytes{}, {0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Route(c.packet, c.result), c.reached) << c.name;
+    }
+}
+
+TEST_F(RouterTest, OnePacketCanReachTwoSockets) {
+    // From the device to the group: the group by destination; the device's
+    // socket only when the group is its local address, which it is not.
+    EXPECT_EQ(Route(Ack(kDevice, kGroup)), (std::array<std::size_t, 3>{0, 0, 1}));
+    QvNetSocket listener(0x00000042, kGroup);  // a socket whose local address is the group
+    test::RecordingReceiver atListener;
+    listener.BindSession(&atListener);
+    router.Attach(listener);
+    EXPECT_EQ(Route(Ack(0x00000042, kGroup)), (std::array<std::size_t, 3>{0, 0, 1}));
+    EXPECT_EQ(atListener.Messages().size(), 1u);
+    router.Detach(listener);
+}
+
+TEST_F(RouterTest, AttachBuildsTheLinkAndTheLastDetachReleasesIt) {
+    EXPECT_TRUE(mediator.IsLinkKeptOpen());
+    EXPECT_EQ(mediator.GetFrame()->GetUpper(), &router);
+    EXPECT_EQ(router.AttachedCount(), 3u);
+    router.Detach(device);
+    router.Detach(other);
+    EXPECT_TRUE(mediator.IsLinkKeptOpen());
+    router.Detach(group);
+    // Released: the idle countdown runs, the link is no longer kept open.
+    EXPECT_FALSE(mediator.IsLinkKeptOpen());
+    EXPECT_TRUE(mediator.HasIdleThread());
+    EXPECT_NE(mediator.GetFrame(), nullptr);
+    // Attaching again keeps it open again.
+    router.Attach(device);
+    EXPECT_TRUE(mediator.IsLinkKeptOpen());
+    EXPECT_TRUE(router.IsAttached(kDevice));
+    EXPECT_FALSE(router.IsAttached(kOther));
+}
+
+TEST_F(RouterTest, WithAnInterceptorTheLinkIsNotReleased) {
+    PktInterceptor logger(nullptr, 9);
+    router.AddInterceptor(&logger);
+    for (QvNetSocket* socket : {&device, &other, &group}) router.Detach(*socket);
+    EXPECT_TRUE(mediator.IsLinkKeptOpen());
+    router.RemoveInterceptor(&logger);
+    EXPECT_EQ(router.InterceptorCount(), 0u);
+}
+
+TEST(Router, DestructionClosesItsLink) {
+    PlatformCommMediator mediator{test::QuietMediator()};
+    {
+        QvPktRouter router(mediator);
+        QvNetSocket socket(kDevice, test::kPc);
+        router.Attach(socket);
+        ASSERT_NE(mediator.GetFrame(), nullptr);
+    }
+    EXPECT_EQ(mediator.GetFrame(), nullptr);
+}
+
+}  // namespace
+}  // namespace qv

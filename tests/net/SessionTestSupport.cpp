@@ -1,0 +1,84 @@
+#include "net/SessionTestSupport.h"
+
+#include "net/QvNullFrame.h"
+#include "net/UDPDriver.h"
+
+namespace qv::test {
+
+MediatorOptions QuietMediator() {
+    MediatorOptions o;
+    o.idleInterval = std::chrono::hours(1);
+    return o;
+}
+
+SessionTiming ShortTiming(std::chrono::milliseconds response) {
+    SessionTiming t;
+    t.response = response;
+    t.replyHold = std::chrono::milliseconds(20);
+    t.querySecond = std::chrono::milliseconds(20);
+    return t;
+}
+
+UdpStack::UdpStack() {
+    device.SetResponder(network.AsResponder());
+    CommunicationSettings s(CommLinkType_UDP, device.Port());
+    s.SetIPAddress("127.0.0.1");
+    s.SetLocalPort(0);
+    mediator.SetCommunicationSettings(s);
+    // Build the link now, so that the device knows where to answer.
+    mediator.RequestLink(&manager.GetRouter(), true);
+    device.SetReplyPort(LocalPort());
+}
+
+UdpStack::~UdpStack() { device.SetResponder(nullptr); }
+
+std::uint16_t UdpStack::LocalPort() const {
+    const auto* frame = dynamic_cast<const QvNullFrame*>(mediator.GetFrame());
+    const auto* driver =
+        frame != nullptr ? dynamic_cast<const UDPDriver*>(frame->GetDriver()) : nullptr;
+    return driver != nullptr ? driver->GetLocalPort() : 0;
+}
+
+std::vector<Bytes> SentPackets::Packets() const {
+    std::lock_guard lock(mutex_);
+    return packets_;
+}
+
+std::uint32_t SentPackets::OnSend(const PacketBuffer* packet) {
+    Bytes bytes(packet->TotalLength());
+    bytes.resize(packet->Flatten(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    std::lock_guard lock(mutex_);
+    packets_.push_back(std::move(bytes));
+    return kPktSendTaken;
+}
+
+void RecordingReceiver::Add(Delivered d) {
+    std::lock_guard lock(mutex_);
+    messages_.push_back(std::move(d));
+}
+
+std::vector<Delivered> RecordingReceiver::Messages() const {
+    std::lock_guard lock(mutex_);
+    return messages_;
+}
+
+void RecordingReceiver::RxAcknowledge(const QvNetMessage& m, std::uint8_t c, std::uint16_t n,
+                                      QvNetPayload p) {
+    Add({'A', m, c, n, 0, 0, Bytes(p.begin(), p.end())});
+}
+
+void RecordingReceiver::RxAnswer(const QvNetMessage& m, std::uint8_t c, std::uint16_t n,
+                                 QvNetPayload p) {
+    Add({'N', m, c, n, 0, 0, Bytes(p.begin(), p.end())});
+}
+
+void RecordingReceiver::RxRequest(const QvNetMessage& m, std::uint8_t code,
+                                  std::uint8_t deviceClass, QvNetPayload p) {
+    Add({'R', m, 0, 0, code, deviceClass, Bytes(p.begin(), p.end())});
+}
+
+void RecordingReceiver::RxGroupRequest(const QvNetMessage& m, std::uint8_t code, QvNetPayload p) {
+    Add({'G', m, 0, 0, code, 0, Bytes(p.begin(), p.end())});
+}
+
+}  // namespace qv::test
