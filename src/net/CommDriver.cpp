@@ -36,36 +36,52 @@ std::uint32_t CommDriver::Send(const std::uint8_t* data, std::uint32_t length,
 
 std::uint32_t CommDriver::TxThread() {
     std::unique_lock lock(handoffMutex_);
-    for (;;) {
-        handoff_.wait(lock, [&] { return pending_ != nullptr || stop_.load(); });
-        if (stop_.load()) break;
-        TransmitRequest* request = pending_;
-        lock.unlock();
-        const std::uint32_t result = Transmit(*request);
-        lock.lock();
-        request->result = result;
-        pending_ = nullptr;
+    // Whichever way the loop ends, a caller still waiting is released with a
+    // failure and later callers are refused.
+    const auto release = [&] {
+        if (!lock.owns_lock()) lock.lock();
+        if (pending_ != nullptr) {
+            pending_->result = kTransmitFailed;
+            pending_ = nullptr;
+        }
+        txRunning_ = false;
         handoff_.notify_all();
+    };
+    try {
+        for (;;) {
+            handoff_.wait(lock, [&] { return pending_ != nullptr || stop_.load(); });
+            if (stop_.load()) break;
+            TransmitRequest* request = pending_;
+            lock.unlock();
+            const std::uint32_t result = Transmit(*request);
+            lock.lock();
+            request->result = result;
+            pending_ = nullptr;
+            handoff_.notify_all();
+        }
+    } catch (...) {
+        release();
+        throw;  // the thread service reports it
     }
-    // A caller still waiting is released with a failure.
-    if (pending_ != nullptr) {
-        pending_->result = kTransmitFailed;
-        pending_ = nullptr;
-    }
-    txRunning_ = false;
-    handoff_.notify_all();
+    release();
     return 0;
 }
 
 std::uint32_t CommDriver::RunThread(std::uint32_t (CommDriver::*body)(),
                                     std::atomic<std::thread::id>& id) {
     id = std::this_thread::get_id();
-    const std::uint32_t code = (this->*body)();
-    // Nothing of the driver is touched after this block.
-    std::lock_guard lock(endMutex_);
-    --runningThreads_;
-    ended_.notify_all();
-    return code;
+    // Counts the thread as ended however the body leaves, an exception
+    // included, so that Stop never waits for it forever. Nothing of the driver
+    // is touched after this.
+    struct EndGuard {
+        CommDriver& driver;
+        ~EndGuard() {
+            std::lock_guard lock(driver.endMutex_);
+            --driver.runningThreads_;
+            driver.ended_.notify_all();
+        }
+    } guard{*this};
+    return (this->*body)();
 }
 
 void CommDriver::StartThreads() {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -119,6 +120,30 @@ TEST(CommDriver, StopReleasesWaitingSendersAndLaterSendsFailAtOnce) {
     EXPECT_FALSE(secondResult);
     EXPECT_FALSE(client.Write(bytes, 1, 100));
     EXPECT_EQ(driver->Written().size(), 1u);
+}
+
+// A driver whose loops end with an exception: its receive loop at once, its
+// transmit loop on the first write.
+class ThrowingDriver : public CommDriver {
+public:
+    ThrowingDriver() : CommDriver(CommunicationSettings(), nullptr) {}
+    ~ThrowingDriver() override { Stop(StopTimeout()); }
+    std::chrono::milliseconds StopTimeout() const override { return std::chrono::seconds(1); }
+
+protected:
+    std::uint32_t RxThread() override { throw std::runtime_error("receive failed"); }
+    std::uint32_t Transmit(const TransmitRequest&) override {
+        throw std::runtime_error("write failed");
+    }
+};
+
+TEST(CommDriver, LoopsEndingWithAnExceptionReleaseSendersAndStop) {
+    ThrowingDriver driver;
+    driver.StartThreads();
+    const std::uint8_t bytes[1] = {7};
+    EXPECT_EQ(driver.Send(bytes, 1, 100), kTransmitFailed);  // released, not left waiting
+    EXPECT_EQ(driver.Send(bytes, 1, 100), kTransmitFailed);  // refused at once
+    EXPECT_TRUE(driver.Stop(driver.StopTimeout()));          // both threads counted as ended
 }
 
 }  // namespace
