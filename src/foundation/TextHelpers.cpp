@@ -37,22 +37,6 @@ std::uint32_t HexDigitValue(char c) {
 
 bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
-// What the C library's atoi reads from a short text: blanks, a sign, digits.
-int AtoiOf(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
-}
-
 bool IsReadableFile(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
@@ -156,6 +140,21 @@ bool HasForbiddenNameChar(std::string_view text) {
     return text.find_first_of(kForbiddenNameChars) != std::string_view::npos;
 }
 
+std::int32_t LeadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), kLimit);
+    }
+    if (negative) value = -value;
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
 int LabelNumber(std::string_view label) {
     std::string_view rest = label;
     if (const auto blank = rest.find(' '); blank != std::string_view::npos) {
@@ -169,7 +168,7 @@ int LabelNumber(std::string_view label) {
         throw std::out_of_range("LabelNumber: label \"" + std::string(label) +
                                 "\" holds fewer than three digits");
     }
-    return AtoiOf(std::string_view(number).substr(number.size() - kLabelNumberDigits));
+    return LeadingInteger(std::string_view(number).substr(number.size() - kLabelNumberDigits));
 }
 
 std::string ChannelLabel(int direction, int number) {

@@ -44,6 +44,11 @@ void ForbiddenNameChars(std::vector<char>& list);
 std::string ForbiddenNameCharsText();
 bool HasForbiddenNameChar(std::string_view text);
 
+// The number at the start of a text as the C library's atoi reads it (leading
+// blanks, an optional sign, digits up to the first other character; 0 without
+// digits), with values beyond 32 bits held at the nearest limit.
+std::int32_t LeadingInteger(std::string_view text);
+
 // The number of a list label such as "Input 012 (Left)" (12) or "Out 1234.5"
 // (234): the last three characters of the number part, read as by atoi. A
 // label whose number part keeps fewer than three characters raises
