@@ -1,5 +1,8 @@
 // The board population of an enclosure and the numbering of its connectors.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
@@ -443,17 +446,26 @@ void Enclosure::QueryConnectors(std::vector<std::int32_t>& numbers,
     for (std::int32_t& d : numbers) {
         const std::int32_t q = inputSlotSize_ > 0 ? d / inputSlotSize_ : 0;
         const std::int32_t p = inputSlotSize_ > 0 && q != 0 ? d % inputSlotSize_ : d;
+        // The device's number may be anything: the 1-based numbers are taken
+        // wide, so that the largest one cannot overflow.
+        const std::int64_t slotNumber = std::int64_t{q} + 1;
+        const std::int64_t connectorNumber = std::int64_t{p} + 1;
         const Connector* c = nullptr;
-        try {
-            c = GetConnector(q + 1, p + 1, 0);
-        } catch (QvError&) {
-            c = nullptr;
+        if (slotNumber <= std::numeric_limits<std::int32_t>::max() &&
+            connectorNumber <= std::numeric_limits<std::int32_t>::max()) {
+            try {
+                c = GetConnector(static_cast<std::int32_t>(slotNumber),
+                                 static_cast<std::int32_t>(connectorNumber), 0);
+            } catch (QvError&) {
+                c = nullptr;
+            }
         }
         if (!c) {
-            throw QvError(("Network query returned invalid connector# " + DecimalString(p + 1) +
-                           ", in slot# " + DecimalString(q + 1) + ", sp# 1")
-                              .c_str(),
-                          ErrorRating_Error);
+            throw QvError(
+                ("Network query returned invalid connector# " + std::to_string(connectorNumber) +
+                 ", in slot# " + std::to_string(slotNumber) + ", sp# 1")
+                    .c_str(),
+                ErrorRating_Error);
         }
         d = c->GetNormalizedNumber();
         paths.push_back(1);

@@ -82,8 +82,10 @@ bool AnySignal(const SignalMatrixMap& map, Pred pred) {
 VirtualMatrix::VirtualMatrix(std::uint16_t number, const std::string& name,
                              const std::string& abbreviation, const SignalMatrixMap& signals)
     : BindTarget(kQvNetIdBase | number, name, abbreviation), number_(number) {
-    ++instanceCount;
     for (const auto& [signal, matrix] : signals) AddSignal(signal, matrix);
+    // Counted once nothing can throw any more: a VM that fails to be built
+    // never runs the destructor that would take it off the count.
+    ++instanceCount;
 }
 
 VirtualMatrix::VirtualMatrix(const VirtualMatrix& other, bool deep)
@@ -96,8 +98,8 @@ VirtualMatrix::VirtualMatrix(const VirtualMatrix& other, bool deep)
       syncParticipants_(other.syncParticipants_),
       pmFlags_(other.pmFlags_),
       vmFlags_(other.vmFlags_) {
-    ++instanceCount;
     if (deep) CopyChannelsAndPresets(other);
+    ++instanceCount;
 }
 
 VirtualMatrix::~VirtualMatrix() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -351,6 +352,22 @@ TEST_F(Population, QueryConnectorsBothWays) {
                      "error: Network query returned invalid connector# 3, in slot# 9, sp# 1");
     }
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{3, 130, 3}));
+}
+
+TEST_F(Population, QueryConnectorsFromTheDeviceTakesTheLargestNumber) {
+    // Without a slot size every number reads as a connector of slot 1; the
+    // largest one must be refused, not overflow.
+    Enclosure e({"Frame", "", 4, ZoCoreRootNode_Halvex, 0x100});
+    std::vector<std::int32_t> numbers{std::numeric_limits<std::int32_t>::max()};
+    std::vector<std::int32_t> paths;
+    try {
+        e.QueryConnectors(numbers, paths, ConnectorDirection_Input, false);
+        FAIL() << "translated";
+    } catch (QvError& error) {
+        EXPECT_STREQ(error.GetText(),
+                     "error: Network query returned invalid connector# 2147483648, in slot# 1, "
+                     "sp# 1");
+    }
 }
 
 TEST_F(Population, MatrixOfAConnector) {

@@ -83,6 +83,13 @@ TEST_F(VirtualMatrixTest, NumberAndQvNetID) {
     EXPECT_EQ(VirtualMatrix::GetInstanceCount(), before);
 }
 
+TEST_F(VirtualMatrixTest, AVMThatFailsToBeBuiltIsNotCounted) {
+    const std::int32_t before = VirtualMatrix::GetInstanceCount();
+    const SignalMatrixMap withoutSignal{{nullptr, nullptr}};
+    EXPECT_THROW(VirtualMatrix(1, "VM1", "V1", withoutSignal), VMError);
+    EXPECT_EQ(VirtualMatrix::GetInstanceCount(), before);
+}
+
 TEST_F(VirtualMatrixTest, HoldsNoChildren) {
     VirtualMatrix vm(1, "VM1", "V1");
     auto leaf = std::make_unique<test::LeafNode>("leaf");
