@@ -5,8 +5,8 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "model/Reporter.h"
+#include "model/VMError.h"
 
 namespace qv {
 namespace {
@@ -182,7 +182,7 @@ void VirtualChannel::AssignConnector(ConnectorRef* connector, ZoSignal* signal) 
     const auto entry = signal == nullptr ? signals_.end() : signals_.find(signal);
     if (entry == signals_.end()) {
         throw VMError(nullptr, VMError::ErrorType_InvalidSignal, QV_LOC(kFile),
-                      ErrorDetail(static_cast<const ErrorNode*>(signal)));
+                      ErrorDetail(static_cast<const ConfigNode*>(signal)));
     }
     if (connector == nullptr || entry->second == connector) return;
     EnclosureRef* enclosure = connector->GetEnclosureRef();

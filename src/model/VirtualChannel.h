@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/Composite.h"
 #include "model/ConnectorRef.h"
 #include "model/ReportRecords.h"
@@ -21,7 +20,7 @@ namespace qv {
 //
 // The node name is the default name ("I_Ch:0007", "O_Ch:0012"); the channel
 // name is what is shown and downloaded, and what GetName answers.
-class VirtualChannel : public Composite, public ChannelErrorSubject {
+class VirtualChannel : public Composite {
 public:
     static constexpr std::int32_t kSource = 0;
     static constexpr std::int32_t kDestination = 1;
@@ -112,8 +111,6 @@ public:
     // On a destination channel records the source and answers the previous
     // one; a source channel ignores it and answers none.
     VirtualChannel* SetRoutedSource(VirtualChannel* source);
-
-    std::int32_t ErrorChannelNumber() const override { return number_; }
 
 private:
     std::uint16_t number_;

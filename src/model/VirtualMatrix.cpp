@@ -7,7 +7,7 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
+#include "model/VMError.h"
 #include "model/ZoSignal.h"
 
 namespace qv {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/BindTarget.h"
 #include "model/ConnectorRef.h"
 #include "model/IVirtualMatrix.h"
@@ -40,7 +39,7 @@ class ZoSignal;
 // the VM unchanged, and so do the signal and connector operations that throw.
 //
 // Signal maps and participant lists iterate by node id (creation order).
-class VirtualMatrix : public BindTarget, public IVirtualMatrix, public VMErrorSubject {
+class VirtualMatrix : public BindTarget, public IVirtualMatrix {
 public:
     using Channels = std::vector<std::unique_ptr<VirtualChannel>>;
     using LocalPresets = std::vector<std::unique_ptr<LocalPreset>>;
@@ -130,12 +129,6 @@ public:
     bool HasVideoSignal() const override;
     bool HasSyncSignal() const override;
     bool HasDataSignal() const override;
-
-    // --- VMErrorSubject --------------------------------------------------------
-    std::int32_t ErrorSourceChannelCount() const override { return GetSourceChannelCount(); }
-    std::int32_t ErrorDestinationChannelCount() const override {
-        return GetDestinationChannelCount();
-    }
 
     // --- Channels --------------------------------------------------------------
     // Number 0 takes the next free number; a used number is refused (false).

@@ -7,11 +7,11 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "model/Connector.h"
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
 #include "model/Reporter.h"
+#include "model/VMError.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 
@@ -82,7 +82,7 @@ bool VirtualMatrix::HoldsSignal(const ZoSignal* signal) const {
 
 void VirtualMatrix::ThrowInvalidSignal(const ZoSignal* signal) const {
     throw VMError(this, VMError::ErrorType_InvalidSignal, QV_LOC(kFile),
-                  ErrorDetail(static_cast<const ErrorNode*>(signal)));
+                  ErrorDetail(static_cast<const ConfigNode*>(signal)));
 }
 
 void VirtualMatrix::AddSignal(ZoSignal* signal, Matrix* matrix) {

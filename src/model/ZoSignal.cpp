@@ -1,7 +1,7 @@
 #include "model/ZoSignal.h"
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
+#include "model/INIError.h"
 #include "model/Reporter.h"
 
 namespace qv {
@@ -19,7 +19,6 @@ ZoSignal::ZoSignal(const std::string& name, const std::string& description,
 ZoSignal::ZoSignal(const ZoSignal& other)
     : ConfigNode(other),
       RootNode(other.GetAbbreviation()),
-      SignalErrorSubject(other),
       signalType_(other.signalType_) {}
 
 ZoSignal::~ZoSignal() = default;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "model/FakeConnectors.h"
 #include "model/RecordingReporter.h"
 #include "model/TestNodes.h"
+#include "model/VMError.h"
 #include "model/VirtualChannel.h"
 
 namespace qv {
@@ -68,7 +68,7 @@ TEST_F(VirtualChannelTest, NamesFollowTheNumber) {
     EXPECT_EQ(in.GetChannelName(), "Camera 1");
 
     EXPECT_EQ(in.GetNodeType(), ConfigNodeType_VirtualChannel);
-    EXPECT_EQ(in.ErrorChannelNumber(), 8);
+    EXPECT_EQ(in.GetNumber(), 8);
     EXPECT_TRUE(in.HasChildList());
 }
 

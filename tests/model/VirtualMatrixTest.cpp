@@ -6,11 +6,11 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "model/FakeConnectors.h"
 #include "model/FlagTarget.h"
 #include "model/Matrix.h"
 #include "model/TestNodes.h"
+#include "model/VMError.h"
 #include "model/VMTestSupport.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"

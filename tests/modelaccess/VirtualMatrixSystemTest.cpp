@@ -7,7 +7,6 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/DatabasePath.h"
 #include "hwdb/HardwareDatabase.h"
 #include "hwdb/INIPMFlagsFactory.h"
@@ -15,6 +14,7 @@
 #include "model/Enclosure.h"
 #include "model/FlagTarget.h"
 #include "model/NodeRegistry.h"
+#include "model/VMError.h"
 #include "model/VMTestSupport.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/HardwareEnclosureServices.h"
