@@ -106,8 +106,7 @@ std::string Message(const Enclosure* enclosure, std::int32_t type, const ErrorDe
                    " is invalid";
         case EnclosureError::ErrorType_InvalidParentEnclosure:
             return "Parent enclosure named " + NodeNameOr(node, "<unknown name>") +
-                   " with QvNet ID " + BindableQvNetIdOr(node, "<unknown QvNetID>") +
-                   " is invalid";
+                   " with QvNet ID " + BindableQvNetIdOr(node, "<unknown QvNetID>") + " is invalid";
         case EnclosureError::ErrorType_ConflictingMRSPIValues:
             return " max MRSPI on enclosure " + name + " in the current model is " +
                    DetailNumberOr(detail, DetailNumberForm::Decimal, "<unknown max MRSPI>") +

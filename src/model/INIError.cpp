@@ -127,16 +127,15 @@ INIError::INIError(std::int32_t type, const std::string& text)
 INIError::INIError(std::int32_t type, ConfigNodeType nodeType, const std::string& text,
                    std::int32_t locationCode)
     : TypedQvError(type, locationCode, INIRating(type)) {
-    AppendText("Board type: " + ShortEnumTextOrNumber(nodeType, ConfigNodeTypeToText) +
-               " " + text);
+    AppendText("Board type: " + ShortEnumTextOrNumber(nodeType, ConfigNodeTypeToText) + " " + text);
 }
 
 INIError::INIError(std::int32_t type, ConfigNodeType nodeType, ZoCoreRootNode rootNodeType,
                    std::uint32_t boardId, const std::string& text, std::int32_t locationCode)
     : TypedQvError(type, locationCode, INIRating(type)) {
     AppendText(ShortEnumTextOrNumber(rootNodeType, ZoCoreRootNodeToText) + "  " +
-               ShortEnumTextOrNumber(nodeType, ConfigNodeTypeToText) + "  " +
-               HexIdString(boardId) + " " + StandardMessage(type, text));
+               ShortEnumTextOrNumber(nodeType, ConfigNodeTypeToText) + "  " + HexIdString(boardId) +
+               " " + StandardMessage(type, text));
 }
 
 const char* INIError::TypeText(std::int32_t type) { return TypeNameOf(kINITypeNames, type); }

@@ -30,7 +30,6 @@ public:
     // Number and signal path both at least 1.
     bool AssertValid() const override;
 
-
     std::int32_t GetSignalPath() const { return signalPath_; }
     std::int32_t GetNumber() const { return number_; }
     void SetNumber(std::int32_t number) { number_ = number; }

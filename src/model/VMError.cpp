@@ -62,8 +62,8 @@ std::string ChannelDescription(const ConfigNode* node) {
     return DecimalString(channel->GetNumber()) + " named " + channel->GetName();
 }
 
-std::string CountOr(const VirtualMatrix* vm, std::uint16_t (VirtualMatrix::*count)() const) {
-    return vm ? DecimalString((vm->*count)()) : "<unknown>";
+std::string CountOr(const VirtualMatrix* vm, ChannelDirection direction) {
+    return vm ? DecimalString(vm->GetChannelCount(direction)) : "<unknown>";
 }
 
 std::string Message(const VirtualMatrix* vm, std::int32_t type, const ErrorDetail& detail) {
@@ -99,10 +99,10 @@ std::string Message(const VirtualMatrix* vm, std::int32_t type, const ErrorDetai
             return "Non-consecutive channel numbers" + onVM;
         case VMError::ErrorType_InvalidSourceChannel:
             return "Invalid Source Channel number " + ChannelDescription(node) + onVM +
-                   " with input height " + CountOr(vm, &VirtualMatrix::GetSourceChannelCount);
+                   " with input height " + CountOr(vm, ChannelDirection::Source);
         case VMError::ErrorType_InvalidDestinationChannel:
             return "Invalid Destination Channel number " + ChannelDescription(node) + onVM +
-                   " with output height " + CountOr(vm, &VirtualMatrix::GetDestinationChannelCount);
+                   " with output height " + CountOr(vm, ChannelDirection::Destination);
         case VMError::ErrorType_InvalidLocalPresetNumber: {
             const std::int64_t* number = DetailNumber(detail);
             return "Invalid local preset number of " +

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ChannelDirection.h"
 #include "model/Composite.h"
 #include "model/ConnectorRef.h"
 #include "model/ReportRecords.h"
@@ -22,14 +23,14 @@ namespace qv {
 // name is what is shown and downloaded, and what GetName answers.
 class VirtualChannel : public Composite {
 public:
-    static constexpr std::int32_t kSource = 0;
-    static constexpr std::int32_t kDestination = 1;
+    static constexpr ChannelDirection kSource = ChannelDirection::Source;
+    static constexpr ChannelDirection kDestination = ChannelDirection::Destination;
     // The longest label kept.
     static constexpr std::size_t kMaxLabelLength = 63;
 
     // An empty channel name gives the node name; the label is cut to
     // kMaxLabelLength characters.
-    VirtualChannel(std::uint16_t number, std::int32_t direction,
+    VirtualChannel(std::uint16_t number, ChannelDirection direction,
                    const SignalConnectorMap& signals = {}, const std::string& channelName = {},
                    const std::string& label = {});
     ~VirtualChannel() override;
@@ -57,7 +58,7 @@ public:
     // Rebuilds the node name; a channel name that was the old node name
     // follows it.
     void SetNumber(std::uint16_t number);
-    std::int32_t GetDirection() const { return direction_; }
+    ChannelDirection GetDirection() const { return direction_; }
     std::string GetNodeName() const { return ConfigNode::GetName(); }
     std::string GetChannelName() const { return channelName_; }
     void SetChannelName(const std::string& name) { channelName_ = name; }
@@ -114,7 +115,7 @@ public:
 
 private:
     std::uint16_t number_;
-    std::int32_t direction_;
+    ChannelDirection direction_;
     SignalConnectorMap signals_;
     std::string channelName_;
     std::string label_;

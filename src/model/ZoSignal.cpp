@@ -17,9 +17,7 @@ ZoSignal::ZoSignal(const std::string& name, const std::string& description,
     : ConfigNode(name), RootNode(description), signalType_(signalType) {}
 
 ZoSignal::ZoSignal(const ZoSignal& other)
-    : ConfigNode(other),
-      RootNode(other.GetAbbreviation()),
-      signalType_(other.signalType_) {}
+    : ConfigNode(other), RootNode(other.GetAbbreviation()), signalType_(other.signalType_) {}
 
 ZoSignal::~ZoSignal() = default;
 

@@ -10,8 +10,8 @@
 
 #include "foundation/ErrorProperties.h"
 #include "foundation/TypedErrors.h"
-#include "model/ControllerTestNodes.h"
 #include "model/Connector.h"
+#include "model/ControllerTestNodes.h"
 #include "model/DeviceErrors.h"
 #include "model/Enclosure.h"
 #include "model/EnclosureError.h"
@@ -71,8 +71,8 @@ protected:
     ZoSignal video_{"SDI", "Serial digital", ConnectorSignalType_Video};
     Matrix matrix_{1, 1, 4, 1, 4, 1, "Matrix 1", &north_};
     VirtualChannel channel_{7, VirtualChannel::kSource, {}, "Camera"};
-    Connector connector_{0, 3, &north_, 1, ConnectorSignalType_Video, ConnectorDirection_Input,
-                         "IO 3.1"};
+    Connector connector_{
+        0, 3, &north_, 1, ConnectorSignalType_Video, ConnectorDirection_Input, "IO 3.1"};
     test::PanelNode panel_{"FPC-1", "FPC", true, 0x30, ZoCoreRootNode_QRD3};
     test::AccessoryNode psu_{"PSU-1"};
 };
@@ -588,8 +588,8 @@ TEST_F(ModelErrorsTest, INIErrorConstructors) {
         ExpectError(e, 11, 13, "warning: Unrecognized ConnectorSignalType --> <unknown>", 1, 0);
     }
     {
-        INIError e(INIError::ErrorType_InvalidBoardDescription, ConfigNodeType_IOBoard, "no description",
-                   kLoc);
+        INIError e(INIError::ErrorType_InvalidBoardDescription, ConfigNodeType_IOBoard,
+                   "no description", kLoc);
         ExpectError(e, 11, 7, prefix + "Board type: IOBoard no description", 2, kLoc);
     }
     {
@@ -598,8 +598,8 @@ TEST_F(ModelErrorsTest, INIErrorConstructors) {
         ExpectError(e, 11, 7, prefix + "Board type: 5 connector kind", 2, kLoc);
     }
     {
-        INIError e(INIError::ErrorType_InvalidNumInputs, ConfigNodeType_IOBoard, ZoCoreRootNode_Torvane,
-                   0x2A, "x", kLoc);
+        INIError e(INIError::ErrorType_InvalidNumInputs, ConfigNodeType_IOBoard,
+                   ZoCoreRootNode_Torvane, 0x2A, "x", kLoc);
         ExpectError(e, 11, 15,
                     prefix +
                         "Torvane  IOBoard  0x00002a # inputs: Expected int, encountered "
@@ -607,8 +607,8 @@ TEST_F(ModelErrorsTest, INIErrorConstructors) {
                     2, kLoc);
     }
     {
-        INIError e(INIError::ErrorType_InvalidNumInputs, ConfigNodeType_CPUBoard, ZoCoreRootNode_Torvane,
-                   0x2A, "8", kLoc);
+        INIError e(INIError::ErrorType_InvalidNumInputs, ConfigNodeType_CPUBoard,
+                   ZoCoreRootNode_Torvane, 0x2A, "8", kLoc);
         ExpectError(e, 11, 15, prefix + "Torvane  CPUBoard  0x00002a ", 2, kLoc);
     }
     {

@@ -234,6 +234,22 @@ TEST_F(TwoEnclosures, AssigningConnectors) {
     EXPECT_EQ(vm->GetSignalMatrixMap().at(audio), StudioMatrix());
 }
 
+TEST_F(TwoEnclosures, NumberedDirectionsOtherThanZeroAreDestinations) {
+    auto vm = MakeVM();
+    vm->AssignConnector(2, 1, studio.get(), video, 7, 1);
+    EXPECT_EQ(vm->GetConnector(ChannelDirection::Destination, 1, video),
+              studio->GetOutputConnector(7, 1));
+    EXPECT_EQ(vm->GetConnector(ChannelDirection::Source, 1, video), nullptr);
+    std::vector<ConnectorRef*> numbered;
+    std::vector<ConnectorRef*> typed;
+    vm->GetConnectorsOfEnclosure(-1, studio.get(), numbered);
+    vm->GetConnectorsOfEnclosure(ChannelDirection::Destination, studio.get(), typed);
+    EXPECT_EQ(typed, (std::vector<ConnectorRef*>{studio->GetOutputConnector(7, 1)}));
+    EXPECT_EQ(numbered, typed);
+    vm->UnassignConnector(5, 1, studio.get(), 7, 1);
+    EXPECT_EQ(vm->GetDestinationConnector(1, video), nullptr);
+}
+
 TEST_F(TwoEnclosures, RefusedAssignmentsChangeNothing) {
     auto vm = MakeVM();
     vm->AssignConnector(0, 1, rack.get(), lane1, 1, 1);
