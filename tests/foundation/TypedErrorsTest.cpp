@@ -5,25 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "ErrorExpectations.h"
+
 namespace qv {
 namespace {
 
 constexpr std::int32_t kLoc = 220040123;
 
 // Every case builds its error alone, so its sequence is 1.
-std::uint32_t FirstNumber(std::int32_t errorClass, std::int32_t type) {
-    return (static_cast<std::uint32_t>(errorClass) << 24) |
-           (static_cast<std::uint32_t>(type) << 8) | 1u;
-}
-
-void ExpectError(const QvError& e, std::int32_t errorClass, std::int32_t type,
-                 const std::string& text, std::int32_t rating, std::int32_t location) {
-    EXPECT_EQ(e.GetText(), text);
-    EXPECT_EQ(e.GetRating(), rating) << text;
-    EXPECT_EQ(e.GetErrorClass(), errorClass) << text;
-    EXPECT_EQ(e.GetErrorNumber(), FirstNumber(errorClass, type)) << text;
-    EXPECT_EQ(e.GetLocationCode(), location) << text;
-}
+using test::ExpectError;
 
 TEST(TypedErrorsTest, HostSystemErrorTexts) {
     using E = HostSystemError;
