@@ -7,17 +7,25 @@
 namespace qv {
 
 class ExceptionAccumulator;
+class QvProgress;
 
 // Base of the accessories (power supplies, status panels, status display
 // units): bindable nodes that report themselves as such. The concrete kinds
-// give the type name, stencil, instance count, copy and validity.
+// give the type name, stencil, instance count, copy and validity. Every kind
+// keeps its serial number "xxx-xxx" until the device tells it.
 class AbstractAccessory : public BindableNode {
 public:
     // No default names are applied.
     AbstractAccessory(ZoCoreRootNode model, std::uint32_t qvNetId, const std::string& name,
                       const std::string& abbreviation, const std::string& serialNumber);
 
+    static constexpr const char* kUnknownSerialNumber = "xxx-xxx";
+
     ConfigNodeType GetNodeType() const override { return ConfigNodeType_Bindable; }
+    // Name and bindings; discovery reads the bound hardware. The device layer
+    // does the work.
+    bool Configure(ExceptionAccumulator& errors, QvProgress& progress) override;
+    bool Discover(ExceptionAccumulator& errors, QvProgress& progress) override;
 
     // Takes over name, abbreviation, version text, serial number and QvNet ID
     // of another accessory of the same model, and its bindings when it has
