@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/BindableNode.h"
@@ -32,6 +33,18 @@ public:
     // any. Another model, or a node that is no accessory, raises QvCodingError
     // and changes nothing.
     void Update(const RootNode& other, ExceptionAccumulator& errors) override;
+
+protected:
+    // The clone of a power supply or status panel: a new node of the class
+    // (counted) with QvNet ID 0, the source's name and product type, the given
+    // abbreviation and serial number "xxx-xxx"; no bindings.
+    template <class T>
+    static std::unique_ptr<ConfigNode> CloneOf(const T& source, const char* abbreviation) {
+        auto copy = std::make_unique<T>(0, source.GetName(), abbreviation);
+        copy->SetName(source.GetName());  // a name that reads "None" stays so
+        copy->SetProductType(source.GetProductType());
+        return copy;
+    }
 };
 
 }  // namespace qv

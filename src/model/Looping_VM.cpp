@@ -83,7 +83,8 @@ void Looping_VM::ApplyDefaultChannelNames(bool /*keepCustomNames*/) {
     }
     for (VirtualMatrix* support : OtherConstituents()) {
         for (std::int32_t j = 1; j <= support->GetSourceChannelCount(); ++j) {
-            if (VirtualChannel* channel = support->GetSourceChannel(static_cast<std::uint16_t>(j))) {
+            if (VirtualChannel* channel =
+                    support->GetSourceChannel(static_cast<std::uint16_t>(j))) {
                 channel->SetChannelName("(support " + DecimalString(j) + ")");
             }
         }
@@ -128,9 +129,8 @@ bool Looping_VM::ConfigureNamespace(ExceptionAccumulator& errors, QvProgress& pr
     return GetNodeDeviceOperations().ConfigureAPRNamespace(*this, errors, progress, enclosure);
 }
 
-bool Looping_VM::ConfigureCage(ExceptionAccumulator& errors, QvProgress& progress,
-                               std::int32_t key, std::int32_t destinationOffset,
-                               Enclosure* enclosure) {
+bool Looping_VM::ConfigureCage(ExceptionAccumulator& errors, QvProgress& progress, std::int32_t key,
+                               std::int32_t destinationOffset, Enclosure* enclosure) {
     return GetNodeDeviceOperations().ConfigureAPRCage(*this, errors, progress, key,
                                                       destinationOffset, enclosure);
 }

@@ -54,9 +54,8 @@ public:
     void ApplyDefaultChannelNames(bool keepCustomNames) override;
 
     // The download steps; the device layer does the work.
-    virtual bool ConfigureCage(ExceptionAccumulator& errors, QvProgress& progress,
-                               std::int32_t key, std::int32_t destinationOffset,
-                               Enclosure* enclosure);
+    virtual bool ConfigureCage(ExceptionAccumulator& errors, QvProgress& progress, std::int32_t key,
+                               std::int32_t destinationOffset, Enclosure* enclosure);
     virtual bool ConfigureSystemPartitions(ExceptionAccumulator& errors, QvProgress& progress,
                                            Enclosure* enclosure);
     virtual bool ConfigureConstituentDetails(ExceptionAccumulator& errors, QvProgress& progress,

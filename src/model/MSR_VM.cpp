@@ -181,8 +181,8 @@ bool MSR_VM::ConfigureNamespace(ExceptionAccumulator& errors, QvProgress& progre
     return GetNodeDeviceOperations().ConfigureDSRNamespace(*this, errors, progress, enclosure);
 }
 
-bool MSR_VM::ConfigurePrestage(ExceptionAccumulator& errors, QvProgress& progress,
-                               std::int32_t key, std::int32_t sourceOffset, Enclosure* enclosure) {
+bool MSR_VM::ConfigurePrestage(ExceptionAccumulator& errors, QvProgress& progress, std::int32_t key,
+                               std::int32_t sourceOffset, Enclosure* enclosure) {
     return GetNodeDeviceOperations().ConfigureDSRPrestage(*this, errors, progress, key,
                                                           sourceOffset, enclosure);
 }

@@ -95,8 +95,8 @@ std::string MetaVM::RefusalOf(std::int32_t key, const VirtualMatrix* vm) const {
             ParticipantSet used;
             other->GetParticipants(used);
             if (used.count(enclosure) != 0) {
-                return vm->GetName() + " lies in " + enclosure->GetName() + ", as the constituent " +
-                       other->GetName() + " does";
+                return vm->GetName() + " lies in " + enclosure->GetName() +
+                       ", as the constituent " + other->GetName() + " does";
             }
         }
     }
@@ -162,8 +162,7 @@ std::string MetaVM::GetRoleOf(const VirtualMatrix* vm) const {
 
 std::uint16_t MetaVM::GetChannelCount(ChannelDirection /*direction*/) const { return 0; }
 
-VirtualChannel* MetaVM::GetChannel(ChannelDirection /*direction*/,
-                                   std::uint16_t /*number*/) const {
+VirtualChannel* MetaVM::GetChannel(ChannelDirection /*direction*/, std::uint16_t /*number*/) const {
     return nullptr;
 }
 
@@ -273,19 +272,23 @@ void MetaVM::GetParticipants(ParticipantSet& participants) const {
 }
 
 bool MetaVM::HasAudioSignal() const {
-    return AnyConstituent(constituents_, [](const VirtualMatrix& vm) { return vm.HasAudioSignal(); });
+    return AnyConstituent(constituents_,
+                          [](const VirtualMatrix& vm) { return vm.HasAudioSignal(); });
 }
 
 bool MetaVM::HasVideoSignal() const {
-    return AnyConstituent(constituents_, [](const VirtualMatrix& vm) { return vm.HasVideoSignal(); });
+    return AnyConstituent(constituents_,
+                          [](const VirtualMatrix& vm) { return vm.HasVideoSignal(); });
 }
 
 bool MetaVM::HasSyncSignal() const {
-    return AnyConstituent(constituents_, [](const VirtualMatrix& vm) { return vm.HasSyncSignal(); });
+    return AnyConstituent(constituents_,
+                          [](const VirtualMatrix& vm) { return vm.HasSyncSignal(); });
 }
 
 bool MetaVM::HasDataSignal() const {
-    return AnyConstituent(constituents_, [](const VirtualMatrix& vm) { return vm.HasDataSignal(); });
+    return AnyConstituent(constituents_,
+                          [](const VirtualMatrix& vm) { return vm.HasDataSignal(); });
 }
 
 // --- Report and comparison -------------------------------------------------------
@@ -296,12 +299,7 @@ std::uint16_t MetaVM::ClampedCount(std::int64_t count) {
 }
 
 void MetaVM::FillReport(MetaVMReport& report) const {
-    report.abbreviation = GetAbbreviation();
-    report.name = GetName();
-    report.typeName = GetTypeName();
-    report.number = number_;
-    report.sourceCount = GetSourceChannelCount();
-    report.destinationCount = GetDestinationChannelCount();
+    FillVMReportHead(*this, *this, report);
     report.nodeId = GetId();
     report.constituents = constituents_;
 }
@@ -346,8 +344,7 @@ private:
 }  // namespace
 
 int MetaVM::CompareMetaVMs(const ConfigNode& other, ExceptionAccumulator& errors,
-                           CompareFlags& flags, const char* prefix,
-                           ConfigNodeType required) const {
+                           CompareFlags& flags, const char* prefix, ConfigNodeType required) const {
     const MetaVMComparison texts(prefix, *this, other, errors);
     if (!AssertValid()) {
         flags.set(CompareGrade_Incompatible);

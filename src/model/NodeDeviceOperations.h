@@ -120,8 +120,7 @@ public:
         return true;
     }
     virtual bool DiscoverSingleBusMode(PushbuttonController& /*panel*/,
-                                       ExceptionAccumulator& /*errors*/,
-                                       QvProgress& /*progress*/) {
+                                       ExceptionAccumulator& /*errors*/, QvProgress& /*progress*/) {
         return true;
     }
     virtual bool ConfigureAllButtons(PushbuttonController& /*panel*/,

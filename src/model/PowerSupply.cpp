@@ -24,10 +24,7 @@ std::int32_t PowerSupply::GetPowerSupplyCount() { return Count().Get(); }
 void PowerSupply::ResetPowerSupplyCountForTesting() { Count().ResetForTesting(); }
 
 std::unique_ptr<ConfigNode> PowerSupply::Clone() const {
-    auto copy = std::make_unique<PowerSupply>(0, GetName(), "New cloned power supply");
-    copy->SetName(GetName());  // a name that reads "None" stays so
-    copy->SetProductType(GetProductType());
-    return copy;
+    return CloneOf(*this, "New cloned power supply");
 }
 
 }  // namespace qv

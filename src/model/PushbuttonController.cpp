@@ -178,8 +178,8 @@ void PushbuttonController::BuildDefaultKeyMap(ZoCoreRootNode kind) {
                     IndexKey(ZoCoreKeyClass_SourceIndex, kJWVMKeys + j, j, j + 1, preset++));
             }
             for (std::int32_t j = 0; j < destinations; ++j) {
-                keys_.push_back(IndexKey(ZoCoreKeyClass_DestinationIndex,
-                                         kJWVMKeys + sources + j, j, j + 1, preset++));
+                keys_.push_back(IndexKey(ZoCoreKeyClass_DestinationIndex, kJWVMKeys + sources + j,
+                                         j, j + 1, preset++));
             }
             return;
         }
@@ -277,9 +277,8 @@ bool PushbuttonController::SetMonitorDestination(std::int32_t destination, std::
 
 std::int32_t PushbuttonController::GetTargetVM() const {
     const ZoCoreKeyClass mode = singleBus_.GetKeyClass();
-    return mode == ZoCoreKeyClass_Source || mode == ZoCoreKeyClass_Destination
-               ? singleBus_.GetVM()
-               : RemapButton::kNoVM;
+    return mode == ZoCoreKeyClass_Source || mode == ZoCoreKeyClass_Destination ? singleBus_.GetVM()
+                                                                               : RemapButton::kNoVM;
 }
 
 std::int32_t PushbuttonController::GetTargetDestination() const {
@@ -370,9 +369,9 @@ bool PushbuttonController::SetButtonValue(std::int32_t index, std::int32_t value
 }
 
 std::int32_t PushbuttonController::CountButtonsOfClass(ZoCoreKeyClass keyClass) const {
-    return static_cast<std::int32_t>(
-        std::count_if(keys_.begin(), keys_.end(),
-                      [keyClass](const RemapButton& key) { return key.GetKeyClass() == keyClass; }));
+    return static_cast<std::int32_t>(std::count_if(
+        keys_.begin(), keys_.end(),
+        [keyClass](const RemapButton& key) { return key.GetKeyClass() == keyClass; }));
 }
 
 std::vector<RemapButton> PushbuttonController::GetButtonsOfClass(ZoCoreKeyClass keyClass) const {

@@ -41,7 +41,9 @@ const KindData* FindKind(ZoCoreRootNode kind) {
     return it == kKinds.end() ? nullptr : &*it;
 }
 
-bool HasPasswordOfKind(ZoCoreRootNode kind) { return kind == ZoCoreRootNode_64Key_MarlowController; }
+bool HasPasswordOfKind(ZoCoreRootNode kind) {
+    return kind == ZoCoreRootNode_64Key_MarlowController;
+}
 
 RunningCount& Count() {
     static RunningCount count;
@@ -52,8 +54,8 @@ RunningCount& Count() {
 
 SimpleController::SimpleController(ZoCoreRootNode kind, std::uint32_t qvNetId,
                                    const std::string& name, const std::string& abbreviation)
-    : AbstractController(qvNetId, name, abbreviation, HasPasswordOfKind(kind),
-                         kUnknownSerialNumber, kind) {
+    : AbstractController(qvNetId, name, abbreviation, HasPasswordOfKind(kind), kUnknownSerialNumber,
+                         kind) {
     const std::int32_t count = Count().Next();
     const KindData* data = FindKind(kind);
     if (data == nullptr) return;  // the controller defaults and product type 0

@@ -29,10 +29,7 @@ std::int32_t StatusPanel::GetStatusPanelCount() { return Count().Get(); }
 void StatusPanel::ResetStatusPanelCountForTesting() { Count().ResetForTesting(); }
 
 std::unique_ptr<ConfigNode> StatusPanel::Clone() const {
-    auto copy = std::make_unique<StatusPanel>(0, GetName(), "New cloned status panel");
-    copy->SetName(GetName());  // a name that reads "None" stays so
-    copy->SetProductType(GetProductType());
-    return copy;
+    return CloneOf(*this, "New cloned status panel");
 }
 
 int StatusPanel::Compare(const ConfigNode& other, ExceptionAccumulator& errors,

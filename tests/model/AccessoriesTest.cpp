@@ -20,14 +20,13 @@ using test::ControllerTest;
 using test::Difference;
 using test::DifferencesIn;
 using test::FlagsOf;
+using test::kIncompatible;
+using test::kWarning;
 using test::ReportCatcher;
 using test::TargetNode;
 
 using AccessoriesTest = ControllerTest;
 using Maker = std::function<std::unique_ptr<BindableNode>(const std::string&, const std::string&)>;
-
-constexpr std::uint16_t kIncompatible = ZoModelError::ErrorType_Compatibility_Incompatible;
-constexpr std::uint16_t kWarning = ZoModelError::ErrorType_Compatibility_Warning;
 
 TEST_F(AccessoriesTest, DefaultNamesCountEachClass) {
     struct Case {

@@ -24,6 +24,7 @@
 #include "model/StatusDisplayUnit.h"
 #include "model/StatusPanel.h"
 #include "model/TestNodes.h"
+#include "model/ZoModelError.h"
 
 namespace qv::test {
 
@@ -94,6 +95,10 @@ public:
     std::vector<ControllerReport> controllers;
     std::vector<PushbuttonReport> pushbuttons;
 };
+
+// The error types of the differences that comparisons report.
+inline constexpr std::uint16_t kIncompatible = ZoModelError::ErrorType_Compatibility_Incompatible;
+inline constexpr std::uint16_t kWarning = ZoModelError::ErrorType_Compatibility_Warning;
 
 // What a comparison added to the accumulator.
 struct Difference {

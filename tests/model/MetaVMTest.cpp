@@ -27,11 +27,10 @@ using test::DifferencesIn;
 using test::FakeConnector;
 using test::FakeEnclosure;
 using test::FlagsOf;
+using test::kIncompatible;
+using test::kWarning;
 
 using VMs = std::vector<std::unique_ptr<VirtualMatrix>>;
-
-constexpr std::uint16_t kIncompatible = ZoModelError::ErrorType_Compatibility_Incompatible;
-constexpr std::uint16_t kWarning = ZoModelError::ErrorType_Compatibility_Warning;
 
 EnclosureRecord Frame(const std::string& name, std::uint32_t qvNetId) {
     EnclosureRecord record;
@@ -96,8 +95,8 @@ protected:
                          std::int32_t destinations) {
         SignalMatrixMap signals;
         if (matrix != nullptr) signals.emplace(&video, matrix);
-        vms.push_back(std::make_unique<VirtualMatrix>(
-            static_cast<std::uint16_t>(vms.size() + 1), name, name, signals));
+        vms.push_back(std::make_unique<VirtualMatrix>(static_cast<std::uint16_t>(vms.size() + 1),
+                                                      name, name, signals));
         AddChannels(*vms.back(), sources, destinations);
         return vms.back().get();
     }
@@ -189,7 +188,7 @@ TEST_F(MetaVMTest, RefusedConstituentsLeaveEverythingAsItWas) {
     ASSERT_TRUE(other.AddConstituent(1, taken));
 
     VirtualMatrix* wide = Stage("Wide", &m1, 4, 4);
-    wide->AddSignal(&audio, &m2);  // now in E1 and E2
+    wide->AddSignal(&audio, &m2);                               // now in E1 and E2
     VirtualMatrix* neighbour = Stage("Neighbour", &m1b, 4, 4);  // E1, as First
     VirtualMatrix* fresh = Stage("Fresh", &m2, 4, 4);
     struct Case {
@@ -323,9 +322,9 @@ TEST_F(MetaVMTest, DualStageNumbering) {
         VirtualMatrix* vm;
         std::uint16_t channel;
     };
-    for (const Mapping& m : {Mapping{1, pre1, 1}, Mapping{10, pre1, 10}, Mapping{11, pre2, 1},
-                             Mapping{20, pre2, 10}, Mapping{21, finalVM, 9},
-                             Mapping{23, finalVM, 11}}) {
+    for (const Mapping& m :
+         {Mapping{1, pre1, 1}, Mapping{10, pre1, 10}, Mapping{11, pre2, 1}, Mapping{20, pre2, 10},
+          Mapping{21, finalVM, 9}, Mapping{23, finalVM, 11}}) {
         EXPECT_EQ(dsr.GetSourceChannel(m.meta), m.vm->GetSourceChannel(m.channel)) << m.meta;
     }
     EXPECT_EQ(dsr.GetSourceChannel(0), nullptr);
@@ -596,9 +595,8 @@ TEST_F(MetaVMTest, DualStageComparison) {
     b.SetNumber(101);
     EXPECT_EQ(a.Compare(b, errors, flags), 1);
     EXPECT_EQ(flags, FlagsOf({CompareGrade_Identical, CompareGrade_TypeQuantified}));
-    EXPECT_EQ(DifferencesIn(errors),
-              (std::vector<Difference>{
-                  {kIncompatible, ErrorRating_Error, prefix + " - VM Numbers Differ"}}));
+    EXPECT_EQ(DifferencesIn(errors), (std::vector<Difference>{{kIncompatible, ErrorRating_Error,
+                                                               prefix + " - VM Numbers Differ"}}));
 
     // A fourth constituent without matrices: the same participants, one
     // constituent more.
@@ -608,8 +606,8 @@ TEST_F(MetaVMTest, DualStageComparison) {
     ASSERT_TRUE(b.AddConstituent(3, Stage("Extra", nullptr, 10, 4)));
     EXPECT_EQ(a.Compare(b, errors, flags), 4);
     EXPECT_EQ(DifferencesIn(errors),
-              (std::vector<Difference>{
-                  {kIncompatible, ErrorRating_Error, prefix + " - Number of Constituent VMs Differ"}}));
+              (std::vector<Difference>{{kIncompatible, ErrorRating_Error,
+                                        prefix + " - Number of Constituent VMs Differ"}}));
 
     errors.Clear();
     flags.reset();
@@ -652,7 +650,8 @@ TEST_F(MetaVMTest, ConstituentDifferencesGiveOneTextEach) {
     Looping_VM a(7, "A", "A");
     ASSERT_TRUE(a.AddConstituent(0, scored("M", &m1, 4, FlagsOf({CompareGrade_Identical}), 100)));
     ASSERT_TRUE(a.AddConstituent(
-        1, scored("S1", &m2, 4, FlagsOf({CompareGrade_Incompatible, CompareGrade_Fundamental}), 40)));
+        1,
+        scored("S1", &m2, 4, FlagsOf({CompareGrade_Incompatible, CompareGrade_Fundamental}), 40)));
     ASSERT_TRUE(a.AddConstituent(
         2, scored("S2", &m3, 4, FlagsOf({CompareGrade_Fundamental, CompareGrade_TypeQuantified}),
                   70)));

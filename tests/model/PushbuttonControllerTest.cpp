@@ -20,6 +20,8 @@ using test::ControllerTest;
 using test::Difference;
 using test::DifferencesIn;
 using test::FlagsOf;
+using test::kIncompatible;
+using test::kWarning;
 using test::ReportCatcher;
 using test::TargetNode;
 
@@ -30,8 +32,6 @@ using Stored = AbstractController::PasswordDigits;
 constexpr ZoCoreKeyClass kSource = ZoCoreKeyClass_Source;
 constexpr ZoCoreKeyClass kDestination = ZoCoreKeyClass_Destination;
 constexpr ZoCoreKeyClass kNoop = ZoCoreKeyClass_Noop;
-constexpr std::uint16_t kIncompatible = ZoModelError::ErrorType_Compatibility_Incompatible;
-constexpr std::uint16_t kWarning = ZoModelError::ErrorType_Compatibility_Warning;
 
 PushbuttonController Panel(ZoCoreRootNode kind, std::uint32_t qvNetId = 0x30,
                            const std::string& name = "None") {
@@ -204,11 +204,11 @@ TEST_F(PushbuttonControllerTest, SingleBusMode) {
         ZoCoreKeyClass mode;
         std::int32_t vm, channel;
     };
-    for (const Refusal& r : {Refusal{"no VM", kSource, 0xFFFF, 1},
-                             Refusal{"Noop without channel", kNoop, 0, 0},
-                             Refusal{"negative VM", kDestination, -1, 1},
-                             Refusal{"channel beyond 16 bits", kSource, 1, 0x10000},
-                             Refusal{"a macro", ZoCoreKeyClass_Macro, 1, 1}}) {
+    for (const Refusal& r :
+         {Refusal{"no VM", kSource, 0xFFFF, 1}, Refusal{"Noop without channel", kNoop, 0, 0},
+          Refusal{"negative VM", kDestination, -1, 1},
+          Refusal{"channel beyond 16 bits", kSource, 1, 0x10000},
+          Refusal{"a macro", ZoCoreKeyClass_Macro, 1, 1}}) {
         EXPECT_FALSE(lm32.SetSBMode(r.mode, r.vm, r.channel)) << r.what;
     }
     ASSERT_TRUE(lm32.GetSBMode(mode, vm, channel));
@@ -384,7 +384,9 @@ TEST_F(PushbuttonControllerTest, Comparisons) {
          FlagsOf({CompareGrade_Identical, CompareGrade_Fundamental}),
          {{kWarning, ErrorRating_Warning, warn + " - QvNetIDs Differ"}}},
         {"password digits",
-         [](PushbuttonController& b) { b.SetPassword(Digits{0, 0, 0, 0, 1}); },
+         [](PushbuttonController& b) {
+             b.SetPassword(Digits{0, 0, 0, 0, 1});
+         },
          85,
          FlagsOf({CompareGrade_Identical, CompareGrade_Functional}),
          {{kWarning, ErrorRating_Warning, warn + " - Passwords Differ"}}},
@@ -428,16 +430,19 @@ TEST_F(PushbuttonControllerTest, Comparisons) {
     PushbuttonController c = Panel(ZoCoreRootNode_16Key_LM15Controller, 0x31, "C");
     EXPECT_EQ(lm15.Compare(c, errors, flags), 85);
     EXPECT_EQ(flags, FlagsOf({CompareGrade_Identical, CompareGrade_Virtual}));
-    EXPECT_EQ(DifferencesIn(errors),
-              (std::vector<Difference>{
-                  {kIncompatible, ErrorRating_Error,
-                   "error: Push Button Controller Comparison: B and C - Incompatible Note Types"}}));
+    EXPECT_EQ(
+        DifferencesIn(errors),
+        (std::vector<Difference>{
+            {kIncompatible, ErrorRating_Error,
+             "error: Push Button Controller Comparison: B and C - Incompatible Note Types"}}));
 }
 
 TEST_F(PushbuttonControllerTest, DefaultPasswordIsASetting) {
-    EXPECT_EQ(AbstractController::GetDefaultPassword(), AbstractController::kFactoryDefaultPassword);
+    EXPECT_EQ(AbstractController::GetDefaultPassword(),
+              AbstractController::kFactoryDefaultPassword);
     EXPECT_FALSE(AbstractController::SetDefaultPassword(Digits{1, 2, 8, 3, 4}));
-    EXPECT_EQ(AbstractController::GetDefaultPassword(), AbstractController::kFactoryDefaultPassword);
+    EXPECT_EQ(AbstractController::GetDefaultPassword(),
+              AbstractController::kFactoryDefaultPassword);
     ASSERT_TRUE(AbstractController::SetDefaultPassword(Digits{1, 2, 3, 4, 5}));
     const PushbuttonController panel = Panel(ZoCoreRootNode_LM32Controller);
     EXPECT_EQ(panel.GetPasswordDigits(), (Stored{1, 2, 3, 4, 5}));

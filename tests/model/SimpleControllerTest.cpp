@@ -18,14 +18,13 @@ using test::ControllerTest;
 using test::Difference;
 using test::DifferencesIn;
 using test::FlagsOf;
+using test::kIncompatible;
+using test::kWarning;
 using test::ReportCatcher;
 
 using SimpleControllerTest = ControllerTest;
 using Digits = std::array<std::int32_t, 5>;
 using Stored = AbstractController::PasswordDigits;
-
-constexpr std::uint16_t kIncompatible = ZoModelError::ErrorType_Compatibility_Incompatible;
-constexpr std::uint16_t kWarning = ZoModelError::ErrorType_Compatibility_Warning;
 
 TEST_F(SimpleControllerTest, KindsDecideNamesProductAndPassword) {
     struct Case {
@@ -42,8 +41,8 @@ TEST_F(SimpleControllerTest, KindsDecideNamesProductAndPassword) {
     const std::vector<Case> cases = {
         {ZoCoreRootNode_LM10Controller, "LM-10 - 1", "LM-10 Controller - 1", 2, "LM-10 Controller",
          false, false},
-        {ZoCoreRootNode_FrontPanel, "Torvane Front Panel - 2",
-         "Torvane Front Panel Controller - 2", 1, "Torvane Front Panel", false, false},
+        {ZoCoreRootNode_FrontPanel, "Torvane Front Panel - 2", "Torvane Front Panel Controller - 2",
+         1, "Torvane Front Panel", false, false},
         {ZoCoreRootNode_64Key_MarlowController, "Torvane RTV Controller - 3",
          "Torvane RTV Controller -3", 13, "Torvane RTV Controller", true, false},
         {ZoCoreRootNode_LM20Controller, "LM-20 - 4", "LM-20 Controller - 4", 3, "LM-20 Controller",
