@@ -32,14 +32,6 @@ using test::kWarning;
 
 using VMs = std::vector<std::unique_ptr<VirtualMatrix>>;
 
-EnclosureRecord Frame(const std::string& name, std::uint32_t qvNetId) {
-    EnclosureRecord record;
-    record.name = name;
-    record.qvNetId = qvNetId;
-    record.enclosureType = ZoCoreRootNode_Torvane;
-    return record;
-}
-
 // A meta VM with nothing of a kind's own: the base behaviour.
 class PlainMetaVM : public MetaVM {
 public:
@@ -112,9 +104,9 @@ protected:
         ASSERT_TRUE(dsr.AddConstituent(2, pre2));
     }
 
-    Enclosure e1{Frame("E1", 0x11)};
-    Enclosure e2{Frame("E2", 0x12)};
-    Enclosure e3{Frame("E3", 0x13)};
+    Enclosure e1{EnclosureRecord{"E1", "", 0, ZoCoreRootNode_Torvane, 0x11}};
+    Enclosure e2{EnclosureRecord{"E2", "", 0, ZoCoreRootNode_Torvane, 0x12}};
+    Enclosure e3{EnclosureRecord{"E3", "", 0, ZoCoreRootNode_Torvane, 0x13}};
     Matrix m1{1, 1, 16, 1, 16, 1, "M1", &e1};
     Matrix m1b{1, 2, 16, 17, 16, 17, "M1b", &e1};
     Matrix m2{1, 1, 16, 1, 16, 1, "M2", &e2};
