@@ -110,6 +110,25 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
 
+// What a token that starts with a byte can be.
+enum class Start : std::uint8_t { Other, Word, Digit, DoubleQuote, SingleQuote, Slash, Nul };
+
+constexpr std::array<Start, 256> MakeStarts() {
+    std::array<Start, 256> s{};
+    for (int b = 0; b < 256; ++b) {
+        if (kClasses[static_cast<std::size_t>(b)] & kWordStart)
+            s[static_cast<std::size_t>(b)] = Start::Word;
+        if (kClasses[static_cast<std::size_t>(b)] & kDigit)
+            s[static_cast<std::size_t>(b)] = Start::Digit;
+    }
+    s['"'] = Start::DoubleQuote;
+    s['\''] = Start::SingleQuote;
+    s['/'] = Start::Slash;
+    s[0] = Start::Nul;
+    return s;
+}
+constexpr std::array<Start, 256> kStarts = MakeStarts();
+
 inline bool Is(char c, std::uint8_t cls) {
     return (kClasses[static_cast<unsigned char>(c)] & cls) != 0;
 }
@@ -176,13 +195,21 @@ constexpr KeywordIndex MakeKeywordIndex() {
 }
 constexpr KeywordIndex kKeywordIndex = MakeKeywordIndex();
 
+// Short texts: a loop beats a call of memcmp.
+inline bool SameBytes(const char* a, std::string_view b) {
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 const FirstWord* FindFirstWord(std::string_view word) {
     if (word.size() > kKeywordIndex.longestFirstWord) return nullptr;
     std::size_t i = HashWord(word);
     for (;;) {
         const FirstWord& slot = kKeywordIndex.slots[i];
         if (slot.word.empty()) return nullptr;
-        if (slot.word == word) return &slot;
+        if (slot.word.size() == word.size() && SameBytes(word.data(), slot.word)) return &slot;
         i = (i + 1) & (kSlots - 1);
     }
 }
@@ -248,7 +275,7 @@ void ZCFScanner::AddLines(std::size_t count) {
 // have found the end, which the next call answers).
 bool ZCFScanner::Refill(const char*& keep) {
     if (atEnd_) return false;
-    const std::size_t kept = static_cast<std::size_t>(end_ - keep);
+    const std::size_t kept = keep < end_ ? static_cast<std::size_t>(end_ - keep) : 0;
     const std::size_t want = std::max(blockSize_, kept);
     baseOffset_ += static_cast<std::uint64_t>(keep - base_);
     if (capacity_ < kept + want) {
@@ -297,10 +324,6 @@ std::int32_t ZCFScanner::Single(std::int32_t token) {
 
 std::int32_t ZCFScanner::Next() {
     if (state_ != State::Normal) return ScanQuoted();
-    return ScanNormal();
-}
-
-std::int32_t ZCFScanner::ScanNormal() {
     for (;;) {
         // Blanks: consumed as they are read, so a refill keeps none of them.
         const char* p = pos_;
@@ -313,30 +336,32 @@ std::int32_t ZCFScanner::ScanNormal() {
             if (p < end_ || !Refill(p)) break;
         }
         pos_ = p;
-        AddLines(lines);
+        if (lines != 0) AddLines(lines);
         if (p == end_) {
             text_ = {};
             return ZCFToken_EndOfInput;
         }
 
-        const char c = *p;
-        if (Is(c, kWordStart)) return ScanWord();
-        if (Is(c, kDigit)) return ScanNumber();
-        switch (c) {
-            case '"':
+        switch (kStarts[static_cast<unsigned char>(*p)]) {
+            case Start::Word:
+                return ScanWord();
+            case Start::Digit:
+                return ScanNumber();
+            case Start::DoubleQuote:
                 state_ = State::DoubleQuoted;
                 return Single('"');
-            case '\'':
+            case Start::SingleQuote:
                 state_ = State::SingleQuoted;
                 return Single('\'');
-            case '/':
+            case Start::Slash:
                 if (SkipComment()) continue;
                 return Single('/');
-            case '\0':
+            case Start::Nul:
                 return Single(ZCFToken_NulByte);
-            default:
-                return Single(static_cast<unsigned char>(c));
+            case Start::Other:
+                break;
         }
+        return Single(static_cast<unsigned char>(*p));
     }
 }
 
@@ -388,8 +413,7 @@ restart:
                 if (static_cast<std::size_t>(end_ - q) < second.size() && Refill(start)) {
                     goto restart;
                 }
-                if (static_cast<std::size_t>(end_ - q) >= second.size() &&
-                    std::memcmp(q, second.data(), second.size()) == 0) {
+                if (static_cast<std::size_t>(end_ - q) >= second.size() && SameBytes(q, second)) {
                     pos_ = q + second.size();
                     AddLines(CountLineFeeds(p, q));
                     SetText(start, pos_);
@@ -451,13 +475,22 @@ std::int32_t ZCFScanner::ScanQuoted() {
             state_ = State::Normal;
             return Single(static_cast<unsigned char>(quote));
         }
-        const auto* close = static_cast<const char*>(
-            std::memchr(start, quote, static_cast<std::size_t>(end_ - start)));
-        if (close == nullptr && Refill(start)) continue;
-        const char* stop = close != nullptr ? close : end_;
-        pos_ = stop;
-        AddLines(CountLineFeeds(start, stop));
-        SetText(start, stop);
+        // One pass: the closing quote, the line feeds and any carriage return.
+        const char* p = start;
+        std::size_t lines = 0;
+        bool cr = false;
+        for (; p < end_ && *p != quote; ++p) {
+            lines += (*p == '\n');
+            cr |= (*p == '\r');
+        }
+        if (p == end_ && Refill(start)) continue;
+        pos_ = p;
+        if (lines != 0) AddLines(lines);
+        if (cr) {
+            SetText(start, p);
+        } else {
+            text_ = std::string_view(start, static_cast<std::size_t>(p - start));
+        }
         return ZCFToken_Text;
     }
 }

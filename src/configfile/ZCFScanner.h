@@ -182,7 +182,6 @@ public:
     std::int32_t Hex() const { return hex_; }
 
 private:
-    std::int32_t ScanNormal();
     std::int32_t ScanQuoted();
     std::int32_t ScanWord();
     std::int32_t ScanNumber();
