@@ -137,8 +137,8 @@ std::span<const ZCFKeyword> ZCFKeywords();
 // which only SetLine sets back (it stops at 2147483647).
 //
 // No token has a size limit: the input buffer grows to hold a token of any
-// length. Reading from a stream costs time linear in the input's size, and so
-// does any input.
+// length. Scanning takes time linear in the size of the input, whatever its
+// bytes.
 class ZCFScanner {
 public:
     // Reads from a stream in blocks of this many bytes.
