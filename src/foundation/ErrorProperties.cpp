@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/ModelEnumTexts.h"
+#include "foundation/TextHelpers.h"
 
 namespace qv {
 namespace {

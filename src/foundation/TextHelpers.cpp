@@ -123,6 +123,11 @@ std::string LeftString(std::string_view text, std::size_t n) {
     return std::string(text.substr(0, n));
 }
 
+std::string AfterFirstUnderscore(std::string_view text) {
+    const auto pos = text.find('_');
+    return std::string(pos == std::string_view::npos ? text : text.substr(pos + 1));
+}
+
 void ForbiddenNameChars(std::vector<char>& list) {
     list.insert(list.end(), kForbiddenNameChars.begin(), kForbiddenNameChars.end());
 }

@@ -38,6 +38,11 @@ std::uint32_t ParseHexId(std::string_view text);
 // The first n characters of the text (all of it when it is shorter).
 std::string LeftString(std::string_view text, std::size_t n);
 
+// The text with everything up to and including its first "_" removed
+// ("ConfigNodeType_IOBoard" gives "IOBoard"); a text without "_" stays as it
+// is.
+std::string AfterFirstUnderscore(std::string_view text);
+
 // Characters that names may not hold: = ' \ ? < > " (in this order).
 void ForbiddenNameChars(std::vector<char>& list);
 // The forbidden characters, each followed by one blank (for messages).

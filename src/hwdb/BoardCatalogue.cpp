@@ -6,8 +6,8 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

@@ -4,18 +4,9 @@
 
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
+#include "model/INIError.h"
 
 namespace qv {
-namespace {
-
-// The part of the enclosure section name after its first "_"; all of it
-// without one.
-std::string ShortSection(const std::string& section) {
-    const auto pos = section.find('_');
-    return pos == std::string::npos ? section : section.substr(pos + 1);
-}
-
-}  // namespace
 
 BoardRecordReader::BoardRecordReader(QvParser& fields, int fileId, ConfigNodeType kind,
                                      const std::string& section, const std::string& boardIdText,
@@ -26,7 +17,7 @@ BoardRecordReader::BoardRecordReader(QvParser& fields, int fileId, ConfigNodeTyp
       section_(sectionName == SectionName::UpToComma ? section.substr(0, section.find(','))
                                                      : section),
       boardIdText_(boardIdText),
-      enclosureName_(ShortSection(section_)),
+      enclosureName_(AfterFirstUnderscore(section_)),
       nodeType_(kind) {
     try {
         enclosure_ = TextToZoCoreRootNode(section_);

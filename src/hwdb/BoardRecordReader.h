@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/TypedErrors.h"
 #include "hwdb/DelimiterParser.h"
 #include "model/Board.h"
 #include "model/Enumerations.h"
+#include "model/INIError.h"
 
 namespace qv {
 

@@ -8,13 +8,13 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/INI_CPUBoardFactory.h"
 #include "hwdb/INI_CenterBoardFactory.h"
 #include "hwdb/INI_IOBoardFactory.h"
 #include "hwdb/IniFile.h"
 #include "hwdb/SignalTypeText.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 #include "model/NodeRegistry.h"
 
 namespace qv {

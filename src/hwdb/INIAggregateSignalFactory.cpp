@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/TypedErrors.h"
 #include "hwdb/INIVersionCheck.h"
+#include "model/INIError.h"
 
 namespace qv {
 

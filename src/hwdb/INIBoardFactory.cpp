@@ -1,17 +1,14 @@
 #include "hwdb/INIBoardFactory.h"
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/IniFile.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 
 INIBoardFactory::INIBoardFactory(BoardList& target, std::string listingKey)
-    : target_(target), listingKey_(std::move(listingKey)) {
-    // The errors of the records quote enumeration texts, also before any node exists.
-    InstallModelEnumTexts();
-}
+    : target_(target), listingKey_(std::move(listingKey)) {}
 
 std::string INIBoardFactory::KindOfListingKey(const std::string& listingKey) {
     if (listingKey.find("CenterBoard") != std::string::npos) return "CenterBoard";

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "foundation/TypedErrors.h"
 #include "hwdb/INIVersionCheck.h"
+#include "model/INIError.h"
 
 namespace qv {
 

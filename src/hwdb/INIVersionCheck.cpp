@@ -1,8 +1,8 @@
 #include "hwdb/INIVersionCheck.h"
 
-#include "foundation/TypedErrors.h"
 #include "hwdb/DatabasePath.h"
 #include "hwdb/IniFile.h"
+#include "model/INIError.h"
 
 namespace qv {
 

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "foundation/SourceFileIds.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/BoardRecordReader.h"
 #include "hwdb/INIVersionCheck.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "foundation/SourceFileIds.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/BoardRecordReader.h"
 #include "hwdb/GenericCenterBoards.h"
 #include "hwdb/INIVersionCheck.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

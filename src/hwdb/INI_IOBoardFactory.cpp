@@ -11,11 +11,11 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/BoardRecordReader.h"
 #include "hwdb/GenericIOBoards.h"
 #include "hwdb/INIVersionCheck.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

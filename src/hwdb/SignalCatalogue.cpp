@@ -6,12 +6,12 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/INIAggregateSignalFactory.h"
 #include "hwdb/INISignalFactory.h"
 #include "hwdb/IniFile.h"
 #include "hwdb/SignalCatalogueDocument.h"
 #include "hwdb/SignalTypeText.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

@@ -1,8 +1,8 @@
 #include "hwdb/SignalSectionFactory.h"
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/IniFile.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

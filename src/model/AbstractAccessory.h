@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/BindableNode.h"
 
 namespace qv {
@@ -12,7 +11,7 @@ class ExceptionAccumulator;
 // Base of the accessories (power supplies, status panels, status display
 // units): bindable nodes that report themselves as such. The concrete kinds
 // give the type name, stencil, instance count, copy and validity.
-class AbstractAccessory : public BindableNode, public AccessoryErrorSubject {
+class AbstractAccessory : public BindableNode {
 public:
     // No default names are applied.
     AbstractAccessory(ZoCoreRootNode model, std::uint32_t qvNetId, const std::string& name,

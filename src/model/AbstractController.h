@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/BindableNode.h"
 
 namespace qv {
@@ -17,7 +16,7 @@ struct ControllerReport;
 // Base of the controllers (front panels, key panels, single-bus controllers):
 // a bindable node that may carry a five-digit password. Every controller
 // constructed in the process is counted; the count gives default names.
-class AbstractController : public BindableNode, public ControllerErrorSubject {
+class AbstractController : public BindableNode {
 public:
     static constexpr std::size_t kPasswordLength = 5;
     static constexpr std::int32_t kHighestPasswordDigit = 7;
@@ -63,8 +62,6 @@ public:
     bool HasPassword() const { return hasPassword_; }
     // Takes name, abbreviation and serial number from an edited record.
     void SetProperties(const BindableReport& report);
-
-    std::int32_t ErrorRootNodeType() const override { return GetRootNodeType(); }
 
     static std::int32_t GetControllerCount();
     // Tests only: the count starts again from 0.

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/ConfigNode.h"
 #include "model/Enumerations.h"
 #include "model/RootNode.h"
@@ -18,7 +17,7 @@ struct BindableReport;
 // than being one: controllers and accessories. It keeps the device's QvNet ID,
 // serial number, model and the ordered list of targets it is bound to, and
 // keeps both sides of each binding consistent.
-class BindableNode : public RootNode, public ConfigNode, public BindableErrorSubject {
+class BindableNode : public RootNode, public ConfigNode {
 public:
     BindableNode(std::uint32_t qvNetId, const std::string& name, const std::string& abbreviation,
                  const std::string& serialNumber, ZoCoreRootNode kind);
@@ -50,7 +49,6 @@ public:
     void Accept(Reporter& reporter) override;
 
     std::uint32_t GetQvNetID() const { return qvNetId_; }
-    std::uint32_t ErrorQvNetID() const override { return qvNetId_; }
     void SetQvNetID(std::uint32_t qvNetId) { qvNetId_ = qvNetId; }
     void SetSerialNumber(const std::string& serialNumber) { serialNumber_ = serialNumber; }
 

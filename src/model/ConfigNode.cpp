@@ -2,9 +2,9 @@
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
-#include "foundation/TypedErrors.h"
 #include "model/Enumerations.h"
 #include "model/NodeRegistry.h"
+#include "model/ZoModelError.h"
 
 namespace qv {
 namespace {
@@ -23,12 +23,11 @@ std::uint32_t RegisterNode(ConfigNode& node) {
 }  // namespace
 
 ConfigNode::ConfigNode(const std::string& name) : id_(0) {
-    InstallModelEnumTexts();
     ConfigNode::SetName(name);
     id_ = RegisterNode(*this);
 }
 
-ConfigNode::ConfigNode(const ConfigNode& other) : ErrorNode(other), name_(other.name_), id_(0) {
+ConfigNode::ConfigNode(const ConfigNode& other) : name_(other.name_), id_(0) {
     id_ = RegisterNode(*this);
 }
 

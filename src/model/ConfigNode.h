@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/ErrorNode.h"
 #include "model/CompareFlags.h"
 #include "model/Enumerations.h"
 
@@ -18,14 +17,14 @@ class Reporter;
 // unique id under which the node is filed in the node registry from
 // construction to destruction. Nodes are identities, not values: Clone makes
 // a new node with a new id.
-class ConfigNode : public ErrorNode {
+class ConfigNode {
 public:
     // Takes the next id and files the node. Throws ZoModelError
     // (MaxNodeCountExceeded) when the ids have run out; after the counter has
     // wrapped, a node whose id is still held by a live node keeps that id but
     // is not filed (Lookup keeps finding the older node).
     explicit ConfigNode(const std::string& name = {});
-    ~ConfigNode() override;
+    virtual ~ConfigNode();
     ConfigNode& operator=(const ConfigNode&) = delete;
 
     // Hands the node's report record to the one Reporter operation of its kind.
@@ -33,7 +32,7 @@ public:
     // A new node that copies this one; the caller owns it.
     virtual std::unique_ptr<ConfigNode> Clone() const = 0;
     virtual ConfigNodeType GetNodeType() const = 0;
-    std::string GetName() const override;
+    virtual std::string GetName() const;
     // Compares this node (the source side) with another (the target side):
     // sets flags, adds differences to errors and answers a score 0-100. The
     // base checks the node type only: same type sets Identical and answers

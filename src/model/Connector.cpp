@@ -2,9 +2,9 @@
 
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "model/Board.h"
 #include "model/Enclosure.h"
+#include "model/EnclosureError.h"
 #include "model/EnclosureServices.h"
 #include "model/Reporter.h"
 #include "model/Slot.h"
@@ -58,7 +58,7 @@ Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosu
       connectorType_(ConnectorType_Unknown) {
     if (!enclosure_) {
         throw EnclosureError(nullptr, EnclosureError::ErrorType_InvalidParentEnclosure,
-                             QV_LOC(kFile), static_cast<const ErrorNode*>(this));
+                             QV_LOC(kFile), static_cast<const ConfigNode*>(this));
     }
     connectorType_ = LookUpConnectorType(*enclosure_, slotNumber_, indexOnBoard_);
 }

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/ConfigNode.h"
 #include "model/ConnectorRef.h"
 #include "model/Enumerations.h"
@@ -18,7 +17,7 @@ class Matrix;
 // them when it is removed. A connector's name is generated from the
 // enclosure's name, its signal type, direction and number (BuildName) and is
 // rebuilt whenever one of them may have changed; SetName cannot change it.
-class Connector : public ConfigNode, public ConnectorErrorSubject, public ConnectorRef {
+class Connector : public ConfigNode, public ConnectorRef {
 public:
     // Looks the connector type up at once. Raises EnclosureError
     // InvalidParentEnclosure (the connector as detail) without an enclosure.

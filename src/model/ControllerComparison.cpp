@@ -4,8 +4,8 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "model/ConfigNode.h"
+#include "model/ZoModelError.h"
 
 namespace qv {
 

@@ -6,10 +6,11 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
-#include "foundation/TypedErrors.h"
 #include "model/BindableNode.h"
 #include "model/EnclosureServices.h"
+#include "model/INIError.h"
 #include "model/Reporter.h"
+#include "model/ZoModelError.h"
 
 namespace qv {
 namespace {
@@ -74,7 +75,6 @@ Enclosure::Enclosure(const EnclosureRecord& record)
 
 Enclosure::Enclosure(const Enclosure& other, bool deep)
     : BindTarget(other.GetQvNetID(), other.GetName(), other.GetDescription()),
-      EnclosureErrorSubject(other),
       slotCount_(other.slotCount_),
       enclosureType_(other.enclosureType_),
       serialNumber_(other.serialNumber_),

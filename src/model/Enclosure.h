@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/BindTarget.h"
 #include "model/Connector.h"
 #include "model/ConnectorRef.h"
@@ -52,7 +51,7 @@ enum ConnectorNumbering : std::int32_t {
 //
 // Signal-path arguments of 0 mean the enclosure's first signal path (the
 // smallest path of any installed IO board). Slot numbers count from 1.
-class Enclosure : public BindTarget, public EnclosureErrorSubject, public EnclosureRef {
+class Enclosure : public BindTarget, public EnclosureRef {
 public:
     explicit Enclosure(const EnclosureRecord& record);
     // A copy that always takes name, description, QvNet ID, product type, slot
@@ -85,10 +84,6 @@ public:
     // of another enclosure. A name the other refuses adds INIError
     // InvalidAbbreviation to errors and the rest goes on.
     void Update(const RootNode& other, ExceptionAccumulator& errors) override;
-
-    // EnclosureErrorSubject
-    std::uint32_t ErrorQvNetID() const override { return GetQvNetID(); }
-    std::int32_t ErrorRootNodeType() const override { return enclosureType_; }
 
     // EnclosureRef
     const ConfigNode& EnclosureNode() const override { return *this; }

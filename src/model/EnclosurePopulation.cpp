@@ -7,10 +7,11 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "model/Board.h"
 #include "model/Enclosure.h"
+#include "model/EnclosureError.h"
 #include "model/EnclosureServices.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

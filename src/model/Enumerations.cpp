@@ -1,7 +1,5 @@
 #include "model/Enumerations.h"
 
-#include "foundation/ModelEnumTexts.h"
-
 #include <cstddef>
 #include <stdexcept>
 
@@ -319,29 +317,6 @@ ZoCoreKeyClass TextToZoCoreKeyClass(std::string_view text) {
 
 std::string ZoCoreKeyClassToText(ZoCoreKeyClass value) {
     return TextOf(kZoCoreKeyClassTexts, value, "Invalid ZoCoreKeyClass");
-}
-
-}  // namespace qv
-
-namespace qv {
-
-void InstallModelEnumTexts() {
-    static const bool installed = [] {
-        InstallModelEnumText(ModelEnumeration::ZoCoreRootNode, [](std::int32_t v) {
-            return ZoCoreRootNodeToText(static_cast<ZoCoreRootNode>(v));
-        });
-        InstallModelEnumText(ModelEnumeration::ConfigNodeType, [](std::int32_t v) {
-            return ConfigNodeTypeToText(static_cast<ConfigNodeType>(v));
-        });
-        InstallModelEnumText(ModelEnumeration::ConnectorDirection, [](std::int32_t v) {
-            return ConnectorDirectionToText(static_cast<ConnectorDirection>(v));
-        });
-        InstallModelEnumText(ModelEnumeration::ConnectorSignalType, [](std::int32_t v) {
-            return ConnectorSignalTypeToText(static_cast<ConnectorSignalType>(v));
-        });
-        return true;
-    }();
-    (void)installed;
 }
 
 }  // namespace qv

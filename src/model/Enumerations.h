@@ -242,11 +242,3 @@ ZoCoreKeyClass TextToZoCoreKeyClass(std::string_view text);
 std::string ZoCoreKeyClassToText(ZoCoreKeyClass value);
 
 }  // namespace qv
-
-namespace qv {
-
-// Hands the texts of the enumerations that error messages quote to the error
-// layer. Idempotent; node construction calls it, start-up may call it earlier.
-void InstallModelEnumTexts();
-
-}  // namespace qv

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/SourceFileIds.h"
-#include "foundation/TypedErrors.h"
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
+#include "model/VMError.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 
@@ -72,7 +72,7 @@ PhysicalMatrixFlagTarget::PhysicalMatrixFlagTarget(const ZoSignal& signal,
                                     [&signal](const auto& e) { return e.first->Matches(signal); });
     if (entry == signals.end()) {
         throw VMError(&virtualMatrix_, VMError::ErrorType_InvalidSignal, QV_LOC(kFile),
-                      ErrorDetail(static_cast<const ErrorNode*>(&signal)));
+                      ErrorDetail(static_cast<const ConfigNode*>(&signal)));
     }
     signal_ = entry->first;
     matrix_ = entry->second;

@@ -5,8 +5,8 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/SourceFileIds.h"
-#include "foundation/TypedErrors.h"
 #include "model/Reporter.h"
+#include "model/ZoModelError.h"
 
 namespace qv {
 namespace {

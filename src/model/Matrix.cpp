@@ -30,7 +30,7 @@ void Matrix::Accept(Reporter& reporter) {
     report.replicationLevel = replicationLevel_;
     report.firstInput = firstInput_;
     report.firstOutput = firstOutput_;
-    report.enclosureName = ErrorEnclosureName();
+    report.enclosureName = GetEnclosureName();
     report.nodeId = GetId();
     report.signalPath = signalPath_;
     reporter.ReportMatrix(report);
@@ -42,7 +42,7 @@ std::unique_ptr<ConfigNode> Matrix::Clone() const {
 
 bool Matrix::AssertValid() const { return number_ >= 1 && signalPath_ >= 1; }
 
-std::string Matrix::ErrorEnclosureName() const {
+std::string Matrix::GetEnclosureName() const {
     return enclosure_ ? enclosure_->GetName() : std::string();
 }
 

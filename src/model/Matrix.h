@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/ConfigNode.h"
 #include "model/Enumerations.h"
 
@@ -18,7 +17,7 @@ class Enclosure;
 // by running number. A replication level of r means r further copies of the
 // same size follow the first. The enclosure owns its matrices; the matrix
 // factories make them.
-class Matrix : public ConfigNode, public MatrixErrorSubject {
+class Matrix : public ConfigNode {
 public:
     Matrix(std::int32_t signalPath, std::int32_t number, std::int32_t inputCount,
            std::int32_t firstInput, std::int32_t outputCount, std::int32_t firstOutput,
@@ -30,8 +29,6 @@ public:
     ConfigNodeType GetNodeType() const override { return ConfigNodeType_Unclassified; }
     // Number and signal path both at least 1.
     bool AssertValid() const override;
-
-    std::string ErrorEnclosureName() const override;
 
     std::int32_t GetSignalPath() const { return signalPath_; }
     std::int32_t GetNumber() const { return number_; }
@@ -55,6 +52,8 @@ public:
     std::int32_t GetSlot() const { return slot_; }
     void SetSlot(std::int32_t slot) { slot_ = slot; }
     Enclosure* GetEnclosure() const { return enclosure_; }
+    // The name of the enclosure; empty without one.
+    std::string GetEnclosureName() const;
 
     // Equal signal paths, numbers, first inputs, input counts, first outputs,
     // output counts and replication levels; names, slots and enclosures are

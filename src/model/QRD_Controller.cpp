@@ -2,8 +2,8 @@
 
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "model/ControllerComparison.h"
+#include "model/DeviceErrors.h"
 #include "model/Reporter.h"
 
 namespace qv {

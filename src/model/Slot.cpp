@@ -5,9 +5,9 @@
 
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "model/Board.h"
 #include "model/Enclosure.h"
+#include "model/EnclosureError.h"
 #include "model/EnclosureServices.h"
 #include "model/Reporter.h"
 

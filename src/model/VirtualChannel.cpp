@@ -5,8 +5,8 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "model/Reporter.h"
+#include "model/VMError.h"
 
 namespace qv {
 namespace {
@@ -23,10 +23,10 @@ std::string CutLabel(const std::string& label) {
 
 // The number by which the connector's enclosure device counts it.
 std::int32_t DeviceNumber(const ConnectorRef& connector, EnclosureRef& enclosure,
-                          std::int32_t direction) {
+                          ChannelDirection direction) {
     std::vector<std::int32_t> numbers{connector.GetNormalizedNumber()};
     std::vector<std::int32_t> paths{connector.GetSignalPath()};
-    enclosure.QueryConnectors(numbers, paths, direction, true);
+    enclosure.QueryConnectors(numbers, paths, ChannelDirectionNumber(direction), true);
     return numbers.empty() ? 0 : numbers.front();
 }
 
@@ -43,10 +43,10 @@ std::string RefusalText(const ConnectorRef& connector, const EnclosureRef* enclo
 
 }  // namespace
 
-VirtualChannel::VirtualChannel(std::uint16_t number, std::int32_t direction,
+VirtualChannel::VirtualChannel(std::uint16_t number, ChannelDirection direction,
                                const SignalConnectorMap& signals, const std::string& channelName,
                                const std::string& label)
-    : Composite(ChannelLabel(direction, number), true),
+    : Composite(ChannelLabel(ChannelDirectionNumber(direction), number), true),
       number_(number),
       direction_(direction),
       signals_(signals),
@@ -59,7 +59,7 @@ void VirtualChannel::Accept(Reporter& reporter) {
     VirtualChannelReport report;
     report.nodeName = GetNodeName();
     report.number = number_;
-    report.direction = direction_;
+    report.direction = ChannelDirectionNumber(direction_);
     report.signalMap = signals_;
     report.channelName = channelName_;
     report.label = label_;
@@ -141,7 +141,7 @@ bool VirtualChannel::SetName(const std::string& name) {
 
 void VirtualChannel::SetNumber(std::uint16_t number) {
     const std::string oldNodeName = GetNodeName();
-    const std::string newNodeName = ChannelLabel(direction_, number);
+    const std::string newNodeName = ChannelLabel(ChannelDirectionNumber(direction_), number);
     number_ = number;
     ConfigNode::SetName(newNodeName);
     if (channelName_ == oldNodeName) channelName_ = newNodeName;
@@ -182,7 +182,7 @@ void VirtualChannel::AssignConnector(ConnectorRef* connector, ZoSignal* signal) 
     const auto entry = signal == nullptr ? signals_.end() : signals_.find(signal);
     if (entry == signals_.end()) {
         throw VMError(nullptr, VMError::ErrorType_InvalidSignal, QV_LOC(kFile),
-                      ErrorDetail(static_cast<const ErrorNode*>(signal)));
+                      ErrorDetail(static_cast<const ConfigNode*>(signal)));
     }
     if (connector == nullptr || entry->second == connector) return;
     EnclosureRef* enclosure = connector->GetEnclosureRef();

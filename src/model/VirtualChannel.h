@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ErrorSubjects.h"
+#include "model/ChannelDirection.h"
 #include "model/Composite.h"
 #include "model/ConnectorRef.h"
 #include "model/ReportRecords.h"
@@ -21,16 +21,16 @@ namespace qv {
 //
 // The node name is the default name ("I_Ch:0007", "O_Ch:0012"); the channel
 // name is what is shown and downloaded, and what GetName answers.
-class VirtualChannel : public Composite, public ChannelErrorSubject {
+class VirtualChannel : public Composite {
 public:
-    static constexpr std::int32_t kSource = 0;
-    static constexpr std::int32_t kDestination = 1;
+    static constexpr ChannelDirection kSource = ChannelDirection::Source;
+    static constexpr ChannelDirection kDestination = ChannelDirection::Destination;
     // The longest label kept.
     static constexpr std::size_t kMaxLabelLength = 63;
 
     // An empty channel name gives the node name; the label is cut to
     // kMaxLabelLength characters.
-    VirtualChannel(std::uint16_t number, std::int32_t direction,
+    VirtualChannel(std::uint16_t number, ChannelDirection direction,
                    const SignalConnectorMap& signals = {}, const std::string& channelName = {},
                    const std::string& label = {});
     ~VirtualChannel() override;
@@ -58,7 +58,7 @@ public:
     // Rebuilds the node name; a channel name that was the old node name
     // follows it.
     void SetNumber(std::uint16_t number);
-    std::int32_t GetDirection() const { return direction_; }
+    ChannelDirection GetDirection() const { return direction_; }
     std::string GetNodeName() const { return ConfigNode::GetName(); }
     std::string GetChannelName() const { return channelName_; }
     void SetChannelName(const std::string& name) { channelName_ = name; }
@@ -113,11 +113,9 @@ public:
     // one; a source channel ignores it and answers none.
     VirtualChannel* SetRoutedSource(VirtualChannel* source);
 
-    std::int32_t ErrorChannelNumber() const override { return number_; }
-
 private:
     std::uint16_t number_;
-    std::int32_t direction_;
+    ChannelDirection direction_;
     SignalConnectorMap signals_;
     std::string channelName_;
     std::string label_;

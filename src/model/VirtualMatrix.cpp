@@ -7,7 +7,7 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
+#include "model/VMError.h"
 #include "model/ZoSignal.h"
 
 namespace qv {
@@ -234,78 +234,6 @@ void VirtualMatrix::SetNumber(std::uint32_t number) {
     SetQvNetID(kQvNetIdBase | number_);
 }
 
-std::uint16_t VirtualMatrix::GetSourceChannelCount() const {
-    return static_cast<std::uint16_t>(sourceChannels_.size());
-}
-
-std::uint16_t VirtualMatrix::GetDestinationChannelCount() const {
-    return static_cast<std::uint16_t>(destinationChannels_.size());
-}
-
-void VirtualMatrix::GetSourceChannelNumbers(std::vector<std::uint16_t>& numbers) const {
-    for (const auto& channel : sourceChannels_) numbers.push_back(channel->GetNumber());
-}
-
-void VirtualMatrix::GetDestinationChannelNumbers(std::vector<std::uint16_t>& numbers) const {
-    for (const auto& channel : destinationChannels_) numbers.push_back(channel->GetNumber());
-}
-
-std::string VirtualMatrix::GetSourceChannelName(std::uint16_t channel) const {
-    const VirtualChannel* c = GetSourceChannel(channel);
-    return c ? c->GetChannelName() : std::string();
-}
-
-std::string VirtualMatrix::GetDestinationChannelName(std::uint16_t channel) const {
-    const VirtualChannel* c = GetDestinationChannel(channel);
-    return c ? c->GetChannelName() : std::string();
-}
-
-bool VirtualMatrix::SetChannelName(std::int32_t direction, std::uint16_t number,
-                                   const std::string& name) {
-    const Channels& channels = ChannelsOf(direction);
-    VirtualChannel* channel = FindNumbered(channels, number);
-    if (channel == nullptr || name.empty()) return false;
-    const std::string cut = LeftString(name, kMaxChannelNameLength);
-    if (std::any_of(channels.begin(), channels.end(),
-                    [&cut](const auto& c) { return c->GetChannelName() == cut; })) {
-        return false;
-    }
-    channel->SetChannelName(cut);
-    return true;
-}
-
-bool VirtualMatrix::SetSourceChannelName(std::uint16_t channel, const std::string& name) {
-    return SetChannelName(VirtualChannel::kSource, channel, name);
-}
-
-bool VirtualMatrix::SetDestinationChannelName(std::uint16_t channel, const std::string& name) {
-    return SetChannelName(VirtualChannel::kDestination, channel, name);
-}
-
-std::string VirtualMatrix::GetSourceChannelLabel(std::uint16_t channel) const {
-    const VirtualChannel* c = GetSourceChannel(channel);
-    return c ? c->GetLabel() : std::string();
-}
-
-std::string VirtualMatrix::GetDestinationChannelLabel(std::uint16_t channel) const {
-    const VirtualChannel* c = GetDestinationChannel(channel);
-    return c ? c->GetLabel() : std::string();
-}
-
-bool VirtualMatrix::SetSourceChannelLabel(std::uint16_t channel, const std::string& label) {
-    VirtualChannel* c = GetSourceChannel(channel);
-    if (c == nullptr) return false;
-    c->SetLabel(label);
-    return true;
-}
-
-bool VirtualMatrix::SetDestinationChannelLabel(std::uint16_t channel, const std::string& label) {
-    VirtualChannel* c = GetDestinationChannel(channel);
-    if (c == nullptr) return false;
-    c->SetLabel(label);
-    return true;
-}
-
 std::int32_t VirtualMatrix::GetLocalPresetCount() const {
     return static_cast<std::int32_t>(localPresets_.size());
 }
@@ -328,7 +256,49 @@ bool VirtualMatrix::HasDataSignal() const {
 
 // --- Channels ------------------------------------------------------------------
 
-bool VirtualMatrix::AddChannel(std::int32_t direction, std::uint16_t number,
+std::uint16_t VirtualMatrix::GetChannelCount(ChannelDirection direction) const {
+    return static_cast<std::uint16_t>(GetChannels(direction).size());
+}
+
+void VirtualMatrix::GetChannelNumbers(ChannelDirection direction,
+                                      std::vector<std::uint16_t>& numbers) const {
+    for (const auto& channel : GetChannels(direction)) numbers.push_back(channel->GetNumber());
+}
+
+std::string VirtualMatrix::GetChannelName(ChannelDirection direction, std::uint16_t channel) const {
+    const VirtualChannel* c = GetChannel(direction, channel);
+    return c ? c->GetChannelName() : std::string();
+}
+
+std::string VirtualMatrix::GetChannelLabel(ChannelDirection direction,
+                                           std::uint16_t channel) const {
+    const VirtualChannel* c = GetChannel(direction, channel);
+    return c ? c->GetLabel() : std::string();
+}
+
+bool VirtualMatrix::SetChannelName(ChannelDirection direction, std::uint16_t number,
+                                   const std::string& name) {
+    const Channels& channels = GetChannels(direction);
+    VirtualChannel* channel = FindNumbered(channels, number);
+    if (channel == nullptr || name.empty()) return false;
+    const std::string cut = LeftString(name, kMaxChannelNameLength);
+    if (std::any_of(channels.begin(), channels.end(),
+                    [&cut](const auto& c) { return c->GetChannelName() == cut; })) {
+        return false;
+    }
+    channel->SetChannelName(cut);
+    return true;
+}
+
+bool VirtualMatrix::SetChannelLabel(ChannelDirection direction, std::uint16_t channel,
+                                    const std::string& label) {
+    VirtualChannel* c = GetChannel(direction, channel);
+    if (c == nullptr) return false;
+    c->SetLabel(label);
+    return true;
+}
+
+bool VirtualMatrix::AddChannel(ChannelDirection direction, std::uint16_t number,
                                const SignalConnectorMap& connectors) {
     Channels& channels = ChannelsOf(direction);
     if (number == 0) number = static_cast<std::uint16_t>(NextFreeNumber(channels));
@@ -340,15 +310,6 @@ bool VirtualMatrix::AddChannel(std::int32_t direction, std::uint16_t number,
     }
     channels.push_back(std::make_unique<VirtualChannel>(number, direction, signals));
     return true;
-}
-
-bool VirtualMatrix::AddSourceChannel(std::uint16_t number, const SignalConnectorMap& connectors) {
-    return AddChannel(VirtualChannel::kSource, number, connectors);
-}
-
-bool VirtualMatrix::AddDestinationChannel(std::uint16_t number,
-                                          const SignalConnectorMap& connectors) {
-    return AddChannel(VirtualChannel::kDestination, number, connectors);
 }
 
 void VirtualMatrix::AddChannelPairs(const std::vector<std::uint16_t>& numbers) {
@@ -364,49 +325,33 @@ void VirtualMatrix::ClearRoutesTo(const VirtualChannel& source) {
     }
 }
 
-void VirtualMatrix::RemoveSourceChannel(std::uint16_t number) {
+void VirtualMatrix::RemoveChannel(ChannelDirection direction, std::uint16_t number) {
+    Channels& channels = ChannelsOf(direction);
     const auto removed = std::stable_partition(
-        sourceChannels_.begin(), sourceChannels_.end(),
+        channels.begin(), channels.end(),
         [number](const auto& channel) { return channel->GetNumber() != number; });
     // A destination channel must not keep pointing at a deleted source.
-    for (auto it = removed; it != sourceChannels_.end(); ++it) ClearRoutesTo(**it);
-    sourceChannels_.erase(removed, sourceChannels_.end());
+    if (direction == kSource) {
+        for (auto it = removed; it != channels.end(); ++it) ClearRoutesTo(**it);
+    }
+    channels.erase(removed, channels.end());
 }
 
-void VirtualMatrix::RemoveDestinationChannel(std::uint16_t number) {
-    const auto it =
-        std::find_if(destinationChannels_.begin(), destinationChannels_.end(),
-                     [number](const auto& channel) { return channel->GetNumber() == number; });
-    if (it != destinationChannels_.end()) destinationChannels_.erase(it);
+VirtualChannel* VirtualMatrix::GetChannel(ChannelDirection direction, std::uint16_t number) const {
+    return FindNumbered(GetChannels(direction), number);
 }
 
-VirtualChannel* VirtualMatrix::GetSourceChannel(std::uint16_t number) const {
-    return FindNumbered(sourceChannels_, number);
+bool VirtualMatrix::IsChannelNumberFree(ChannelDirection direction, std::uint16_t number) const {
+    return GetChannel(direction, number) == nullptr;
 }
 
-VirtualChannel* VirtualMatrix::GetDestinationChannel(std::uint16_t number) const {
-    return FindNumbered(destinationChannels_, number);
+std::uint16_t VirtualMatrix::NextFreeChannelNumber(ChannelDirection direction) const {
+    return static_cast<std::uint16_t>(NextFreeNumber(GetChannels(direction)));
 }
 
-bool VirtualMatrix::IsSourceChannelNumberFree(std::uint16_t number) const {
-    return GetSourceChannel(number) == nullptr;
-}
-
-bool VirtualMatrix::IsDestinationChannelNumberFree(std::uint16_t number) const {
-    return GetDestinationChannel(number) == nullptr;
-}
-
-std::uint16_t VirtualMatrix::NextFreeSourceChannelNumber() const {
-    return static_cast<std::uint16_t>(NextFreeNumber(sourceChannels_));
-}
-
-std::uint16_t VirtualMatrix::NextFreeDestinationChannelNumber() const {
-    return static_cast<std::uint16_t>(NextFreeNumber(destinationChannels_));
-}
-
-void VirtualMatrix::SetChannelNumber(std::int32_t direction, std::uint16_t oldNumber,
+void VirtualMatrix::SetChannelNumber(ChannelDirection direction, std::uint16_t oldNumber,
                                      std::uint16_t newNumber) {
-    const Channels& channels = ChannelsOf(direction);
+    const Channels& channels = GetChannels(direction);
     if (newNumber == 0) newNumber = static_cast<std::uint16_t>(NextFreeNumber(channels));
     VirtualChannel* channel = FindNumbered(channels, oldNumber);
     if (FindNumbered(channels, newNumber) != nullptr || channel == nullptr) {
@@ -414,14 +359,6 @@ void VirtualMatrix::SetChannelNumber(std::int32_t direction, std::uint16_t oldNu
                       ErrorDetail(std::int64_t{newNumber}));
     }
     channel->SetNumber(newNumber);
-}
-
-void VirtualMatrix::SetSourceChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber) {
-    SetChannelNumber(VirtualChannel::kSource, oldNumber, newNumber);
-}
-
-void VirtualMatrix::SetDestinationChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber) {
-    SetChannelNumber(VirtualChannel::kDestination, oldNumber, newNumber);
 }
 
 void VirtualMatrix::RenumberChannels() {
@@ -432,29 +369,18 @@ void VirtualMatrix::RenumberChannels() {
     }
 }
 
-void VirtualMatrix::LookupSourceChannelName(std::uint16_t number, std::string& name) const {
-    if (const VirtualChannel* channel = GetSourceChannel(number)) name = channel->GetName();
+void VirtualMatrix::LookupChannelName(ChannelDirection direction, std::uint16_t number,
+                                      std::string& name) const {
+    if (const VirtualChannel* channel = GetChannel(direction, number)) name = channel->GetName();
 }
 
-void VirtualMatrix::LookupDestinationChannelName(std::uint16_t number, std::string& name) const {
-    if (const VirtualChannel* channel = GetDestinationChannel(number)) name = channel->GetName();
+void VirtualMatrix::RenameChannel(ChannelDirection direction, std::uint16_t number,
+                                  const std::string& name) {
+    if (VirtualChannel* channel = GetChannel(direction, number)) channel->SetName(name);
 }
 
-void VirtualMatrix::RenameSourceChannel(std::uint16_t number, const std::string& name) {
-    if (VirtualChannel* channel = GetSourceChannel(number)) channel->SetName(name);
-}
-
-void VirtualMatrix::RenameDestinationChannel(std::uint16_t number, const std::string& name) {
-    if (VirtualChannel* channel = GetDestinationChannel(number)) channel->SetName(name);
-}
-
-bool VirtualMatrix::IsSourceChannelUnassigned(std::uint16_t number) const {
-    const VirtualChannel* channel = GetSourceChannel(number);
-    return channel == nullptr || channel->IsUnassigned();
-}
-
-bool VirtualMatrix::IsDestinationChannelUnassigned(std::uint16_t number) const {
-    const VirtualChannel* channel = GetDestinationChannel(number);
+bool VirtualMatrix::IsChannelUnassigned(ChannelDirection direction, std::uint16_t number) const {
+    const VirtualChannel* channel = GetChannel(direction, number);
     return channel == nullptr || channel->IsUnassigned();
 }
 
@@ -486,11 +412,17 @@ void RestoreConnectors(VirtualChannel& channel, const SignalConnectorMap& connec
 
 bool VirtualMatrix::SwapChannelConnectors(std::int32_t direction, std::uint16_t a,
                                           std::uint16_t b) {
-    if (direction != VirtualChannel::kSource && direction != VirtualChannel::kDestination) {
+    if (direction != ChannelDirectionNumber(kSource) &&
+        direction != ChannelDirectionNumber(kDestination)) {
         return false;
     }
-    VirtualChannel* channelA = FindNumbered(ChannelsOf(direction), a);
-    VirtualChannel* channelB = FindNumbered(ChannelsOf(direction), b);
+    return SwapChannelConnectors(ChannelDirectionOf(direction), a, b);
+}
+
+bool VirtualMatrix::SwapChannelConnectors(ChannelDirection direction, std::uint16_t a,
+                                          std::uint16_t b) {
+    VirtualChannel* channelA = GetChannel(direction, a);
+    VirtualChannel* channelB = GetChannel(direction, b);
     if (channelA == nullptr || channelB == nullptr) return false;
     SignalConnectorMap mapA;
     SignalConnectorMap mapB;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/BindTarget.h"
+#include "model/ChannelDirection.h"
 #include "model/ConnectorRef.h"
 #include "model/IVirtualMatrix.h"
 #include "model/LocalPreset.h"
@@ -40,7 +40,7 @@ class ZoSignal;
 // the VM unchanged, and so do the signal and connector operations that throw.
 //
 // Signal maps and participant lists iterate by node id (creation order).
-class VirtualMatrix : public BindTarget, public IVirtualMatrix, public VMErrorSubject {
+class VirtualMatrix : public BindTarget, public IVirtualMatrix {
 public:
     using Channels = std::vector<std::unique_ptr<VirtualChannel>>;
     using LocalPresets = std::vector<std::unique_ptr<LocalPreset>>;
@@ -104,22 +104,42 @@ public:
     // --- IVirtualMatrix --------------------------------------------------------
     std::uint16_t GetNumber() const override { return number_; }
     void SetNumber(std::uint32_t number) override;
-    std::uint16_t GetSourceChannelCount() const override;
-    std::uint16_t GetDestinationChannelCount() const override;
-    void GetSourceChannelNumbers(std::vector<std::uint16_t>& numbers) const override;
-    void GetDestinationChannelNumbers(std::vector<std::uint16_t>& numbers) const override;
-    std::string GetSourceChannelName(std::uint16_t channel) const override;
-    std::string GetDestinationChannelName(std::uint16_t channel) const override;
-    // Refuses a missing channel and an empty name; cuts the name to
-    // kMaxChannelNameLength characters and refuses it when a channel of the
-    // direction already bears it.
-    bool SetSourceChannelName(std::uint16_t channel, const std::string& name) override;
-    bool SetDestinationChannelName(std::uint16_t channel, const std::string& name) override;
-    std::string GetSourceChannelLabel(std::uint16_t channel) const override;
-    std::string GetDestinationChannelLabel(std::uint16_t channel) const override;
-    // The label is cut to VirtualChannel::kMaxLabelLength characters.
-    bool SetSourceChannelLabel(std::uint16_t channel, const std::string& label) override;
-    bool SetDestinationChannelLabel(std::uint16_t channel, const std::string& label) override;
+    // The Source/Destination operations forward to the channel operations of
+    // a direction (below), which say what they do.
+    std::uint16_t GetSourceChannelCount() const override { return GetChannelCount(kSource); }
+    std::uint16_t GetDestinationChannelCount() const override {
+        return GetChannelCount(kDestination);
+    }
+    void GetSourceChannelNumbers(std::vector<std::uint16_t>& numbers) const override {
+        GetChannelNumbers(kSource, numbers);
+    }
+    void GetDestinationChannelNumbers(std::vector<std::uint16_t>& numbers) const override {
+        GetChannelNumbers(kDestination, numbers);
+    }
+    std::string GetSourceChannelName(std::uint16_t channel) const override {
+        return GetChannelName(kSource, channel);
+    }
+    std::string GetDestinationChannelName(std::uint16_t channel) const override {
+        return GetChannelName(kDestination, channel);
+    }
+    bool SetSourceChannelName(std::uint16_t channel, const std::string& name) override {
+        return SetChannelName(kSource, channel, name);
+    }
+    bool SetDestinationChannelName(std::uint16_t channel, const std::string& name) override {
+        return SetChannelName(kDestination, channel, name);
+    }
+    std::string GetSourceChannelLabel(std::uint16_t channel) const override {
+        return GetChannelLabel(kSource, channel);
+    }
+    std::string GetDestinationChannelLabel(std::uint16_t channel) const override {
+        return GetChannelLabel(kDestination, channel);
+    }
+    bool SetSourceChannelLabel(std::uint16_t channel, const std::string& label) override {
+        return SetChannelLabel(kSource, channel, label);
+    }
+    bool SetDestinationChannelLabel(std::uint16_t channel, const std::string& label) override {
+        return SetChannelLabel(kDestination, channel, label);
+    }
     std::uint32_t GetMasterQvNetID() const override;
     std::uint16_t GetParticipantCount() const override;
     std::int32_t GetLocalPresetCount() const override;
@@ -131,55 +151,113 @@ public:
     bool HasSyncSignal() const override;
     bool HasDataSignal() const override;
 
-    // --- VMErrorSubject --------------------------------------------------------
-    std::int32_t ErrorSourceChannelCount() const override { return GetSourceChannelCount(); }
-    std::int32_t ErrorDestinationChannelCount() const override {
-        return GetDestinationChannelCount();
-    }
-
-    // --- Channels --------------------------------------------------------------
+    // --- Channels ------------------------------------------------------------
+    // The operations of one direction; the Source/Destination pairs below
+    // forward to them.
+    std::uint16_t GetChannelCount(ChannelDirection direction) const;
+    // Appends the channel numbers in list order.
+    void GetChannelNumbers(ChannelDirection direction, std::vector<std::uint16_t>& numbers) const;
+    // The empty text for a missing channel.
+    std::string GetChannelName(ChannelDirection direction, std::uint16_t channel) const;
+    std::string GetChannelLabel(ChannelDirection direction, std::uint16_t channel) const;
+    // Refuses a missing channel and an empty name; cuts the name to
+    // kMaxChannelNameLength characters and refuses it when a channel of the
+    // direction already bears it.
+    bool SetChannelName(ChannelDirection direction, std::uint16_t channel, const std::string& name);
+    // Refuses a missing channel; the label is cut to
+    // VirtualChannel::kMaxLabelLength characters.
+    bool SetChannelLabel(ChannelDirection direction, std::uint16_t channel,
+                         const std::string& label);
     // Number 0 takes the next free number; a used number is refused (false).
     // The channel holds every signal of the VM, with the connector that
     // connectors gives for it or none.
-    bool AddSourceChannel(std::uint16_t number, const SignalConnectorMap& connectors = {});
-    bool AddDestinationChannel(std::uint16_t number, const SignalConnectorMap& connectors = {});
-    // A source and a destination channel for each number.
-    void AddChannelPairs(const std::vector<std::uint16_t>& numbers);
-    // Deletes every source channel with the number; a destination channel
-    // that recorded it as its routed source records none.
-    void RemoveSourceChannel(std::uint16_t number);
-    // Deletes the first destination channel with the number.
-    void RemoveDestinationChannel(std::uint16_t number);
-    VirtualChannel* GetSourceChannel(std::uint16_t number) const;
-    VirtualChannel* GetDestinationChannel(std::uint16_t number) const;
-    const Channels& GetSourceChannels() const { return sourceChannels_; }
-    const Channels& GetDestinationChannels() const { return destinationChannels_; }
-    bool IsSourceChannelNumberFree(std::uint16_t number) const;
-    bool IsDestinationChannelNumberFree(std::uint16_t number) const;
+    bool AddChannel(ChannelDirection direction, std::uint16_t number,
+                    const SignalConnectorMap& connectors = {});
+    // Deletes the channels with the number; a destination channel that
+    // recorded a deleted source channel as its routed source records none.
+    void RemoveChannel(ChannelDirection direction, std::uint16_t number);
+    VirtualChannel* GetChannel(ChannelDirection direction, std::uint16_t number) const;
+    const Channels& GetChannels(ChannelDirection direction) const {
+        return direction == kSource ? sourceChannels_ : destinationChannels_;
+    }
+    bool IsChannelNumberFree(ChannelDirection direction, std::uint16_t number) const;
     // The smallest number from 1 up that no channel of the direction uses.
-    std::uint16_t NextFreeSourceChannelNumber() const;
-    std::uint16_t NextFreeDestinationChannelNumber() const;
+    std::uint16_t NextFreeChannelNumber(ChannelDirection direction) const;
     // New number 0 takes the next free number. A new number in use, and a
     // missing channel, raise VMError InvalidChannelNumber with the new number.
-    void SetSourceChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber);
-    void SetDestinationChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber);
+    void SetChannelNumber(ChannelDirection direction, std::uint16_t oldNumber,
+                          std::uint16_t newNumber);
+    // The channel's name into name; name unchanged when there is no channel.
+    void LookupChannelName(ChannelDirection direction, std::uint16_t number,
+                           std::string& name) const;
+    // ConfigNode::SetName on the channel, when there is one.
+    void RenameChannel(ChannelDirection direction, std::uint16_t number, const std::string& name);
+    // True for a missing channel and for one without any connector.
+    bool IsChannelUnassigned(ChannelDirection direction, std::uint16_t number) const;
+
+    bool AddSourceChannel(std::uint16_t number, const SignalConnectorMap& connectors = {}) {
+        return AddChannel(kSource, number, connectors);
+    }
+    bool AddDestinationChannel(std::uint16_t number, const SignalConnectorMap& connectors = {}) {
+        return AddChannel(kDestination, number, connectors);
+    }
+    // A source and a destination channel for each number.
+    void AddChannelPairs(const std::vector<std::uint16_t>& numbers);
+    void RemoveSourceChannel(std::uint16_t number) { RemoveChannel(kSource, number); }
+    void RemoveDestinationChannel(std::uint16_t number) { RemoveChannel(kDestination, number); }
+    VirtualChannel* GetSourceChannel(std::uint16_t number) const {
+        return GetChannel(kSource, number);
+    }
+    VirtualChannel* GetDestinationChannel(std::uint16_t number) const {
+        return GetChannel(kDestination, number);
+    }
+    const Channels& GetSourceChannels() const { return GetChannels(kSource); }
+    const Channels& GetDestinationChannels() const { return GetChannels(kDestination); }
+    bool IsSourceChannelNumberFree(std::uint16_t number) const {
+        return IsChannelNumberFree(kSource, number);
+    }
+    bool IsDestinationChannelNumberFree(std::uint16_t number) const {
+        return IsChannelNumberFree(kDestination, number);
+    }
+    std::uint16_t NextFreeSourceChannelNumber() const { return NextFreeChannelNumber(kSource); }
+    std::uint16_t NextFreeDestinationChannelNumber() const {
+        return NextFreeChannelNumber(kDestination);
+    }
+    void SetSourceChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber) {
+        SetChannelNumber(kSource, oldNumber, newNumber);
+    }
+    void SetDestinationChannelNumber(std::uint16_t oldNumber, std::uint16_t newNumber) {
+        SetChannelNumber(kDestination, oldNumber, newNumber);
+    }
     // Numbers the channels of each direction 1..n in the order of their old
     // numbers.
     void RenumberChannels();
-    // The channel's name into name; name unchanged when there is no channel.
-    void LookupSourceChannelName(std::uint16_t number, std::string& name) const;
-    void LookupDestinationChannelName(std::uint16_t number, std::string& name) const;
-    // ConfigNode::SetName on the channel, when there is one.
-    void RenameSourceChannel(std::uint16_t number, const std::string& name);
-    void RenameDestinationChannel(std::uint16_t number, const std::string& name);
-    // True for a missing channel and for one without any connector.
-    bool IsSourceChannelUnassigned(std::uint16_t number) const;
-    bool IsDestinationChannelUnassigned(std::uint16_t number) const;
-    // Exchanges the connectors of two channels of a direction (0 source, 1
-    // destination), signal by signal: a signal unassigned on one channel ends
-    // unassigned on the other. Answers false for another direction or a
-    // missing channel. When an enclosure refuses a connector the QvError
-    // passes on and both channels keep their connectors.
+    void LookupSourceChannelName(std::uint16_t number, std::string& name) const {
+        LookupChannelName(kSource, number, name);
+    }
+    void LookupDestinationChannelName(std::uint16_t number, std::string& name) const {
+        LookupChannelName(kDestination, number, name);
+    }
+    void RenameSourceChannel(std::uint16_t number, const std::string& name) {
+        RenameChannel(kSource, number, name);
+    }
+    void RenameDestinationChannel(std::uint16_t number, const std::string& name) {
+        RenameChannel(kDestination, number, name);
+    }
+    bool IsSourceChannelUnassigned(std::uint16_t number) const {
+        return IsChannelUnassigned(kSource, number);
+    }
+    bool IsDestinationChannelUnassigned(std::uint16_t number) const {
+        return IsChannelUnassigned(kDestination, number);
+    }
+    // Exchanges the connectors of two channels of the direction, signal by
+    // signal: a signal unassigned on one channel ends unassigned on the other.
+    // Answers false for a missing channel. When an enclosure refuses a
+    // connector the QvError passes on and both channels keep their
+    // connectors.
+    bool SwapChannelConnectors(ChannelDirection direction, std::uint16_t a, std::uint16_t b);
+    // As above for direction 0 (source) or 1 (destination); false for any
+    // other number.
     bool SwapChannelConnectors(std::int32_t direction, std::uint16_t a, std::uint16_t b);
     // The number of the source channel routed to the destination channel; 0
     // for none. Both require a valid VM (QvError "Attempt to get output
@@ -314,10 +392,11 @@ public:
     bool IsSyncParticipant(Enclosure* enclosure) const;
 
     // --- Connectors ------------------------------------------------------------
-    // Direction 0 works on the source channels and input connectors, any
-    // other on the destination channels and output connectors. The connector
-    // number is the enclosure's normalized number on the signal path; path 0
-    // is the enclosure's lowest signal path.
+    // Source channels take input connectors, destination channels output
+    // connectors. The connector number is the enclosure's normalized number on
+    // the signal path; path 0 is the enclosure's lowest signal path. Where an
+    // operation also takes the direction as a number, 0 is source and any
+    // other number destination.
     //
     // Assigns the connector to the signal on the channel. A missing channel
     // raises VMError InvalidChannelNumber, a missing connector (and, while
@@ -327,12 +406,22 @@ public:
     // make connector assignment on VM ..."; an enclosure's refusal passes on.
     // In every case the VM stays unchanged. An unassociated signal becomes
     // associated with the connector's matrix.
-    void AssignConnector(std::int32_t direction, std::uint16_t channel, Enclosure* enclosure,
+    void AssignConnector(ChannelDirection direction, std::uint16_t channel, Enclosure* enclosure,
                          ZoSignal* signal, std::int32_t connectorNumber, std::int32_t signalPath);
+    void AssignConnector(std::int32_t direction, std::uint16_t channel, Enclosure* enclosure,
+                         ZoSignal* signal, std::int32_t connectorNumber, std::int32_t signalPath) {
+        AssignConnector(ChannelDirectionOf(direction), channel, enclosure, signal, connectorNumber,
+                        signalPath);
+    }
     // The channel's first entry holding the connector loses it; errors as
     // AssignConnector.
-    void UnassignConnector(std::int32_t direction, std::uint16_t channel, Enclosure* enclosure,
+    void UnassignConnector(ChannelDirection direction, std::uint16_t channel, Enclosure* enclosure,
                            std::int32_t connectorNumber, std::int32_t signalPath);
+    void UnassignConnector(std::int32_t direction, std::uint16_t channel, Enclosure* enclosure,
+                           std::int32_t connectorNumber, std::int32_t signalPath) {
+        UnassignConnector(ChannelDirectionOf(direction), channel, enclosure, connectorNumber,
+                          signalPath);
+    }
     // Takes the connector out of the channels that can hold it: input
     // connectors out of the source channels, output connectors out of the
     // destination channels, others out of both.
@@ -343,18 +432,36 @@ public:
     bool UsesConnector(const ConnectorRef* connector, const ZoSignal* signal = nullptr) const;
     bool IsConnectorUsedMoreThanOnce(const ConnectorRef* connector,
                                      const ZoSignal* signal = nullptr) const;
-    ConnectorRef* GetSourceConnector(std::uint16_t channel, ZoSignal* signal) const;
-    ConnectorRef* GetDestinationConnector(std::uint16_t channel, ZoSignal* signal) const;
+    // The channel's connector for the signal; null without channel or entry.
+    ConnectorRef* GetConnector(ChannelDirection direction, std::uint16_t channel,
+                               ZoSignal* signal) const;
+    ConnectorRef* GetSourceConnector(std::uint16_t channel, ZoSignal* signal) const {
+        return GetConnector(kSource, channel, signal);
+    }
+    ConnectorRef* GetDestinationConnector(std::uint16_t channel, ZoSignal* signal) const {
+        return GetConnector(kDestination, channel, signal);
+    }
     bool ReferencesEnclosure(const Enclosure* enclosure) const;
     // Appends the normalized numbers of the channel's connectors of the
     // enclosure.
+    void GetChannelConnectorNumbers(ChannelDirection direction, std::uint16_t channel,
+                                    const Enclosure* enclosure,
+                                    std::vector<std::int32_t>& numbers) const;
     void GetSourceChannelConnectorNumbers(std::uint16_t channel, const Enclosure* enclosure,
-                                          std::vector<std::int32_t>& numbers) const;
+                                          std::vector<std::int32_t>& numbers) const {
+        GetChannelConnectorNumbers(kSource, channel, enclosure, numbers);
+    }
     void GetDestinationChannelConnectorNumbers(std::uint16_t channel, const Enclosure* enclosure,
-                                               std::vector<std::int32_t>& numbers) const;
+                                               std::vector<std::int32_t>& numbers) const {
+        GetChannelConnectorNumbers(kDestination, channel, enclosure, numbers);
+    }
     // Appends, channel by channel, the enclosure's connectors.
-    void GetConnectorsOfEnclosure(std::int32_t direction, const Enclosure* enclosure,
+    void GetConnectorsOfEnclosure(ChannelDirection direction, const Enclosure* enclosure,
                                   std::vector<ConnectorRef*>& connectors) const;
+    void GetConnectorsOfEnclosure(std::int32_t direction, const Enclosure* enclosure,
+                                  std::vector<ConnectorRef*>& connectors) const {
+        GetConnectorsOfEnclosure(ChannelDirectionOf(direction), enclosure, connectors);
+    }
 
     // --- Joining ---------------------------------------------------------------
     // True for at most one VM, or when no two of the VMs share a signal.
@@ -370,22 +477,18 @@ public:
                              std::int32_t mode);
 
 private:
-    Channels& ChannelsOf(std::int32_t direction) {
-        return direction == VirtualChannel::kSource ? sourceChannels_ : destinationChannels_;
+    static constexpr ChannelDirection kSource = ChannelDirection::Source;
+    static constexpr ChannelDirection kDestination = ChannelDirection::Destination;
+
+    Channels& ChannelsOf(ChannelDirection direction) {
+        return direction == kSource ? sourceChannels_ : destinationChannels_;
     }
-    const Channels& ChannelsOf(std::int32_t direction) const {
-        return direction == VirtualChannel::kSource ? sourceChannels_ : destinationChannels_;
-    }
-    bool AddChannel(std::int32_t direction, std::uint16_t number,
-                    const SignalConnectorMap& connectors);
-    void SetChannelNumber(std::int32_t direction, std::uint16_t oldNumber, std::uint16_t newNumber);
-    bool SetChannelName(std::int32_t direction, std::uint16_t number, const std::string& name);
     // The channel of the direction for a connector operation; VMError
     // InvalidChannelNumber when there is none.
-    VirtualChannel& ConnectorChannel(std::int32_t direction, std::uint16_t number) const;
+    VirtualChannel& ConnectorChannel(ChannelDirection direction, std::uint16_t number) const;
     // The enclosure's connector at the normalized number; VMError
     // InvalidConnectorNumber when there is none.
-    Connector& FindConnector(std::int32_t direction, Enclosure* enclosure,
+    Connector& FindConnector(ChannelDirection direction, Enclosure* enclosure,
                              std::int32_t connectorNumber, std::int32_t signalPath) const;
     // Sets bits 0 and 1 of a 422 signal's word by its name; other signals are
     // left alone. VMError InvalidSignal for a 422 signal of another name.

@@ -7,11 +7,11 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
-#include "foundation/TypedErrors.h"
 #include "model/Connector.h"
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
 #include "model/Reporter.h"
+#include "model/VMError.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 
@@ -82,7 +82,7 @@ bool VirtualMatrix::HoldsSignal(const ZoSignal* signal) const {
 
 void VirtualMatrix::ThrowInvalidSignal(const ZoSignal* signal) const {
     throw VMError(this, VMError::ErrorType_InvalidSignal, QV_LOC(kFile),
-                  ErrorDetail(static_cast<const ErrorNode*>(signal)));
+                  ErrorDetail(static_cast<const ConfigNode*>(signal)));
 }
 
 void VirtualMatrix::AddSignal(ZoSignal* signal, Matrix* matrix) {
@@ -378,10 +378,9 @@ bool VirtualMatrix::IsSyncParticipant(Enclosure* enclosure) const {
 
 // --- Connectors ----------------------------------------------------------------
 
-VirtualChannel& VirtualMatrix::ConnectorChannel(std::int32_t direction,
+VirtualChannel& VirtualMatrix::ConnectorChannel(ChannelDirection direction,
                                                 std::uint16_t number) const {
-    VirtualChannel* channel = direction == VirtualChannel::kSource ? GetSourceChannel(number)
-                                                                   : GetDestinationChannel(number);
+    VirtualChannel* channel = GetChannel(direction, number);
     if (channel == nullptr) {
         throw VMError(this, VMError::ErrorType_InvalidChannelNumber, QV_LOC(kFile),
                       ErrorDetail(std::int64_t{number}));
@@ -389,15 +388,14 @@ VirtualChannel& VirtualMatrix::ConnectorChannel(std::int32_t direction,
     return *channel;
 }
 
-Connector& VirtualMatrix::FindConnector(std::int32_t direction, Enclosure* enclosure,
+Connector& VirtualMatrix::FindConnector(ChannelDirection direction, Enclosure* enclosure,
                                         std::int32_t connectorNumber,
                                         std::int32_t signalPath) const {
     Connector* connector = nullptr;
     if (enclosure != nullptr) {
         const int path = signalPath == 0 ? LowestSignalPath(*enclosure) : signalPath;
-        connector = direction == VirtualChannel::kSource
-                        ? enclosure->GetInputConnector(connectorNumber, path)
-                        : enclosure->GetOutputConnector(connectorNumber, path);
+        connector = direction == kSource ? enclosure->GetInputConnector(connectorNumber, path)
+                                         : enclosure->GetOutputConnector(connectorNumber, path);
     }
     if (connector == nullptr) {
         throw VMError(this, VMError::ErrorType_InvalidConnectorNumber, QV_LOC(kFile),
@@ -406,7 +404,7 @@ Connector& VirtualMatrix::FindConnector(std::int32_t direction, Enclosure* enclo
     return *connector;
 }
 
-void VirtualMatrix::AssignConnector(std::int32_t direction, std::uint16_t channelNumber,
+void VirtualMatrix::AssignConnector(ChannelDirection direction, std::uint16_t channelNumber,
                                     Enclosure* enclosure, ZoSignal* signal,
                                     std::int32_t connectorNumber, std::int32_t signalPath) {
     VirtualChannel& channel = ConnectorChannel(direction, channelNumber);
@@ -421,8 +419,8 @@ void VirtualMatrix::AssignConnector(std::int32_t direction, std::uint16_t channe
     if (matrix != nullptr && entry->second != nullptr && entry->second != matrix) {
         const std::string text =
             "Unable to make connector assignment on VM " + DecimalString(number_) +
-            (direction == VirtualChannel::kSource ? ", input " : ", output ") +
-            DecimalString(channelNumber) + " due to matrix association conflict.";
+            (direction == kSource ? ", input " : ", output ") + DecimalString(channelNumber) +
+            " due to matrix association conflict.";
         throw QvError(text.c_str(), ErrorClass_UnknownQvError, 0, 0, QV_LOC(kFile),
                       ErrorRating_Error);
     }
@@ -435,7 +433,7 @@ void VirtualMatrix::AssignConnector(std::int32_t direction, std::uint16_t channe
     }
 }
 
-void VirtualMatrix::UnassignConnector(std::int32_t direction, std::uint16_t channelNumber,
+void VirtualMatrix::UnassignConnector(ChannelDirection direction, std::uint16_t channelNumber,
                                       Enclosure* enclosure, std::int32_t connectorNumber,
                                       std::int32_t signalPath) {
     VirtualChannel& channel = ConnectorChannel(direction, channelNumber);
@@ -498,13 +496,9 @@ bool VirtualMatrix::IsConnectorUsedMoreThanOnce(const ConnectorRef* connector,
     return CountHolders(*this, connector, signal) > 1;
 }
 
-ConnectorRef* VirtualMatrix::GetSourceConnector(std::uint16_t channel, ZoSignal* signal) const {
-    return ConnectorOf(GetSourceChannel(channel), signal);
-}
-
-ConnectorRef* VirtualMatrix::GetDestinationConnector(std::uint16_t channel,
-                                                     ZoSignal* signal) const {
-    return ConnectorOf(GetDestinationChannel(channel), signal);
+ConnectorRef* VirtualMatrix::GetConnector(ChannelDirection direction, std::uint16_t channel,
+                                          ZoSignal* signal) const {
+    return ConnectorOf(GetChannel(direction, channel), signal);
 }
 
 bool VirtualMatrix::ReferencesEnclosure(const Enclosure* enclosure) const {
@@ -515,28 +509,20 @@ bool VirtualMatrix::ReferencesEnclosure(const Enclosure* enclosure) const {
            std::any_of(destinationChannels_.begin(), destinationChannels_.end(), references);
 }
 
-void VirtualMatrix::GetSourceChannelConnectorNumbers(std::uint16_t channel,
-                                                     const Enclosure* enclosure,
-                                                     std::vector<std::int32_t>& numbers) const {
+void VirtualMatrix::GetChannelConnectorNumbers(ChannelDirection direction, std::uint16_t channel,
+                                               const Enclosure* enclosure,
+                                               std::vector<std::int32_t>& numbers) const {
     std::vector<std::int32_t> paths;
-    if (const VirtualChannel* c = GetSourceChannel(channel)) {
+    if (const VirtualChannel* c = GetChannel(direction, channel)) {
         c->GetConnectorNumbersOfEnclosure(enclosure, numbers, paths);
     }
 }
 
-void VirtualMatrix::GetDestinationChannelConnectorNumbers(
-    std::uint16_t channel, const Enclosure* enclosure, std::vector<std::int32_t>& numbers) const {
-    std::vector<std::int32_t> paths;
-    if (const VirtualChannel* c = GetDestinationChannel(channel)) {
-        c->GetConnectorNumbersOfEnclosure(enclosure, numbers, paths);
-    }
-}
-
-void VirtualMatrix::GetConnectorsOfEnclosure(std::int32_t direction, const Enclosure* enclosure,
+void VirtualMatrix::GetConnectorsOfEnclosure(ChannelDirection direction, const Enclosure* enclosure,
                                              std::vector<ConnectorRef*>& connectors) const {
-    const Channels& channels =
-        direction == VirtualChannel::kSource ? sourceChannels_ : destinationChannels_;
-    for (const auto& channel : channels) channel->GetConnectorsOfEnclosure(enclosure, connectors);
+    for (const auto& channel : GetChannels(direction)) {
+        channel->GetConnectorsOfEnclosure(enclosure, connectors);
+    }
 }
 
 // --- Joining -------------------------------------------------------------------
@@ -559,22 +545,18 @@ void VirtualMatrix::JoinVirtualMatrices(const std::vector<VirtualMatrix*>& vms,
     if (!CanJoin(vms)) throw VMError(this, VMError::ErrorType_InvalidSignal, QV_LOC(kFile));
     const bool sources = mode == 0 || mode == 2;
     const bool destinations = mode == 1 || mode == 2;
-    if (sources) {
-        for (std::uint16_t n : sourceNumbers) {
-            if (IsSourceChannelNumberFree(n)) AddSourceChannel(n);
+    const auto addChannels = [this](ChannelDirection direction,
+                                    const std::vector<std::uint16_t>& numbers) {
+        for (std::uint16_t n : numbers) {
+            if (IsChannelNumberFree(direction, n)) AddChannel(direction, n);
         }
-    }
-    if (destinations) {
-        for (std::uint16_t n : destinationNumbers) {
-            if (IsDestinationChannelNumberFree(n)) AddDestinationChannel(n);
-        }
-    }
-    const auto joinChannels = [this](const VirtualMatrix& vm, std::int32_t direction,
+    };
+    if (sources) addChannels(kSource, sourceNumbers);
+    if (destinations) addChannels(kDestination, destinationNumbers);
+    const auto joinChannels = [this](const VirtualMatrix& vm, ChannelDirection direction,
                                      const std::vector<std::uint16_t>& numbers) {
         for (std::uint16_t n : numbers) {
-            const VirtualChannel* theirs = direction == VirtualChannel::kSource
-                                               ? vm.GetSourceChannel(n)
-                                               : vm.GetDestinationChannel(n);
+            const VirtualChannel* theirs = vm.GetChannel(direction, n);
             if (theirs == nullptr) {
                 throw VMError(&vm, VMError::ErrorType_InvalidChannelNumber, QV_LOC(kFile),
                               ErrorDetail(std::int64_t{n}));
@@ -594,8 +576,8 @@ void VirtualMatrix::JoinVirtualMatrices(const std::vector<VirtualMatrix*>& vms,
                 // A signal this VM holds already stays as it is.
             }
         }
-        if (sources) joinChannels(*vm, VirtualChannel::kSource, sourceNumbers);
-        if (destinations) joinChannels(*vm, VirtualChannel::kDestination, destinationNumbers);
+        if (sources) joinChannels(*vm, kSource, sourceNumbers);
+        if (destinations) joinChannels(*vm, kDestination, destinationNumbers);
     }
     UpdateParticipants();
 }

@@ -1,7 +1,7 @@
 #include "model/ZoSignal.h"
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
+#include "model/INIError.h"
 #include "model/Reporter.h"
 
 namespace qv {
@@ -17,10 +17,7 @@ ZoSignal::ZoSignal(const std::string& name, const std::string& description,
     : ConfigNode(name), RootNode(description), signalType_(signalType) {}
 
 ZoSignal::ZoSignal(const ZoSignal& other)
-    : ConfigNode(other),
-      RootNode(other.GetAbbreviation()),
-      SignalErrorSubject(other),
-      signalType_(other.signalType_) {}
+    : ConfigNode(other), RootNode(other.GetAbbreviation()), signalType_(other.signalType_) {}
 
 ZoSignal::~ZoSignal() = default;
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/ErrorSubjects.h"
 #include "model/ConfigNode.h"
 #include "model/Enumerations.h"
 #include "model/RootNode.h"
@@ -15,7 +14,7 @@ namespace qv {
 // database defines it; the description is kept as the root-node abbreviation.
 // Every signal belongs to the signal catalogue; models, virtual matrices and
 // channels only refer to it.
-class ZoSignal : public ConfigNode, public RootNode, public SignalErrorSubject {
+class ZoSignal : public ConfigNode, public RootNode {
 public:
     ZoSignal(const std::string& name, const std::string& description,
              ConnectorSignalType signalType);
@@ -54,8 +53,6 @@ public:
     std::string GetDescription() const { return GetAbbreviation(); }
     // Same name (exact) and same type.
     bool Matches(const ZoSignal& other) const;
-
-    std::int32_t ErrorSignalType() const override { return signalType_; }
 
 private:
     ZoSignal(const ZoSignal& other);

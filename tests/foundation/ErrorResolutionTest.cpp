@@ -7,7 +7,6 @@
 #include <typeinfo>
 
 #include "ErrorExpectations.h"
-#include "FakeErrorNodes.h"
 #include "RecordingInformationUI.h"
 #include "foundation/ERError.h"
 #include "foundation/ErrorProperties.h"
@@ -30,6 +29,17 @@ struct RecordingResolution : ErrorResolution {
         return std::make_unique<RecordingResolution>();
     }
 };
+
+// A typed error of one of the classes that higher layers raise (the help page
+// and the repair mappings go by class).
+template <std::int32_t kClass>
+class ClassError : public TypedQvError<kClass, 4> {
+public:
+    explicit ClassError(std::int32_t type) : TypedQvError<kClass, 4>(type, 0, ErrorRating_Error) {}
+    QV_ERROR_MOVE_TO_HEAP(ClassError)
+};
+using EnclosureClassError = ClassError<ErrorClass_EnclosureError>;
+using VMClassError = ClassError<ErrorClass_VMError>;
 
 class ErrorResolutionTest : public ::testing::Test {
 protected:
@@ -143,9 +153,8 @@ TEST_F(ErrorResolutionTest, Options) {
 
 TEST_F(ErrorResolutionTest, DisplayHelpShowsThePageOfTheErrorClass) {
     UseApplicationContext();
-    test::FakeVM vm("VM-A", 1, 1);
     QvError plain("p", 2);
-    VMError vmError(&vm, 3, 0, 1);
+    VMClassError vmError(3);
     HostSystemError host("h", 0);
     plain.SetStrategy(ERFlag_DisplayHelp, ERStrategy_None);  // the help strategy is fixed
     plain.DisplayHelp();
@@ -220,10 +229,9 @@ TEST_F(ErrorResolutionTest, ERErrorAnswersForItsError) {
 }
 
 TEST_F(ErrorResolutionTest, ERErrorRepairsThroughTheRegistry) {
-    test::FakeEnclosure north("North", 0x10, 1);
-    ERError e(EnclosureError(&north, 1, 0), ERContext_Configuration, ERStrategy_ReplaceWord,
+    ERError e(EnclosureClassError(1), ERContext_Configuration, ERStrategy_ReplaceWord,
               ERStrategy_ReplaceWord);
-    EXPECT_EQ(typeid(e.GetError()), typeid(EnclosureError));
+    EXPECT_EQ(typeid(e.GetError()), typeid(EnclosureClassError));
     ExpectERException([&] { e.GuideRepair(); }, ErrorType_ResolutionNotFound);
 
     UseApplicationContext();
@@ -243,30 +251,6 @@ TEST_F(ErrorResolutionTest, ERErrorRepairsThroughTheRegistry) {
     e.DisplayHelp();
     ASSERT_EQ(viewer_.shown.size(), 1u);
     EXPECT_EQ(viewer_.shown[0].second, "Enclosure_Errors.htm");
-}
-
-TEST_F(ErrorResolutionTest, ErrorPropertiesFields) {
-    test::FakeEnclosure north("North", 0x10, 1);
-    EnclosureError e(&north, EnclosureError::ErrorType_InvalidBoardID, 220180123, 18);
-    const ErrorPropertiesFields f = FormatErrorProperties(e);
-    EXPECT_EQ(f.ToList(),
-              (PropertyList{
-                  {"Auto Repair", "None"},
-                  {"Error Class", "EnclosureError"},
-                  {"Display Help", "DisplayHelpFile"},
-                  {"Guide Repair", "None"},
-                  {"Error Instance", "1"},
-                  {"Unique Error Number", "0x06000201"},
-                  {"Severity", "Warning"},
-                  {"Source Number", "220180123"},
-                  {"Error Type", "2"},
-                  {"Error Context", "unknown"},
-                  {"Summary", "warning: Invalid Board ID of 0x000012 on enclosure North"},
-                  {"Version", "2"},
-                  {"Version", "2"},
-                  {"File", "018"},
-                  {"Line", "0123"},
-              }));
 }
 
 TEST_F(ErrorResolutionTest, ErrorPropertiesOfOddErrors) {

@@ -73,10 +73,10 @@ TEST_F(ExceptionAccumulatorTest, SummaryTitles) {
 }
 
 TEST_F(ExceptionAccumulatorTest, ContainsTellsKindsByDynamicType) {
-    acc_.Add(INIError(INIError::ErrorType_InvalidBoardID, ""));
-    EXPECT_TRUE(acc_.Contains<INIError>());
+    acc_.Add(QvNetworkError(0x01020005));
+    EXPECT_TRUE(acc_.Contains<QvNetworkError>());
     EXPECT_FALSE(acc_.Contains<QvError>());  // the exact class only
-    EXPECT_FALSE(acc_.Contains<VMError>());
+    EXPECT_FALSE(acc_.Contains<HostSystemError>());
     try {
         throw HostSystemError("x", 0);
     } catch (QvError& e) {

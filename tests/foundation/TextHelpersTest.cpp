@@ -107,6 +107,12 @@ TEST(TextHelpers, LeftString) {
     EXPECT_EQ(LeftString("abc", 0), "");
 }
 
+TEST(TextHelpers, AfterFirstUnderscore) {
+    EXPECT_EQ(AfterFirstUnderscore("ConnectorSignalType_422_X"), "422_X");
+    EXPECT_EQ(AfterFirstUnderscore("Plain"), "Plain");
+    EXPECT_EQ(AfterFirstUnderscore("Trailing_"), "");
+}
+
 TEST(TextHelpers, ForbiddenNameChars) {
     std::vector<char> list{'x'};
     ForbiddenNameChars(list);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/DatabasePath.h"
 #include "hwdb/HwdbTestSupport.h"
 #include "hwdb/INIVersionCheck.h"
@@ -15,6 +14,7 @@
 #include "hwdb/IniFile.h"
 #include "hwdb/TempIniFile.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

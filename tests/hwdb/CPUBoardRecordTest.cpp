@@ -4,13 +4,13 @@
 #include <variant>
 
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/DatabasePath.h"
 #include "hwdb/HwdbTestSupport.h"
 #include "hwdb/INI_CPUBoardFactory.h"
 #include "hwdb/IniFile.h"
 #include "hwdb/TempIniFile.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

@@ -7,7 +7,6 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/DatabasePath.h"
 #include "hwdb/GenericCenterBoards.h"
 #include "hwdb/HwdbTestSupport.h"
@@ -15,6 +14,7 @@
 #include "hwdb/IniFile.h"
 #include "hwdb/TempIniFile.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

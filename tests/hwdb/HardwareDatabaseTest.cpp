@@ -7,11 +7,11 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/BoardCatalogue.h"
 #include "hwdb/HardwareDatabase.h"
 #include "hwdb/HwdbTestSupport.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

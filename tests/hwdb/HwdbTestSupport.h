@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/DelimiterParser.h"
 #include "hwdb/INIBoardFactory.h"
 #include "model/Board.h"
 #include "model/Enumerations.h"
+#include "model/INIError.h"
 
 namespace qv::test_support {
 

@@ -5,10 +5,10 @@
 #include <variant>
 #include <vector>
 
-#include "foundation/TypedErrors.h"
 #include "hwdb/HwdbTestSupport.h"
 #include "hwdb/INI_IOBoardFactory.h"
 #include "model/Board.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

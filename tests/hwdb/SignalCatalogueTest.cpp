@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/DatabasePath.h"
 #include "hwdb/IniFile.h"
 #include "hwdb/SignalCatalogue.h"

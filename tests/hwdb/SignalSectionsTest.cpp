@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/DatabasePath.h"
 #include "hwdb/INIAggregateSignalFactory.h"
 #include "hwdb/INISignalFactory.h"
@@ -13,6 +12,7 @@
 #include "hwdb/SignalCatalogue.h"
 #include "hwdb/SignalTestSupport.h"
 #include "hwdb/TempIniFile.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

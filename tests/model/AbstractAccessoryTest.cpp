@@ -5,9 +5,9 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "model/AbstractAccessory.h"
 #include "model/ControllerTestNodes.h"
+#include "model/DeviceErrors.h"
 #include "model/ReportRecords.h"
 
 namespace qv {

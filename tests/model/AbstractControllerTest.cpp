@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "model/AbstractController.h"
 #include "model/ControllerTestNodes.h"
+#include "model/DeviceErrors.h"
 #include "model/ReportRecords.h"
+#include "model/ZoModelError.h"
 
 namespace qv {
 namespace {
@@ -63,10 +64,9 @@ TEST_F(AbstractControllerTest, NodeBasics) {
     EXPECT_EQ(panel.GetQvNetID(), 0x1234u);
     EXPECT_EQ(panel.GetSerialNumber(), "S-1");
     EXPECT_EQ(panel.GetRootNodeType(), ZoCoreRootNode_FrontPanel);
-    EXPECT_EQ(panel.ErrorRootNodeType(), ZoCoreRootNode_FrontPanel);
 
     ControllerError e(&panel, ControllerError::ErrorType_InvalidQvNetID, 0);
-    EXPECT_EQ(e.GetController(), &panel);  // the controller is an error subject
+    EXPECT_EQ(e.GetController(), &panel);  // the error keeps the controller
     EXPECT_STREQ(e.GetText(), "error: Invalid QvNetID on controller P");
 }
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "model/BindTarget.h"
 #include "model/BindableNode.h"
+#include "model/EnclosureError.h"
 #include "model/TestNodes.h"
 
 namespace qv {
@@ -268,7 +268,7 @@ TEST_F(BindableNodeTest, EnclosureErrorsReadTheBoundNodesAddress) {
     TargetNode enclosure("E1");
     DeviceNode device("Dev", 0x00ABCD);
     EnclosureError e(nullptr, EnclosureError::ErrorType_InvalidBoundNode, 0,
-                     ErrorDetail{static_cast<const ErrorNode*>(&device)});
+                     ErrorDetail{static_cast<const ConfigNode*>(&device)});
     EXPECT_NE(std::string(e.GetText()).find("Dev with QvNet ID 0x00abcd"), std::string::npos)
         << e.GetText();
 }

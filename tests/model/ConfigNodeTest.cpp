@@ -5,11 +5,10 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "model/ConfigNode.h"
 #include "model/NodeRegistry.h"
-#include "foundation/ModelEnumTexts.h"
 #include "model/TestNodes.h"
+#include "model/ZoModelError.h"
 
 namespace qv {
 namespace {
@@ -61,7 +60,7 @@ TEST_F(ConfigNodeTest, Names) {
     EXPECT_TRUE(unnamed.SetName("Bob"));
     EXPECT_FALSE(unnamed.SetName(""));
     EXPECT_EQ(unnamed.GetName(), "Bob");
-    EXPECT_EQ(static_cast<const ErrorNode&>(unnamed).GetName(), "Bob");
+    EXPECT_EQ(static_cast<const ConfigNode&>(unnamed).GetName(), "Bob");
 }
 
 TEST_F(ConfigNodeTest, CloneIsANewNodeWithANewId) {
@@ -139,21 +138,6 @@ TEST_F(ConfigNodeTest, LookupWhileAnotherThreadBuildsNodes) {
     EXPECT_GT(found, 0);
     EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
     EXPECT_EQ(NodeRegistry::Instance().NextId(), 2002u);
-}
-
-}  // namespace
-}  // namespace qv
-
-namespace qv {
-namespace {
-
-TEST(ModelEnumTexts, ErrorsQuoteModelTextsOnceANodeExists) {
-    test::LeafNode node("n");
-    EXPECT_EQ(ModelEnumText(ModelEnumeration::ConfigNodeType, ConfigNodeType_Enclosure),
-              "ConfigNodeType_Enclosure");
-    EXPECT_EQ(ModelEnumText(ModelEnumeration::ZoCoreRootNode, ZoCoreRootNode_Torvane),
-              "ZoCoreRootNode_Torvane");
-    EXPECT_EQ(ShortModelEnumText(ModelEnumeration::ConfigNodeType, 5), "5");  // no text
 }
 
 }  // namespace

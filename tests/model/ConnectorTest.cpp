@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "model/Connector.h"
+#include "model/EnclosureError.h"
 #include "model/EnclosureTestSupport.h"
 
 namespace qv {

@@ -5,7 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "model/EnclosureError.h"
 #include "model/EnclosureTestSupport.h"
+#include "model/INIError.h"
 
 namespace qv {
 namespace {

@@ -5,7 +5,10 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "model/BindableNode.h"
+#include "model/EnclosureError.h"
 #include "model/EnclosureTestSupport.h"
+#include "model/INIError.h"
+#include "model/ZoModelError.h"
 
 namespace qv {
 namespace {
@@ -119,8 +122,8 @@ TEST_F(EnclosureTest, ModelQuestionsOfTheBase) {
     const IOSlot stranger(2);
     EXPECT_FALSE(e.HasSlot(&stranger));
     EXPECT_EQ(e.GetDescription(), "Main frame");
-    EXPECT_EQ(e.ErrorQvNetID(), 0x100u);
-    EXPECT_EQ(e.ErrorRootNodeType(), ZoCoreRootNode_Torvane);
+    EXPECT_EQ(e.GetQvNetID(), 0x100u);
+    EXPECT_EQ(e.GetRootNodeType(), ZoCoreRootNode_Torvane);
 }
 
 TEST_F(EnclosureTest, ValidOnlyOnceTheConnectorListsAreRebuilt) {

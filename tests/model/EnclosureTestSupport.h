@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "model/Board.h"
 #include "model/Enclosure.h"
 #include "model/EnclosureServices.h"
+#include "model/INIError.h"
 #include "model/NodeRegistry.h"
 #include "model/Reporter.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "model/LocalPreset.h"
 #include "model/RecordingReporter.h"
 #include "model/TestNodes.h"
+#include "model/ZoModelError.h"
 
 namespace qv {
 namespace {

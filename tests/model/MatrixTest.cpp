@@ -83,7 +83,7 @@ TEST_F(EnclosureMatrices, AddRefusesInvalidMatricesAndHandsThemBack) {
     EXPECT_EQ(e.FindMatrixByName("Again")->GetNumber(), 1);
     EXPECT_EQ(e.FindMatrixByName("None"), nullptr);
     EXPECT_EQ(e.GetMatrix(2), nullptr);
-    EXPECT_EQ(e.GetMatrix(1)->ErrorEnclosureName(), "Frame");
+    EXPECT_EQ(e.GetMatrix(1)->GetEnclosureName(), "Frame");
 }
 
 TEST_F(EnclosureMatrices, RemoveHandsTheMatrixOverAndClearDeletes) {

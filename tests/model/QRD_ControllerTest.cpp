@@ -8,10 +8,11 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
-#include "foundation/TypedErrors.h"
 #include "model/ControllerTestNodes.h"
+#include "model/DeviceErrors.h"
 #include "model/QRD_Controller.h"
 #include "model/ReportRecords.h"
+#include "model/ZoModelError.h"
 
 namespace qv {
 namespace {

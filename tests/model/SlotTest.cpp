@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/EnclosureError.h"
 #include "model/EnclosureTestSupport.h"
 #include "model/Slot.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "model/FakeConnectors.h"
 #include "model/RecordingReporter.h"
 #include "model/TestNodes.h"
+#include "model/VMError.h"
 #include "model/VirtualChannel.h"
 
 namespace qv {
@@ -68,7 +68,7 @@ TEST_F(VirtualChannelTest, NamesFollowTheNumber) {
     EXPECT_EQ(in.GetChannelName(), "Camera 1");
 
     EXPECT_EQ(in.GetNodeType(), ConfigNodeType_VirtualChannel);
-    EXPECT_EQ(in.ErrorChannelNumber(), 8);
+    EXPECT_EQ(in.GetNumber(), 8);
     EXPECT_TRUE(in.HasChildList());
 }
 
@@ -91,7 +91,8 @@ TEST_F(VirtualChannelTest, LabelsKeep63CharactersAlsoInCopies) {
     EXPECT_EQ(ch.GetLabel(), sixty);
     ch.SetLabel(seventy);
     EXPECT_EQ(ch.GetLabel(), seventy.substr(0, 63));
-    EXPECT_EQ(VirtualChannel(2, 0, {}, "", seventy).GetLabel(), seventy.substr(0, 63));
+    EXPECT_EQ(VirtualChannel(2, VirtualChannel::kSource, {}, "", seventy).GetLabel(),
+              seventy.substr(0, 63));
 
     // The clone keeps the whole label, so it equals its original.
     ch.SetLabel(sixty);
@@ -253,20 +254,22 @@ TEST_F(VirtualChannelTest, ConnectorQueries) {
 
 TEST_F(VirtualChannelTest, IsEqual) {
     const VirtualChannel ch(5, VirtualChannel::kSource, {{&w().red, &w().in7}}, "Cam", "l");
-    EXPECT_TRUE(ch.IsEqual(VirtualChannel(5, 0, {{&w().red, &w().in7}}, "Other name", "l")));
+    EXPECT_TRUE(ch.IsEqual(
+        VirtualChannel(5, VirtualChannel::kSource, {{&w().red, &w().in7}}, "Other name", "l")));
     const VirtualChannel different[] = {
-        VirtualChannel(6, 0, {{&w().red, &w().in7}}, "Cam", "l"),
-        VirtualChannel(5, 1, {{&w().red, &w().in7}}, "Cam", "l"),
-        VirtualChannel(5, 0, {{&w().red, &w().in7}}, "Cam", "m"),
-        VirtualChannel(5, 0, {{&w().red, &w().in8}}, "Cam", "l"),
-        VirtualChannel(5, 0, {{&w().green, &w().in7}}, "Cam", "l"),
-        VirtualChannel(5, 0, {{&w().red, &w().in7}, {&w().green, nullptr}}, "Cam", "l"),
+        VirtualChannel(6, VirtualChannel::kSource, {{&w().red, &w().in7}}, "Cam", "l"),
+        VirtualChannel(5, VirtualChannel::kDestination, {{&w().red, &w().in7}}, "Cam", "l"),
+        VirtualChannel(5, VirtualChannel::kSource, {{&w().red, &w().in7}}, "Cam", "m"),
+        VirtualChannel(5, VirtualChannel::kSource, {{&w().red, &w().in8}}, "Cam", "l"),
+        VirtualChannel(5, VirtualChannel::kSource, {{&w().green, &w().in7}}, "Cam", "l"),
+        VirtualChannel(5, VirtualChannel::kSource, {{&w().red, &w().in7}, {&w().green, nullptr}},
+                       "Cam", "l"),
     };
     for (const VirtualChannel& other : different) {
         SCOPED_TRACE(other.GetId());
         EXPECT_FALSE(ch.IsEqual(other));
     }
-    VirtualChannel renamed(5, 0, {{&w().red, &w().in7}}, "Cam", "l");
+    VirtualChannel renamed(5, VirtualChannel::kSource, {{&w().red, &w().in7}}, "Cam", "l");
     renamed.Assign(VirtualChannelReport{"I_Ch:0099", 5, 0, {}, "Cam", "l", 0});
     EXPECT_EQ(renamed.GetNodeName(), "I_Ch:0099");
     EXPECT_FALSE(ch.IsEqual(renamed));
@@ -284,7 +287,8 @@ TEST_F(VirtualChannelTest, Compare) {
     FakeConnector their6(&studio2, 6);
     FakeConnector halvex7(&halvex, 7);
 
-    const VirtualChannel mine(3, 0, {{&w().red, &w().in7}, {&w().green, nullptr}}, "Cam");
+    const VirtualChannel mine(3, VirtualChannel::kSource,
+                              {{&w().red, &w().in7}, {&w().green, nullptr}}, "Cam");
     struct Case {
         const char* what;
         VirtualChannel other;
@@ -293,31 +297,32 @@ TEST_F(VirtualChannelTest, Compare) {
     };
     Case cases[] = {
         {"same",
-         VirtualChannel(3, 0, {{&red2, &their5}, {&green2, nullptr}}, "Cam"),
+         VirtualChannel(3, VirtualChannel::kSource, {{&red2, &their5}, {&green2, nullptr}}, "Cam"),
          100,
          {CompareGrade_Identical}},
         {"number",
-         VirtualChannel(4, 0, {{&red2, &their5}, {&green2, nullptr}}, "Cam"),
+         VirtualChannel(4, VirtualChannel::kSource, {{&red2, &their5}, {&green2, nullptr}}, "Cam"),
          0,
          {CompareGrade_Incompatible}},
         {"name",
-         VirtualChannel(3, 0, {{&red2, &their5}, {&green2, nullptr}}, "Deck"),
+         VirtualChannel(3, VirtualChannel::kSource, {{&red2, &their5}, {&green2, nullptr}}, "Deck"),
          (15 + 50) * 100 / 75,
          {CompareGrade_Identical, CompareGrade_Functional}},
         {"device number",
-         VirtualChannel(3, 0, {{&red2, &their6}, {&green2, nullptr}}, "Cam"),
+         VirtualChannel(3, VirtualChannel::kSource, {{&red2, &their6}, {&green2, nullptr}}, "Cam"),
          (15 + 10 + 25) * 100 / 75,
          {CompareGrade_Identical, CompareGrade_Incompatible}},
         {"assigned against none",
-         VirtualChannel(3, 0, {{&red2, &their5}, {&green2, &their6}}, "Cam"),
+         VirtualChannel(3, VirtualChannel::kSource, {{&red2, &their5}, {&green2, &their6}}, "Cam"),
          (15 + 10 + 25) * 100 / 75,
          {CompareGrade_Identical, CompareGrade_Incompatible}},
         {"enclosure model",
-         VirtualChannel(3, 0, {{&red2, &halvex7}, {&green2, nullptr}}, "Cam"),
+         VirtualChannel(3, VirtualChannel::kSource, {{&red2, &halvex7}, {&green2, nullptr}}, "Cam"),
          0,
          {CompareGrade_Incompatible}},
         {"signal type",
-         VirtualChannel(3, 0, {{&redAudio, &their5}, {&green2, nullptr}}, "Cam"),
+         VirtualChannel(3, VirtualChannel::kSource, {{&redAudio, &their5}, {&green2, nullptr}},
+                        "Cam"),
          0,
          {CompareGrade_Incompatible}},
     };
@@ -337,8 +342,9 @@ TEST_F(VirtualChannelTest, Compare) {
     EXPECT_EQ(mine.Compare(w().red, errors, flags), 0);
     EXPECT_EQ(flags, CompareFlags().set(CompareGrade_Incompatible));
     flags.reset();
-    const VirtualChannel empty(3, 0, {}, "Cam");
-    EXPECT_EQ(empty.Compare(VirtualChannel(3, 0, {}, "Cam"), errors, flags), 100);
+    const VirtualChannel empty(3, VirtualChannel::kSource, {}, "Cam");
+    EXPECT_EQ(empty.Compare(VirtualChannel(3, VirtualChannel::kSource, {}, "Cam"), errors, flags),
+              100);
     EXPECT_TRUE(flags.none());
 }
 
@@ -359,7 +365,7 @@ TEST_F(VirtualChannelTest, AcceptAndRoutedSource) {
     const VirtualChannelReport& r = recorder.channels[0];
     EXPECT_EQ(r.nodeName, "O_Ch:0009");
     EXPECT_EQ(r.number, 9);
-    EXPECT_EQ(r.direction, VirtualChannel::kDestination);
+    EXPECT_EQ(r.direction, ChannelDirectionNumber(VirtualChannel::kDestination));
     EXPECT_EQ(r.signalMap, out.GetConnectorMap());
     EXPECT_EQ(r.channelName, "Mon");
     EXPECT_EQ(r.label, "desk");

@@ -6,11 +6,11 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "model/FakeConnectors.h"
 #include "model/FlagTarget.h"
 #include "model/Matrix.h"
 #include "model/TestNodes.h"
+#include "model/VMError.h"
 #include "model/VMTestSupport.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
@@ -147,7 +147,8 @@ TEST_F(VirtualMatrixTest, ChannelNamesAndLabels) {
     const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
     const std::string first23 = thirty.substr(0, 23);
     const std::string seventy(70, 'x');
-    for (const std::int32_t direction : {VirtualChannel::kSource, VirtualChannel::kDestination}) {
+    for (const ChannelDirection direction :
+         {VirtualChannel::kSource, VirtualChannel::kDestination}) {
         const bool src = direction == VirtualChannel::kSource;
         auto setName = [&](std::uint16_t n, const std::string& text) {
             return src ? vm.SetSourceChannelName(n, text) : vm.SetDestinationChannelName(n, text);
@@ -651,6 +652,38 @@ TEST_F(VirtualMatrixTest, SwappingChannelConnectors) {
     EXPECT_EQ(vm.GetSourceConnector(1, &video), &inputs[1]);
     EXPECT_EQ(vm.GetSourceConnector(2, &video), &inputs[0]);
     EXPECT_EQ(vm.GetSourceConnector(2, &audio), &inputs[2]);
+}
+
+TEST_F(VirtualMatrixTest, DirectionOperationsServeBothSides) {
+    VirtualMatrix vm(1, "VM1", "V1", {{&video, nullptr}});
+    for (const ChannelDirection d : {ChannelDirection::Source, ChannelDirection::Destination}) {
+        SCOPED_TRACE(ChannelDirectionNumber(d));
+        const bool source = d == ChannelDirection::Source;
+        FakeConnector* connectors = source ? inputs : outputs;
+        EXPECT_TRUE(vm.AddChannel(d, 0, {{&video, &connectors[0]}}));
+        EXPECT_TRUE(vm.AddChannel(d, 0, {{&video, &connectors[1]}}));
+        EXPECT_FALSE(vm.AddChannel(d, 2));
+        EXPECT_EQ(vm.GetChannelCount(d), 2);
+        ASSERT_NE(vm.GetChannel(d, 2), nullptr);
+        EXPECT_EQ(vm.GetChannel(d, 2)->GetDirection(), d);
+        EXPECT_EQ(source ? vm.GetSourceChannel(2) : vm.GetDestinationChannel(2),
+                  vm.GetChannel(d, 2));
+        EXPECT_TRUE(vm.SwapChannelConnectors(d, 1, 2));
+        EXPECT_EQ(vm.GetConnector(d, 1, &video), &connectors[1]);
+        EXPECT_EQ(vm.GetConnector(d, 2, &video), &connectors[0]);
+        EXPECT_FALSE(vm.SwapChannelConnectors(d, 1, 3));
+        vm.RemoveChannel(d, 1);
+        EXPECT_TRUE(vm.IsChannelNumberFree(d, 1));
+        EXPECT_EQ(vm.NextFreeChannelNumber(d), 1);
+    }
+    // Each side kept its own channels.
+    EXPECT_EQ(SourceNumbers(vm), Numbers{2});
+    EXPECT_EQ(DestinationNumbers(vm), Numbers{2});
+    // Numbered directions: 0 is source, any other number destination.
+    EXPECT_EQ(ChannelDirectionOf(0), ChannelDirection::Source);
+    for (const std::int32_t n : {1, 2, -1})
+        EXPECT_EQ(ChannelDirectionOf(n), ChannelDirection::Destination);
+    EXPECT_EQ(ChannelDirectionNumber(ChannelDirection::Destination), 1);
 }
 
 TEST_F(VirtualMatrixTest, ConnectorUse) {

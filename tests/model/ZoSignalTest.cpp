@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "model/AggregateSignal.h"
+#include "model/INIError.h"
 #include "model/RecordingReporter.h"
 #include "model/TestNodes.h"
 #include "model/ZoSignal.h"
@@ -47,7 +47,7 @@ TEST_F(ZoSignalTest, IdentityAndTexts) {
     EXPECT_EQ(s.GetRootNodeType(), ZoCoreRootNode_Signal);
     EXPECT_EQ(s.GetTypeName(), "Signal");
     EXPECT_EQ(s.CreateStencil(), nullptr);
-    EXPECT_EQ(s.ErrorSignalType(), ConnectorSignalType_Video);
+    EXPECT_EQ(s.GetSignalType(), ConnectorSignalType_Video);
     EXPECT_TRUE(s.AssertValid());
     EXPECT_FALSE(ZoSignal("", "nameless", ConnectorSignalType_Video).AssertValid());
 

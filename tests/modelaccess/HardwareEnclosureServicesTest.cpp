@@ -4,9 +4,9 @@
 #include <string>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/HardwareDatabase.h"
 #include "model/Enclosure.h"
+#include "model/EnclosureError.h"
 #include "model/NodeRegistry.h"
 #include "modelaccess/HardwareEnclosureServices.h"
 

@@ -7,7 +7,6 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/TypedErrors.h"
 #include "hwdb/DatabasePath.h"
 #include "hwdb/HardwareDatabase.h"
 #include "hwdb/INIPMFlagsFactory.h"
@@ -15,6 +14,7 @@
 #include "model/Enclosure.h"
 #include "model/FlagTarget.h"
 #include "model/NodeRegistry.h"
+#include "model/VMError.h"
 #include "model/VMTestSupport.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/HardwareEnclosureServices.h"
@@ -232,6 +232,22 @@ TEST_F(TwoEnclosures, AssigningConnectors) {
     EXPECT_EQ(vm->GetSourceConnector(2, audio), nullptr);
     EXPECT_EQ(vm->GetSourceChannel(2)->GetSignalCount(), 3u);
     EXPECT_EQ(vm->GetSignalMatrixMap().at(audio), StudioMatrix());
+}
+
+TEST_F(TwoEnclosures, NumberedDirectionsOtherThanZeroAreDestinations) {
+    auto vm = MakeVM();
+    vm->AssignConnector(2, 1, studio.get(), video, 7, 1);
+    EXPECT_EQ(vm->GetConnector(ChannelDirection::Destination, 1, video),
+              studio->GetOutputConnector(7, 1));
+    EXPECT_EQ(vm->GetConnector(ChannelDirection::Source, 1, video), nullptr);
+    std::vector<ConnectorRef*> numbered;
+    std::vector<ConnectorRef*> typed;
+    vm->GetConnectorsOfEnclosure(-1, studio.get(), numbered);
+    vm->GetConnectorsOfEnclosure(ChannelDirection::Destination, studio.get(), typed);
+    EXPECT_EQ(typed, (std::vector<ConnectorRef*>{studio->GetOutputConnector(7, 1)}));
+    EXPECT_EQ(numbered, typed);
+    vm->UnassignConnector(5, 1, studio.get(), 7, 1);
+    EXPECT_EQ(vm->GetDestinationConnector(1, video), nullptr);
 }
 
 TEST_F(TwoEnclosures, RefusedAssignmentsChangeNothing) {
