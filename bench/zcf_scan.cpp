@@ -242,7 +242,8 @@ BENCHMARK(ScanMemory)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(LineCountFile)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(ScanFile)->Arg(kSmall)->Arg(kLarge);
 
-// Keeps the median seconds per iteration of each benchmark by name and size.
+// Keeps the median CPU seconds per iteration of each benchmark by name and
+// size: single-threaded work, so time taken by other programs stays out.
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -250,7 +251,7 @@ public:
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
                 run.iterations > 0) {
                 seconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
             }
         }
         ConsoleReporter::ReportRuns(runs);
