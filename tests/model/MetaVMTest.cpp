@@ -630,6 +630,26 @@ TEST_F(MetaVMTest, DualStageComparison) {
                    "error: DSR VM Comparison: B - Is Not Valid... Unable to Make Comparison"}}));
 }
 
+TEST_F(MetaVMTest, AGapOnOneSideIsAnIncompatibleConstituent) {
+    // Valid APRs may leave keys out; the walk over the keys meets the gap.
+    Looping_VM a(7, "A", "A");
+    ASSERT_TRUE(a.AddConstituent(0, Stage("M", &m1, 4, 2)));
+    ASSERT_TRUE(a.AddConstituent(2, Stage("S", &m2, 4, 2)));
+    Looping_VM b(7, "B", "B");
+    ASSERT_TRUE(b.AddConstituent(0, Stage("M", &m1, 4, 2)));
+    ASSERT_TRUE(b.AddConstituent(1, Stage("S", &m2, 4, 2)));
+    ASSERT_TRUE(a.AssertValid());
+
+    ExceptionAccumulator errors;
+    CompareFlags flags;
+    EXPECT_EQ(a.Compare(b, errors, flags), 60);  // (50 + 100 + 0) of (50 + 200)
+    EXPECT_EQ(flags, FlagsOf({CompareGrade_Identical, CompareGrade_Incompatible}));
+    EXPECT_EQ(DifferencesIn(errors),
+              (std::vector<Difference>{
+                  {kIncompatible, ErrorRating_Error,
+                   "error: APR VM Comparison: A and B - Constituents#1 are Incompatible"}}));
+}
+
 TEST_F(MetaVMTest, ConstituentDifferencesGiveOneTextEach) {
     // The stages of A answer their comparisons as the test says.
     const auto scored = [this](const std::string& name, Matrix* matrix, std::int32_t sources,
