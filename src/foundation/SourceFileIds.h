@@ -3,9 +3,10 @@
 // four-digit line). Every source file that raises errors has one fixed number
 // here, and no number is used twice (a test checks it). Many numbers are fixed
 // because they appear in texts users see (1 and 3 for the error layer, 18 and
-// 49 for the node base, 59 and 85 for the single-bus controller and the
-// remapped keys, 45 for the application, 99 for the text helpers,
-// 50, 61, 65, 88, 711 and 990-999 for model access and validation); the others
+// 49 for the node base, 48, 59, 85 and 703 for the key panels, the single-bus
+// controller, the remapped keys and the simple controllers, 45 for the
+// application, 99 for the text helpers, 50, 61, 65, 88, 711 and 990-999 for
+// model access and validation); the others
 // are chosen from the block of their folder, and every folder adds its lines in
 // its own block, whatever the number.
 
@@ -43,6 +44,12 @@ inline constexpr int EnclosurePopulation = 161;
 inline constexpr int Slot = 162;
 inline constexpr int Connector = 163;
 inline constexpr int EnclosureServices = 164;
+// Controllers, accessories and meta VMs.
+inline constexpr int PushbuttonController = 48;
+inline constexpr int SimpleController = 703;
+inline constexpr int StatusPanel = 123;
+inline constexpr int StatusDisplayUnit = 124;
+inline constexpr int MetaVM = 130;
 
 // hwdb: 200-299
 inline constexpr int IOBoardFactory = 8;
@@ -87,6 +94,7 @@ inline constexpr std::array kAll{
     Board, ZoSignal, VirtualChannel, LocalPreset,
     Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices,
     VirtualMatrix, VirtualMatrixSignals, FlagTarget,
+    PushbuttonController, SimpleController, StatusPanel, StatusDisplayUnit, MetaVM,
     IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
     SignalCatalogue, SignalFactories,
     BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,

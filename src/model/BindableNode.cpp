@@ -5,6 +5,7 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "model/BindTarget.h"
+#include "model/DefaultNames.h"
 #include "model/Reporter.h"
 
 namespace qv {
@@ -78,6 +79,13 @@ bool BindableNode::IsBoundTo(const ConfigNode& node) const {
     return std::any_of(targets_.begin(), targets_.end(), [&node](const BindTarget* target) {
         return static_cast<const ConfigNode*>(target) == &node;
     });
+}
+
+void BindableNode::ApplyDefaultNames(const std::string& name, const std::string& abbreviation,
+                                     const std::string& namePrefix,
+                                     const std::string& abbreviationPrefix, std::int32_t count) {
+    SetName(DefaultedName(name, namePrefix, count));
+    SetAbbreviation(DefaultedName(abbreviation, abbreviationPrefix, count));
 }
 
 void BindableNode::FillReport(BindableReport& report) const {

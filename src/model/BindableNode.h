@@ -74,6 +74,14 @@ public:
     // replaces them.
     void ApplyReport(const BindableReport& report);
 
+protected:
+    // For the constructors of the device classes: the name given, or when it
+    // was exactly "None" namePrefix followed by the count; the abbreviation
+    // likewise.
+    void ApplyDefaultNames(const std::string& name, const std::string& abbreviation,
+                           const std::string& namePrefix, const std::string& abbreviationPrefix,
+                           std::int32_t count);
+
 private:
     bool HasNoNamesake(const BindTarget& target) const;
 
