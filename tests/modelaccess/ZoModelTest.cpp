@@ -207,7 +207,7 @@ TEST_F(ZoModelTest, KindAndTypeLookupsLeaveOutTheirSpecialCases) {
 
 TEST_F(ZoModelTest, FindsDevicesBoundToAnEnclosure) {
     ZoModel model;
-    Enclosure& studio = Add(model, MakeEnclosure("Studio", 0x100));
+    Add(model, MakeEnclosure("Studio", 0x100));
     Enclosure& rack = Add(model, MakeEnclosure("Rack", 0x101));
     auto& loose = Add(model, MakeAccessory("PSU", 0x41));
     auto& bound = Add(model, MakeAccessory("PSU", 0x42));
@@ -221,13 +221,12 @@ TEST_F(ZoModelTest, FindsDevicesBoundToAnEnclosure) {
     EXPECT_EQ(model.FindNodeInEnclosure("PSU", "Nowhere"), nullptr);
     // Only bindable devices (type 3) are looked for, not controllers.
     EXPECT_EQ(model.FindNodeInEnclosure("Panel", "Rack"), nullptr);
-    static_cast<void>(studio);
 }
 
 TEST_F(ZoModelTest, VisitsByTypeShowUnboundDevicesLast) {
     ZoSignal video("V", "Video", ConnectorSignalType_Video);
     ZoModel model;
-    auto& free = Add(model, MakePanel("FreePanel", 0x30));
+    Add(model, MakePanel("FreePanel", 0x30));
     auto& tied = Add(model, MakePanel("TiedPanel", 0x31));
     Add(model, MakeAccessory("FreePSU", 0x41));
     Add(model, MakeVM(1, "VM1"));
@@ -252,7 +251,6 @@ TEST_F(ZoModelTest, VisitsByTypeShowUnboundDevicesLast) {
     NameRecorder byName;
     model.AcceptByName("VM1", byName);
     EXPECT_EQ(byName.seen, (Strings{"vm VM1"}));
-    static_cast<void>(free);
 }
 
 TEST_F(ZoModelTest, GetNodeFindsAnyRegisteredNode) {
