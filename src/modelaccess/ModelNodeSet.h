@@ -68,8 +68,8 @@ public:
     // a node the set does not hold).
     std::unique_ptr<ConfigNode> Remove(const ConfigNode& node);
     bool Contains(const ConfigNode& node) const;
-    // Forgets every entry; the caller deletes nothing itself. Owned nodes are
-    // deleted in set order.
+    // Empties the set: the owned nodes are deleted one at a time in set
+    // order, the signals only let go.
     void Clear();
 
     bool IsEmpty() const { return entries_.empty(); }
