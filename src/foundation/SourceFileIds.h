@@ -74,6 +74,9 @@ inline constexpr int AbbreviationUniquenessTest = 998;
 inline constexpr int AddressUniquenessTest = 999;
 inline constexpr int AbstractMatrixFactory = 300;
 inline constexpr int StandardMatrixFactory = 301;
+inline constexpr int ModelNodeSet = 302;
+inline constexpr int ZoModel = 303;
+inline constexpr int ModelDeviceOperations = 304;
 
 // configfile: 400-499
 
@@ -100,7 +103,7 @@ inline constexpr std::array kAll{
     BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,
     AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
     AbbreviationUniquenessTest, AddressUniquenessTest,
-    AbstractMatrixFactory, StandardMatrixFactory,
+    AbstractMatrixFactory, StandardMatrixFactory, ModelNodeSet, ZoModel, ModelDeviceOperations,
     QvNullFrame,
 };
 

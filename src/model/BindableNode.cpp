@@ -6,6 +6,7 @@
 #include "foundation/SourceFileIds.h"
 #include "model/BindTarget.h"
 #include "model/DefaultNames.h"
+#include "model/NodeKeyEdits.h"
 #include "model/Reporter.h"
 
 namespace qv {
@@ -52,6 +53,12 @@ bool BindableNode::HasNoNamesake(const BindTarget& target) const {
     const std::string name = GetName();
     return std::none_of(children.begin(), children.end(),
                         [&name](const ConfigNode* child) { return child->GetName() == name; });
+}
+
+void BindableNode::SetQvNetID(std::uint32_t qvNetId) {
+    if (qvNetId == qvNetId_) return;
+    qvNetId_ = qvNetId;
+    CountNodeKeyEdit();
 }
 
 std::size_t BindableNode::BindToEnclosure(BindTarget& target) {
@@ -109,7 +116,7 @@ void BindableNode::ApplyReport(const BindableReport& report) {
     SetAbbreviation(report.abbreviation);
     SetVersionText(report.versionText);
     SetSerialNumber(report.serialNumber);
-    qvNetId_ = report.qvNetId;
+    SetQvNetID(report.qvNetId);
     if (report.boundTargets.empty()) return;
     // Copy first: the record may list this node's own targets.
     const std::vector<BindTarget*> wanted = report.boundTargets;

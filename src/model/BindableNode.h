@@ -49,7 +49,8 @@ public:
     void Accept(Reporter& reporter) override;
 
     std::uint32_t GetQvNetID() const { return qvNetId_; }
-    void SetQvNetID(std::uint32_t qvNetId) { qvNetId_ = qvNetId; }
+    // A new address counts as a node key edit (NodeKeyEdits.h).
+    void SetQvNetID(std::uint32_t qvNetId);
     void SetSerialNumber(const std::string& serialNumber) { serialNumber_ = serialNumber; }
 
     // Binds to the target unless the target refuses or one of its children has

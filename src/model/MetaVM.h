@@ -94,7 +94,7 @@ public:
     bool RemoveConstituent(std::int32_t key);
     // Takes the VM out (wherever it is held) and unlinks it; false when it is
     // no constituent.
-    bool RemoveConstituentVM(VirtualMatrix* vm);
+    bool RemoveConstituentVM(VirtualMatrix* vm) override;
     bool HasConstituent(const VirtualMatrix* vm) const;
 
     // Gives the constituents' channels their default names; nothing in the
