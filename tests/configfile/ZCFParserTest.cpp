@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "configfile/ZCFImporter.h"
+#include "hwdb/TempIniFile.h"
 #include "configfile/ZCFParser.h"
 #include "configfile/ZCFScanner.h"
 #include "modelaccess/ZCFParseError.h"
@@ -549,25 +547,6 @@ std::string Joined(const Calls& calls) {
     return text;
 }
 
-// A fresh folder for the life of the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvzcf-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string Path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 const std::string kZCFDir = std::string(QV_TEST_DATA_DIR) + "/zcf/";
 
 TEST(ZCFImporter, ReadsTheSampleIntoTheCallsOfItsGoldenFile) {
@@ -607,24 +586,34 @@ TEST(ZCFImporter, AFileThatCannotBeOpenedNamesItsPath) {
     EXPECT_TRUE(builder.calls.empty());
 }
 
-TEST(ZCFImporter, EachImportStartsAtLineOneWithEmptyNameTables) {
-    TempDir dir;
-    const std::string first = dir.Path() + "/first.zcf";
-    const std::string second = dir.Path() + "/second.zcf";
-    std::ofstream(first) << "declare torvane T 0x1\nend declare\n\n\n\n'";
-    std::ofstream(second) << "define V 1\nset T master priority = 1\n";
-
+TEST(ZCFImporter, AFolderIsAReadError) {
+    const test_support::TempIniFile file("", "any.zcf");
     test_support::RecordingZCFBuilder builder;
     ZCFImporter importer(builder);
     try {
-        importer.Import(first);
+        importer.Import(file.Dir().string());
+        FAIL() << "no error";
+    } catch (const ZCFParseError& e) {
+        EXPECT_EQ(std::string(e.what()), "line 1: '': read error");
+    }
+}
+
+TEST(ZCFImporter, EachImportStartsAtLineOneWithEmptyNameTables) {
+    const test_support::TempIniFile first("declare torvane T 0x1\nend declare\n\n\n\n'",
+                                          "first.zcf");
+    const test_support::TempIniFile second("define V 1\nset T master priority = 1\n",
+                                           "second.zcf");
+    test_support::RecordingZCFBuilder builder;
+    ZCFImporter importer(builder);
+    try {
+        importer.Import(first.Path());
         FAIL() << "no error";
     } catch (const ZCFParseError& e) {
         EXPECT_EQ(std::string(e.what()), "line 6: ''': syntax error");
     }
     // The name T of the first file is no name of the second.
     try {
-        importer.Import(second);
+        importer.Import(second.Path());
         FAIL() << "no error";
     } catch (const ZCFParseError& e) {
         EXPECT_EQ(std::string(e.what()), "line 2: 'T': undeclared reference to node");
@@ -638,9 +627,9 @@ public:
 };
 
 TEST(ZCFImporter, ErrorsOfTheBuilderPassOnUnchanged) {
-    TempDir dir;
-    const std::string path = dir.Path() + "/display.zcf";
-    std::ofstream(path) << "declare torvane T 0x1\ndisplay = 1\nend declare\n";
+    const test_support::TempIniFile file("declare torvane T 0x1\ndisplay = 1\nend declare\n",
+                                         "display.zcf");
+    const std::string path = file.Path();
     ThrowingBuilder builder;
     ZCFImporter importer(builder);
     EXPECT_THROW(
