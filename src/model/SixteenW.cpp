@@ -1,0 +1,32 @@
+#include "model/SixteenW.h"
+
+#include "foundation/QvError.h"
+#include "foundation/SourceFileIds.h"
+#include "model/EnclosureModelTexts.h"
+
+namespace qv {
+namespace {
+
+constexpr int kFile = SourceFile::SixteenW;
+
+EnclosureRecord AsSixteenW(EnclosureRecord record) {
+    record.enclosureType = ZoCoreRootNode_16W;
+    return record;
+}
+
+}  // namespace
+
+SixteenW::SixteenW(const EnclosureRecord& record, std::int32_t centerSlots)
+    : PackedPathFrame(AsSixteenW(record), centerSlots, kCPUSlotCount) {}
+
+SixteenW::SixteenW(const SixteenW& other, bool deep) : PackedPathFrame(other, deep) {}
+
+std::unique_ptr<ConfigNode> SixteenW::Clone() const { return CloneModel(*this, QV_LOC(kFile)); }
+
+std::string SixteenW::GetTypeName() const { return EnclosureTexts::kTorvaneQJ; }
+
+std::unique_ptr<RootNode> SixteenW::CreateStencil() const {
+    return std::make_unique<SixteenW>(*this, false);
+}
+
+}  // namespace qv
