@@ -393,15 +393,19 @@ void Enclosure::RebuildMatricesLike(const Enclosure& source) {
     std::unique_ptr<MatrixFactory> factory = CreateMatrixFactory();
     if (!factory) return;
     const Matrix* first = source.GetMatrix(1);
-    if (source.GetMatrixCount() == 0 || first == nullptr) {
-        factory->CreateMatrices();
-    } else if (first->GetReplicationLevel() < 1) {
-        factory->CreateSplitMatrices(source.GetMatrixCount(), first->GetInputCount(),
-                                     first->GetOutputCount());
-    } else {
-        factory->CreateReplicatedMatrices(first->GetInputCount(), first->GetOutputCount(),
-                                          first->GetReplicationLevel());
+    bool made = false;
+    if (source.GetMatrixCount() != 0 && first != nullptr) {
+        made = first->GetReplicationLevel() < 1
+                   ? factory->CreateSplitMatrices(source.GetMatrixCount(), first->GetInputCount(),
+                                                  first->GetOutputCount())
+                   : factory->CreateReplicatedMatrices(first->GetInputCount(),
+                                                       first->GetOutputCount(),
+                                                       first->GetReplicationLevel());
     }
+    // A factory that offers no layouts (the slot factory's matrices follow
+    // the boards alone) makes its default set, so that a copy does not lose
+    // its matrices.
+    if (!made && GetMatrixCount() == 0) factory->CreateMatrices();
 }
 
 // ---------------------------------------------------------------------------

@@ -372,7 +372,8 @@ protected:
     // The matrices of a copy, made by this enclosure's own factory in the
     // layout of the source's: the source's matrix 1 without replication gives
     // as many matrices of its size (CreateSplitMatrices), with replication the
-    // same replicated matrix; without matrices the factory's default set.
+    // same replicated matrix; without matrices, and where the factory refuses
+    // the layout without making any, the factory's default set.
     void RebuildMatricesLike(const Enclosure& source);
     // The connector at the slot and 1-based position on the path, or null
     // (also for numbers outside the enclosure), for numbers a device gave.
