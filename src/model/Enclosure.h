@@ -389,8 +389,9 @@ protected:
     // pathsPerPosition + path, all from 0, the slot index of an output counted
     // from the first output slot (GetInputSlotCount). Towards the device:
     // (running number by slot sizes - 1) x pathsPerPosition + path - 1. A
-    // device number that names no connector raises QvError "Network query
-    // returned invalid connector# ..." (numbers before it stay converted); a
+    // device number that names no connector of the direction raises QvError
+    // "Network query returned invalid connector# ..." (numbers before it stay
+    // converted); a
     // direction other than 0 or 1, and a pair that names no connector towards
     // the device, raise QvCodingError with the location code.
     void QueryPackedConnectors(std::vector<std::int32_t>& numbers,

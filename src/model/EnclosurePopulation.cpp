@@ -521,6 +521,8 @@ void Enclosure::QueryPackedConnectors(std::vector<std::int32_t>& numbers,
             position = (d / per) % size;
             path = d % per;
             c = FindDeviceConnector(slot + 1, position + 1, path + 1);
+            // An input number past the input slots lands on an output board.
+            if (c && c->GetDirection() != direction) c = nullptr;
         }
         if (!c) ThrowInvalidDeviceConnector(position + 1, slot + 1, path + 1);
         d = c->GetNormalizedNumber();

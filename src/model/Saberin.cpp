@@ -245,6 +245,9 @@ void Saberin::QueryConnectors(std::vector<std::int32_t>& numbers, std::vector<st
             const int path = matrix->GetSignalPath();
             const std::int64_t place = input ? position : position + slot->GetInputCount(path);
             c = FindDeviceConnector(matrix->GetSlot(), place + 1, path);
+            // An input number beyond the board's inputs lands on its outputs:
+            // that is no connector of the asked direction either.
+            if (c && c->GetDirection() != direction) c = nullptr;
         }
         if (!c) {
             EnclosureError error(this, EnclosureError::ErrorType_InvalidConnectorNumber,

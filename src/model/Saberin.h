@@ -83,9 +83,9 @@ public:
     // the matrix (inputs by their index on the board, outputs after the
     // board's inputs). A direction other than 0 or 1, and lists of different
     // lengths towards the device, raise QvCodingError; a number that names no
-    // connector of a matrix raises EnclosureError InvalidConnectorNumber (from
-    // the device: the position, with " in Matrix " and the 0-based matrix
-    // index appended).
+    // connector of the direction in a matrix raises EnclosureError
+    // InvalidConnectorNumber (from the device: the position, with " in Matrix "
+    // and the 0-based matrix index appended).
     void QueryConnectors(std::vector<std::int32_t>& numbers, std::vector<std::int32_t>& paths,
                          std::int32_t direction, bool toDevice) override;
 
