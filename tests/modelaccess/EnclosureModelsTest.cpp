@@ -2,6 +2,7 @@
 // each is made of, its names, serial ports, slot hooks and model rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -590,6 +591,97 @@ TEST_F(EnclosureModels, HalvexStandardBoards) {
     std::vector<const ConnectorRef*> mixed = inputs({1});
     mixed.push_back(h.GetOutputConnector(2, 1));
     EXPECT_FALSE(h.CheckConnectors(mixed));
+}
+
+TEST_F(EnclosureModels, DigitalFrames) {
+    TorvaneRTV rtv(Record("R", 16), 4);
+    EXPECT_EQ(rtv.GetProductType(), 1);
+    EXPECT_EQ(rtv.GetMaxMatrixInputs(), 32);
+    EXPECT_EQ(rtv.GetInputSlotCount(), 8);
+    EXPECT_FALSE(rtv.MapsConnectorsSequentially());
+    TorvaneRTV small(Record("R8", 8), 1);
+    small.SetProductType(5);
+    EXPECT_EQ(small.GetTypeName(), "Brevant RTV 64");
+    EXPECT_EQ(small.GetSlotCount(), 32);
+    EXPECT_EQ(small.GetPopulatedCenterSlotCount(), 4);
+    small.SetProductType(6);
+    EXPECT_EQ(small.GetSlotCount(), 4);
+    EXPECT_EQ(small.GetCenterSlotCount(), 1);
+    EXPECT_EQ(small.GetMaxMatrixOutputs(), 8);
+
+    // One direction per channel.
+    Populate(rtv, 0x0d05, 0x0d06);
+    rtv.RebuildConnectorLists();
+    const std::vector<const ConnectorRef*> inputs = {rtv.GetInputConnector(1, 1),
+                                                     rtv.GetInputConnector(5, 1)};
+    EXPECT_TRUE(rtv.CheckConnectors(inputs));
+    const std::vector<const ConnectorRef*> mixed = {rtv.GetInputConnector(1, 1),
+                                                    rtv.GetOutputConnector(1, 1)};
+    EXPECT_FALSE(rtv.CheckConnectors(mixed));
+
+    // The generic board of an RTV has one signal path, the 16W's eight.
+    ASSERT_NE(rtv.GetGenericIOBoard(ConnectorDirection_Output, 9), nullptr);
+    EXPECT_EQ(rtv.GetGenericIOBoard(ConnectorDirection_Output, 9)->GetSignalPathCount(), 1);
+
+    SixteenW qj(Record("W", 18), 4);
+    EXPECT_EQ(qj.GetInputSlotCount(), 9);
+    qj.SetProductType(3);
+    EXPECT_EQ(qj.GetProductType(), 3);
+    EXPECT_EQ(qj.GetSlotCount(), 18);
+    EXPECT_EQ(qj.GetTypeName(), "Torvane QJ");
+    // The stencil: generic centre and CPU boards, no matrices.
+    std::unique_ptr<RootNode> stencil = qj.CreateStencil();
+    auto& copy = dynamic_cast<SixteenW&>(*stencil);
+    EXPECT_EQ(copy.GetPopulatedCenterSlotCount(), 4);
+    EXPECT_EQ(copy.GetPopulatedCPUSlotCount(), 4);
+}
+
+TEST_F(EnclosureModels, SaberinDefaultBoards) {
+    Saberin occupied(Record("S", 4));
+    occupied.InsertBoard(0x0a04, 2, ConfigNodeType_IOBoard);
+    occupied.PopulateGenericBoards();
+    EXPECT_TRUE(occupied.GetSlot(1)->IsEmpty());
+
+    Saberin empty(Record("S", 4));
+    EXPECT_EQ(empty.GetInputSlotSize(), 1);
+    EXPECT_EQ(empty.GetSignalPathCount(), 4);
+    empty.PopulateGenericBoards();
+    const auto* board = dynamic_cast<const IOBoard*>(empty.GetSlot(1)->GetBoard());
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->GetDirection(), ConnectorDirection_Both);
+    EXPECT_EQ(board->GetSignalPathCount(), 1);
+    for (std::int32_t n = 1; n <= 4; ++n) {
+        EXPECT_EQ(empty.GetSlot(n)->GetBoardId(), board->GetBoardID());
+    }
+    EXPECT_EQ(empty.GetInputSlotSize(), board->GetInputCount());
+    EXPECT_EQ(empty.GetOutputSlotSize(), board->GetOutputCount());
+    EXPECT_EQ(empty.GetParticipantWidth(),
+              std::max(board->GetInputCount(), board->GetOutputCount()));
+    EXPECT_EQ(empty.GetMatrixCount(), 4);
+    EXPECT_TRUE(empty.AssertValid());
+    EXPECT_TRUE(empty.MapsConnectorsSequentially());
+    EXPECT_TRUE(empty.UsesCombinedConnectorNumbering());
+}
+
+TEST_F(EnclosureModels, QuilletMatrixConnectors) {
+    Quillet q(Record("Q", 16, ZoCoreRootNode_4WR), 4);
+    Populate(q, 0x0605, 0x0606);
+    ASSERT_TRUE(q.CreateMatrixFactory()->CreateMatrices());
+    const Matrix& second = *q.GetMatrix(2);
+    EXPECT_EQ(second.GetSignalPath(), 2);
+    std::vector<Connector*> connectors;
+    q.GetMatrixConnectors(second, ConnectorDirection_Input, connectors);
+    ASSERT_EQ(connectors.size(), 32u);
+    for (std::size_t k = 0; k < connectors.size(); ++k) {
+        EXPECT_EQ(connectors[k]->GetNormalizedNumber(), static_cast<std::int32_t>(k) + 1);
+        EXPECT_EQ(connectors[k]->GetSignalPath(), 2);
+    }
+    EXPECT_EQ(q.GetMatrixOfConnector(*connectors.front()), &second);
+    // Nothing while the lists are stale.
+    q.RemoveBoard(16, ConfigNodeType_IOBoard);
+    connectors.clear();
+    q.GetMatrixConnectors(second, ConnectorDirection_Output, connectors);
+    EXPECT_TRUE(connectors.empty());
 }
 
 }  // namespace
