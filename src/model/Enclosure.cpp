@@ -395,12 +395,12 @@ void Enclosure::RebuildMatricesLike(const Enclosure& source) {
     const Matrix* first = source.GetMatrix(1);
     bool made = false;
     if (source.GetMatrixCount() != 0 && first != nullptr) {
-        made = first->GetReplicationLevel() < 1
-                   ? factory->CreateSplitMatrices(source.GetMatrixCount(), first->GetInputCount(),
-                                                  first->GetOutputCount())
-                   : factory->CreateReplicatedMatrices(first->GetInputCount(),
-                                                       first->GetOutputCount(),
-                                                       first->GetReplicationLevel());
+        made =
+            first->GetReplicationLevel() < 1
+                ? factory->CreateSplitMatrices(source.GetMatrixCount(), first->GetInputCount(),
+                                               first->GetOutputCount())
+                : factory->CreateReplicatedMatrices(first->GetInputCount(), first->GetOutputCount(),
+                                                    first->GetReplicationLevel());
     }
     // A factory that offers no layouts (the slot factory's matrices follow
     // the boards alone) makes its default set, so that a copy does not lose

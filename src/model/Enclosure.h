@@ -27,6 +27,12 @@ struct EnclosureRecord {
     std::uint32_t qvNetId = 0;
 };
 
+// The record with another enclosure type (for the models of one type).
+inline EnclosureRecord WithEnclosureType(EnclosureRecord record, ZoCoreRootNode type) {
+    record.enclosureType = type;
+    return record;
+}
+
 // The numbering schemes of Enclosure::GetConnectorNumber.
 enum ConnectorNumbering : std::int32_t {
     ConnectorNumbering_BySlotSizes = 0,
@@ -394,9 +400,8 @@ protected:
     // converted); a
     // direction other than 0 or 1, and a pair that names no connector towards
     // the device, raise QvCodingError with the location code.
-    void QueryPackedConnectors(std::vector<std::int32_t>& numbers,
-                               std::vector<std::int32_t>& paths, std::int32_t direction,
-                               bool toDevice, std::int32_t pathsPerPosition,
+    void QueryPackedConnectors(std::vector<std::int32_t>& numbers, std::vector<std::int32_t>& paths,
+                               std::int32_t direction, bool toDevice, std::int32_t pathsPerPosition,
                                std::int32_t locationCode) const;
     // The prototype of the enclosure type's generic IO board of the direction
     // and signal-path count; null when there is none.

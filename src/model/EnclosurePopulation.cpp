@@ -588,9 +588,7 @@ Matrix* Enclosure::GetMatrixOfConnector(const Connector& connector) const {
     for (const auto& matrix : matrices_) {
         // A matrix switches one signal path; connectors of other paths are not its own.
         if (matrix->GetSignalPath() != connector.GetSignalPath()) continue;
-        const std::int32_t first = input ? matrix->GetFirstInput() : matrix->GetFirstOutput();
-        const std::int32_t count = input ? matrix->GetInputCount() : matrix->GetOutputCount();
-        if (running >= first && running < first + count) return matrix.get();
+        if (matrix->RangeHolds(input, running)) return matrix.get();
     }
     return nullptr;
 }

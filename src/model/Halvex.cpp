@@ -26,16 +26,11 @@ bool IsSDType(ZoCoreRootNode type) {
     return type >= ZoCoreRootNode_Halvex8x4CPU32 && type <= ZoCoreRootNode_Halvex12x4CPU32;
 }
 
-EnclosureRecord WithType(EnclosureRecord record, ZoCoreRootNode type) {
-    record.enclosureType = type;
-    return record;
-}
-
 }  // namespace
 
 Halvex::Halvex(const EnclosureRecord& record, std::int32_t inputs, std::int32_t outputs,
                bool neuronBased)
-    : Enclosure(WithType(record, ZoCoreRootNode_Halvex8x4)), neuronBased_(neuronBased) {
+    : Enclosure(WithEnclosureType(record, ZoCoreRootNode_Halvex8x4)), neuronBased_(neuronBased) {
     const ZoCoreRootNode type = TypeOf(inputs, outputs, neuronBased);
     const Variant sizes = VariantOf(type);
     ApplySizes(sizes.inputs, sizes.outputs);
@@ -45,7 +40,8 @@ Halvex::Halvex(const EnclosureRecord& record, std::int32_t inputs, std::int32_t 
 }
 
 Halvex::Halvex(const Halvex& other, bool deep)
-    : Enclosure(other, deep), neuronBased_(other.neuronBased_),
+    : Enclosure(other, deep),
+      neuronBased_(other.neuronBased_),
       separateSizes_(other.separateSizes_) {
     if (deep) RebuildMatricesLike(other);
 }
@@ -115,9 +111,8 @@ void Halvex::PopulateGenericBoards() {
     // the generic board; 0 when there is neither.
     const auto choose = [&](std::initializer_list<ConnectorSignalType> signalTypes) {
         for (const ConnectorSignalType signalType : signalTypes) {
-            if (const Board* board = services.FindStandardBoard(type, ConfigNodeType_IOBoard,
-                                                                signalType,
-                                                                ConnectorDirection_Both)) {
+            if (const Board* board = services.FindStandardBoard(
+                    type, ConfigNodeType_IOBoard, signalType, ConnectorDirection_Both)) {
                 return board->GetBoardID();
             }
         }
@@ -125,8 +120,8 @@ void Halvex::PopulateGenericBoards() {
             services.GetGenericBoardId(type, ConfigNodeType_IOBoard, ConnectorDirection_Both, 1);
         return services.GetBoardPrototype(generic, type, ConfigNodeType_IOBoard) ? generic : 0u;
     };
-    const std::uint32_t rgb = choose({ConnectorSignalType_UltraWide, ConnectorSignalType_WideBand,
-                                      ConnectorSignalType_Video});
+    const std::uint32_t rgb = choose(
+        {ConnectorSignalType_UltraWide, ConnectorSignalType_WideBand, ConnectorSignalType_Video});
     const std::uint32_t hv = choose({ConnectorSignalType_HVSync, ConnectorSignalType_Sync});
     const std::uint32_t a2 = choose({ConnectorSignalType_Stereo, ConnectorSignalType_Audio});
     if (rgb == 0 || hv == 0 || a2 == 0) {
@@ -137,7 +132,8 @@ void Halvex::PopulateGenericBoards() {
         if (!GetSlot(n)->IsEmpty()) RemoveBoard(n, ConfigNodeType_IOBoard);
     }
     const std::array<std::uint32_t, 5> boards = {rgb, rgb, rgb, hv, a2};
-    const auto slots = std::min<std::size_t>(boards.size(), static_cast<std::size_t>(GetSlotCount()));
+    const auto slots =
+        std::min<std::size_t>(boards.size(), static_cast<std::size_t>(GetSlotCount()));
     for (std::size_t k = 0; k < slots; ++k) {
         InsertBoard(boards[k], static_cast<std::int32_t>(k) + 1, ConfigNodeType_IOBoard);
     }
@@ -206,11 +202,8 @@ Matrix* Halvex::GetMatrixOfConnector(const Connector& connector) const {
     const std::int32_t running = (connector.GetSlotNumber() - 1) * size + position + 1;
     std::vector<Matrix*> matrices;
     GetMatrices(matrices);
-    const auto it = std::find_if(matrices.begin(), matrices.end(), [&](const Matrix* m) {
-        const std::int32_t first = input ? m->GetFirstInput() : m->GetFirstOutput();
-        const std::int32_t count = input ? m->GetInputCount() : m->GetOutputCount();
-        return running >= first && running <= first + count - 1;
-    });
+    const auto it = std::find_if(matrices.begin(), matrices.end(),
+                                 [&](const Matrix* m) { return m->RangeHolds(input, running); });
     return it == matrices.end() ? nullptr : *it;
 }
 
@@ -258,8 +251,8 @@ void Halvex::QueryConnectors(std::vector<std::int32_t>& numbers, std::vector<std
 }
 
 void Halvex::QueryConnectorsSeparateSizes(std::vector<std::int32_t>& numbers,
-                                          std::vector<std::int32_t>& paths,
-                                          std::int32_t direction, bool toDevice) {
+                                          std::vector<std::int32_t>& paths, std::int32_t direction,
+                                          bool toDevice) {
     QueryWithStride(numbers, paths, direction, toDevice, GetOutputSlotSize());
 }
 

@@ -61,6 +61,9 @@ public:
     // output counts and replication levels; names, slots and enclosures are
     // not compared.
     bool IsEqual(const Matrix& other) const;
+    // Whether the input range (input true) or the output range, first to
+    // first + count - 1, holds the running number.
+    bool RangeHolds(bool input, std::int32_t runningNumber) const;
     // The input (direction 0) or output (direction 1) connectors of the
     // matrix's range, appended to the list.
     void GetConnectors(ConnectorDirection direction, std::vector<Connector*>& connectors) const;

@@ -23,8 +23,7 @@ std::int32_t CountPopulated(const std::vector<std::unique_ptr<Slot>>& slots) {
 }  // namespace
 
 template <class Slot>
-std::vector<std::unique_ptr<Slot>> MatrixFrame::MakeSlots(std::int32_t count,
-                                                          std::uint32_t boardId,
+std::vector<std::unique_ptr<Slot>> MatrixFrame::MakeSlots(std::int32_t count, std::uint32_t boardId,
                                                           Enclosure& enclosure) {
     std::vector<std::unique_ptr<Slot>> slots;
     for (std::int32_t n = 1; n <= count; ++n) {
@@ -163,8 +162,7 @@ Slot& MatrixFrame::CheckedSlot(const Slots<Slot>& slots, std::int32_t slotNumber
 template <class Slot>
 std::int32_t MatrixFrame::InsertInto(const Slots<Slot>& slots, std::uint32_t boardId,
                                      std::int32_t slotNumber, std::int32_t boardErrorType,
-                                     std::int32_t occupiedErrorType,
-                                     std::int32_t slotErrorType) {
+                                     std::int32_t occupiedErrorType, std::int32_t slotErrorType) {
     const auto invalidBoard = [&] {
         return EnclosureError(this, boardErrorType, QV_LOC(kFile),
                               static_cast<std::int64_t>(boardId));

@@ -122,8 +122,7 @@ public:
     }
     // Computes the front and back link tables of the Torvane's internal
     // network from its matrices and downloads them.
-    virtual bool ConfigureInternalTopology(Torvane& /*enclosure*/,
-                                           ExceptionAccumulator& /*errors*/,
+    virtual bool ConfigureInternalTopology(Torvane& /*enclosure*/, ExceptionAccumulator& /*errors*/,
                                            QvProgress& /*progress*/) {
         return true;
     }

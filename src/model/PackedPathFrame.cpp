@@ -52,8 +52,7 @@ Matrix* PackedPathFrame::GetMatrixOfConnector(const Connector& connector) const 
 void PackedPathFrame::QueryConnectors(std::vector<std::int32_t>& numbers,
                                       std::vector<std::int32_t>& paths, std::int32_t direction,
                                       bool toDevice) {
-    QueryPackedConnectors(numbers, paths, direction, toDevice, GetSignalPathCount(),
-                          QV_LOC(kFile));
+    QueryPackedConnectors(numbers, paths, direction, toDevice, GetSignalPathCount(), QV_LOC(kFile));
 }
 
 }  // namespace qv

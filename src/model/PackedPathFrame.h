@@ -37,8 +37,7 @@ public:
 
 protected:
     // The frame with the USB serial port 2.
-    PackedPathFrame(const EnclosureRecord& record, std::int32_t centerSlots,
-                    std::int32_t cpuSlots);
+    PackedPathFrame(const EnclosureRecord& record, std::int32_t centerSlots, std::int32_t cpuSlots);
     // A deep copy takes every board and makes the matrices again in the
     // source's layout; any other copy has generic centre and CPU boards (an
     // empty CPU slot where the hardware database has no generic CPU board).

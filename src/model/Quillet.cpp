@@ -155,8 +155,8 @@ void Quillet::RebuildTopology(ExceptionAccumulator& errors) {
         }
         const std::int32_t inputSlots = GetInputSlotCount();
         for (std::int32_t n = 1; n <= slots; ++n) {
-            InstallGeneric(n, n <= inputSlots ? ConnectorDirection_Input : ConnectorDirection_Output,
-                           errors);
+            InstallGeneric(
+                n, n <= inputSlots ? ConnectorDirection_Input : ConnectorDirection_Output, errors);
         }
     } else {
         ConnectorDirection current = ConnectorDirection_Input;

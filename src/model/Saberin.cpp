@@ -20,14 +20,10 @@ constexpr int kFile = SourceFile::Saberin;
 constexpr std::int32_t k2RUProductType = 1;
 constexpr std::int32_t kSignalPaths = 4;
 
-EnclosureRecord AsSaberin(EnclosureRecord record) {
-    record.enclosureType = ZoCoreRootNode_Saberin;
-    return record;
-}
-
 }  // namespace
 
-Saberin::Saberin(const EnclosureRecord& record) : MatrixFrame(AsSaberin(record), 0, kCPUSlotCount) {
+Saberin::Saberin(const EnclosureRecord& record)
+    : MatrixFrame(WithEnclosureType(record, ZoCoreRootNode_Saberin), 0, kCPUSlotCount) {
     SetSlotSizes(1, 1);
     SetSignalPathCount(kSignalPaths);
     SetProductType(GetSlotCount() == k2RUSlots ? k2RUProductType : 0);
@@ -178,12 +174,9 @@ Matrix* Saberin::GetMatrixOfConnector(const Connector& connector) const {
     const std::int32_t k = GetConnectorNumber(connector, ConnectorNumbering_ByBoards);
     const auto it = std::find_if(matrices.begin(), matrices.end(), [&](const Matrix* m) {
         if (m->GetSlot() != connector.GetSlotNumber()) return false;
-        if (m->GetSignalPath() != connector.GetSignalPath()) return false;
-        const std::int32_t first = input ? m->GetFirstInput() : m->GetFirstOutput();
-        const std::int32_t count = input ? m->GetInputCount() : m->GetOutputCount();
         // The last number of the range is first + count - 1: the next
         // matrix's first connector is not this one's.
-        return k >= first && k <= first + count - 1;
+        return m->GetSignalPath() == connector.GetSignalPath() && m->RangeHolds(input, k);
     });
     return it == matrices.end() ? nullptr : *it;
 }

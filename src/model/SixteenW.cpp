@@ -9,15 +9,10 @@ namespace {
 
 constexpr int kFile = SourceFile::SixteenW;
 
-EnclosureRecord AsSixteenW(EnclosureRecord record) {
-    record.enclosureType = ZoCoreRootNode_16W;
-    return record;
-}
-
 }  // namespace
 
 SixteenW::SixteenW(const EnclosureRecord& record, std::int32_t centerSlots)
-    : PackedPathFrame(AsSixteenW(record), centerSlots, kCPUSlotCount) {}
+    : PackedPathFrame(WithEnclosureType(record, ZoCoreRootNode_16W), centerSlots, kCPUSlotCount) {}
 
 SixteenW::SixteenW(const SixteenW& other, bool deep) : PackedPathFrame(other, deep) {}
 

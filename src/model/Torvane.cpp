@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/QvProgress.h"
 #include "foundation/QvError.h"
+#include "foundation/QvProgress.h"
 #include "foundation/SourceFileIds.h"
 #include "model/EnclosureModelTexts.h"
 #include "model/EnclosureServices.h"

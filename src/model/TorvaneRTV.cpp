@@ -35,15 +35,11 @@ const ProductType& ProductTypeOf(std::int32_t value) {
     return kOtherProductType;
 }
 
-EnclosureRecord AsTorvaneRTV(EnclosureRecord record) {
-    record.enclosureType = ZoCoreRootNode_TorvaneRTV;
-    return record;
-}
-
 }  // namespace
 
 TorvaneRTV::TorvaneRTV(const EnclosureRecord& record, std::int32_t centerSlots)
-    : PackedPathFrame(AsTorvaneRTV(record), centerSlots, kCPUSlotCount) {
+    : PackedPathFrame(WithEnclosureType(record, ZoCoreRootNode_TorvaneRTV), centerSlots,
+                      kCPUSlotCount) {
     if (GetSlotCount() == 16) SetProductType(1);
     if (GetSlotCount() == 8) SetProductType(2);
 }
@@ -61,12 +57,12 @@ TorvaneRTV::Layout TorvaneRTV::LayoutOfVariant(std::uint16_t variant,
         case 32:
             return {variant, 1};
         default:
-            errors.Add(QvError((std::string(EnclosureTexts::kUnknownVariant) + "Torvane RTV" +
-                                EnclosureTexts::kUnknownVariantCode + DecimalString(variant) +
-                                EnclosureTexts::kUnknownVariantSlots +
-                                DecimalString(kFullFrameSlots))
-                                   .c_str(),
-                               ErrorRating_Warning));
+            errors.Add(
+                QvError((std::string(EnclosureTexts::kUnknownVariant) + "Torvane RTV" +
+                         EnclosureTexts::kUnknownVariantCode + DecimalString(variant) +
+                         EnclosureTexts::kUnknownVariantSlots + DecimalString(kFullFrameSlots))
+                            .c_str(),
+                        ErrorRating_Warning));
             return {kFullFrameSlots, 4};
     }
 }

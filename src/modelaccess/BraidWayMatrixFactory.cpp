@@ -49,8 +49,7 @@ bool BraidWayMatrixFactory::CreateSplitMatrices(int count, int inputs, int outpu
         int firstOutput = 1;
         while (number <= count) {
             if (!CheckPopulated(inputs, outputs, firstInput, firstOutput, 1)) return false;
-            const std::string name =
-                count == 1 ? PathMatrixName(path) : MatrixName(path, number);
+            const std::string name = count == 1 ? PathMatrixName(path) : MatrixName(path, number);
             AddNewMatrix(path, number, inputs, firstInput, outputs, firstOutput, name);
             firstInput += inputs;
             firstOutput += outputs;

@@ -91,8 +91,7 @@ public:
                     std::to_string(t.inputs) + "x" + std::to_string(t.outputs) + "r" +
                         std::to_string(t.replicationLevel));
     }
-    std::optional<std::int32_t> GetReplicationLevel(Enclosure& e,
-                                                    ExceptionAccumulator&) override {
+    std::optional<std::int32_t> GetReplicationLevel(Enclosure& e, ExceptionAccumulator&) override {
         Call("GetReplicationLevel", e);
         return script_.replicationLevel;
     }
@@ -114,8 +113,8 @@ private:
 class ScopedDeviceOperations {
 public:
     explicit ScopedDeviceOperations(DeviceScript& script)
-        : previous_(InstallNodeDeviceOperations(
-              std::make_unique<RecordingDeviceOperations>(script))) {}
+        : previous_(
+              InstallNodeDeviceOperations(std::make_unique<RecordingDeviceOperations>(script))) {}
     ~ScopedDeviceOperations() { InstallNodeDeviceOperations(std::move(previous_)); }
     ScopedDeviceOperations(const ScopedDeviceOperations&) = delete;
     ScopedDeviceOperations& operator=(const ScopedDeviceOperations&) = delete;
@@ -132,7 +131,9 @@ public:
 
     void SetTitle(const std::string& title) override { events.push_back("title " + title); }
     void ClearProgress() override { events.push_back("clear"); }
-    void SetRange(std::int32_t units) override { events.push_back("range " + std::to_string(units)); }
+    void SetRange(std::int32_t units) override {
+        events.push_back("range " + std::to_string(units));
+    }
     void SendTick() override { events.push_back("tick"); }
     void UpdatePercent(std::int32_t value) override {
         events.push_back("percent " + std::to_string(value));

@@ -73,7 +73,7 @@ TEST_F(BraidWayFactory, RefusedLayoutsChangeNothing) {
     EXPECT_FALSE(factory.CreateSplitMatrices(1, 79, 80));   // below the smallest size
     EXPECT_FALSE(factory.CreateSplitMatrices(1, 80, 257));  // above the largest
     EXPECT_FALSE(factory.CreateSplitMatrices(0, 80, 80));
-    EXPECT_FALSE(factory.CreateSplitMatrices(4, 80, 80));   // more than fit
+    EXPECT_FALSE(factory.CreateSplitMatrices(4, 80, 80));  // more than fit
     EXPECT_FALSE(factory.CreateSplitMatrices(-5, 80, 80));
     EXPECT_FALSE(factory.CreateReplicatedMatrices(128, 128, 2));  // 384 > 256
     EXPECT_FALSE(factory.CreateReplicatedMatrices(80, 80, -1));
@@ -112,16 +112,20 @@ TEST_F(BraidWayFactory, TorvaneTopologyFromTheNamespace) {
         Shapes shapes;
     };
     const Case cases[] = {
-        {true, {80, 80, 0}, {{"Matrix 1.1", 1, 1, 80, 1, 80, 1},
-                             {"Matrix 1.2", 1, 2, 80, 81, 80, 81},
-                             {"Matrix 1.3", 1, 3, 80, 161, 80, 161}}},
-        {true, {128, 128, 0}, {{"Matrix 1.1", 1, 1, 128, 1, 128, 1},
-                               {"Matrix 1.2", 1, 2, 128, 129, 128, 129}}},
+        {true,
+         {80, 80, 0},
+         {{"Matrix 1.1", 1, 1, 80, 1, 80, 1},
+          {"Matrix 1.2", 1, 2, 80, 81, 80, 81},
+          {"Matrix 1.3", 1, 3, 80, 161, 80, 161}}},
+        {true,
+         {128, 128, 0},
+         {{"Matrix 1.1", 1, 1, 128, 1, 128, 1}, {"Matrix 1.2", 1, 2, 128, 129, 128, 129}}},
         {true, {256, 256, 0}, {{"Matrix 1", 1, 1, 256, 1, 256, 1}}},
         {true, {100, 100, 0}, {{"Matrix 1", 1, 1, 256, 1, 256, 1}}},
         {true, {80, 80, 2}, {{"Matrix 1", 1, 1, 80, 1, 80, 1, 2}}},
-        {false, {80, 80, 0}, {{"Matrix 1.1", 1, 1, 80, 1, 80, 1},
-                              {"Matrix 1.2", 1, 2, 80, 81, 80, 81}}},
+        {false,
+         {80, 80, 0},
+         {{"Matrix 1.1", 1, 1, 80, 1, 80, 1}, {"Matrix 1.2", 1, 2, 80, 81, 80, 81}}},
         {false, {128, 128, 0}, {{"Matrix 1", 1, 1, 128, 1, 128, 1}}},
         {false, {256, 256, 0}, {{"Matrix 1", 1, 1, 128, 1, 128, 1}}},
         {false, {64, 64, 1}, {{"Matrix 1", 1, 1, 64, 1, 64, 1, 1}}},

@@ -254,8 +254,8 @@ TEST_F(ConnectorNumbering, PackedPathFrames) {
     std::vector<std::int32_t> numbers{17, 70, 0};
     std::vector<std::int32_t> paths;
     EXPECT_THROW(rtv.QueryConnectors(numbers, paths, ConnectorDirection_Input, false), QvError);
-    EXPECT_EQ(numbers, (std::vector<std::int32_t>{rtv.GetInputConnector(5, 2)->GetNormalizedNumber(),
-                                                  70, 0}));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{
+                           rtv.GetInputConnector(5, 2)->GetNormalizedNumber(), 70, 0}));
     EXPECT_THROW(rtv.QueryConnectors(numbers, paths, ConnectorDirection_Both, false),
                  QvCodingError);
     // The first matrix of the connector's path.
@@ -306,8 +306,7 @@ TEST_F(ConnectorNumbering, HalvexStrides) {
               "error: Network Query returned non existant connectors.");
 
     // Towards the device the numbers end sorted, without duplicates.
-    std::vector<std::int32_t> numbers{input.GetNormalizedNumber(), 1,
-                                      input.GetNormalizedNumber()};
+    std::vector<std::int32_t> numbers{input.GetNormalizedNumber(), 1, input.GetNormalizedNumber()};
     std::vector<std::int32_t> paths{1, 1, 1};
     h.QueryConnectors(numbers, paths, ConnectorDirection_Input, true);
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 10}));
@@ -348,8 +347,7 @@ TEST_F(ConnectorNumbering, SaberinCountsPerMatrix) {
     // Towards the device the lists must pair up; nothing is converted.
     std::vector<std::int32_t> numbers{1, 2};
     std::vector<std::int32_t> paths{1};
-    EXPECT_THROW(s.QueryConnectors(numbers, paths, ConnectorDirection_Input, true),
-                 QvCodingError);
+    EXPECT_THROW(s.QueryConnectors(numbers, paths, ConnectorDirection_Input, true), QvCodingError);
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 2}));
 }
 

@@ -60,8 +60,8 @@ TEST_F(EnclosureDeviceOperations, PlainEnclosure) {
     test::Populate(e, 0x0401, 0x0402);
     script.answers["DiscoverSerialPorts"] = false;
     EXPECT_FALSE(e.Discover(errors, progress));
-    EXPECT_EQ(script.calls, (Calls{"DiscoverSerialPorts E 0", "DiscoverEightWMBBoards E",
-                                   "DiscoverBindings E"}));
+    EXPECT_EQ(script.calls,
+              (Calls{"DiscoverSerialPorts E 0", "DiscoverEightWMBBoards E", "DiscoverBindings E"}));
     EXPECT_EQ(e.GetMatrixCount(), 1);  // made whatever the reads answered
 
     script.calls.clear();
@@ -74,10 +74,9 @@ TEST_F(EnclosureDeviceOperations, PlainEnclosure) {
     EXPECT_TRUE(e.ConfigureDeviceDescription(errors, progress));
     EXPECT_TRUE(e.DiscoverCenterBoards(errors, progress));
     EXPECT_TRUE(e.DiscoverCPUBoards(errors, progress));
-    EXPECT_EQ(script.calls,
-              (Calls{"ConfigureDeviceName E", "ConfigureSerialPorts E 2", "ClearNames E",
-                     "ClearNamespace E", "ClearVMTables E", "DiscoverCenterBoards E",
-                     "DiscoverCPUBoards E"}));
+    EXPECT_EQ(script.calls, (Calls{"ConfigureDeviceName E", "ConfigureSerialPorts E 2",
+                                   "ClearNames E", "ClearNamespace E", "ClearVMTables E",
+                                   "DiscoverCenterBoards E", "DiscoverCPUBoards E"}));
 }
 
 TEST_F(EnclosureDeviceOperations, TorvaneDiscoversItsTopology) {
@@ -90,8 +89,8 @@ TEST_F(EnclosureDeviceOperations, TorvaneDiscoversItsTopology) {
               (Calls{"DiscoverSerialPorts T 0", "DiscoverBoards T", "DiscoverBindings T",
                      "DiscoverBindings T", "GetTopologyInNamespace T"}));
     EXPECT_EQ(t.GetMatrixCount(), 3);
-    EXPECT_EQ(progress.events, (std::vector<std::string>{"title T : Discovering Topology",
-                                                         "clear", "range 3", "tick", "tick"}));
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"title T : Discovering Topology", "clear",
+                                                         "range 3", "tick", "tick"}));
 
     // Without the namespace: the replication level the device runs.
     script.calls.clear();
@@ -143,9 +142,9 @@ TEST_F(EnclosureDeviceOperations, QuilletDiscovery) {
     test::Populate(q, 0x0605, 0x0606);
     script.aspiConversionFactor = 4;
     EXPECT_TRUE(q.Discover(errors, progress));
-    EXPECT_EQ(script.calls, (Calls{"GetASPIConversionFactor Q", "DiscoverCenterBoards Q",
-                                   "DiscoverCPUBoards Q", "DiscoverSerialPorts Q 0",
-                                   "DiscoverBoards Q", "DiscoverBindings Q"}));
+    EXPECT_EQ(script.calls,
+              (Calls{"GetASPIConversionFactor Q", "DiscoverCenterBoards Q", "DiscoverCPUBoards Q",
+                     "DiscoverSerialPorts Q 0", "DiscoverBoards Q", "DiscoverBindings Q"}));
     EXPECT_EQ(q.GetASPIConversionFactor(), 4);
     EXPECT_EQ(q.GetMatrixCount(), 2);  // one per signal path
     EXPECT_TRUE(errors.IsEmpty());
@@ -217,8 +216,8 @@ TEST_F(EnclosureDeviceOperations, QuilletRebuildsItsTopology) {
     partial.RebuildTopology(errors);
     std::vector<ConnectorDirection> directions;
     for (int n = 1; n <= 6; ++n) {
-        directions.push_back(dynamic_cast<const IOBoard&>(*partial.GetSlot(n)->GetBoard())
-                                 .GetDirection());
+        directions.push_back(
+            dynamic_cast<const IOBoard&>(*partial.GetSlot(n)->GetBoard()).GetDirection());
     }
     EXPECT_EQ(directions, (std::vector<ConnectorDirection>{
                               ConnectorDirection_Input, ConnectorDirection_Input,
@@ -260,9 +259,8 @@ TEST_F(EnclosureDeviceOperations, QuilletTopologyDownload) {
     q.InsertBoard(0x0602, 5, ConfigNodeType_IOBoard);
     EXPECT_TRUE(q.ConfigureTopology(errors, progress));
     EXPECT_EQ(script.calls, (Calls{"SetMatrixDimensions Q 16x48", "ClearVMTables Q"}));
-    EXPECT_EQ(progress.events,
-              (std::vector<std::string>{"title Q : Configuring Topology", "clear", "range 3",
-                                        "tick", "tick", "tick"}));
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"title Q : Configuring Topology", "clear",
+                                                         "range 3", "tick", "tick", "tick"}));
     // A refused dimension clears nothing.
     script.calls.clear();
     script.answers["SetMatrixDimensions"] = false;
@@ -304,9 +302,8 @@ TEST_F(EnclosureDeviceOperations, HalvexFamilies) {
     test::PopulateAll(sd, 0x0904);
     script.aspiConversionFactor = 8;
     EXPECT_TRUE(sd.Discover(errors, progress));
-    EXPECT_EQ(script.calls,
-              (Calls{"DiscoverSerialPorts D 0", "DiscoverBoards D", "DiscoverBindings D",
-                     "GetASPIConversionFactor D"}));
+    EXPECT_EQ(script.calls, (Calls{"DiscoverSerialPorts D 0", "DiscoverBoards D",
+                                   "DiscoverBindings D", "GetASPIConversionFactor D"}));
     EXPECT_FALSE(sd.UsesSeparateSizes());
     EXPECT_EQ(sd.GetMatrixCount(), 5);
     script.aspiConversionFactor.reset();
@@ -329,10 +326,9 @@ TEST_F(EnclosureDeviceOperations, DigitalFramesAndSaberin) {
         script.answers.clear();
         EXPECT_TRUE(e->Discover(errors, progress));
         const std::string n = e->GetName();
-        EXPECT_EQ(script.calls,
-                  (Calls{"DiscoverSerialPorts " + n + " 0", "DiscoverBoards " + n,
-                         "DiscoverCPUBoards " + n, "DiscoverCenterBoards " + n,
-                         "DiscoverBindings " + n}));
+        EXPECT_EQ(script.calls, (Calls{"DiscoverSerialPorts " + n + " 0", "DiscoverBoards " + n,
+                                       "DiscoverCPUBoards " + n, "DiscoverCenterBoards " + n,
+                                       "DiscoverBindings " + n}));
         script.answers["DiscoverCenterBoards"] = false;
         EXPECT_FALSE(e->Discover(errors, progress));
         EXPECT_EQ(script.calls.size(), 10u);  // every step ran again

@@ -106,8 +106,7 @@ TEST_F(EnclosureModels, EveryKindOfTheShippedDatabase) {
         {ZoCoreRootNode_4WTRa, "Generic Enclosure", 16, 0, 0, 2, false, ZoCoreRootNode_4WTRa},
         {ZoCoreRootNode_Saberin, "Saberin 3RU", 6, 0, 2, 1, true, ZoCoreRootNode_Saberin},
         {ZoCoreRootNode_16W, "Torvane QJ", 18, 4, 4, 2, true, ZoCoreRootNode_16W},
-        {ZoCoreRootNode_TorvaneRTV, "Torvane RTV 32", 16, 4, 2, 2, true,
-         ZoCoreRootNode_TorvaneRTV},
+        {ZoCoreRootNode_TorvaneRTV, "Torvane RTV 32", 16, 4, 2, 2, true, ZoCoreRootNode_TorvaneRTV},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ZoCoreRootNodeToText(c.kind));
@@ -213,9 +212,10 @@ TEST_F(EnclosureModels, CentreAndCPUSlotHooks) {
         }
         return std::pair{std::uint16_t{0}, std::string()};
     };
-    EXPECT_EQ(raised([&] { t.InsertCenterBoard(0x0201, 1); }),
-              std::pair(std::uint16_t{EnclosureError::ErrorType_CenterSlotNotAvailable},
-                        std::string("error: Center Slot number 1 on enclosure T is not available")));
+    EXPECT_EQ(
+        raised([&] { t.InsertCenterBoard(0x0201, 1); }),
+        std::pair(std::uint16_t{EnclosureError::ErrorType_CenterSlotNotAvailable},
+                  std::string("error: Center Slot number 1 on enclosure T is not available")));
     EXPECT_EQ(raised([&] { t.InsertCenterBoard(0, 1); }).first,
               EnclosureError::ErrorType_InvalidCenterBoardID);
     EXPECT_EQ(raised([&] { t.InsertCPUBoard(0x0999, 1); }).first,
@@ -249,8 +249,8 @@ TEST_F(EnclosureModels, TorvaneMetricsFollowTheCentreBoards) {
         std::int32_t slots;
         std::uint16_t nodes, links;
     };
-    for (const Case& c : {Case{ZoCoreRootNode_Torvane, 32, 16, 288},
-                          Case{ZoCoreRootNode_Torvane128, 16, 8, 144}}) {
+    for (const Case& c :
+         {Case{ZoCoreRootNode_Torvane, 32, 16, 288}, Case{ZoCoreRootNode_Torvane128, 16, 8, 144}}) {
         SCOPED_TRACE(c.slots);
         Torvane t(Record("T", c.slots, c.type), 18);
         const BraidwayMetrics& m = t;
@@ -337,8 +337,8 @@ TEST_F(EnclosureModels, SerialPortsAndModes) {
     EXPECT_EQ(rates, std::vector<ZoCoreSerialBaud>{ZoCoreSerialBaud_9600});
     std::vector<ZoCoreSerialFlow> flows;
     neuron.GetSupportedFlowControls(flows, 1);
-    EXPECT_EQ(flows, (std::vector<ZoCoreSerialFlow>{ZoCoreSerialFlow_None,
-                                                    ZoCoreSerialFlow_Hardware}));
+    EXPECT_EQ(flows,
+              (std::vector<ZoCoreSerialFlow>{ZoCoreSerialFlow_None, ZoCoreSerialFlow_Hardware}));
     EXPECT_FALSE(neuron.IsSerialPortConfigurable(1));
     EXPECT_TRUE(sd.IsSerialPortConfigurable(1));
 }
@@ -366,8 +366,8 @@ TEST_F(EnclosureModels, Names) {
         const char* name;
     };
     std::vector<Case> cases;
-    cases.push_back({std::make_unique<Torvane>(Record("T", 32, ZoCoreRootNode_Matrix), 18),
-                     "Torvane"});
+    cases.push_back(
+        {std::make_unique<Torvane>(Record("T", 32, ZoCoreRootNode_Matrix), 18), "Torvane"});
     cases.push_back({std::make_unique<Saberin>(Record("S", 4)), "Saberin 2RU"});
     cases.push_back({std::make_unique<Saberin>(Record("S", 6)), "Saberin 3RU"});
     cases.push_back({std::make_unique<Saberin>(Record("S", 5)), "Saberin"});
@@ -385,15 +385,14 @@ TEST_F(EnclosureModels, Names) {
     const struct {
         std::int32_t in, out;
         const char* name;
-    } quillets[] = {{16, 48, "Quillet 16x48"}, {32, 32, "Quillet 32x32"},
-                    {48, 16, "Quillet 48x16"}, {4, 60, "Quillet 16x48"},
-                    {60, 4, "Quillet 48x16"},  {4, 4, "Quillet"}};
+    } quillets[] = {{16, 48, "Quillet 16x48"}, {32, 32, "Quillet 32x32"}, {48, 16, "Quillet 48x16"},
+                    {4, 60, "Quillet 16x48"},  {60, 4, "Quillet 48x16"},  {4, 4, "Quillet"}};
     for (const auto& q : quillets) {
         Quillet quillet(Record("Q", 16, ZoCoreRootNode_4WR), 4);
         EXPECT_EQ(quillet.GetTypeName(), "Quillet");
-        ASSERT_EQ(quillet.AddMatrix(std::make_unique<Matrix>(1, 1, q.in, 1, q.out, 1, "M",
-                                                             &quillet)),
-                  nullptr);
+        ASSERT_EQ(
+            quillet.AddMatrix(std::make_unique<Matrix>(1, 1, q.in, 1, q.out, 1, "M", &quillet)),
+            nullptr);
         EXPECT_EQ(quillet.GetTypeName(), q.name);
     }
 }
@@ -410,7 +409,7 @@ TEST_F(EnclosureModels, StencilsAndClones) {
     EXPECT_EQ(copy.GetName(), "T");
     EXPECT_EQ(copy.GetMatrixCount(), 0);
     EXPECT_EQ(copy.GetSlot(1)->GetBoardId(), 0);
-    EXPECT_EQ(copy.GetPopulatedCenterSlotCount(), 18);  // generic boards again
+    EXPECT_EQ(copy.GetPopulatedCenterSlotCount(), 18);    // generic boards again
     EXPECT_EQ(copy.GetCPUSlot(1)->GetBoardId(), 0x03ff);  // the generic CPU board
 
     std::unique_ptr<ConfigNode> clone = torvane.Clone();

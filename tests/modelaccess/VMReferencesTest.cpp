@@ -168,8 +168,8 @@ TEST_F(VMReferences, SaberinProductTypeChange) {
 }
 
 TEST_F(VMReferences, AnEnclosureThatIsDestroyed) {
-    auto rack = std::make_unique<Enclosure>(
-        EnclosureRecord{"Rack", "", 4, ZoCoreRootNode_16W, 0x100});
+    auto rack =
+        std::make_unique<Enclosure>(EnclosureRecord{"Rack", "", 4, ZoCoreRootNode_16W, 0x100});
     rack->InsertBoard(0x0b0b, 1, ConfigNodeType_IOBoard);
     rack->InsertBoard(0x0b0c, 3, ConfigNodeType_IOBoard);
     ASSERT_TRUE(rack->CreateMatrixFactory()->CreateMatrices());
@@ -205,7 +205,8 @@ TEST_F(VMReferences, ASignalThatIsDestroyed) {
     rack.InsertBoard(0x0b0c, 3, ConfigNodeType_IOBoard);
     ASSERT_TRUE(rack.CreateMatrixFactory()->CreateMatrices());
     auto temporary = std::make_unique<ZoSignal>("T", "Temporary Signal", ConnectorSignalType_QJ_3);
-    VirtualMatrix vm(1, "VM", "V", {{&lane1, rack.GetMatrix(1)}, {temporary.get(), rack.GetMatrix(3)}});
+    VirtualMatrix vm(1, "VM", "V",
+                     {{&lane1, rack.GetMatrix(1)}, {temporary.get(), rack.GetMatrix(3)}});
     vm.AddChannelPairs({1});
     vm.AssignConnector(ChannelDirection::Source, 1, &rack, temporary.get(), 1, 3);
 
