@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when missing.
+# "scripts/setup.sh fuzz" also installs clang and its libFuzzer for the fuzz
+# preset; the default build and the tests need neither.
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,9 @@ packages=(
   libfmt-dev libpcap-dev qt6-base-dev
   iproute2
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,10 +3,10 @@
 // four-digit line). Every source file that raises errors has one fixed number
 // here, and no number is used twice (a test checks it). Many numbers are fixed
 // because they appear in texts users see (1 and 3 for the error layer, 18 and
-// 49 for the node base, 59 and 85 for the single-bus controller and the
-// remapped keys, 33, 37, 39 and 100 for enclosure models, 45 for the
-// application, 99 for the text helpers,
-// 50, 61, 65, 88, 711 and 990-999 for model access and validation); the others
+// 49 for the node base, 48, 59, 85 and 703 for the key panels, the single-bus
+// controller, the remapped keys and the simple controllers, 33, 37, 39 and 100
+// for enclosure models, 45 for the application, 99 for the text helpers, 50,
+// 61, 65, 88, 711 and 990-999 for model access and validation); the others
 // are chosen from the block of their folder, and every folder adds its lines in
 // its own block, whatever the number.
 
@@ -53,6 +53,12 @@ inline constexpr int PackedPathFrame = 166;
 inline constexpr int TorvaneRTV = 167;
 inline constexpr int SixteenW = 168;
 inline constexpr int Saberin = 169;
+// Controllers, accessories and meta VMs.
+inline constexpr int PushbuttonController = 48;
+inline constexpr int SimpleController = 703;
+inline constexpr int StatusPanel = 123;
+inline constexpr int StatusDisplayUnit = 124;
+inline constexpr int MetaVM = 130;
 
 // hwdb: 200-299
 inline constexpr int IOBoardFactory = 8;
@@ -77,6 +83,9 @@ inline constexpr int AbbreviationUniquenessTest = 998;
 inline constexpr int AddressUniquenessTest = 999;
 inline constexpr int AbstractMatrixFactory = 300;
 inline constexpr int StandardMatrixFactory = 301;
+inline constexpr int ModelNodeSet = 302;
+inline constexpr int ZoModel = 303;
+inline constexpr int ModelDeviceOperations = 304;
 
 // configfile: 400-499
 
@@ -98,12 +107,13 @@ inline constexpr std::array kAll{
     Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices,
     Quillet, EightWMB, Torvane, Halvex, MatrixFrame, PackedPathFrame, TorvaneRTV, SixteenW, Saberin,
     VirtualMatrix, VirtualMatrixSignals, FlagTarget,
+    PushbuttonController, SimpleController, StatusPanel, StatusDisplayUnit, MetaVM,
     IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
     SignalCatalogue, SignalFactories,
     BuildDecorator, VMEditingDecorator, NetworkValidator, KeyMappingTest, ModelComparison,
     AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
     AbbreviationUniquenessTest, AddressUniquenessTest,
-    AbstractMatrixFactory, StandardMatrixFactory,
+    AbstractMatrixFactory, StandardMatrixFactory, ModelNodeSet, ZoModel, ModelDeviceOperations,
     QvNullFrame,
 };
 

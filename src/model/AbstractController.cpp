@@ -1,31 +1,42 @@
 #include "model/AbstractController.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "foundation/SourceFileIds.h"
-#include "foundation/TextHelpers.h"
 #include "model/ControllerComparison.h"
+#include "model/DefaultNames.h"
 #include "model/Reporter.h"
 
 namespace qv {
 namespace {
 
 constexpr int kFile = SourceFile::AbstractController;
-constexpr const char* kDefaultName = "None";
 constexpr const char* kNamePrefix = "FPC-";
 constexpr const char* kAbbreviationPrefix = "Front Panel Controller -";
 constexpr const char* kComparePrefix = "Controller Comparison: ";
 
-std::int32_t& Count() {
-    static std::int32_t count = 0;
+RunningCount& Count() {
+    static RunningCount count;
     return count;
 }
 
-// Counts the new controller and answers the count it gives default names.
-std::int32_t CountNew() { return ++Count(); }
+bool ValidDigits(const std::array<std::int32_t, AbstractController::kPasswordLength>& digits) {
+    return std::all_of(digits.begin(), digits.end(), [](std::int32_t digit) {
+        return digit >= 0 && digit <= AbstractController::kHighestPasswordDigit;
+    });
+}
 
-std::string Defaulted(const std::string& given, const char* prefix, std::int32_t count) {
-    return given == kDefaultName ? prefix + DecimalString(count) : given;
+// The default controller password in force, behind its lock: start-up sets it
+// from the preferences while a worker may be creating controllers.
+struct DefaultPassword {
+    std::mutex lock;
+    AbstractController::PasswordDigits digits = AbstractController::kFactoryDefaultPassword;
+};
+
+DefaultPassword& TheDefaultPassword() {
+    static DefaultPassword setting;
+    return setting;
 }
 
 }  // namespace
@@ -34,14 +45,42 @@ AbstractController::AbstractController(std::uint32_t qvNetId, const std::string&
                                        const std::string& abbreviation, bool hasPassword,
                                        const std::string& serialNumber, ZoCoreRootNode model)
     : BindableNode(qvNetId, name, abbreviation, serialNumber, model), hasPassword_(hasPassword) {
-    const std::int32_t count = CountNew();
-    SetName(Defaulted(name, kNamePrefix, count));
-    SetAbbreviation(Defaulted(abbreviation, kAbbreviationPrefix, count));
+    const std::int32_t count = Count().Next();
+    ApplyDefaultNames(name, abbreviation, kNamePrefix, kAbbreviationPrefix, count);
 }
 
-std::int32_t AbstractController::GetControllerCount() { return Count(); }
+std::int32_t AbstractController::GetControllerCount() { return Count().Get(); }
 
-void AbstractController::ResetControllerCountForTesting() { Count() = 0; }
+void AbstractController::ResetControllerCountForTesting() { Count().ResetForTesting(); }
+
+AbstractController::PasswordDigits AbstractController::GetDefaultPassword() {
+    DefaultPassword& setting = TheDefaultPassword();
+    const std::lock_guard<std::mutex> guard(setting.lock);
+    return setting.digits;
+}
+
+bool AbstractController::SetDefaultPassword(
+    const std::array<std::int32_t, kPasswordLength>& digits) {
+    if (!ValidDigits(digits)) return false;
+    DefaultPassword& setting = TheDefaultPassword();
+    const std::lock_guard<std::mutex> guard(setting.lock);
+    std::transform(digits.begin(), digits.end(), setting.digits.begin(),
+                   [](std::int32_t digit) { return static_cast<std::uint8_t>(digit); });
+    return true;
+}
+
+void AbstractController::ResetDefaultPasswordForTesting() {
+    DefaultPassword& setting = TheDefaultPassword();
+    const std::lock_guard<std::mutex> guard(setting.lock);
+    setting.digits = kFactoryDefaultPassword;
+}
+
+void AbstractController::TakeDefaultPassword() { password_ = GetDefaultPassword(); }
+
+bool AbstractController::PasswordDigitsValid() const {
+    return std::all_of(password_.begin(), password_.end(),
+                       [](std::uint8_t digit) { return digit <= kHighestPasswordDigit; });
+}
 
 bool AbstractController::ConfigurePassword(ExceptionAccumulator& /*errors*/,
                                            QvProgress& /*progress*/) {
@@ -49,10 +88,7 @@ bool AbstractController::ConfigurePassword(ExceptionAccumulator& /*errors*/,
 }
 
 bool AbstractController::SetPassword(const std::array<std::int32_t, kPasswordLength>& digits) {
-    const bool valid = std::all_of(digits.begin(), digits.end(), [](std::int32_t digit) {
-        return digit >= 0 && digit <= kHighestPasswordDigit;
-    });
-    if (!valid) return false;
+    if (!ValidDigits(digits)) return false;
     std::transform(digits.begin(), digits.end(), password_.begin(),
                    [](std::int32_t digit) { return static_cast<std::uint8_t>(digit); });
     return true;

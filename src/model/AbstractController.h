@@ -21,6 +21,9 @@ public:
     static constexpr std::size_t kPasswordLength = 5;
     static constexpr std::int32_t kHighestPasswordDigit = 7;
     using PasswordDigits = std::array<std::uint8_t, kPasswordLength>;
+    // The default controller password until start-up sets the one of the
+    // preferences (SetDefaultPassword).
+    static constexpr PasswordDigits kFactoryDefaultPassword{0, 0, 0, 0, 0};
 
     // Counts the controller. A name or abbreviation given as exactly "None"
     // becomes "FPC-" or "Front Panel Controller -" followed by the new count.
@@ -67,7 +70,21 @@ public:
     // Tests only: the count starts again from 0.
     static void ResetControllerCountForTesting();
 
+    // The default controller password: a process-wide setting that new
+    // controllers with a password take when they are created (the key panels
+    // and the Torvane RTV controller). Setting it refuses (false, unchanged)
+    // unless every digit is 0 to 7.
+    static PasswordDigits GetDefaultPassword();
+    static bool SetDefaultPassword(const std::array<std::int32_t, kPasswordLength>& digits);
+    // Tests only: back to kFactoryDefaultPassword.
+    static void ResetDefaultPasswordForTesting();
+
 protected:
+    // Stores the default controller password in force now.
+    void TakeDefaultPassword();
+    // Every stored digit is 0 to 7.
+    bool PasswordDigitsValid() const;
+
     // The record that Accept reports: the bindable part (monitor entries when
     // the node has a monitor destination, then the bound targets) and the
     // password support, with the digits when supported.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/BindableNode.h"
+#include "model/NodeKeyEdits.h"
 
 namespace qv {
 
@@ -15,6 +16,14 @@ BindTarget::~BindTarget() {
 }
 
 void BindTarget::Accept(Reporter& /*reporter*/) {}
+
+void BindTarget::SetQvNetID(std::uint32_t qvNetId) {
+    if (qvNetId == qvNetId_) return;
+    qvNetId_ = qvNetId;
+    CountNodeKeyEdit();
+}
+
+bool BindTarget::RemoveConstituentVM(VirtualMatrix* /*vm*/) { return false; }
 
 void BindTarget::GetChildren(std::vector<ConfigNode*>& out) const {
     out.insert(out.begin(), bound_.begin(), bound_.end());

@@ -9,6 +9,7 @@
 namespace qv {
 
 class BindableNode;
+class VirtualMatrix;
 
 // A node that devices bind to: an enclosure or a virtual matrix, addressed by
 // its QvNet ID. The bound nodes are observed, not owned: binding and
@@ -29,11 +30,19 @@ public:
     void GetChildren(std::vector<ConfigNode*>& out) const override;
 
     std::uint32_t GetQvNetID() const { return qvNetId_; }
-    void SetQvNetID(std::uint32_t qvNetId) { qvNetId_ = qvNetId; }
+    // A new address counts as a node key edit (NodeKeyEdits.h).
+    void SetQvNetID(std::uint32_t qvNetId);
     // Asked by a node before it binds; accepts every node.
     bool AcceptsBinding(const BindableNode& node, std::string& reason) const;
     // Every node bound to this target, in binding order, whatever GetChildren shows.
     const std::vector<BindableNode*>& GetBoundNodes() const { return bound_; }
+
+    // Drops the virtual matrix from the constituents this target holds and
+    // answers whether it held it; the VM's own link to its meta VM is left
+    // as it is. Only meta VMs hold constituents: every other target answers
+    // false. The model asks before it deletes a VM, so that no meta VM keeps
+    // a VM that is gone.
+    virtual bool RemoveConstituentVM(VirtualMatrix* vm);
 
 private:
     friend class BindableNode;

@@ -5,6 +5,8 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "model/BindTarget.h"
+#include "model/DefaultNames.h"
+#include "model/NodeKeyEdits.h"
 #include "model/Reporter.h"
 
 namespace qv {
@@ -53,6 +55,12 @@ bool BindableNode::HasNoNamesake(const BindTarget& target) const {
                         [&name](const ConfigNode* child) { return child->GetName() == name; });
 }
 
+void BindableNode::SetQvNetID(std::uint32_t qvNetId) {
+    if (qvNetId == qvNetId_) return;
+    qvNetId_ = qvNetId;
+    CountNodeKeyEdit();
+}
+
 std::size_t BindableNode::BindToEnclosure(BindTarget& target) {
     std::string reason;
     if (!target.AcceptsBinding(*this, reason) || !HasNoNamesake(target)) return 0;
@@ -80,6 +88,13 @@ bool BindableNode::IsBoundTo(const ConfigNode& node) const {
     });
 }
 
+void BindableNode::ApplyDefaultNames(const std::string& name, const std::string& abbreviation,
+                                     const std::string& namePrefix,
+                                     const std::string& abbreviationPrefix, std::int32_t count) {
+    SetName(DefaultedName(name, namePrefix, count));
+    SetAbbreviation(DefaultedName(abbreviation, abbreviationPrefix, count));
+}
+
 void BindableNode::FillReport(BindableReport& report) const {
     report.abbreviation = GetAbbreviation();
     report.name = GetName();
@@ -101,7 +116,7 @@ void BindableNode::ApplyReport(const BindableReport& report) {
     SetAbbreviation(report.abbreviation);
     SetVersionText(report.versionText);
     SetSerialNumber(report.serialNumber);
-    qvNetId_ = report.qvNetId;
+    SetQvNetID(report.qvNetId);
     if (report.boundTargets.empty()) return;
     // Copy first: the record may list this node's own targets.
     const std::vector<BindTarget*> wanted = report.boundTargets;

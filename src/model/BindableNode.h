@@ -49,7 +49,8 @@ public:
     void Accept(Reporter& reporter) override;
 
     std::uint32_t GetQvNetID() const { return qvNetId_; }
-    void SetQvNetID(std::uint32_t qvNetId) { qvNetId_ = qvNetId; }
+    // A new address counts as a node key edit (NodeKeyEdits.h).
+    void SetQvNetID(std::uint32_t qvNetId);
     void SetSerialNumber(const std::string& serialNumber) { serialNumber_ = serialNumber; }
 
     // Binds to the target unless the target refuses or one of its children has
@@ -73,6 +74,14 @@ public:
     // leaves the name; an empty target list leaves the bindings, any other
     // replaces them.
     void ApplyReport(const BindableReport& report);
+
+protected:
+    // For the constructors of the device classes: the name given, or when it
+    // was exactly "None" namePrefix followed by the count; the abbreviation
+    // likewise.
+    void ApplyDefaultNames(const std::string& name, const std::string& abbreviation,
+                           const std::string& namePrefix, const std::string& abbreviationPrefix,
+                           std::int32_t count);
 
 private:
     bool HasNoNamesake(const BindTarget& target) const;

@@ -3,6 +3,7 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "model/Enumerations.h"
+#include "model/NodeKeyEdits.h"
 #include "model/NodeRegistry.h"
 #include "model/ZoModelError.h"
 
@@ -23,7 +24,8 @@ std::uint32_t RegisterNode(ConfigNode& node) {
 }  // namespace
 
 ConfigNode::ConfigNode(const std::string& name) : id_(0) {
-    ConfigNode::SetName(name);
+    // The node is in no index yet: naming it here is no key edit.
+    if (!name.empty()) name_ = name;
     id_ = RegisterNode(*this);
 }
 
@@ -59,7 +61,10 @@ bool ConfigNode::Discover(ExceptionAccumulator& /*errors*/, QvProgress& /*progre
 
 bool ConfigNode::SetName(const std::string& name) {
     if (name.empty()) return false;
-    name_ = name;
+    if (name != name_) {
+        name_ = name;
+        CountNodeKeyEdit();
+    }
     return true;
 }
 

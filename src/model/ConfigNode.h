@@ -43,7 +43,8 @@ public:
     // Device operations; the base does nothing and answers true.
     virtual bool Configure(ExceptionAccumulator& errors, QvProgress& progress);
     virtual bool Discover(ExceptionAccumulator& errors, QvProgress& progress);
-    // Refuses an empty name (false, name unchanged).
+    // Refuses an empty name (false, name unchanged). A new name counts as a
+    // node key edit (NodeKeyEdits.h).
     virtual bool SetName(const std::string& name);
 
     std::uint32_t GetId() const { return id_; }

@@ -19,11 +19,11 @@ std::string ControllerComparison::Text(const char* prefix, const char* separator
     return prefix + self_.GetName() + separator + other_.GetName() + suffix;
 }
 
-int ControllerComparison::Refuse(CompareFlags& flags, const char* prefix) const {
+int ControllerComparison::Refuse(CompareFlags& flags, const char* prefix,
+                                 const char* suffix) const {
     flags.set(CompareGrade_Incompatible);
     errors_.Add(ZoModelError(ZoModelError::ErrorType_Compatibility_Incompatible, QV_LOC(fileId_),
-                             Text(prefix, " and ", " - Incompatible Note Types"),
-                             ErrorRating_Error));
+                             Text(prefix, " and ", suffix), ErrorRating_Error));
     return 0;
 }
 

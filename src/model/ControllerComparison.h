@@ -3,16 +3,16 @@
 #include <string>
 
 #include "model/CompareFlags.h"
+#include "model/ConfigNode.h"
 
 namespace qv {
 
-class ConfigNode;
 class ExceptionAccumulator;
 
-// The scoring shared by the controller comparisons: each checked attribute
-// adds its weight to the possible total and, when it agrees, to the matched
-// total; a difference sets the grade and adds a ZoModelError to the caller's
-// accumulator. The grade flag left at the end is the one of the last failing
+// The scoring shared by the comparisons of controllers and accessories: each
+// checked attribute adds its weight to the possible total and, when it agrees,
+// to the matched total; a difference sets the grade and adds a ZoModelError to
+// the caller's accumulator. The grade flag left at the end is the one of the last failing
 // check (Identical when none failed).
 class ControllerComparison {
 public:
@@ -25,12 +25,27 @@ public:
                          ExceptionAccumulator& errors, std::int32_t fileId);
 
     // The two nodes cannot be compared: sets Incompatible, adds the error
-    // prefix + self + " and " + other + " - Incompatible Note Types" and
-    // answers the score 0.
-    int Refuse(CompareFlags& flags, const char* prefix) const;
+    // prefix + self + " and " + other + suffix and answers the score 0.
+    int Refuse(CompareFlags& flags, const char* prefix,
+               const char* suffix = " - Incompatible Note Types") const;
     // The node types agree: matched and possible take the node-type weight,
     // Identical is set and the grade starts at Identical.
     void Begin(CompareFlags& flags);
+    // The first two checks of a comparison between nodes of class T: node
+    // types (Refuse, or Begin when they agree), then the other node's class
+    // (Refuse). Answers the other node as a T, or null when it was refused
+    // (the score is then 0).
+    template <class T>
+    const T* Admit(CompareFlags& flags) {
+        if (other_.GetNodeType() != self_.GetNodeType()) {
+            Refuse(flags, prefix_);
+            return nullptr;
+        }
+        Begin(flags);
+        const auto* admitted = dynamic_cast<const T*>(&other_);
+        if (admitted == nullptr) Refuse(flags, prefix_);
+        return admitted;
+    }
     // One step of kStepWeight. A difference sets the grade and adds a warning
     // (ErrorType_Compatibility_Warning) prefix + self + " > " + other + suffix.
     void Warn(bool equal, CompareGrade grade, const char* suffix);

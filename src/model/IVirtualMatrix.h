@@ -8,6 +8,7 @@
 namespace qv {
 
 class Enclosure;
+class RootNode;
 
 // What every kind of virtual matrix answers: the plain virtual matrix and
 // the meta VMs built from several of them. Channel numbers are 16-bit; the
@@ -51,5 +52,9 @@ public:
     virtual bool HasSyncSignal() const = 0;
     virtual bool HasDataSignal() const = 0;
 };
+
+// The head of a VM record: the node's abbreviation and type name, then the
+// VM's name, number and channel counts.
+void FillVMReportHead(const RootNode& node, const IVirtualMatrix& vm, VMReportHead& head);
 
 }  // namespace qv

@@ -1,8 +1,8 @@
 #include "model/QRD_Controller.h"
 
 #include "foundation/SourceFileIds.h"
-#include "foundation/TextHelpers.h"
 #include "model/ControllerComparison.h"
+#include "model/DefaultNames.h"
 #include "model/DeviceErrors.h"
 #include "model/Reporter.h"
 
@@ -10,7 +10,6 @@ namespace qv {
 namespace {
 
 constexpr int kFile = SourceFile::QRD_Controller;
-constexpr const char* kDefaultName = "None";
 constexpr const char* kComparePrefix = "QRD Controller Comparison: ";
 constexpr const char* kOtherKindPrefix = "Simple Controller Comparison: ";
 constexpr std::uint16_t kNoBindingParameter = 255;
@@ -52,8 +51,8 @@ const ModelNames& NamesOf(ZoCoreRootNode model) {
     }
 }
 
-std::int32_t& Count() {
-    static std::int32_t count = 0;
+RunningCount& Count() {
+    static RunningCount count;
     return count;
 }
 
@@ -62,18 +61,16 @@ std::int32_t& Count() {
 QRD_Controller::QRD_Controller(ZoCoreRootNode model, std::uint32_t qvNetId, const std::string& name,
                                const std::string& abbreviation)
     : AbstractController(qvNetId, name, abbreviation, false, kUnknownSerialNumber, model) {
-    const std::int32_t count = ++Count();
+    const std::int32_t count = Count().Next();
     const ModelNames& names = NamesOf(model);
     SetProductType(names.productType);
-    if (name == kDefaultName) SetName(names.namePrefix + DecimalString(count));
-    if (abbreviation == kDefaultName) {
-        SetAbbreviation(names.abbreviationPrefix + DecimalString(count));
-    }
+    // The arguments, not the controller defaults the base gave.
+    ApplyDefaultNames(name, abbreviation, names.namePrefix, names.abbreviationPrefix, count);
 }
 
-std::int32_t QRD_Controller::GetQRDCount() { return Count(); }
+std::int32_t QRD_Controller::GetQRDCount() { return Count().Get(); }
 
-void QRD_Controller::ResetQRDCountForTesting() { Count() = 0; }
+void QRD_Controller::ResetQRDCountForTesting() { Count().ResetForTesting(); }
 
 std::string QRD_Controller::GetTypeName() const {
     const ModelNames& names = NamesOf(GetRootNodeType());

@@ -5,6 +5,7 @@
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
+#include "model/NodeDeviceOperations.h"
 
 namespace qv {
 namespace {
@@ -125,26 +126,43 @@ bool RemapButton::IsRemappable(ZoCoreKeyClass& fixedClass) const {
 }
 
 bool RemapButton::IsValid() const {
-    if (!commandString_.empty()) return false;
+    // Keys that would send something undefined: a command string (never
+    // sent), a VM that the 16-bit requests cannot carry.
+    if (!commandString_.empty() || vm_ < 0 || vm_ > kNoVM) return false;
     const bool noPresets = globalPreset_ == 0 && localPreset_ == 0;
+    const bool onlyLocal = globalPreset_ == 0 && localPreset_ != 0 && vm_ != kNoVM;
+    const bool onlyGlobal = globalPreset_ != 0 && localPreset_ == 0;
+    // A fixed key keeps the channel of its panel position beside its preset.
+    const bool noChannel = !remappable_ || channel_ == 0;
     switch (GetKeyClass()) {
         case ZoCoreKeyClass_Source:
         case ZoCoreKeyClass_Destination:
             return channel_ != 0 && (!remappable_ || noPresets);
         case ZoCoreKeyClass_VirtualMatrix:
-            return channel_ == 0 && globalPreset_ != 0 && localPreset_ == 0;
+            return channel_ == 0 && vm_ != kNoVM && noPresets;
         case ZoCoreKeyClass_LocalPreset:
-            return (!remappable_ || channel_ == 0) && globalPreset_ == 0 && localPreset_ != 0;
+            return noChannel && onlyLocal;
         case ZoCoreKeyClass_GlobalPreset:
-            return (!remappable_ || channel_ == 0) && globalPreset_ != 0 && localPreset_ == 0;
+            return noChannel && onlyGlobal;
         case ZoCoreKeyClass_Noop:
-            return channel_ == 0 && vm_ == 0 && noPresets;
+            return channel_ == 0 && noPresets;
+        case ZoCoreKeyClass_Macro:
+            // Carries one preset, or none: the panel keeps its own macro.
+            return noChannel && (noPresets || onlyLocal || onlyGlobal);
         case ZoCoreKeyClass_SourceIndex:
         case ZoCoreKeyClass_DestinationIndex:
             return channel_ != 0 && vm_ == kNoVM && (!remappable_ || noPresets);
-        default:  // Macro, LocalPresetIndex, BCSCommandString
+        default:  // LocalPresetIndex, BCSCommandString: no request carries them
             return false;
     }
+}
+
+bool RemapButton::Configure(ExceptionAccumulator& errors, std::uint32_t qvNetId) {
+    return GetNodeDeviceOperations().ConfigureKey(*this, errors, qvNetId);
+}
+
+bool RemapButton::Discover(ExceptionAccumulator& errors, std::uint32_t qvNetId) {
+    return GetNodeDeviceOperations().DiscoverKey(*this, errors, qvNetId);
 }
 
 KeyMapping RemapButton::ToKeyMapping() const {

@@ -7,6 +7,8 @@
 
 namespace qv {
 
+class ExceptionAccumulator;
+
 // The record that the key-mapping requests exchange for one key.
 struct KeyMapping {
     ZoCoreKeyClass keyClass = ZoCoreKeyClass_Source;
@@ -90,10 +92,28 @@ public:
     // As IsRemappable; for a fixed key also gives its fixed class.
     bool IsRemappable(ZoCoreKeyClass& fixedClass) const;
 
-    // Whether the values fit the current class; a key with a command string
-    // is never valid, nor is a Macro, LocalPresetIndex or BCSCommandString key.
+    // Whether the key is usable: its values fit the current class and
+    // configuring it sends nothing undefined. Every key needs an empty command
+    // string and a VM of 0 to 0xFFFF (0xFFFF: none). By class:
+    //   Source, Destination: a channel; a remappable key no presets.
+    //   VirtualMatrix: a VM, no channel, no presets.
+    //   LocalPreset: a local preset with its VM, no global preset; a
+    //     remappable key no channel.
+    //   GlobalPreset: a global preset, no local preset; a remappable key no
+    //     channel.
+    //   Noop: no channel, no presets (any VM).
+    //   Macro: no presets, or one preset as LocalPreset or GlobalPreset wants
+    //     it; a remappable key no channel.
+    //   SourceIndex, DestinationIndex: a channel and no VM; a remappable key
+    //     no presets.
+    //   LocalPresetIndex, BCSCommandString: never.
     bool IsValid() const;
     KeyMapping ToKeyMapping() const;
+
+    // Device operations on the key of the panel at the QvNet ID; the device
+    // layer does the work (NodeDeviceOperations).
+    bool Configure(ExceptionAccumulator& errors, std::uint32_t qvNetId);
+    bool Discover(ExceptionAccumulator& errors, std::uint32_t qvNetId);
 
 private:
     void ClearPresets() {

@@ -9,6 +9,7 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
+#include "model/MetaVM.h"
 #include "model/VMError.h"
 #include "model/ZoSignal.h"
 
@@ -132,6 +133,8 @@ VirtualMatrix::VirtualMatrix(const VirtualMatrix& other, bool deep)
 
 VirtualMatrix::~VirtualMatrix() {
     Delist(this);
+    // The meta VM must not keep pointing at a destroyed constituent.
+    if (metaVM_ != nullptr) metaVM_->RemoveConstituentVM(this);
     sourceChannels_.clear();
     destinationChannels_.clear();
     localPresets_.clear();

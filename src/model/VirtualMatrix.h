@@ -62,6 +62,7 @@ public:
     // participants and the VM flags; with deep also clones of the channels
     // and local presets. A copy is a new node and belongs to no meta VM.
     VirtualMatrix(const VirtualMatrix& other, bool deep);
+    // Leaves its meta VM, if any.
     ~VirtualMatrix() override;
     VirtualMatrix(const VirtualMatrix&) = delete;
     VirtualMatrix& operator=(const VirtualMatrix&) = delete;
@@ -305,6 +306,8 @@ public:
     bool IsSync() const { return TestFlag(kFlagSync); }
     void SetFlags(std::uint16_t flags) { vmFlags_ = flags; }
     std::uint16_t GetFlags() const { return vmFlags_; }
+    // The meta VM that holds this VM as a constituent. Only the meta VM sets
+    // it (MetaVM::AddConstituent and the removals).
     void SetMetaVM(MetaVM* metaVM) { metaVM_ = metaVM; }
     MetaVM* GetMetaVM() const { return metaVM_; }
     // Name, then number, then abbreviation of a record edited on a property

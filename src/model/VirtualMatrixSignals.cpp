@@ -50,12 +50,7 @@ int LowestSignalPath(const Enclosure& enclosure) {
 
 void VirtualMatrix::Accept(Reporter& reporter) {
     VirtualMatrixReport report;
-    report.abbreviation = GetAbbreviation();
-    report.name = GetName();
-    report.typeName = GetTypeName();
-    report.number = number_;
-    report.sourceCount = GetSourceChannelCount();
-    report.destinationCount = GetDestinationChannelCount();
+    FillVMReportHead(*this, *this, report);
     report.participantCount = GetParticipantCount();
     report.localPresetCount = GetLocalPresetCount();
     report.signalMatrixMap = signalMatrixMap_;

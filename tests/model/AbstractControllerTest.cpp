@@ -19,6 +19,8 @@ using test::ControllerTest;
 using test::DeviceNode;
 using test::Difference;
 using test::DifferencesIn;
+using test::kIncompatible;
+using test::kWarning;
 using test::PanelNode;
 using test::ReportCatcher;
 using test::TargetNode;
@@ -26,9 +28,6 @@ using test::TargetNode;
 using AbstractControllerTest = ControllerTest;
 using Digits = std::array<std::int32_t, 5>;
 using Stored = AbstractController::PasswordDigits;
-
-constexpr std::uint16_t kIncompatible = ZoModelError::ErrorType_Compatibility_Incompatible;
-constexpr std::uint16_t kWarning = ZoModelError::ErrorType_Compatibility_Warning;
 
 TEST_F(AbstractControllerTest, DefaultNamesTakeTheControllerCount) {
     struct Case {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,9 +15,16 @@
 #include "foundation/QvError.h"
 #include "model/AbstractAccessory.h"
 #include "model/AbstractController.h"
+#include "model/PowerSupply.h"
+#include "model/PushbuttonController.h"
 #include "model/QRD_Controller.h"
+#include "model/RemapButton.h"
 #include "model/Reporter.h"
+#include "model/SimpleController.h"
+#include "model/StatusDisplayUnit.h"
+#include "model/StatusPanel.h"
 #include "model/TestNodes.h"
+#include "model/ZoModelError.h"
 
 namespace qv::test {
 
@@ -46,13 +54,23 @@ public:
     std::int32_t GetInstanceCount() const override { return 0; }
 };
 
-// Starts every test with an empty registry and both controller counts at 0.
+// Starts every test with an empty registry, every controller and accessory
+// count at 0 and the factory default controller password.
 class ControllerTest : public NodeTest {
 protected:
     void SetUp() override {
         NodeTest::SetUp();
         AbstractController::ResetControllerCountForTesting();
         QRD_Controller::ResetQRDCountForTesting();
+        PushbuttonController::ResetPushbuttonCountForTesting();
+        SimpleController::ResetSimpleControllerCountForTesting();
+        PowerSupply::ResetPowerSupplyCountForTesting();
+        StatusPanel::ResetStatusPanelCountForTesting();
+        StatusDisplayUnit::ResetSDUCountForTesting();
+    }
+    void TearDown() override {
+        AbstractController::ResetDefaultPasswordForTesting();
+        NodeTest::TearDown();
     }
 };
 
@@ -67,11 +85,20 @@ public:
         calls.emplace_back("Controller");
         controllers.push_back(r);
     }
+    void ReportPushbuttonController(PushbuttonReport& r) override {
+        calls.emplace_back("Pushbutton");
+        pushbuttons.push_back(r);
+    }
 
     std::vector<std::string> calls;
     std::vector<BindableReport> bindables;
     std::vector<ControllerReport> controllers;
+    std::vector<PushbuttonReport> pushbuttons;
 };
+
+// The error types of the differences that comparisons report.
+inline constexpr std::uint16_t kIncompatible = ZoModelError::ErrorType_Compatibility_Incompatible;
+inline constexpr std::uint16_t kWarning = ZoModelError::ErrorType_Compatibility_Warning;
 
 // What a comparison added to the accumulator.
 struct Difference {
@@ -83,6 +110,13 @@ struct Difference {
 
 inline std::ostream& operator<<(std::ostream& out, const Difference& d) {
     return out << "{" << d.type << ", " << d.rating << ", \"" << d.text << "\"}";
+}
+
+// The flags of the grades given.
+inline CompareFlags FlagsOf(std::initializer_list<CompareGrade> grades) {
+    CompareFlags flags;
+    for (CompareGrade grade : grades) flags.set(grade);
+    return flags;
 }
 
 inline std::vector<Difference> DifferencesIn(const ExceptionAccumulator& errors) {

@@ -21,14 +21,13 @@ using test::ControllerTest;
 using test::DeviceNode;
 using test::Difference;
 using test::DifferencesIn;
+using test::kIncompatible;
+using test::kWarning;
 using test::PanelNode;
 using test::ReportCatcher;
 using test::TargetNode;
 
 using QRDControllerTest = ControllerTest;
-
-constexpr std::uint16_t kIncompatible = ZoModelError::ErrorType_Compatibility_Incompatible;
-constexpr std::uint16_t kWarning = ZoModelError::ErrorType_Compatibility_Warning;
 
 // The file number of a location code "22FFFLLLL".
 int FileOf(std::int32_t locationCode) { return locationCode / 10000 % 1000; }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
+#include "model/NodeDeviceOperations.h"
 #include "model/RemapButton.h"
 #include "model/ReportRecords.h"
 
@@ -346,6 +349,8 @@ TEST(RemapButton, CopyAssignmentAndEquality) {
     EXPECT_EQ(a, b);
 }
 
+// The settled table: every state the setters give a usable key is valid;
+// only keys that would configure something undefined are not.
 TEST(RemapButton, IsValidForEveryKeyClass) {
     struct Case {
         const char* what;
@@ -355,6 +360,7 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
         bool valid;
     };
     const auto channel = [](std::int32_t n) { return [n](RemapButton& k) { k.SetChannel(n); }; };
+    const auto vm = [](std::int32_t n) { return [n](RemapButton& k) { k.SetVM(n); }; };
     const Prepare nothing = [](RemapButton&) {};
     const std::vector<Case> cases = {
         {"source with a channel", {kSource, kNoop}, false, channel(3), true},
@@ -367,6 +373,22 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
              k.SetVM(1);
          },
          true},
+        {"source on a VM beyond 16 bits",
+         {kSource, kNoop},
+         false,
+         [](RemapButton& k) {
+             k.SetChannel(3);
+             k.SetVM(0x10000);
+         },
+         false},
+        {"source on a negative VM",
+         {kSource, kNoop},
+         false,
+         [](RemapButton& k) {
+             k.SetChannel(3);
+             k.SetVM(-1);
+         },
+         false},
         {"fixed source with channel and local preset",
          {kSource, kNoop},
          true,
@@ -383,17 +405,19 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
              k.SetCommandString("X");
          },
          false},
-        {"VM key with a global preset",
+        {"VM key with a VM", {kVM, kNoop}, false, vm(3), true},
+        {"VM key on VM 0", {kVM, kNoop}, false, vm(0), true},
+        {"VM key without a VM", {kVM, kNoop}, false, nothing, false},
+        {"VM key with a global preset (which clears the VM)",
          {kVM, kNoop},
          false,
          [](RemapButton& k) { k.SetGlobalPreset(2); },
-         true},
-        {"VM key with a VM only", {kVM, kNoop}, false, [](RemapButton& k) { k.SetVM(3); }, false},
-        {"VM key with a channel",
+         false},
+        {"fixed VM key with a channel",
          {kVM, kNoop},
          true,
          [](RemapButton& k) {
-             k.SetGlobalPreset(2);
+             k.SetVM(2);
              k.SetChannel(1);
          },
          false},
@@ -405,11 +429,17 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
              k.SetLocalPreset(7);
          },
          true},
-        {"local preset missing", {kLocal, kNoop}, false, [](RemapButton& k) { k.SetVM(2); }, false},
+        {"local preset without its VM",
+         {kLocal, kNoop},
+         false,
+         [](RemapButton& k) { k.SetLocalPreset(7); },
+         false},
+        {"local preset missing", {kLocal, kNoop}, false, vm(2), false},
         {"fixed local preset with a channel",
          {kLocal, kNoop},
          true,
          [](RemapButton& k) {
+             k.SetVM(2);
              k.SetLocalPreset(7);
              k.SetChannel(4);
          },
@@ -428,8 +458,8 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
              k.SetChannel(4);
          },
          true},
-        {"noop on VM 0", {kNoop, kSource}, false, [](RemapButton& k) { k.SetVM(0); }, true},
-        {"noop without a VM", {kNoop, kSource}, false, nothing, false},
+        {"noop as a class change leaves it (no VM)", {kNoop, kSource}, false, nothing, true},
+        {"noop on VM 0", {kNoop, kSource}, false, vm(0), true},
         {"noop with a channel",
          {kNoop, kSource},
          true,
@@ -438,11 +468,38 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
              k.SetChannel(1);
          },
          false},
+        {"noop with a preset",
+         {kNoop, kSource},
+         false,
+         [](RemapButton& k) { k.SetGlobalPreset(1); },
+         false},
+        {"macro without presets (the panel's own)", {kMacro, kNoop}, false, nothing, true},
         {"macro with a global preset",
          {kMacro, kNoop},
          false,
          [](RemapButton& k) { k.SetGlobalPreset(3); },
+         true},
+        {"macro with a local preset and its VM",
+         {kMacro, kNoop},
+         false,
+         [](RemapButton& k) {
+             k.SetVM(1);
+             k.SetLocalPreset(3);
+         },
+         true},
+        {"macro with a local preset without VM",
+         {kMacro, kNoop},
+         false,
+         [](RemapButton& k) { k.SetLocalPreset(3); },
          false},
+        {"fixed macro with a global preset and a channel",
+         {kMacro, kNoop},
+         true,
+         [](RemapButton& k) {
+             k.SetGlobalPreset(3);
+             k.SetChannel(2);
+         },
+         true},
         {"source index", {kSourceIndex, kNoop}, false, channel(5), true},
         {"source index on VM 3",
          {kSourceIndex, kNoop},
@@ -478,6 +535,40 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
         c.prepare(key);
         EXPECT_EQ(key.IsValid(), c.valid) << ValuesOf(key);
     }
+}
+
+// The key's device operations go to the device layer in force.
+TEST(RemapButton, DeviceOperationsGoToTheDeviceLayer) {
+    struct Recording : NodeDeviceOperations {
+        bool ConfigureKey(RemapButton& key, ExceptionAccumulator& /*errors*/,
+                          std::uint32_t qvNetId) override {
+            calls.push_back("configure " + std::to_string(key.GetKeyNumber()) + " at " +
+                            std::to_string(qvNetId));
+            return false;
+        }
+        bool DiscoverKey(RemapButton& key, ExceptionAccumulator& /*errors*/,
+                         std::uint32_t qvNetId) override {
+            key.SetChannel(9);  // as a device answer would
+            calls.push_back("discover at " + std::to_string(qvNetId));
+            return true;
+        }
+        std::vector<std::string> calls;
+    };
+    RemapButton key(Classes{kSource, kNoop}, 4);
+    ExceptionAccumulator errors;
+    EXPECT_TRUE(key.Configure(errors, 0x21));  // offline: nothing to send
+    EXPECT_TRUE(key.Discover(errors, 0x21));
+    EXPECT_EQ(key.GetChannel(), 0);
+
+    auto installed = std::make_unique<Recording>();
+    const Recording& recording = *installed;
+    auto previous = InstallNodeDeviceOperations(std::move(installed));
+    EXPECT_FALSE(key.Configure(errors, 0x21));
+    EXPECT_TRUE(key.Discover(errors, 0x22));
+    EXPECT_EQ(key.GetChannel(), 9);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"configure 4 at 33", "discover at 34"}));
+    InstallNodeDeviceOperations(std::move(previous));
+    EXPECT_TRUE(errors.IsEmpty());
 }
 
 TEST(RemapButton, ToKeyMapping) {

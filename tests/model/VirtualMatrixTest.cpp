@@ -8,6 +8,7 @@
 #include "foundation/QvError.h"
 #include "model/FakeConnectors.h"
 #include "model/FlagTarget.h"
+#include "model/Looping_VM.h"
 #include "model/Matrix.h"
 #include "model/TestNodes.h"
 #include "model/VMError.h"
@@ -261,8 +262,8 @@ TEST_F(VirtualMatrixTest, CloneIsEqualAndCopiesStartFree) {
     vm->SetFlags(0x000C);
     vm->SetSignalPMFlagsWord(0x80000001u, &video);
     vm->SetCheckDuplicateConnectors(false);
-    int stand = 0;  // the VM only keeps the meta VM's address
-    vm->SetMetaVM(reinterpret_cast<MetaVM*>(&stand));
+    Looping_VM meta(9, "Meta", "M");
+    ASSERT_TRUE(meta.AddConstituent(0, vm.get()));
     ASSERT_TRUE(vm->IsConstituent());
 
     const auto copy =
@@ -334,10 +335,10 @@ TEST_F(VirtualMatrixTest, Stencil) {
 }
 
 TEST_F(VirtualMatrixTest, Update) {
+    Looping_VM meta(9, "Meta", "M");
     auto vm = ValidVM();
-    int stand = 0;
-    MetaVM* mine = reinterpret_cast<MetaVM*>(&stand);
-    vm->SetMetaVM(mine);
+    ASSERT_TRUE(meta.AddConstituent(0, vm.get()));
+    const MetaVM* mine = &meta;
     const std::uint32_t id = vm->GetId();
 
     ExceptionAccumulator errors;

@@ -13,6 +13,7 @@
 #include "hwdb/SignalCatalogue.h"
 #include "model/Enclosure.h"
 #include "model/FlagTarget.h"
+#include "model/Looping_VM.h"
 #include "model/NodeRegistry.h"
 #include "model/VMError.h"
 #include "model/VMTestSupport.h"
@@ -360,13 +361,15 @@ TEST_F(TwoEnclosures, AssociationFollowsConnectors) {
 }
 
 TEST_F(TwoEnclosures, ClonesAndBreakaways) {
+    Looping_VM meta(9, "Meta", "M");
     auto vm = MakeVM();
     vm->AssignConnector(0, 1, studio.get(), video, 1, 0);
     vm->AssignConnector(1, 1, rack.get(), lane1, 1, 0);
     vm->AddLocalPreset(1, "Open", "o");
     vm->GetLocalPreset(1)->AddSwitch(1, 1);
-    int stand = 0;  // the VM only keeps the meta VM's address
-    vm->SetMetaVM(reinterpret_cast<MetaVM*>(&stand));
+    // Spread over two enclosures, the VM could not join a meta VM; only its
+    // link is wanted here.
+    vm->SetMetaVM(&meta);
 
     const auto clone = vm->Clone();
     EXPECT_TRUE(vm->IsEqual(static_cast<VirtualMatrix&>(*clone)));

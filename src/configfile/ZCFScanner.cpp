@@ -1,0 +1,498 @@
+#include "configfile/ZCFScanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <istream>
+#include <limits>
+
+#include "modelaccess/ZCFParseError.h"
+
+namespace qv {
+
+namespace {
+
+constexpr std::array<ZCFKeyword, 71> kKeywords = {{
+    {"set", ZCFToken_Set},
+    {"input", ZCFToken_Input},
+    {"output", ZCFToken_Output},
+    {"channel", ZCFToken_Channel},
+    {"define", ZCFToken_Define},
+    {"declare", ZCFToken_Declare},
+    {"direct", ZCFToken_Direct},
+    {"end", ZCFToken_End},
+    {"serial port", ZCFToken_SerialPort},
+    {"baud", ZCFToken_Baud},
+    {"binding", ZCFToken_Binding},
+    {"control class", ZCFToken_ControlClass},
+    {"join", ZCFToken_Join},
+    {"namespace", ZCFToken_Namespace},
+    {"export", ZCFToken_Export},
+    {"local", ZCFToken_Local},
+    {"topology", ZCFToken_Topology},
+    {"internal", ZCFToken_Internal},
+    {"external", ZCFToken_External},
+    {"front link", ZCFToken_FrontLink},
+    {"back link", ZCFToken_BackLink},
+    {"base", ZCFToken_Base},
+    {"replicate", ZCFToken_Replicate},
+    {"expandable", ZCFToken_Expandable},
+    {"preset", ZCFToken_Preset},
+    {"power supply", ZCFToken_PowerSupply},
+    {"status panel", ZCFToken_StatusPanel},
+    {"front panel", ZCFToken_FrontPanel},
+    {"switch", ZCFToken_Switch},
+    {"mode", ZCFToken_Mode},
+    {"sequential", ZCFToken_Sequential},
+    {"sequenced", ZCFToken_Sequential},
+    {"spanning", ZCFToken_Spanning},
+    {"offset", ZCFToken_Offset},
+    {"end preset", ZCFToken_EndPreset},
+    {"end topology", ZCFToken_EndTopology},
+    {"describe", ZCFToken_Describe},
+    {"password", ZCFToken_Password},
+    {"disconnect", ZCFToken_Disconnect},
+    {"slot", ZCFToken_Slot},
+    {"size", ZCFToken_Size},
+    {"block 232", ZCFToken_Block232},
+    {"block 422", ZCFToken_Block422},
+    {"character 232", ZCFToken_Character232},
+    {"character 422", ZCFToken_Character422},
+    {"signal", ZCFToken_Signal},
+    {"aggregate", ZCFToken_Aggregate},
+    {"io slot", ZCFToken_IOSlot},
+    {"center slot", ZCFToken_CenterSlot},
+    {"cpu slot", ZCFToken_CPUSlot},
+    {"serial number", ZCFToken_SerialNumber},
+    {"button", ZCFToken_Button},
+    {"flag", ZCFToken_Flag},
+    {"flow control", ZCFToken_FlowControl},
+    {"source", ZCFToken_Source},
+    {"destination", ZCFToken_Destination},
+    {"master priority", ZCFToken_MasterPriority},
+    {"partition", ZCFToken_Partition},
+    {"width", ZCFToken_Width},
+    {"index", ZCFToken_Index},
+    {"monitor", ZCFToken_Monitor},
+    {"macro", ZCFToken_Macro},
+    {"nop", ZCFToken_Nop},
+    {"vm binding", ZCFToken_VMBinding},
+    {"product type", ZCFToken_ProductType},
+    {"display", ZCFToken_Display},
+    {"clear", ZCFToken_Clear},
+    {"matrix", ZCFToken_Matrix},
+    {"off", ZCFToken_Off},
+    {"on", ZCFToken_On},
+    {"sub_vm", ZCFToken_SubVM},
+}};
+
+// --- Character classes ------------------------------------------------------
+
+enum : std::uint8_t {
+    kBlank = 1,
+    kWordStart = 2,
+    kWordChar = 4,
+    kDigit = 8,
+    kHexDigit = 16,
+};
+
+constexpr std::array<std::uint8_t, 256> MakeClasses() {
+    std::array<std::uint8_t, 256> c{};
+    for (unsigned char b : {' ', '\t', '\v', '\f', '\r', '\n'}) c[b] |= kBlank;
+    for (int b = 'a'; b <= 'z'; ++b) c[b] |= kWordStart | kWordChar;
+    for (int b = 'A'; b <= 'Z'; ++b) c[b] |= kWordStart | kWordChar;
+    c['_'] |= kWordStart | kWordChar;
+    c['-'] |= kWordChar;
+    for (int b = '0'; b <= '9'; ++b) c[b] |= kWordChar | kDigit | kHexDigit;
+    for (int b = 'a'; b <= 'f'; ++b) c[b] |= kHexDigit;
+    for (int b = 'A'; b <= 'F'; ++b) c[b] |= kHexDigit;
+    return c;
+}
+constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
+
+// What a token that starts with a byte can be.
+enum class Start : std::uint8_t { Other, Word, Digit, DoubleQuote, SingleQuote, Slash, Nul };
+
+constexpr std::array<Start, 256> MakeStarts() {
+    std::array<Start, 256> s{};
+    for (int b = 0; b < 256; ++b) {
+        if (kClasses[static_cast<std::size_t>(b)] & kWordStart)
+            s[static_cast<std::size_t>(b)] = Start::Word;
+        if (kClasses[static_cast<std::size_t>(b)] & kDigit)
+            s[static_cast<std::size_t>(b)] = Start::Digit;
+    }
+    s['"'] = Start::DoubleQuote;
+    s['\''] = Start::SingleQuote;
+    s['/'] = Start::Slash;
+    s[0] = Start::Nul;
+    return s;
+}
+constexpr std::array<Start, 256> kStarts = MakeStarts();
+
+inline bool Is(char c, std::uint8_t cls) {
+    return (kClasses[static_cast<unsigned char>(c)] & cls) != 0;
+}
+
+inline unsigned HexValue(char c) {
+    if (c <= '9') return static_cast<unsigned>(c - '0');
+    return static_cast<unsigned>((c | 0x20) - 'a' + 10);
+}
+
+// --- Keyword lookup ---------------------------------------------------------
+//
+// Keyed by a keyword's first word: the single-word keyword of that text, if
+// any, and the second words that may follow it.
+
+struct SecondWord {
+    std::string_view word;
+    std::int32_t token = 0;
+};
+
+struct FirstWord {
+    std::string_view word;   // empty: a free slot
+    std::int32_t token = 0;  // 0: not a keyword on its own
+    std::array<SecondWord, 2> seconds{};
+    int secondCount = 0;
+};
+
+constexpr std::size_t kSlots = 256;  // a power of two, well above the word count
+
+constexpr std::size_t HashWord(std::string_view w) {
+    std::size_t h = w.size();
+    h = h * 31 + static_cast<unsigned char>(w.front());
+    h = h * 31 + static_cast<unsigned char>(w[w.size() / 2]);
+    h = h * 31 + static_cast<unsigned char>(w.back());
+    return h & (kSlots - 1);
+}
+
+struct KeywordIndex {
+    std::array<FirstWord, kSlots> slots{};
+    std::size_t longestFirstWord = 0;
+
+    constexpr FirstWord& Slot(std::string_view word) {
+        std::size_t i = HashWord(word);
+        while (!slots[i].word.empty() && slots[i].word != word) i = (i + 1) & (kSlots - 1);
+        return slots[i];
+    }
+};
+
+constexpr KeywordIndex MakeKeywordIndex() {
+    KeywordIndex index;
+    for (const ZCFKeyword& k : kKeywords) {
+        const std::size_t blank = k.text.find(' ');
+        const std::string_view first = k.text.substr(0, blank);
+        FirstWord& slot = index.Slot(first);
+        slot.word = first;
+        if (blank == std::string_view::npos) {
+            slot.token = k.token;
+        } else {
+            slot.seconds[static_cast<std::size_t>(slot.secondCount++)] = {k.text.substr(blank + 1),
+                                                                          k.token};
+        }
+        index.longestFirstWord = std::max(index.longestFirstWord, first.size());
+    }
+    return index;
+}
+constexpr KeywordIndex kKeywordIndex = MakeKeywordIndex();
+
+// Short texts: a loop beats a call of memcmp.
+inline bool SameBytes(const char* a, std::string_view b) {
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+const FirstWord* FindFirstWord(std::string_view word) {
+    if (word.size() > kKeywordIndex.longestFirstWord) return nullptr;
+    std::size_t i = HashWord(word);
+    for (;;) {
+        const FirstWord& slot = kKeywordIndex.slots[i];
+        if (slot.word.empty()) return nullptr;
+        if (slot.word.size() == word.size() && SameBytes(word.data(), slot.word)) return &slot;
+        i = (i + 1) & (kSlots - 1);
+    }
+}
+
+std::size_t CountLineFeeds(const char* begin, const char* end) {
+    return static_cast<std::size_t>(std::count(begin, end, '\n'));
+}
+
+constexpr std::uint32_t kDecimalMax = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kHexMax = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+std::span<const ZCFKeyword> ZCFKeywords() { return kKeywords; }
+
+ZCFScanner::ZCFScanner(std::size_t blockSize) : blockSize_(std::max<std::size_t>(blockSize, 1)) {}
+
+ZCFScanner::~ZCFScanner() = default;
+
+void ZCFScanner::Reset() {
+    in_ = nullptr;
+    buffer_.reset();
+    capacity_ = 0;
+    base_ = pos_ = end_ = nullptr;
+    baseOffset_ = 0;
+    noLineFeedFrom_ = UINT64_MAX;
+    atEnd_ = true;
+    state_ = State::Normal;
+    text_ = {};
+    cleanText_.clear();
+    decimal_ = 0;
+    hex_ = 0;
+}
+
+void ZCFScanner::Bind(std::istream& in) {
+    Reset();
+    in_ = &in;
+    atEnd_ = false;
+}
+
+void ZCFScanner::Bind(std::string_view text) {
+    Reset();
+    base_ = pos_ = text.data();
+    end_ = text.data() + text.size();
+}
+
+std::uint64_t ZCFScanner::Offset(const char* p) const {
+    return baseOffset_ + static_cast<std::uint64_t>(p - base_);
+}
+
+void ZCFScanner::AddLines(std::size_t count) {
+    const std::int64_t max = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t line = static_cast<std::int64_t>(line_) +
+                              static_cast<std::int64_t>(std::min<std::size_t>(count, max));
+    line_ = static_cast<std::int32_t>(std::min(line, max));
+}
+
+// Keeps [keep, end_) at the front of the buffer and reads more behind it: a
+// block, or as much as is kept when that is more, so that a long token is
+// scanned again only a logarithmic number of times. Answers false, changing
+// nothing, once the input has ended. On true the bytes may have moved: keep
+// points at them again and the caller scans anew from there (the read may
+// have found the end, which the next call answers).
+bool ZCFScanner::Refill(const char*& keep) {
+    if (atEnd_) return false;
+    const std::size_t kept = keep < end_ ? static_cast<std::size_t>(end_ - keep) : 0;
+    const std::size_t want = std::max(blockSize_, kept);
+    baseOffset_ += static_cast<std::uint64_t>(keep - base_);
+    if (capacity_ < kept + want) {
+        const std::size_t capacity = std::max(kept + want, 2 * capacity_);
+        auto bigger = std::make_unique<char[]>(capacity);
+        if (kept > 0) std::memcpy(bigger.get(), keep, kept);
+        buffer_ = std::move(bigger);
+        capacity_ = capacity;
+    } else if (kept > 0 && keep != buffer_.get()) {
+        std::memmove(buffer_.get(), keep, kept);
+    }
+    char* const data = buffer_.get();
+    base_ = keep = pos_ = data;
+    end_ = data + kept;
+    text_ = {};  // it may have pointed into the bytes just moved
+
+    in_->read(data + kept, static_cast<std::streamsize>(want));
+    const auto got = static_cast<std::size_t>(in_->gcount());
+    if (in_->bad()) throw ZCFParseError(line_, "", ZCFParseError::kReadError);
+    if (got < want) atEnd_ = true;
+    end_ += got;
+    return true;
+}
+
+void ZCFScanner::SetText(const char* begin, const char* end) {
+    const std::size_t n = static_cast<std::size_t>(end - begin);
+    if (std::memchr(begin, '\r', n) == nullptr) {
+        text_ = std::string_view(begin, n);
+        return;
+    }
+    // A CRLF line end reads as LF.
+    cleanText_.clear();
+    cleanText_.reserve(n);
+    for (const char* p = begin; p < end; ++p) {
+        if (*p == '\r' && p + 1 < end && p[1] == '\n') continue;
+        cleanText_.push_back(*p);
+    }
+    text_ = cleanText_;
+}
+
+std::int32_t ZCFScanner::Single(std::int32_t token) {
+    text_ = std::string_view(pos_, 1);
+    ++pos_;
+    return token;
+}
+
+std::int32_t ZCFScanner::Next() {
+    if (state_ != State::Normal) return ScanQuoted();
+    for (;;) {
+        // Blanks: consumed as they are read, so a refill keeps none of them.
+        const char* p = pos_;
+        std::size_t lines = 0;
+        for (;;) {
+            while (p < end_ && Is(*p, kBlank)) {
+                lines += (*p == '\n');
+                ++p;
+            }
+            if (p < end_ || !Refill(p)) break;
+        }
+        pos_ = p;
+        if (lines != 0) AddLines(lines);
+        if (p == end_) {
+            text_ = {};
+            return ZCFToken_EndOfInput;
+        }
+
+        switch (kStarts[static_cast<unsigned char>(*p)]) {
+            case Start::Word:
+                return ScanWord();
+            case Start::Digit:
+                return ScanNumber();
+            case Start::DoubleQuote:
+                state_ = State::DoubleQuoted;
+                return Single('"');
+            case Start::SingleQuote:
+                state_ = State::SingleQuoted;
+                return Single('\'');
+            case Start::Slash:
+                if (SkipComment()) continue;
+                return Single('/');
+            case Start::Nul:
+                return Single(ZCFToken_NulByte);
+            case Start::Other:
+                break;
+        }
+        return Single(static_cast<unsigned char>(*p));
+    }
+}
+
+// At "/": skips a comment through its line feed and answers true; answers
+// false, reading nothing, when this is no comment.
+bool ZCFScanner::SkipComment() {
+    const char* start = pos_;
+    for (;;) {
+        if (end_ - start < 2) {
+            if (Refill(start)) continue;
+            return false;
+        }
+        if (start[1] != '/') return false;
+        if (Offset(start) >= noLineFeedFrom_) return false;
+        const auto* lf = static_cast<const char*>(
+            std::memchr(start + 2, '\n', static_cast<std::size_t>(end_ - start - 2)));
+        if (lf != nullptr) {
+            AddLines(1);
+            pos_ = lf + 1;
+            return true;
+        }
+        if (Refill(start)) continue;
+        // No line feed up to the end: neither this "//" nor any later one is
+        // a comment. Remembering it keeps a run of slashes linear.
+        noLineFeedFrom_ = Offset(start);
+        pos_ = start;
+        return false;
+    }
+}
+
+std::int32_t ZCFScanner::ScanWord() {
+    const char* start = pos_;
+restart:
+    const char* p = start + 1;
+    while (p < end_ && Is(*p, kWordChar)) ++p;
+    if (p == end_ && Refill(start)) goto restart;
+
+    const std::string_view word(start, static_cast<std::size_t>(p - start));
+    const FirstWord* first = FindFirstWord(word);
+    if (first != nullptr && first->secondCount > 0) {
+        // A two-word keyword: its first word, one or more blanks, its second
+        // word. Always longer than the first word alone, so it wins.
+        const char* q = p;
+        while (q < end_ && Is(*q, kBlank)) ++q;
+        if (q == end_ && Refill(start)) goto restart;
+        if (q > p) {
+            for (int i = 0; i < first->secondCount; ++i) {
+                const std::string_view second = first->seconds[static_cast<std::size_t>(i)].word;
+                if (static_cast<std::size_t>(end_ - q) < second.size() && Refill(start)) {
+                    goto restart;
+                }
+                if (static_cast<std::size_t>(end_ - q) >= second.size() && SameBytes(q, second)) {
+                    pos_ = q + second.size();
+                    AddLines(CountLineFeeds(p, q));
+                    SetText(start, pos_);
+                    return first->seconds[static_cast<std::size_t>(i)].token;
+                }
+            }
+        }
+    }
+    pos_ = p;
+    text_ = word;
+    if (first != nullptr && first->token != 0) return first->token;
+    return ZCFToken_Text;
+}
+
+std::int32_t ZCFScanner::ScanNumber() {
+    const char* start = pos_;
+restart:
+    // "0x" needs a hex digit after it to be a hexadecimal number.
+    if (start[0] == '0' && end_ - start < 3 && Refill(start)) goto restart;
+    if (start[0] == '0' && end_ - start >= 3 && start[1] == 'x' && Is(start[2], kHexDigit)) {
+        const char* p = start + 2;
+        std::uint64_t value = 0;
+        for (; p < end_ && Is(*p, kHexDigit); ++p) {
+            if (value <= kHexMax) value = value * 16 + HexValue(*p);
+        }
+        if (p == end_ && Refill(start)) goto restart;
+        hex_ = static_cast<std::int32_t>(std::min(value, kHexMax));
+        pos_ = p;
+        text_ = std::string_view(start, static_cast<std::size_t>(p - start));
+        return ZCFToken_Hex;
+    }
+
+    const char* p = start;
+    std::uint64_t value = 0;
+    for (; p < end_ && Is(*p, kDigit); ++p) {
+        if (value <= kDecimalMax) value = value * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (p == end_ && Refill(start)) goto restart;
+    pos_ = p;
+    text_ = std::string_view(start, static_cast<std::size_t>(p - start));
+    if (value > kDecimalMax) {
+        decimal_ = 0;
+        return ZCFToken_DecimalTooLarge;
+    }
+    decimal_ = static_cast<std::uint32_t>(value);
+    return ZCFToken_Decimal;
+}
+
+std::int32_t ZCFScanner::ScanQuoted() {
+    const char quote = state_ == State::DoubleQuoted ? '"' : '\'';
+    const char* start = pos_;
+    for (;;) {
+        if (start == end_) {
+            if (Refill(start)) continue;
+            text_ = {};
+            return ZCFToken_EndOfInput;
+        }
+        if (*start == quote) {
+            state_ = State::Normal;
+            return Single(static_cast<unsigned char>(quote));
+        }
+        // One pass: the closing quote, the line feeds and any carriage return.
+        const char* p = start;
+        std::size_t lines = 0;
+        bool cr = false;
+        for (; p < end_ && *p != quote; ++p) {
+            lines += (*p == '\n');
+            cr |= (*p == '\r');
+        }
+        if (p == end_ && Refill(start)) continue;
+        pos_ = p;
+        if (lines != 0) AddLines(lines);
+        if (cr) {
+            SetText(start, p);
+        } else {
+            text_ = std::string_view(start, static_cast<std::size_t>(p - start));
+        }
+        return ZCFToken_Text;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,11 @@
+#include "model/DefaultNames.h"
+
+#include "foundation/TextHelpers.h"
+
+namespace qv {
+
+std::string DefaultedName(const std::string& given, const std::string& prefix, std::int32_t count) {
+    return given == kDefaultNameRequest ? prefix + DecimalString(count) : given;
+}
+
+}  // namespace qv

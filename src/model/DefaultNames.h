@@ -1,0 +1,29 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace qv {
+
+// The name or abbreviation with which a new device node asks for its class's
+// default.
+inline constexpr const char* kDefaultNameRequest = "None";
+
+// prefix followed by the decimal count when given is exactly "None" (case
+// matters), else given unchanged.
+std::string DefaultedName(const std::string& given, const std::string& prefix, std::int32_t count);
+
+// The process-wide running count of the nodes of one class, which numbers
+// their default names: counted before use (the first node gets 1), never
+// decreased; only the tests start it again.
+class RunningCount {
+public:
+    std::int32_t Next() { return ++count_; }
+    std::int32_t Get() const { return count_.load(); }
+    void ResetForTesting() { count_ = 0; }
+
+private:
+    std::atomic<std::int32_t> count_{0};
+};
+
+}  // namespace qv

@@ -1,0 +1,174 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "modelaccess/AbstractZoModel.h"
+#include "modelaccess/ModelNodeSet.h"
+
+namespace qv {
+
+class VirtualMatrix;
+class ZoSignal;
+
+// The configuration model: the document owns exactly one at a time and
+// replaces it whole when a file is opened or a system discovered. It holds
+// the state flag, the node set (ModelNodeSet: node type, root-node kind,
+// insertion) and the device-discovery configuration string. It owns every
+// node of its set except the signals, which belong to the signal catalogue;
+// builders and discovery hand their new nodes over.
+//
+// The model has no lock of its own: callers serialise every use through the
+// document's model lock.
+class ZoModel final : public AbstractZoModel {
+public:
+    // The range whose addresses devices without one carry while a
+    // configuration file is written; any address in it read from a file is
+    // none (0) again.
+    static constexpr std::uint32_t kFirstTemporaryAddress = 0xFFDFFA;
+    static constexpr std::uint32_t kLastTemporaryAddress = 0xFFE3F9;
+    static constexpr std::uint32_t kTemporaryAddressCount =
+        kLastTemporaryAddress - kFirstTemporaryAddress + 1;
+    // The address GetAddressByName answers for no bind target.
+    static constexpr std::uint32_t kNoAddress = 0xFFFF;
+
+    // Empty, state flag 0, empty device-discovery configuration string.
+    ZoModel();
+    // Clear.
+    ~ZoModel();
+
+    // --- The node set ----------------------------------------------------------
+    // Takes the node over. A null node, a node that is no root node and a
+    // signal raise QvCodingError; a node the model holds already stays once
+    // (false).
+    bool InsertNode(std::unique_ptr<ConfigNode> node);
+    // Refers to a signal of the catalogue; false when the model holds it.
+    bool InsertSignal(ZoSignal& signal);
+    // Takes the node out of the set and hands it back (null for a signal and
+    // for a node the model does not hold). Its links to other nodes stay.
+    std::unique_ptr<ConfigNode> RemoveNode(const ConfigNode& node);
+    bool Contains(const ConfigNode& node) const { return nodes_.Contains(node); }
+    std::size_t GetNodeCount() const { return nodes_.Size(); }
+    const ModelNodeSet& GetNodeSet() const { return nodes_; }
+    // Empties the model as its destructor does: every virtual matrix is
+    // first dropped by the meta VMs of the model that hold it as a
+    // constituent, then every node but the signals is deleted, in set order.
+    // The state flag and the configuration string stay.
+    void Clear();
+
+    // --- Lookups beside the interface ----------------------------------------
+    // The first node whose QvNet ID is the address: a bindable device's own,
+    // else a bind target's; null when none.
+    ConfigNode* FindNodeByAddress(std::uint32_t address) const;
+    // The first node of the name and exactly that node type, or that
+    // root-node kind, with no kind or type treated specially.
+    ConfigNode* FindNodeByNameOfType(const std::string& name, ConfigNodeType type) const;
+    ConfigNode* FindNodeByNameOfKind(const std::string& name, ZoCoreRootNode kind) const;
+
+    // --- Temporary addresses ---------------------------------------------------
+    // Walking the set in order, every enclosure and every bindable device or
+    // controller without an address (0) gets the next address of the
+    // temporary range. When more devices lack an address than the range
+    // holds, raises QvError (class 9, rating 2) and gives none.
+    void AssignTemporaryAddresses();
+    // Every enclosure and every bindable device or controller with an address
+    // in the temporary range goes back to 0.
+    void ClearTemporaryAddresses();
+
+    // Same state flag, and both empty or both not.
+    bool IsEqual(const ZoModel& other) const;
+
+    const std::string& GetDDConfigString() const { return ddConfigString_; }
+    void SetDDConfigString(const std::string& text) { ddConfigString_ = text; }
+
+    // --- Device operations (ModelDeviceOperations) -----------------------------
+    bool DiscoverNetwork(QvProgress& progress, ExceptionAccumulator& errors);
+    void BindDiscoveredDevices(const NodeList& nodes);
+    bool Reboot(ExceptionAccumulator& errors, QvProgress& progress,
+                const NodeList* nodes = nullptr);
+
+    // --- AbstractZoModel -------------------------------------------------------
+    bool Discover(QvProgress& progress, ExceptionAccumulator& errors) override;
+    bool AssertValid() const override;
+    void AcceptByName(const std::string& name, Reporter& visitor) override;
+    void AcceptByType(ConfigNodeType type, Reporter& visitor) override;
+    void AcceptByRootKind(ZoCoreRootNode kind, Reporter& visitor) override;
+    std::unique_ptr<ConfigNode> CloneByName(const std::string& name,
+                                            ZoCoreRootNode kind) const override;
+    CompareFlags Compare(AbstractZoModel& other, ExceptionAccumulator& errors) override;
+    CompareFlags CompareNodes(AbstractZoModel& other, ExceptionAccumulator& errors,
+                              ConfigNodeType type) override;
+    void GetNodesByRootKind(ZoCoreRootNode kind, NodeList& nodes) const override;
+    void GetNodesByType(ConfigNodeType type, NodeList& nodes) const override;
+    void GetNamesByRootKind(ZoCoreRootNode kind, NameList& names) const override;
+    void GetNamesByType(ConfigNodeType type, NameList& names) const override;
+    std::string GetLabelByName(const std::string& name) const override;
+    std::uint32_t GetAddressByName(const std::string& name) const override;
+    ConfigNode* FindNodeByName(const std::string& name) const override;
+    ConfigNode* FindNodeByNameAndRootKind(const std::string& name,
+                                          ZoCoreRootNode kind) const override;
+    ConfigNode* GetNode(std::uint32_t id) const override;
+    ConfigNode* FindNodeByNameAndType(const std::string& name, ConfigNodeType type) const override;
+    ConfigNode* FindNodeInEnclosure(const std::string& name,
+                                    const std::string& enclosureName) const override;
+    void SetStateFlag(std::uint8_t flag) override { stateFlag_ = flag; }
+    std::uint8_t GetStateFlag() const override { return stateFlag_; }
+    bool IsEmpty() const override { return nodes_.IsEmpty(); }
+    bool IsInAnyVM(const ConfigNode* node) const override;
+    bool ValidateAbbreviations(const std::string& abbreviation) const override;
+    bool ValidateAddresses(std::uint32_t address) const override;
+    void GetSignalNames(const std::string& vmName, NameList& names) const override;
+    void GetSourceChannels(const std::string& vmName, NumberList& numbers,
+                           NameList& names) const override;
+    void GetDestinationChannels(const std::string& vmName, NumberList& numbers,
+                                NameList& names) const override;
+    std::string GetSourceChannelName(std::uint16_t vmNumber, std::uint16_t channel) const override;
+    std::string GetDestinationChannelName(std::uint16_t vmNumber,
+                                          std::uint16_t channel) const override;
+    std::string GetVMName(std::uint16_t vmNumber) const override;
+    std::uint16_t GetVMNumber(const std::string& vmName) const override;
+    std::int32_t GetFreeVMNumber() const override;
+    void GetVMSize(std::uint16_t vmNumber, std::uint16_t& sources,
+                   std::uint16_t& destinations) const override;
+    std::int32_t GetVMWidth(std::uint16_t vmNumber) const override;
+    void GetVMNumbers(NumberList& numbers) const override;
+    std::string GetEnclosureLabel(const std::string& enclosureName) const override;
+    void GetBoardIds(const std::string& enclosureName,
+                     std::vector<std::uint16_t>& boardIds) const override;
+    std::int32_t GetInputSlotSize(const std::string& enclosureName) const override;
+    std::int32_t GetOutputSlotSize(const std::string& enclosureName) const override;
+    std::string GetInputConnectorName(const std::string& enclosureName, std::int32_t connector,
+                                      std::int32_t signalPath) const override;
+    std::string GetOutputConnectorName(const std::string& enclosureName, std::int32_t connector,
+                                       std::int32_t signalPath) const override;
+    bool GetEnclosureNameByAddress(std::uint32_t address, std::string& name) const override;
+
+private:
+    // The first plain virtual matrix of the name, or of the number.
+    VirtualMatrix* FindVM(const std::string& name) const;
+    VirtualMatrix* FindVMByNumber(std::uint16_t number) const;
+    // Every meta VM of the model drops the VM from its constituents.
+    void DetachFromMetaVMs(VirtualMatrix& vm) const;
+
+    std::uint8_t stateFlag_ = 0;
+    ModelNodeSet nodes_;
+    std::string ddConfigString_;
+};
+
+// Gives the model's devices without an address temporary ones for as long as
+// the scope lives (a configuration file being written), and clears them on
+// every way out, exceptions included. Raises what AssignTemporaryAddresses
+// raises, having given none.
+class TemporaryAddressScope {
+public:
+    explicit TemporaryAddressScope(ZoModel& model);
+    ~TemporaryAddressScope();
+    TemporaryAddressScope(const TemporaryAddressScope&) = delete;
+    TemporaryAddressScope& operator=(const TemporaryAddressScope&) = delete;
+
+private:
+    ZoModel& model_;
+};
+
+}  // namespace qv

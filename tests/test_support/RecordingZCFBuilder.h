@@ -1,0 +1,214 @@
+#pragma once
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modelaccess/ZCFBuilder.h"
+
+namespace qv::test_support {
+
+// A builder that writes down every call it receives, one line per call, so
+// that a test compares what a driver (the parser, the reporter, a discovery
+// walk) said with a list of expected lines:
+//
+//   Declare(1, 0x00001234, 'A', 'label')     texts in quotes, absent ones as null
+//   BeginChannel(0, [1 2], null, 'x')        lists in brackets
+//   BeginMatrix('m', {0=1 5=0})              flag maps in braces
+//
+// Numbers are decimal except addresses, which are "0x" and eight hex digits.
+// End() answers the queued answers in turn, then true.
+class RecordingZCFBuilder : public ZCFBuilder {
+public:
+    std::vector<std::string> calls;
+    std::deque<bool> endAnswers;
+
+    void Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
+                 ZCFText description) override {
+        Add("Declare", static_cast<int>(kind), Address(address), Quote(name), Quote(description));
+    }
+    void SetPassword(std::uint16_t index, ZCFNumbers digits, std::int32_t reserved) override {
+        Add("SetPassword", index, List(digits), reserved);
+    }
+    void SetInputSlotSize(std::uint16_t size) override { Add("SetInputSlotSize", size); }
+    void SetOutputSlotSize(std::uint16_t size) override { Add("SetOutputSlotSize", size); }
+    void AddBinding(std::uint32_t target) override { Add("AddBinding", Address(target)); }
+    void BeginSerialPort(std::uint8_t port) override { Add("BeginSerialPort", port); }
+    void SetBaud(std::uint32_t baud) override { Add("SetBaud", baud); }
+    void SetControlClass(std::uint16_t controlClass) override {
+        Add("SetControlClass", controlClass);
+    }
+    void SetSerialMode(ZoCoreSerialMode mode) override {
+        Add("SetSerialMode", static_cast<int>(mode));
+    }
+    void SetFlowControl(ZoCoreSerialFlow flow) override {
+        Add("SetFlowControl", static_cast<int>(flow));
+    }
+    void SetSerialFlag(std::uint8_t flag) override { Add("SetSerialFlag", flag); }
+    void ClearSerialFlag(std::uint8_t flag) override { Add("ClearSerialFlag", flag); }
+    void BeginSizedTopology(ZCFTopologyKind kind, std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                            std::uint16_t d, std::uint16_t e) override {
+        Add("BeginSizedTopology", static_cast<int>(kind), a, b, c, d, e);
+    }
+    void BeginTopology(ZCFTopologyKind kind) override {
+        Add("BeginTopology", static_cast<int>(kind));
+    }
+    void SetTopologyBase() override { Add("SetTopologyBase"); }
+    void SetInternalTopology(std::uint16_t first, std::uint16_t second, std::uint8_t replicate,
+                             std::uint8_t expandable) override {
+        Add("SetInternalTopology", first, second, replicate, expandable);
+    }
+    void AddFrontLink(std::uint16_t a, std::uint16_t b) override { Add("AddFrontLink", a, b); }
+    void AddBackLink(std::uint16_t a, std::uint16_t b) override { Add("AddBackLink", a, b); }
+    void SetSerialNumber(std::string_view text) override { Add("SetSerialNumber", Quote(text)); }
+    void SetIOSlot(std::uint16_t slot, std::uint16_t boardId) override {
+        Add("SetIOSlot", slot, boardId);
+    }
+    void SetCPUSlot(std::uint16_t slot, std::uint16_t boardId) override {
+        Add("SetCPUSlot", slot, boardId);
+    }
+    void SetCenterSlot(std::uint16_t slot, std::uint16_t boardId) override {
+        Add("SetCenterSlot", slot, boardId);
+    }
+    void MapKey(ZoCoreKeyClass kind, std::uint16_t key, std::uint16_t value) override {
+        Add("MapKey", static_cast<int>(kind), key, value);
+    }
+    void SetMonitor(ConnectorDirection direction, std::uint16_t index, std::uint16_t vm,
+                    std::uint16_t channel) override {
+        Add("SetMonitor", static_cast<int>(direction), index, vm, channel);
+    }
+    void BindButtonMacro(std::uint16_t button, std::uint16_t macro) override {
+        Add("BindButtonMacro", button, macro);
+    }
+    void BindButtonPreset(std::uint16_t button, std::uint16_t preset) override {
+        Add("BindButtonPreset", button, preset);
+    }
+    void BindButtonVMPreset(std::uint16_t button, std::uint16_t vm, std::uint8_t modifier,
+                            std::uint16_t preset) override {
+        Add("BindButtonVMPreset", button, vm, modifier, preset);
+    }
+    void BindButtonNop(std::uint16_t button) override { Add("BindButtonNop", button); }
+    void BindButtonSwitch(ConnectorDirection direction, std::uint16_t button, std::uint16_t vm,
+                          std::uint8_t modifier, std::uint16_t channel) override {
+        Add("BindButtonSwitch", static_cast<int>(direction), button, vm, modifier, channel);
+    }
+    void SetVMBinding(std::uint16_t vm, std::uint8_t modifier) override {
+        Add("SetVMBinding", vm, modifier);
+    }
+    void SetProductType(std::int32_t productType) override { Add("SetProductType", productType); }
+    void SetEnclosureProductType(std::int32_t productType) override {
+        Add("SetEnclosureProductType", productType);
+    }
+    void SetDisplay(std::uint16_t value) override { Add("SetDisplay", value); }
+    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
+                      ZCFText description) override {
+        Add("BeginChannel", static_cast<int>(direction), List(channels), Quote(name),
+            Quote(description));
+    }
+    void EndChannel(ZCFNumbers vms) override { Add("EndChannel", List(vms)); }
+    void BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) override {
+        Add("BeginLocalPreset", preset, Quote(name), Quote(description));
+    }
+    void AddSwitch(std::uint16_t input, ZCFNumbers outputs) override {
+        Add("AddSwitch", input, List(outputs));
+    }
+    void AddDisconnectInput(ZCFNumbers inputs) override { Add("AddDisconnectInput", List(inputs)); }
+    void AddDisconnectOutput(ZCFNumbers outputs) override {
+        Add("AddDisconnectOutput", List(outputs));
+    }
+    void AddParticipant(std::uint16_t channel, std::uint32_t enclosure,
+                        ConnectorDirection direction, ZCFNumbers connectors) override {
+        Add("AddParticipant", channel, Address(enclosure), static_cast<int>(direction),
+            List(connectors));
+    }
+    void MapConnectors(std::uint32_t enclosure, ZCFNumbers connectors, ZCFNumbers slots,
+                       ZCFMappingClass mapping) override {
+        Add("MapConnectors", Address(enclosure), List(connectors), List(slots),
+            static_cast<int>(mapping));
+    }
+    void AddSubVM(std::uint16_t position, std::string_view vmName) override {
+        Add("AddSubVM", position, Quote(vmName));
+    }
+    void BeginPartition(std::uint8_t partition) override { Add("BeginPartition", partition); }
+    void AddPartitionInputs(std::uint32_t node, std::uint16_t first, std::uint16_t last,
+                            std::uint16_t offset, ZCFNumbers indices) override {
+        Add("AddPartitionInputs", Address(node), first, last, offset, List(indices));
+    }
+    void AddPartitionOutputs(std::uint32_t node, std::uint16_t first, std::uint16_t last,
+                             std::uint16_t offset, ZCFNumbers indices) override {
+        Add("AddPartitionOutputs", Address(node), first, last, offset, List(indices));
+    }
+    void SetFlag(std::int32_t flagBit) override { Add("SetFlag", flagBit); }
+    void SetFlagOnNodes(std::int32_t flagBit, ZCFAddresses nodes) override {
+        std::string list = "[";
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            list += (i == 0 ? "" : " ") + Address(nodes[i]);
+        }
+        Add("SetFlagOnNodes", flagBit, list + "]");
+    }
+    void SetMasterPriority(std::uint32_t enclosure, std::uint8_t priority) override {
+        Add("SetMasterPriority", Address(enclosure), priority);
+    }
+    void BeginMatrix(std::string_view name, const ZCFMatrixFlags& flags) override {
+        std::string map = "{";
+        for (const auto& [bit, value] : flags) {
+            map += fmt::format("{}{}={}", map.size() > 1 ? " " : "", bit, value);
+        }
+        Add("BeginMatrix", Quote(name), map + "}");
+    }
+    bool End() override {
+        Add("End");
+        if (endAnswers.empty()) return true;
+        const bool answer = endAnswers.front();
+        endAnswers.pop_front();
+        return answer;
+    }
+    void AddSignalSetOnNamedEnclosure(std::string_view signal, std::string_view enclosure,
+                                      std::uint16_t matrix) override {
+        Add("AddSignalSetOnNamedEnclosure", Quote(signal), Quote(enclosure), matrix);
+    }
+    void AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t enclosure,
+                                 std::uint16_t matrix) override {
+        Add("AddSignalSetOnEnclosure", Quote(signal), Address(enclosure), matrix);
+    }
+    void AddSignalSet(std::string_view signal) override { Add("AddSignalSet", Quote(signal)); }
+    void BeginAggregateSignal(std::string_view name, ZCFText description) override {
+        Add("BeginAggregateSignal", Quote(name), Quote(description));
+    }
+    void AddAggregateComponent(std::string_view component) override {
+        Add("AddAggregateComponent", Quote(component));
+    }
+    void DefineSignal(ConnectorSignalType type, std::string_view name,
+                      ZCFText description) override {
+        Add("DefineSignal", static_cast<int>(type), Quote(name), Quote(description));
+    }
+
+    static std::string Address(std::uint32_t address) { return fmt::format("0x{:08x}", address); }
+    static std::string Quote(std::string_view text) { return fmt::format("'{}'", text); }
+    static std::string Quote(ZCFText text) { return text ? Quote(*text) : "null"; }
+    static std::string List(ZCFNumbers numbers) {
+        return fmt::format("[{}]", fmt::join(numbers, " "));
+    }
+
+private:
+    template <typename... Args>
+    void Add(std::string_view op, const Args&... args) {
+        std::string line(op);
+        line += '(';
+        std::string_view sep;
+        ((line += sep, line += fmt::format("{}", Printable(args)), sep = ", "), ...);
+        line += ')';
+        calls.push_back(std::move(line));
+    }
+    // Small numbers as numbers, not characters.
+    static int Printable(std::uint8_t n) { return n; }
+    template <typename T>
+    static const T& Printable(const T& v) {
+        return v;
+    }
+};
+
+}  // namespace qv::test_support
