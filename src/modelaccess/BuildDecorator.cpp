@@ -239,13 +239,16 @@ void BuildDecorator::RemoveNodes(const NodeList& nodes) {
 
 bool BuildDecorator::InsertIOBoard(Enclosure& enclosure, std::int32_t slotNumber,
                                    std::uint16_t boardId) {
+    bool inserted = true;
     try {
         enclosure.InsertBoard(boardId, slotNumber, ConfigNodeType_IOBoard);
     } catch (EnclosureError&) {
-        return false;
+        inserted = false;
     }
+    // Also after a refusal: the enclosure marked its lists stale before it
+    // found the board unknown, and stale lists find no connector.
     enclosure.RebuildConnectorLists();
-    return enclosure.AssertValid();
+    return inserted && enclosure.AssertValid();
 }
 
 void BuildDecorator::RemoveBoard(Enclosure& enclosure, std::int32_t slotNumber) {
