@@ -21,8 +21,31 @@ std::optional<std::uint16_t> ChannelOf(const std::string& label) {
     return number;
 }
 
+// Applies the edit to the working copy with the channel of the label; false,
+// and nothing done, without either.
+template <class Edit>
+bool EditChannel(LocalPreset* working, const std::string& label, Edit edit) {
+    const auto number = ChannelOf(label);
+    if (working == nullptr || !number) return false;
+    edit(*working, *number);
+    return true;
+}
+
 bool Contains(const std::vector<std::uint16_t>& list, std::uint16_t number) {
     return std::find(list.begin(), list.end(), number) != list.end();
+}
+
+// Appends the labels of the VM's channels of the direction, in channel-list
+// order, that are not disconnected.
+void AppendConnected(const VirtualMatrix& vm, ChannelDirection direction,
+                     const std::vector<std::uint16_t>& disconnected, NameList& labels) {
+    std::vector<std::uint16_t> numbers;
+    vm.GetChannelNumbers(direction, numbers);
+    for (const std::uint16_t number : numbers) {
+        if (!Contains(disconnected, number)) {
+            labels.push_back(ChannelLabel(ChannelDirectionNumber(direction), number));
+        }
+    }
 }
 
 }  // namespace
@@ -178,39 +201,36 @@ std::string LocalPresetDecorator::GetSwitchInputLabel(const std::string& outputL
 }
 
 void LocalPresetDecorator::RemoveSwitch(const std::string& outputLabel) {
-    const auto output = ChannelOf(outputLabel);
-    if (working_ && output) working_->RemoveOutput(*output);
+    EditChannel(working_.get(), outputLabel,
+                [](LocalPreset& preset, std::uint16_t output) { preset.RemoveOutput(output); });
 }
 
 bool LocalPresetDecorator::DisconnectOutput(const std::string& outputLabel) {
-    const auto output = ChannelOf(outputLabel);
-    if (!working_ || !output) return false;
-    working_->AddOutputDisconnect(*output);
-    return true;
+    return EditChannel(working_.get(), outputLabel, [](LocalPreset& preset, std::uint16_t output) {
+        preset.AddOutputDisconnect(output);
+    });
 }
 
 bool LocalPresetDecorator::RemoveSwitchesFromInput(const std::string& inputLabel) {
-    const auto input = ChannelOf(inputLabel);
-    if (!working_ || !input) return false;
-    PresetSwitchMap switches;
-    working_->GetSwitches(switches);
-    for (const auto& [output, from] : switches) {
-        if (from == *input) working_->RemoveSwitch(output, from);
-    }
-    return true;
+    return EditChannel(working_.get(), inputLabel, [](LocalPreset& preset, std::uint16_t input) {
+        PresetSwitchMap switches;
+        preset.GetSwitches(switches);
+        for (const auto& [output, from] : switches) {
+            if (from == input) preset.RemoveSwitch(output, from);
+        }
+    });
 }
 
 bool LocalPresetDecorator::DisconnectInput(const std::string& inputLabel) {
-    const auto input = ChannelOf(inputLabel);
-    if (!working_ || !input) return false;
-    working_->AddInputDisconnect(*input);
-    return true;
+    return EditChannel(working_.get(), inputLabel, [](LocalPreset& preset, std::uint16_t input) {
+        preset.AddInputDisconnect(input);
+    });
 }
 
 void LocalPresetDecorator::ReconnectInput(const std::string& inputLabel) {
-    const auto input = ChannelOf(inputLabel);
     // Output 0 names the input-disconnect list.
-    if (working_ && input) working_->RemoveSwitch(0, *input);
+    EditChannel(working_.get(), inputLabel,
+                [](LocalPreset& preset, std::uint16_t input) { preset.RemoveSwitch(0, input); });
 }
 
 void LocalPresetDecorator::GetSwitches(PresetSwitchMap& switches) const {
@@ -234,21 +254,13 @@ void LocalPresetDecorator::GetOutputDisconnects(NameList& labels) const {
 void LocalPresetDecorator::GetConnectedInputLabels(NameList& labels) const {
     std::vector<std::uint16_t> disconnected;
     if (working_) working_->GetInputDisconnects(disconnected);
-    std::vector<std::uint16_t> numbers;
-    vm_.GetSourceChannelNumbers(numbers);
-    for (const std::uint16_t number : numbers) {
-        if (!Contains(disconnected, number)) labels.push_back(MakeInputLabel(number));
-    }
+    AppendConnected(vm_, ChannelDirection::Source, disconnected, labels);
 }
 
 void LocalPresetDecorator::GetConnectedOutputLabels(NameList& labels) const {
     std::vector<std::uint16_t> disconnected;
     if (working_) working_->GetOutputDisconnects(disconnected);
-    std::vector<std::uint16_t> numbers;
-    vm_.GetDestinationChannelNumbers(numbers);
-    for (const std::uint16_t number : numbers) {
-        if (!Contains(disconnected, number)) labels.push_back(MakeOutputLabel(number));
-    }
+    AppendConnected(vm_, ChannelDirection::Destination, disconnected, labels);
 }
 
 }  // namespace qv

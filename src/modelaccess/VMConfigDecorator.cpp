@@ -36,15 +36,6 @@ const Connector* AsConnector(const ConnectorRef* connector) {
     return dynamic_cast<const Connector*>(connector);
 }
 
-// Every entry of the channel loses its connector.
-void ClearConnectors(VirtualChannel& channel) {
-    SignalConnectorMap held;
-    channel.CopyConnectorMap(held);
-    for (const auto& [signal, connector] : held) {
-        if (connector != nullptr) channel.UnassignConnector(connector);
-    }
-}
-
 // Gives the empty channel the map's connectors as they stand, as a new
 // channel built with the map would hold them.
 void FillChannel(VirtualChannel& channel, const SignalConnectorMap& connectors) {
@@ -312,7 +303,7 @@ bool VMConfigDecorator::SetCurrentChannelName(ChannelDirection direction, const 
 }
 
 void VMConfigDecorator::ClearChannels(ChannelDirection direction) {
-    for (const auto& channel : vm_.GetChannels(direction)) ClearConnectors(*channel);
+    for (const auto& channel : vm_.GetChannels(direction)) channel->ClearConnectors();
 }
 
 std::uint16_t VMConfigDecorator::AddChannel(ChannelDirection direction) {
