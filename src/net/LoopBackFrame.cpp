@@ -14,11 +14,11 @@ LoopBackFrame::LoopBackFrame(const CommunicationSettings& settings) {
 
 LoopBackFrame::~LoopBackFrame() { CloseDriver(); }
 
-std::uint32_t LoopBackFrame::SetLower(IPktHandler*) { return kPktRefuseLower; }
+LinkResult LoopBackFrame::SetLower(IPktHandler*) { return LinkResult::Refused; }
 
-std::uint32_t LoopBackFrame::OnSend(const PacketBuffer* packet) {
+PktResult LoopBackFrame::OnSend(const PacketBuffer* packet) {
     WritePacket(packet);  // a failed write is not reported upward
-    return kPktSendTaken;
+    return PktResult::SendTaken;
 }
 
 std::uint32_t LoopBackFrame::OnBytes(const std::uint8_t* data, std::uint32_t length,

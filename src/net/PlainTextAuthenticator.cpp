@@ -131,7 +131,7 @@ std::string PlainTextAuthenticator::GetErrorText() const {
     return messageText_ == kNullMessage ? AuthErrorCodeName(resultCode_) : messageText_;
 }
 
-std::uint32_t PlainTextAuthenticator::OnReceive(const PacketBuffer* packet) {
+PktResult PlainTextAuthenticator::OnReceive(const PacketBuffer* packet) {
     std::vector<std::uint8_t> copy(packet->TotalLength());
     copy.resize(packet->Flatten(copy.data(), static_cast<std::uint32_t>(copy.size())));
     {
@@ -139,7 +139,7 @@ std::uint32_t PlainTextAuthenticator::OnReceive(const PacketBuffer* packet) {
         replies_.push_back(std::move(copy));
     }
     replied_.notify_all();
-    return kPktReceivePass;  // nothing lies above
+    return PktResult::ReceivePass;  // nothing lies above
 }
 
 bool PlainTextAuthenticator::Authenticate() {

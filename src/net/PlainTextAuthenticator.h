@@ -65,7 +65,7 @@ public:
     static const char* AuthErrorCodeName(std::uint32_t code);
 
 protected:
-    std::uint32_t OnReceive(const PacketBuffer* packet) override;
+    PktResult OnReceive(const PacketBuffer* packet) override;
 
 private:
     enum class Step { Negotiation, UserName, Password };

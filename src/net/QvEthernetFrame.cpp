@@ -49,14 +49,14 @@ QvEthernetFrame::QvEthernetFrame(const CommunicationSettings& settings,
 
 QvEthernetFrame::~QvEthernetFrame() { CloseDriver(); }
 
-std::uint32_t QvEthernetFrame::SetLower(IPktHandler*) { return kPktRefuseLower; }
+LinkResult QvEthernetFrame::SetLower(IPktHandler*) { return LinkResult::Refused; }
 
-std::uint32_t QvEthernetFrame::OnSend(const PacketBuffer* packet) {
+PktResult QvEthernetFrame::OnSend(const PacketBuffer* packet) {
     std::uint8_t bytes[kMaxPacketLength];
     const std::uint32_t n = packet != nullptr ? packet->Flatten(bytes, kMaxPacketLength) : 0;
     const std::vector<std::uint8_t> frame = EncodeEthernetFrame(bytes, n, source_, llc_);
     Write(frame.data(), static_cast<std::uint32_t>(frame.size()), kFrameWriteTimeoutMs);
-    return kPktSendTaken;  // a failed write is not reported upward
+    return PktResult::SendTaken;  // a failed write is not reported upward
 }
 
 std::uint32_t QvEthernetFrame::OnBytes(const std::uint8_t* data, std::uint32_t length,

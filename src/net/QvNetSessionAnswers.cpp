@@ -18,18 +18,18 @@ constexpr std::size_t kDiagnosticPieceLength = 63;
 
 }  // namespace
 
-std::uint32_t QvNetSession::SendCoreStatus(std::uint32_t destination, std::uint32_t tid,
+PktResult QvNetSession::SendCoreStatus(std::uint32_t destination, std::uint32_t tid,
                                            std::uint8_t statusClass, std::uint16_t statusNumber) {
     return SendCoreAnswer(destination, statusClass, statusNumber, tid, nullptr);
 }
 
-std::uint32_t QvNetSession::TxAcknowledgeAnswer(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxAcknowledgeAnswer(std::uint32_t destination, std::uint32_t tid) {
     IQvNetTxProtocol* tx = tx_.load();
-    if (tx == nullptr) return kPktNoLowerLink;
+    if (tx == nullptr) return PktResult::NoLowerLink;
     return tx->TxAcknowledge(destination, kPacketDomainCore, kCoreMessageRequest, tid, nullptr);
 }
 
-std::uint32_t QvNetSession::TxDeviceInfoAnswer(
+PktResult QvNetSession::TxDeviceInfoAnswer(
     std::uint32_t destination, std::uint32_t tid, const QvNetDeviceInfo& info,
     std::optional<std::span<const std::uint8_t, 6>> deviceData) {
     const auto record = info.Encode(kAnsweredDeviceNameLength);
@@ -40,18 +40,18 @@ std::uint32_t QvNetSession::TxDeviceInfoAnswer(
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_DeviceInfo, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
+PktResult QvNetSession::TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
                                          const QvNetTime& time) {
     const auto record = time.Encode();
     const PacketBuffer payload(record.data(), kTimeRecordLength);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_Time, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxAnnounceBootEvent(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxAnnounceBootEvent(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Info, CoreInfo_AnnounceBoot);
 }
 
-std::uint32_t QvNetSession::TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
+PktResult QvNetSession::TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
                                                   std::uint32_t binding) {
     std::uint8_t bytes[5] = {1};
     WriteBigEndian32(bytes + 1, binding);
@@ -59,14 +59,14 @@ std::uint32_t QvNetSession::TxBindingStatusAnswer(std::uint32_t destination, std
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_BindingStatus, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxProtocolSupportAnswer(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxProtocolSupportAnswer(std::uint32_t destination, std::uint32_t tid) {
     const std::uint8_t bytes[5] = {2, kPacketDomainCore, kCoreMessageRequest, kPacketDomainRavelle,
                                    kRavelleMessageRequest};
     const PacketBuffer payload(bytes, sizeof bytes);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_ProtocolSupport, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
+PktResult QvNetSession::TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
                                                     std::uint16_t value) {
     std::uint8_t bytes[2];
     WriteBigEndian16(bytes, value);
@@ -74,7 +74,7 @@ std::uint32_t QvNetSession::TxSelfTestCompleteEvent(std::uint32_t destination, s
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_SelfTestComplete, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
+PktResult QvNetSession::TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
                                             std::string_view text) {
     std::vector<std::uint8_t> rest(text.begin(), text.end());
     rest.push_back(0);  // the text goes with its terminating zero
@@ -89,14 +89,14 @@ std::uint32_t QvNetSession::TxPublishAnswer(std::uint32_t destination, std::uint
     return SendCoreStatus(destination, tid, StatusClass_Info, CoreInfo_PublishComplete);
 }
 
-std::uint32_t QvNetSession::TxPublishLeaseAnswer(std::uint32_t destination, std::uint32_t tid,
+PktResult QvNetSession::TxPublishLeaseAnswer(std::uint32_t destination, std::uint32_t tid,
                                                  std::uint32_t leaseId, std::uint16_t interval) {
     const auto bytes = LeaseRecord(leaseId, interval);
     const PacketBuffer payload(bytes.data(), bytes.size());
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_PublishLease, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
+PktResult QvNetSession::TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
                                                       std::uint32_t resource, std::uint16_t item,
                                                       std::uint8_t verbosity,
                                                       std::uint32_t interval) {
@@ -105,12 +105,12 @@ std::uint32_t QvNetSession::TxResourceIdGrantedAnswer(std::uint32_t destination,
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_ResourceIdGranted, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
+PktResult QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
                                                       std::uint16_t item, std::uint8_t selector,
                                                       std::span<const std::uint8_t> block) {
     const std::size_t count = std::max<std::size_t>(
         1, (block.size() + kDiagnosticPieceLength - 1) / kDiagnosticPieceLength);
-    std::uint32_t result = 0;
+    PktResult result = PktResult::Dropped;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = i * kDiagnosticPieceLength;
         const std::size_t n =
@@ -129,25 +129,25 @@ std::uint32_t QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination,
     return result;
 }
 
-std::uint32_t QvNetSession::TxBufferOverflowWarning(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxBufferOverflowWarning(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 1);
 }
 
-std::uint32_t QvNetSession::TxRpsFailureWarning(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxRpsFailureWarning(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 2);
 }
 
-std::uint32_t QvNetSession::TxResourceIdMinIntervalWarning(std::uint32_t destination,
+PktResult QvNetSession::TxResourceIdMinIntervalWarning(std::uint32_t destination,
                                                            std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 4);
 }
 
-std::uint32_t QvNetSession::TxBufferOverflowWarning2(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxBufferOverflowWarning2(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 1);
 }
 
 #define QV_CORE_ERROR_ANSWER(Name, number)                                           \
-    std::uint32_t QvNetSession::Name(std::uint32_t destination, std::uint32_t tid) { \
+    PktResult QvNetSession::Name(std::uint32_t destination, std::uint32_t tid) { \
         return SendCoreStatus(destination, tid, StatusClass_Error, number);          \
     }
 
@@ -170,6 +170,6 @@ QV_CORE_ERROR_ANSWER(TxNoTaskRegisteredAnswer, 19)
 
 #undef QV_CORE_ERROR_ANSWER
 
-std::uint32_t QvNetSession::TxLastAnswer(std::uint32_t, std::uint32_t) { return 0; }
+PktResult QvNetSession::TxLastAnswer(std::uint32_t, std::uint32_t) { return PktResult::Dropped; }
 
 }  // namespace qv

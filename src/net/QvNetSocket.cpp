@@ -27,13 +27,13 @@ QvNetSocket::~QvNetSocket() {
     sessions_.clear();
 }
 
-std::uint32_t QvNetSocket::Transmit(std::uint32_t destination, std::uint8_t domain,
+PktResult QvNetSocket::Transmit(std::uint32_t destination, std::uint8_t domain,
                                     std::uint8_t type, std::uint8_t kind,
                                     std::uint32_t transactionId, const std::uint8_t* subHeader,
                                     std::uint32_t subHeaderLength, const PacketBuffer* payload) {
     const std::uint32_t payloadLength = payload != nullptr ? payload->TotalLength() : 0;
     if (kPacketHeaderLength + subHeaderLength + payloadLength > kMaxPacketLength) {
-        return kPktSendOversized;  // a frame would cut it into another packet
+        return PktResult::SendOversized;  // a frame would cut it into another packet
     }
     QvNetPacketHeader header;
     header.source = local_.load();
@@ -49,7 +49,7 @@ std::uint32_t QvNetSocket::Transmit(std::uint32_t destination, std::uint8_t doma
     return Send(&first);
 }
 
-std::uint32_t QvNetSocket::TxRequest(std::uint8_t domain, std::uint8_t type,
+PktResult QvNetSocket::TxRequest(std::uint8_t domain, std::uint8_t type,
                                      std::uint8_t requestCode, std::uint8_t deviceClass,
                                      std::uint32_t transactionId, const PacketBuffer* payload) {
     const std::uint8_t sub[kRequestSubHeader] = {requestCode, deviceClass};
@@ -57,7 +57,7 @@ std::uint32_t QvNetSocket::TxRequest(std::uint8_t domain, std::uint8_t type,
                     payload);
 }
 
-std::uint32_t QvNetSocket::TxGroupRequest(std::uint8_t domain, std::uint8_t type,
+PktResult QvNetSocket::TxGroupRequest(std::uint8_t domain, std::uint8_t type,
                                           std::uint8_t requestCode, std::uint32_t transactionId,
                                           const PacketBuffer* payload) {
     const std::uint8_t sub[kGroupRequestSubHeader] = {requestCode};
@@ -65,14 +65,14 @@ std::uint32_t QvNetSocket::TxGroupRequest(std::uint8_t domain, std::uint8_t type
                     payload);
 }
 
-std::uint32_t QvNetSocket::TxAcknowledge(std::uint32_t destination, std::uint8_t domain,
+PktResult QvNetSocket::TxAcknowledge(std::uint32_t destination, std::uint8_t domain,
                                          std::uint8_t type, std::uint32_t transactionId,
                                          const PacketBuffer* payload) {
     return Transmit(destination, domain, type, kPacketKindAcknowledge, transactionId, nullptr, 0,
                     payload);
 }
 
-std::uint32_t QvNetSocket::TxAnswer(std::uint32_t destination, std::uint8_t domain,
+PktResult QvNetSocket::TxAnswer(std::uint32_t destination, std::uint8_t domain,
                                     std::uint8_t type, std::uint8_t statusClass,
                                     std::uint16_t statusNumber, std::uint32_t transactionId,
                                     const PacketBuffer* payload) {
@@ -102,13 +102,13 @@ std::size_t QvNetSocket::SessionCount() const {
     return sessions_.size();
 }
 
-std::uint32_t QvNetSocket::OnReceive(const PacketBuffer* packet) {
+PktResult QvNetSocket::OnReceive(const PacketBuffer* packet) {
     std::uint8_t bytes[kMaxPacketLength] = {};
     const std::uint32_t total = packet != nullptr ? packet->TotalLength() : 0;
     const std::uint32_t n = packet != nullptr ? packet->Flatten(bytes, kMaxPacketLength) : 0;
     if (total > kMaxPacketLength || !HoldsWholePacket(bytes, n)) {
         ++dropped_;
-        return kPktReceiveTaken;
+        return PktResult::ReceiveTaken;
     }
     const auto header = QvNetPacketHeader::Read(bytes, n);
     const QvNetMessage message{header->source, header->destination, header->domain,
@@ -142,7 +142,7 @@ std::uint32_t QvNetSocket::OnReceive(const PacketBuffer* packet) {
                 break;
         }
     }
-    return kPktReceiveTaken;
+    return PktResult::ReceiveTaken;
 }
 
 }  // namespace qv

@@ -23,11 +23,11 @@ QvNullFrame::QvNullFrame(const CommunicationSettings& settings,
 
 QvNullFrame::~QvNullFrame() { CloseDriver(); }
 
-std::uint32_t QvNullFrame::SetLower(IPktHandler*) { return kPktRefuseLower; }
+LinkResult QvNullFrame::SetLower(IPktHandler*) { return LinkResult::Refused; }
 
-std::uint32_t QvNullFrame::OnSend(const PacketBuffer* packet) {
+PktResult QvNullFrame::OnSend(const PacketBuffer* packet) {
     WritePacket(packet);  // a failed write is not reported upward
-    return kNullFrameSent;
+    return PktResult::FrameSent;
 }
 
 void QvNullFrame::PassUp(const std::uint8_t* data, std::size_t length) {

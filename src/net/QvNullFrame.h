@@ -18,10 +18,6 @@
 
 namespace qv {
 
-// What this frame's OnSend answers once it has written a packet; Send passes
-// it back unchanged.
-inline constexpr std::uint32_t kNullFrameSent = 4;
-
 // Final: the driver's threads start in the constructor, so no class may add
 // to the frame after them.
 class QvNullFrame final : public PktHandlerChain, public CommDriverClient {
@@ -32,7 +28,7 @@ public:
                          std::chrono::milliseconds connectTimeout = kTcpConnectTimeout);
     ~QvNullFrame() override;
 
-    std::uint32_t SetLower(IPktHandler* handler) override;
+    LinkResult SetLower(IPktHandler* handler) override;
     std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
                           std::uint32_t kind) override;
     void OnLinkLost() override;
@@ -50,7 +46,7 @@ public:
     void SetMessageSizer(MessageSizer sizer);
 
 protected:
-    std::uint32_t OnSend(const PacketBuffer* packet) override;
+    PktResult OnSend(const PacketBuffer* packet) override;
 
 private:
     void PassUp(const std::uint8_t* data, std::size_t length);

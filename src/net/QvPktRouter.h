@@ -26,9 +26,6 @@ namespace qv {
 class PlatformCommMediator;
 class QvNetSocket;
 
-// What OnReceive answers for a packet it drops.
-inline constexpr std::uint32_t kRouterDropped = 0;
-
 class QvPktRouter final : public PktHandlerChain {
 public:
     explicit QvPktRouter(PlatformCommMediator& mediator);
@@ -47,7 +44,7 @@ public:
     PlatformCommMediator& GetMediator() const { return mediator_; }
 
 protected:
-    std::uint32_t OnReceive(const PacketBuffer* packet) override;
+    PktResult OnReceive(const PacketBuffer* packet) override;
 
 private:
     PlatformCommMediator& mediator_;

@@ -80,14 +80,14 @@ QvSerialFrame::~QvSerialFrame() {
     CloseDriver();
 }
 
-std::uint32_t QvSerialFrame::SetLower(IPktHandler*) { return kPktRefuseLower; }
+LinkResult QvSerialFrame::SetLower(IPktHandler*) { return LinkResult::Refused; }
 
-std::uint32_t QvSerialFrame::OnSend(const PacketBuffer* packet) {
+PktResult QvSerialFrame::OnSend(const PacketBuffer* packet) {
     std::uint8_t bytes[kMaxPacketLength];
     const std::uint32_t n = packet != nullptr ? packet->Flatten(bytes, kMaxPacketLength) : 0;
     const std::vector<std::uint8_t> frame = EncodeSerialFrame(bytes, n, oldFraming_);
     Write(frame.data(), static_cast<std::uint32_t>(frame.size()), kFrameWriteTimeoutMs);
-    return kPktSendTaken;  // a failed write is not reported upward
+    return PktResult::SendTaken;  // a failed write is not reported upward
 }
 
 std::uint32_t QvSerialFrame::OnBytes(const std::uint8_t* data, std::uint32_t length,

@@ -138,7 +138,7 @@ TEST_F(EthernetLinkTest, ANamedAdapterWinsOverThePortIndex) {
 TEST_F(EthernetLinkTest, SendsFramesFromTheAdapterAddress) {
     Open(EthernetSettings(0));
     const Bytes packet = Packet(30);
-    EXPECT_EQ(test::SendBytes(*frame, packet), kPktSendPass);
+    EXPECT_EQ(test::SendBytes(*frame, packet), PktResult::SendPass);
     const auto sent = capture.wire->Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Join({kGroup, {0x02, 0, 0, 0, 0, 1}, {0x00, 0x26}, kSnap, packet}));

@@ -252,7 +252,7 @@ public:
     PlatformCommMediator* mediator = nullptr;
 
 protected:
-    std::uint32_t OnReceive(const PacketBuffer* packet) override {
+    PktResult OnReceive(const PacketBuffer* packet) override {
         mediator->CloseLink();
         return PacketCollector::OnReceive(packet);
     }

@@ -47,7 +47,7 @@ public:
     std::vector<Bytes> Packets() const;
 
 protected:
-    std::uint32_t OnSend(const PacketBuffer* packet) override;
+    PktResult OnSend(const PacketBuffer* packet) override;
 
 private:
     mutable std::mutex mutex_;
