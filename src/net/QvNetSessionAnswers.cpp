@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "net/ByteCursor.h"
 #include "net/PktInterceptor.h"
 #include "net/QvNetSession.h"
 
@@ -53,8 +54,10 @@ PktResult QvNetSession::TxAnnounceBootEvent(std::uint32_t destination, std::uint
 
 PktResult QvNetSession::TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
                                                   std::uint32_t binding) {
-    std::uint8_t bytes[5] = {1};
-    WriteBigEndian32(bytes + 1, binding);
+    std::uint8_t bytes[5];
+    ByteWriter w(bytes);
+    w.U8(1);  // one binding
+    w.U32BE(binding);
     const PacketBuffer payload(bytes, sizeof bytes);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_BindingStatus, tid, &payload);
 }
@@ -69,7 +72,7 @@ PktResult QvNetSession::TxProtocolSupportAnswer(std::uint32_t destination, std::
 PktResult QvNetSession::TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
                                                     std::uint16_t value) {
     std::uint8_t bytes[2];
-    WriteBigEndian16(bytes, value);
+    ByteWriter(bytes).U16BE(value);
     const PacketBuffer payload(bytes, sizeof bytes);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_SelfTestComplete, tid, &payload);
 }
@@ -115,13 +118,14 @@ PktResult QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination, std
         const std::size_t at = i * kDiagnosticPieceLength;
         const std::size_t n =
             std::min(kDiagnosticPieceLength, block.size() - std::min(at, block.size()));
-        std::vector<std::uint8_t> piece(5);
-        WriteBigEndian16(piece.data(), item);
-        piece[2] = selector;
-        piece[3] = static_cast<std::uint8_t>(i + 1);
-        piece[4] = static_cast<std::uint8_t>(count);
-        piece.insert(piece.end(), block.begin() + at, block.begin() + at + n);
-        piece.push_back(0);
+        std::vector<std::uint8_t> piece(kDiagnosticPieceHeaderLength + n + 1);
+        ByteWriter w(piece);
+        w.U16BE(item);
+        w.U8(selector);
+        w.U8(static_cast<std::uint8_t>(i + 1));
+        w.U8(static_cast<std::uint8_t>(count));
+        w.Bytes(block.subspan(at, n));
+        w.U8(0);
         const PacketBuffer payload(piece.data(), static_cast<std::uint32_t>(piece.size()));
         result = SendCoreAnswer(destination, StatusClass_Info, CoreInfo_PublishDiagnostic, tid,
                                 &payload);
