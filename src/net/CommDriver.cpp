@@ -61,10 +61,22 @@ std::uint32_t CommDriver::TxThread() {
         }
     } catch (...) {
         release();
+        if (!stop_.load()) ReportLinkLoss();  // nothing can be sent any more
         throw;  // the thread service reports it
     }
     release();
     return 0;
+}
+
+std::uint32_t CommDriver::ReceiveThread() {
+    try {
+        const std::uint32_t code = RxThread();
+        if (!IsStopping()) ReportLinkLoss();
+        return code;
+    } catch (...) {
+        if (!IsStopping()) ReportLinkLoss();
+        throw;  // the thread service reports it
+    }
 }
 
 std::uint32_t CommDriver::RunThread(std::uint32_t (CommDriver::*body)(),
@@ -94,7 +106,7 @@ void CommDriver::StartThreads() {
         std::lock_guard lock(endMutex_);
         runningThreads_ = 2;
     }
-    rxThread_ = services.StartThread([this] { return RunThread(&CommDriver::RxThread, rxId_); },
+    rxThread_ = services.StartThread([this] { return RunThread(&CommDriver::ReceiveThread, rxId_); },
                                      settings_.GetRxThreadPriority());
     txThread_ = services.StartThread([this] { return RunThread(&CommDriver::TxThread, txId_); },
                                      settings_.GetTxThreadPriority());
@@ -150,10 +162,15 @@ void CommDriver::Deliver(const std::uint8_t* data, std::uint32_t length, std::ui
 }
 
 void CommDriver::LinkLost() {
-    if (linkLost_.exchange(true)) return;
+    if (linkLost_.load()) return;
     stop_ = true;
     WakeTransmitLoop();
-    if (client_ != nullptr) client_->OnLinkLost();
+    ReportLinkLoss();
+}
+
+void CommDriver::ReportLinkLoss() {
+    if (linkLost_.exchange(true)) return;
+    if (client_ != nullptr) client_->NoteLinkLoss();
 }
 
 }  // namespace qv

@@ -48,22 +48,6 @@ std::uint32_t QvNullFrame::OnBytes(const std::uint8_t* data, std::uint32_t lengt
     return 0;
 }
 
-void QvNullFrame::OnLinkLost() {
-    std::lock_guard lock(lossLock_);
-    linkLost_ = true;
-    lossChanged_.notify_all();
-}
-
-bool QvNullFrame::IsLinkLost() const {
-    std::lock_guard lock(lossLock_);
-    return linkLost_;
-}
-
-bool QvNullFrame::WaitForLinkLoss(std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(lossLock_);
-    return lossChanged_.wait_for(lock, timeout, [&] { return linkLost_; });
-}
-
 std::uint64_t QvNullFrame::GetDroppedCount() const {
     std::lock_guard lock(assemblerLock_);
     return droppedDatagrams_.load() + assembler_.DroppedByteCount();

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -31,13 +30,8 @@ public:
     LinkResult SetLower(IPktHandler* handler) override;
     std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
                           std::uint32_t kind) override;
-    void OnLinkLost() override;
 
     bool IsStream() const { return stream_; }
-    // True once the driver lost its link (a TCP peer closed).
-    bool IsLinkLost() const;
-    // Waits up to the time-out for the link to be lost; true when it is.
-    bool WaitForLinkLoss(std::chrono::milliseconds timeout) const;
     // Received datagrams that were not one whole packet, and stream bytes
     // dropped while resynchronising.
     std::uint64_t GetDroppedCount() const;
@@ -52,9 +46,6 @@ private:
     void PassUp(const std::uint8_t* data, std::size_t length);
 
     bool stream_ = false;
-    mutable std::mutex lossLock_;
-    mutable std::condition_variable lossChanged_;
-    bool linkLost_ = false;
     std::atomic<std::uint64_t> droppedDatagrams_ = 0;
     mutable std::mutex assemblerLock_;
     StreamAssembler assembler_;

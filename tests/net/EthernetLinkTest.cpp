@@ -181,6 +181,31 @@ TEST_F(EthernetLinkTest, ALibraryErrorEndsReceivingOnly) {
     EXPECT_TRUE(upper.Packets().empty());
 }
 
+// A receive loop that ends by itself leaves a dead link, reported as any other.
+TEST_F(EthernetLinkTest, AReceiveLoopEndingByItselfReportsTheLinkLost) {
+    struct Case {
+        const char* name;
+        void (sim::FakeWire::*fail)();
+    };
+    const Case cases[] = {
+        {"library error", &sim::FakeWire::FailReads},
+        {"exception", &sim::FakeWire::ThrowOnRead},
+    };
+    for (const Case& c : cases) {
+        Open(EthernetSettings(0));
+        EXPECT_FALSE(frame->IsLinkLost()) << c.name;
+        ((*capture.wire).*c.fail)();
+        EXPECT_TRUE(frame->WaitForLinkLoss(test::kWaitLimit)) << c.name;
+        EXPECT_TRUE(Driver().IsLinkLost()) << c.name;
+        EXPECT_TRUE(Driver().Stop(Driver().StopTimeout())) << c.name;
+        frame->DetachUpper();
+    }
+    // A stop is no loss.
+    Open(EthernetSettings(0));
+    EXPECT_TRUE(Driver().Stop(Driver().StopTimeout()));
+    EXPECT_FALSE(frame->IsLinkLost());
+}
+
 TEST(EthernetLink, OpenFailuresPassOut) {
     struct Case {
         const char* name;
