@@ -12,6 +12,9 @@ namespace {
 // The threads' bodies have returned when this is used: joining takes no time.
 constexpr std::chrono::milliseconds kJoinAfterEnd{1000};
 
+// The driver whose thread this is, on driver threads.
+thread_local const CommDriver* tlsDriver = nullptr;
+
 }  // namespace
 
 CommDriver::CommDriver(const CommunicationSettings& settings, CommDriverClient* client)
@@ -82,6 +85,7 @@ std::uint32_t CommDriver::ReceiveThread() {
 std::uint32_t CommDriver::RunThread(std::uint32_t (CommDriver::*body)(),
                                     std::atomic<std::thread::id>& id) {
     id = std::this_thread::get_id();
+    tlsDriver = this;
     // Counts the thread as ended however the body leaves, an exception
     // included, so that Stop never waits for it forever. Nothing of the driver
     // is touched after this.
@@ -151,6 +155,8 @@ bool CommDriver::Stop(std::chrono::milliseconds timeout) {
     if (txThread_) services.StopThread(txThread_, kJoinAfterEnd);
     return inTime;
 }
+
+bool CommDriver::OnAnyDriverThread() { return tlsDriver != nullptr; }
 
 bool CommDriver::IsDriverThread() const {
     const std::thread::id self = std::this_thread::get_id();

@@ -72,6 +72,10 @@ public:
     // True on the driver's own receive or transmit thread (where Stop must
     // never be called).
     bool IsDriverThread() const;
+    // True on the receive or transmit thread of any driver: a received packet
+    // goes up the stack there with link locks held, so nothing there may take
+    // the mediator's link lock (see the lock order in PlatformCommMediator.h).
+    static bool OnAnyDriverThread();
     bool IsLinkLost() const { return linkLost_.load(); }
     const CommunicationSettings& GetSettings() const { return settings_; }
 

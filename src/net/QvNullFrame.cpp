@@ -1,6 +1,7 @@
 #include "net/QvNullFrame.h"
 
 #include <memory>
+#include <vector>
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
@@ -37,9 +38,16 @@ void QvNullFrame::PassUp(const std::uint8_t* data, std::size_t length) {
 
 std::uint32_t QvNullFrame::OnBytes(const std::uint8_t* data, std::uint32_t length, std::uint32_t) {
     if (stream_) {
-        std::lock_guard lock(assemblerLock_);
-        assembler_.Feed(data, length,
-                        [this](const std::uint8_t* p, std::size_t n) { PassUp(p, n); });
+        // The messages go up after the assembler's lock is left (lock order:
+        // a frame's own locks come after everything above it).
+        std::vector<std::vector<std::uint8_t>> messages;
+        {
+            std::lock_guard lock(assemblerLock_);
+            assembler_.Feed(data, length, [&](const std::uint8_t* p, std::size_t n) {
+                messages.emplace_back(p, p + n);
+            });
+        }
+        for (const auto& message : messages) PassUp(message.data(), message.size());
     } else if (HoldsWholePacket(data, length)) {
         PassUp(data, length);
     } else {

@@ -9,20 +9,25 @@ namespace qv {
 QvPktRouter::QvPktRouter(PlatformCommMediator& mediator) : mediator_(mediator) {}
 
 QvPktRouter::~QvPktRouter() {
-    const PktHandlerChain* frame = mediator_.GetFrame();
-    if (frame != nullptr && frame->GetUpper() == this) mediator_.CloseLink();
+    {
+        // Also does a teardown asked for meanwhile: the frame never keeps a
+        // router that is gone.
+        const auto link = mediator_.LockLink();
+        const PktHandlerChain* frame = mediator_.GetFrame();
+        if (frame != nullptr && frame->GetUpper() == this) mediator_.CloseLink();
+    }
     DetachLower();
 }
 
 void QvPktRouter::Attach(QvNetSocket& socket) {
-    std::lock_guard order(attachLock_);
+    const auto link = mediator_.LockLink();
     if (!mediator_.IsLinkKeptOpen()) mediator_.RequestLink(this, true);
     std::lock_guard guard(routerLock_);
     sockets_.emplace(socket.GetPeerAddress(), &socket);
 }
 
 void QvPktRouter::Detach(QvNetSocket& socket) {
-    std::lock_guard order(attachLock_);
+    const auto link = mediator_.LockLink();
     bool release = false;
     {
         std::lock_guard guard(routerLock_);
