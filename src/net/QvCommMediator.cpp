@@ -155,7 +155,8 @@ bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
                     SetLastError(AUTH_ERRCODE_INVALID_SETTINGS, kInvalidAuthenticationText);
                     return false;
                 }
-                auto frame = std::make_unique<QvNullFrame>(settings, env.tcpConnectTimeout);
+                auto frame = std::make_unique<QvNullFrame>(settings, env.tcpConnectTimeout,
+                                                           env.tcpRestTimeout);
                 if (AuthenticateLink(*frame)) built = Take(std::move(frame));
                 break;
             }

@@ -11,8 +11,9 @@
 namespace qv {
 
 QvNullFrame::QvNullFrame(const CommunicationSettings& settings,
-                         std::chrono::milliseconds connectTimeout)
-    : stream_(settings.GetType() == CommLinkType_TCP) {
+                         std::chrono::milliseconds connectTimeout,
+                         std::chrono::milliseconds restTimeout)
+    : stream_(settings.GetType() == CommLinkType_TCP), assembler_(SizeQvNetPacket, restTimeout) {
     if (settings.GetType() == CommLinkType_UDP) {
         OpenDriver(std::make_unique<UDPDriver>(settings, this));
     } else if (settings.GetType() == CommLinkType_TCP) {
@@ -59,6 +60,11 @@ std::uint32_t QvNullFrame::OnBytes(const std::uint8_t* data, std::uint32_t lengt
 std::uint64_t QvNullFrame::GetDroppedCount() const {
     std::lock_guard lock(assemblerLock_);
     return droppedDatagrams_.load() + assembler_.DroppedByteCount();
+}
+
+std::uint64_t QvNullFrame::GetCutPacketCount() const {
+    std::lock_guard lock(assemblerLock_);
+    return assembler_.CutMessageCount();
 }
 
 void QvNullFrame::SetMessageSizer(MessageSizer sizer) {

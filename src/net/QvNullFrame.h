@@ -2,8 +2,9 @@
 // The frame of UDP and TCP links: packets go on the wire as they are. On UDP
 // each datagram is one packet; on TCP the frame finds the packets in the byte
 // stream (a packet split over several reads, or several packets in one read,
-// arrive whole). Received bytes that cannot be a whole packet are dropped and
-// counted, never read past their end.
+// arrive whole; one whose rest does not come in time is dropped, never
+// spliced with the next). Received bytes that cannot be a whole packet are
+// dropped and counted, never read past their end.
 
 #include <atomic>
 #include <chrono>
@@ -22,9 +23,11 @@ namespace qv {
 class QvNullFrame final : public PktHandlerChain, public CommDriverClient {
 public:
     // Opens a UDPDriver (type 6) or a TCPDriver (type 7, connecting within the
-    // time-out); their failures pass out as QvSystemError.
+    // time-out); their failures pass out as QvSystemError. On TCP a packet
+    // whose rest does not come within the rest time-out is dropped.
     explicit QvNullFrame(const CommunicationSettings& settings,
-                         std::chrono::milliseconds connectTimeout = kTcpConnectTimeout);
+                         std::chrono::milliseconds connectTimeout = kTcpConnectTimeout,
+                         std::chrono::milliseconds restTimeout = kStreamRestTimeout);
     ~QvNullFrame() override;
 
     LinkResult SetLower(IPktHandler* handler) override;
@@ -35,6 +38,8 @@ public:
     // Received datagrams that were not one whole packet, and stream bytes
     // dropped while resynchronising.
     std::uint64_t GetDroppedCount() const;
+    // TCP: packets dropped because their rest did not come in time.
+    std::uint64_t GetCutPacketCount() const;
     // TCP: how the stream is cut into messages (packets unless set otherwise;
     // a negotiation before the link carries packets may cut it otherwise).
     void SetMessageSizer(MessageSizer sizer);
