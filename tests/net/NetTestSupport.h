@@ -28,6 +28,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr std::chrono::seconds kWaitLimit{5};
 
+// ThreadSanitizer runs every thread several times slower: the short waits
+// that tests give the stack (reply holds, query windows, silence) grow with
+// it, so that the sanitizer's slowness is never taken for silence.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr int kSlowdown = 5;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
+
 class PacketCollector : public PktHandlerChain {
 public:
     std::vector<Bytes> Packets() const {

@@ -13,9 +13,9 @@ MediatorOptions QuietMediator() {
 
 SessionTiming ShortTiming(std::chrono::milliseconds response) {
     SessionTiming t;
-    t.response = response;
-    t.replyHold = std::chrono::milliseconds(20);
-    t.querySecond = std::chrono::milliseconds(20);
+    t.response = response * kSlowdown;
+    t.replyHold = std::chrono::milliseconds(20) * kSlowdown;
+    t.querySecond = std::chrono::milliseconds(20) * kSlowdown;
     return t;
 }
 
