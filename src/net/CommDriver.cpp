@@ -64,7 +64,8 @@ std::uint32_t CommDriver::TxThread() {
         }
     } catch (...) {
         release();
-        if (!stop_.load()) ReportLinkLoss();  // nothing can be sent any more
+        // Nothing can be sent any more: the link is lost.
+        if (!stop_.load()) ReportLinkLoss();
         throw;  // the thread service reports it
     }
     release();
@@ -110,8 +111,9 @@ void CommDriver::StartThreads() {
         std::lock_guard lock(endMutex_);
         runningThreads_ = 2;
     }
-    rxThread_ = services.StartThread([this] { return RunThread(&CommDriver::ReceiveThread, rxId_); },
-                                     settings_.GetRxThreadPriority());
+    rxThread_ =
+        services.StartThread([this] { return RunThread(&CommDriver::ReceiveThread, rxId_); },
+                             settings_.GetRxThreadPriority());
     txThread_ = services.StartThread([this] { return RunThread(&CommDriver::TxThread, txId_); },
                                      settings_.GetTxThreadPriority());
     // A thread that could not be started counts as ended.

@@ -15,22 +15,21 @@ class IQvNetTxProtocol {
 public:
     virtual ~IQvNetTxProtocol() = default;
     // A request to the peer node: request code and device class in front.
-    virtual PktResult TxRequest(std::uint8_t domain, std::uint8_t type,
-                                    std::uint8_t requestCode, std::uint8_t deviceClass,
-                                    std::uint32_t transactionId, const PacketBuffer* payload) = 0;
+    virtual PktResult TxRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
+                                std::uint8_t deviceClass, std::uint32_t transactionId,
+                                const PacketBuffer* payload) = 0;
     // A request to the peer group address: the request code in front.
     virtual PktResult TxGroupRequest(std::uint8_t domain, std::uint8_t type,
-                                         std::uint8_t requestCode, std::uint32_t transactionId,
-                                         const PacketBuffer* payload) = 0;
+                                     std::uint8_t requestCode, std::uint32_t transactionId,
+                                     const PacketBuffer* payload) = 0;
     // An acknowledgement; destination 0 means the peer.
     virtual PktResult TxAcknowledge(std::uint32_t destination, std::uint8_t domain,
-                                        std::uint8_t type, std::uint32_t transactionId,
-                                        const PacketBuffer* payload) = 0;
+                                    std::uint8_t type, std::uint32_t transactionId,
+                                    const PacketBuffer* payload) = 0;
     // An answer with its status sub-header; destination 0 means the peer.
-    virtual PktResult TxAnswer(std::uint32_t destination, std::uint8_t domain,
-                                   std::uint8_t type, std::uint8_t statusClass,
-                                   std::uint16_t statusNumber, std::uint32_t transactionId,
-                                   const PacketBuffer* payload) = 0;
+    virtual PktResult TxAnswer(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                               std::uint8_t statusClass, std::uint16_t statusNumber,
+                               std::uint32_t transactionId, const PacketBuffer* payload) = 0;
 };
 
 }  // namespace qv

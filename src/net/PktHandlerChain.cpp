@@ -9,8 +9,7 @@ PktHandlerChain::~PktHandlerChain() {
     interceptors_.clear();
 }
 
-PktResult PktHandlerChain::RunInterceptors(std::uint32_t direction,
-                                               const PacketBuffer* packet) {
+PktResult PktHandlerChain::RunInterceptors(std::uint32_t direction, const PacketBuffer* packet) {
     const PktResult pass = InterceptPassValue(direction);
     std::lock_guard guard(interceptorLock_);
     for (const PktInterceptor* entry : interceptors_) {

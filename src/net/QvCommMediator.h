@@ -110,7 +110,7 @@ private:
     std::atomic<std::uint64_t> generation_ = 0;
     // The generation whose teardown was asked for, or 0.
     std::atomic<std::uint64_t> tearDownAsked_ = 0;
-    PktHandlerChain* frame_ = nullptr;        // the element linked under the owner
+    PktHandlerChain* frame_ = nullptr;  // the element linked under the owner
     PktHandlerChain* owner_ = nullptr;
     // A link torn down on its own driver's thread, destroyed later elsewhere.
     std::unique_ptr<CommDriverClient> retired_;

@@ -51,8 +51,8 @@ std::optional<std::uint16_t> QvNetDeviceInfo::TailField(std::size_t offset) cons
 std::optional<QvNetTime> QvNetTime::Decode(std::span<const std::uint8_t> bytes) {
     ByteReader r(bytes);
     QvNetTime t;
-    if (!r.U16BE(t.year) || !r.U8(t.month) || !r.U8(t.day) || !r.U8(t.weekday) ||
-        !r.U8(t.hour) || !r.U8(t.minute) || !r.U8(t.second)) {
+    if (!r.U16BE(t.year) || !r.U8(t.month) || !r.U8(t.day) || !r.U8(t.weekday) || !r.U8(t.hour) ||
+        !r.U8(t.minute) || !r.U8(t.second)) {
         return std::nullopt;
     }
     return t;

@@ -280,8 +280,8 @@ StatusWord QvNetSession::WaitForAnswerData(std::uint8_t statusClass, std::uint16
 }
 
 PktResult QvNetSession::SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
-                                           std::uint16_t statusNumber, std::uint32_t tid,
-                                           const PacketBuffer* payload) {
+                                       std::uint16_t statusNumber, std::uint32_t tid,
+                                       const PacketBuffer* payload) {
     IQvNetTxProtocol* tx = tx_.load();
     if (tx == nullptr) return PktResult::NoLowerLink;
     return tx->TxAnswer(destination, kPacketDomainCore, kCoreMessageAnswer, statusClass,

@@ -113,7 +113,8 @@ public:
 
     // Core requests.
     [[nodiscard]] StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) override;
-    [[nodiscard]] StatusWord TxQueryRequest(QvNetQueryHandler& handler, std::uint32_t seconds) override;
+    [[nodiscard]] StatusWord TxQueryRequest(QvNetQueryHandler& handler,
+                                            std::uint32_t seconds) override;
     [[nodiscard]] StatusWord TxGetDateTimeRequest(QvNetTime& time) override;
     [[nodiscard]] StatusWord TxSetDateTimeRequest(const QvNetTime& time) override;
     [[nodiscard]] StatusWord TxCode3Request() override;
@@ -122,22 +123,26 @@ public:
     [[nodiscard]] StatusWord TxProtocolSupportRequest(std::vector<ProtocolPair>& pairs) override;
     [[nodiscard]] StatusWord TxRebootRequest() override;
     [[nodiscard]] StatusWord TxSetPasswordRequest(std::uint8_t selector, std::uint8_t kind,
-                                    std::span<const std::uint8_t> password) override;
+                                                  std::span<const std::uint8_t> password) override;
     [[nodiscard]] StatusWord TxSetNameRequest(std::string_view name) override;
     [[nodiscard]] StatusWord TxPublishRequest(std::uint16_t item) override;
-    [[nodiscard]] StatusWord TxPublishDataRequest(std::uint16_t item, std::span<std::uint8_t> buffer,
-                                    std::uint32_t& length) override;
+    [[nodiscard]] StatusWord TxPublishDataRequest(std::uint16_t item,
+                                                  std::span<std::uint8_t> buffer,
+                                                  std::uint32_t& length) override;
     [[nodiscard]] StatusWord TxCode16Request() override;
     [[nodiscard]] StatusWord TxPublishLeaseRequest(std::uint32_t& leaseId, std::uint16_t& interval,
-                                     std::uint8_t verbosity) override;
-    [[nodiscard]] StatusWord TxRenewPublishLeaseRequest(std::uint32_t leaseId, std::uint16_t& interval) override;
+                                                   std::uint8_t verbosity) override;
+    [[nodiscard]] StatusWord TxRenewPublishLeaseRequest(std::uint32_t leaseId,
+                                                        std::uint16_t& interval) override;
     [[nodiscard]] StatusWord TxReleasePublishLeaseRequest(std::uint32_t leaseId) override;
     [[nodiscard]] StatusWord TxResourceIdRequest(std::uint32_t resource, std::uint16_t item,
-                                   std::uint8_t& verbosity, std::uint32_t& interval) override;
-    [[nodiscard]] StatusWord TxReleaseResourceIdRequest(std::uint32_t resource, std::uint16_t item) override;
+                                                 std::uint8_t& verbosity,
+                                                 std::uint32_t& interval) override;
+    [[nodiscard]] StatusWord TxReleaseResourceIdRequest(std::uint32_t resource,
+                                                        std::uint16_t item) override;
     [[nodiscard]] StatusWord TxPublishDiagnosticRequest(std::uint16_t item, std::uint8_t selector,
-                                          std::span<std::uint8_t> buffer,
-                                          std::uint32_t& length) override;
+                                                        std::span<std::uint8_t> buffer,
+                                                        std::uint32_t& length) override;
 
     // Core answers.
     PktResult TxAcknowledgeAnswer(std::uint32_t destination, std::uint32_t tid) override;
@@ -145,28 +150,26 @@ public:
         std::uint32_t destination, std::uint32_t tid, const QvNetDeviceInfo& info,
         std::optional<std::span<const std::uint8_t, 6>> deviceData) override;
     PktResult TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
-                               const QvNetTime& time) override;
+                           const QvNetTime& time) override;
     PktResult TxAnnounceBootEvent(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
-                                        std::uint32_t binding) override;
+                                    std::uint32_t binding) override;
     PktResult TxProtocolSupportAnswer(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
-                                          std::uint16_t value) override;
+                                      std::uint16_t value) override;
     PktResult TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
-                                  std::string_view text) override;
+                              std::string_view text) override;
     PktResult TxPublishLeaseAnswer(std::uint32_t destination, std::uint32_t tid,
-                                       std::uint32_t leaseId, std::uint16_t interval) override;
+                                   std::uint32_t leaseId, std::uint16_t interval) override;
     PktResult TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
-                                            std::uint32_t resource, std::uint16_t item,
-                                            std::uint8_t verbosity,
-                                            std::uint32_t interval) override;
+                                        std::uint32_t resource, std::uint16_t item,
+                                        std::uint8_t verbosity, std::uint32_t interval) override;
     PktResult TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
-                                            std::uint16_t item, std::uint8_t selector,
-                                            std::span<const std::uint8_t> block) override;
+                                        std::uint16_t item, std::uint8_t selector,
+                                        std::span<const std::uint8_t> block) override;
     PktResult TxBufferOverflowWarning(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxRpsFailureWarning(std::uint32_t destination, std::uint32_t tid) override;
-    PktResult TxResourceIdMinIntervalWarning(std::uint32_t destination,
-                                                 std::uint32_t tid) override;
+    PktResult TxResourceIdMinIntervalWarning(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxBufferOverflowWarning2(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxBadPacketAnswer(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxRequestFailedAnswer(std::uint32_t destination, std::uint32_t tid) override;
@@ -176,12 +179,9 @@ public:
     PktResult TxDeviceMismatchAnswer(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxObsoleteRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxMinLeaseIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    PktResult TxNoAvailableResourceIdAnswer(std::uint32_t destination,
-                                                std::uint32_t tid) override;
-    PktResult TxNoAllocatedResourceIdAnswer(std::uint32_t destination,
-                                                std::uint32_t tid) override;
-    PktResult TxConflictingVerbosityAnswer(std::uint32_t destination,
-                                               std::uint32_t tid) override;
+    PktResult TxNoAvailableResourceIdAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxNoAllocatedResourceIdAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxConflictingVerbosityAnswer(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxMinTimeIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxRidTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxSystemTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
@@ -193,10 +193,12 @@ protected:
     // The request engine. Sending answers 0xFF000000 once the packet is handed
     // to the transmit interface, 0xFF020005 without a transaction id and
     // 0xFF028003 for a payload above the packet's room; nothing is sent then.
-    [[nodiscard]] StatusWord SendRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
-                           std::uint8_t deviceClass, const PacketBuffer* payload);
-    [[nodiscard]] StatusWord SendGroupRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
-                                const PacketBuffer* payload);
+    [[nodiscard]] StatusWord SendRequest(std::uint8_t domain, std::uint8_t type,
+                                         std::uint8_t requestCode, std::uint8_t deviceClass,
+                                         const PacketBuffer* payload);
+    [[nodiscard]] StatusWord SendGroupRequest(std::uint8_t domain, std::uint8_t type,
+                                              std::uint8_t requestCode,
+                                              const PacketBuffer* payload);
     // Success for an acknowledgement; an answer gives its status word.
     [[nodiscard]] StatusWord WaitForAcknowledge();
     // Success for an answer of that status; otherwise the reply's status word
@@ -204,11 +206,11 @@ protected:
     [[nodiscard]] StatusWord WaitForAnswer(std::uint8_t statusClass, std::uint16_t statusNumber);
     // As WaitForAnswer; on success a non-empty payload replaces data.
     [[nodiscard]] StatusWord WaitForAnswerData(std::uint8_t statusClass, std::uint16_t statusNumber,
-                                 std::vector<std::uint8_t>& data);
+                                               std::vector<std::uint8_t>& data);
     // An answer of the core domain (type 65) to destination.
     PktResult SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
-                                 std::uint16_t statusNumber, std::uint32_t tid,
-                                 const PacketBuffer* payload);
+                             std::uint16_t statusNumber, std::uint32_t tid,
+                             const PacketBuffer* payload);
     // The reply the last successful wait took.
     const QvNetReply& Reply() const { return taken_; }
 
@@ -243,11 +245,12 @@ private:
     bool TakeReply();
     // A core request to a node: refused for a group destination.
     [[nodiscard]] StatusWord SendCoreRequest(std::uint8_t requestCode, const PacketBuffer* payload);
-    [[nodiscard]] StatusWord CoreAcknowledged(std::uint8_t requestCode, const PacketBuffer* payload = nullptr);
+    [[nodiscard]] StatusWord CoreAcknowledged(std::uint8_t requestCode,
+                                              const PacketBuffer* payload = nullptr);
     [[nodiscard]] StatusWord CoreAnswered(std::uint8_t requestCode, std::uint16_t info,
-                            const PacketBuffer* payload = nullptr);
-    PktResult SendCoreStatus(std::uint32_t destination, std::uint32_t tid,
-                                 std::uint8_t statusClass, std::uint16_t statusNumber);
+                                          const PacketBuffer* payload = nullptr);
+    PktResult SendCoreStatus(std::uint32_t destination, std::uint32_t tid, std::uint8_t statusClass,
+                             std::uint16_t statusNumber);
 
     std::atomic<std::uint32_t> destination_;
     const bool disabled_;

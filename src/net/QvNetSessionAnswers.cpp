@@ -20,7 +20,7 @@ constexpr std::size_t kDiagnosticPieceLength = 63;
 }  // namespace
 
 PktResult QvNetSession::SendCoreStatus(std::uint32_t destination, std::uint32_t tid,
-                                           std::uint8_t statusClass, std::uint16_t statusNumber) {
+                                       std::uint8_t statusClass, std::uint16_t statusNumber) {
     return SendCoreAnswer(destination, statusClass, statusNumber, tid, nullptr);
 }
 
@@ -42,7 +42,7 @@ PktResult QvNetSession::TxDeviceInfoAnswer(
 }
 
 PktResult QvNetSession::TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
-                                         const QvNetTime& time) {
+                                     const QvNetTime& time) {
     const auto record = time.Encode();
     const PacketBuffer payload(record.data(), kTimeRecordLength);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_Time, tid, &payload);
@@ -53,7 +53,7 @@ PktResult QvNetSession::TxAnnounceBootEvent(std::uint32_t destination, std::uint
 }
 
 PktResult QvNetSession::TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
-                                                  std::uint32_t binding) {
+                                              std::uint32_t binding) {
     std::uint8_t bytes[5];
     ByteWriter w(bytes);
     w.U8(1);  // one binding
@@ -70,7 +70,7 @@ PktResult QvNetSession::TxProtocolSupportAnswer(std::uint32_t destination, std::
 }
 
 PktResult QvNetSession::TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
-                                                    std::uint16_t value) {
+                                                std::uint16_t value) {
     std::uint8_t bytes[2];
     ByteWriter(bytes).U16BE(value);
     const PacketBuffer payload(bytes, sizeof bytes);
@@ -78,7 +78,7 @@ PktResult QvNetSession::TxSelfTestCompleteEvent(std::uint32_t destination, std::
 }
 
 PktResult QvNetSession::TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
-                                            std::string_view text) {
+                                        std::string_view text) {
     std::vector<std::uint8_t> rest(text.begin(), text.end());
     rest.push_back(0);  // the text goes with its terminating zero
     for (std::size_t at = 0; at < rest.size();) {
@@ -93,24 +93,23 @@ PktResult QvNetSession::TxPublishAnswer(std::uint32_t destination, std::uint32_t
 }
 
 PktResult QvNetSession::TxPublishLeaseAnswer(std::uint32_t destination, std::uint32_t tid,
-                                                 std::uint32_t leaseId, std::uint16_t interval) {
+                                             std::uint32_t leaseId, std::uint16_t interval) {
     const auto bytes = LeaseRecord(leaseId, interval);
     const PacketBuffer payload(bytes.data(), bytes.size());
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_PublishLease, tid, &payload);
 }
 
 PktResult QvNetSession::TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
-                                                      std::uint32_t resource, std::uint16_t item,
-                                                      std::uint8_t verbosity,
-                                                      std::uint32_t interval) {
+                                                  std::uint32_t resource, std::uint16_t item,
+                                                  std::uint8_t verbosity, std::uint32_t interval) {
     const auto bytes = ResourceIdRecord(resource, item, verbosity, interval);
     const PacketBuffer payload(bytes.data(), bytes.size());
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_ResourceIdGranted, tid, &payload);
 }
 
 PktResult QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
-                                                      std::uint16_t item, std::uint8_t selector,
-                                                      std::span<const std::uint8_t> block) {
+                                                  std::uint16_t item, std::uint8_t selector,
+                                                  std::span<const std::uint8_t> block) {
     const std::size_t count = std::max<std::size_t>(
         1, (block.size() + kDiagnosticPieceLength - 1) / kDiagnosticPieceLength);
     PktResult result = PktResult::Dropped;
@@ -142,7 +141,7 @@ PktResult QvNetSession::TxRpsFailureWarning(std::uint32_t destination, std::uint
 }
 
 PktResult QvNetSession::TxResourceIdMinIntervalWarning(std::uint32_t destination,
-                                                           std::uint32_t tid) {
+                                                       std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 4);
 }
 
@@ -150,9 +149,9 @@ PktResult QvNetSession::TxBufferOverflowWarning2(std::uint32_t destination, std:
     return SendCoreStatus(destination, tid, StatusClass_Warning, 1);
 }
 
-#define QV_CORE_ERROR_ANSWER(Name, number)                                           \
+#define QV_CORE_ERROR_ANSWER(Name, number)                                       \
     PktResult QvNetSession::Name(std::uint32_t destination, std::uint32_t tid) { \
-        return SendCoreStatus(destination, tid, StatusClass_Error, number);          \
+        return SendCoreStatus(destination, tid, StatusClass_Error, number);      \
     }
 
 QV_CORE_ERROR_ANSWER(TxBadPacketAnswer, 1)

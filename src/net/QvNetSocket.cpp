@@ -65,10 +65,10 @@ QvNetSocket::~QvNetSocket() {
     sessions_.clear();
 }
 
-PktResult QvNetSocket::Transmit(std::uint32_t destination, std::uint8_t domain,
-                                    std::uint8_t type, std::uint8_t kind,
-                                    std::uint32_t transactionId, const std::uint8_t* subHeader,
-                                    std::uint32_t subHeaderLength, const PacketBuffer* payload) {
+PktResult QvNetSocket::Transmit(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                                std::uint8_t kind, std::uint32_t transactionId,
+                                const std::uint8_t* subHeader, std::uint32_t subHeaderLength,
+                                const PacketBuffer* payload) {
     const std::uint32_t payloadLength = payload != nullptr ? payload->TotalLength() : 0;
     if (kPacketHeaderLength + subHeaderLength + payloadLength > kMaxPacketLength) {
         return PktResult::SendOversized;  // a frame would cut it into another packet
@@ -87,33 +87,32 @@ PktResult QvNetSocket::Transmit(std::uint32_t destination, std::uint8_t domain,
     return Send(&first);
 }
 
-PktResult QvNetSocket::TxRequest(std::uint8_t domain, std::uint8_t type,
-                                     std::uint8_t requestCode, std::uint8_t deviceClass,
-                                     std::uint32_t transactionId, const PacketBuffer* payload) {
+PktResult QvNetSocket::TxRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
+                                 std::uint8_t deviceClass, std::uint32_t transactionId,
+                                 const PacketBuffer* payload) {
     const std::uint8_t sub[kRequestSubHeader] = {requestCode, deviceClass};
     return Transmit(0, domain, type, kPacketKindRequest, transactionId, sub, kRequestSubHeader,
                     payload);
 }
 
 PktResult QvNetSocket::TxGroupRequest(std::uint8_t domain, std::uint8_t type,
-                                          std::uint8_t requestCode, std::uint32_t transactionId,
-                                          const PacketBuffer* payload) {
+                                      std::uint8_t requestCode, std::uint32_t transactionId,
+                                      const PacketBuffer* payload) {
     const std::uint8_t sub[kGroupRequestSubHeader] = {requestCode};
     return Transmit(0, domain, type, kPacketKindRequest, transactionId, sub, kGroupRequestSubHeader,
                     payload);
 }
 
 PktResult QvNetSocket::TxAcknowledge(std::uint32_t destination, std::uint8_t domain,
-                                         std::uint8_t type, std::uint32_t transactionId,
-                                         const PacketBuffer* payload) {
+                                     std::uint8_t type, std::uint32_t transactionId,
+                                     const PacketBuffer* payload) {
     return Transmit(destination, domain, type, kPacketKindAcknowledge, transactionId, nullptr, 0,
                     payload);
 }
 
-PktResult QvNetSocket::TxAnswer(std::uint32_t destination, std::uint8_t domain,
-                                    std::uint8_t type, std::uint8_t statusClass,
-                                    std::uint16_t statusNumber, std::uint32_t transactionId,
-                                    const PacketBuffer* payload) {
+PktResult QvNetSocket::TxAnswer(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                                std::uint8_t statusClass, std::uint16_t statusNumber,
+                                std::uint32_t transactionId, const PacketBuffer* payload) {
     const std::uint32_t length = payload != nullptr ? payload->TotalLength() : 0;
     std::uint8_t sub[kStatusSubHeaderLength];
     ByteWriter w(sub);

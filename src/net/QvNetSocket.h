@@ -23,15 +23,15 @@ public:
     ~QvNetSocket() override;
 
     PktResult TxRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
-                            std::uint8_t deviceClass, std::uint32_t transactionId,
-                            const PacketBuffer* payload) override;
+                        std::uint8_t deviceClass, std::uint32_t transactionId,
+                        const PacketBuffer* payload) override;
     PktResult TxGroupRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
-                                 std::uint32_t transactionId, const PacketBuffer* payload) override;
+                             std::uint32_t transactionId, const PacketBuffer* payload) override;
     PktResult TxAcknowledge(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
-                                std::uint32_t transactionId, const PacketBuffer* payload) override;
+                            std::uint32_t transactionId, const PacketBuffer* payload) override;
     PktResult TxAnswer(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
-                           std::uint8_t statusClass, std::uint16_t statusNumber,
-                           std::uint32_t transactionId, const PacketBuffer* payload) override;
+                       std::uint8_t statusClass, std::uint16_t statusNumber,
+                       std::uint32_t transactionId, const PacketBuffer* payload) override;
 
     // Waits for a delivery in progress. A receiver is bound once; Unbind
     // answers whether it was bound.
@@ -51,9 +51,9 @@ protected:
 
 private:
     PktResult Transmit(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
-                           std::uint8_t kind, std::uint32_t transactionId,
-                           const std::uint8_t* subHeader, std::uint32_t subHeaderLength,
-                           const PacketBuffer* payload);
+                       std::uint8_t kind, std::uint32_t transactionId,
+                       const std::uint8_t* subHeader, std::uint32_t subHeaderLength,
+                       const PacketBuffer* payload);
 
     const std::uint32_t peer_;
     std::atomic<std::uint32_t> local_;

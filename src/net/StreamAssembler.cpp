@@ -70,8 +70,7 @@ void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const R
     // A message still begun started with these bytes, unless it is the one
     // begun before: a skip that took all of them, or a partial message that
     // is still at the front.
-    const bool sameMessage =
-        skip_ != 0 ? wasSkipping && skipped == length : hadPartial && at == 0;
+    const bool sameMessage = skip_ != 0 ? wasSkipping && skipped == length : hadPartial && at == 0;
     if ((skip_ != 0 || !buffer_.empty()) && !sameMessage) begun_ = now;
 }
 

@@ -66,7 +66,7 @@ private:
     MessageSizer sizer_;
     std::chrono::milliseconds restTimeout_;
     std::vector<std::uint8_t> buffer_;
-    std::size_t skip_ = 0;  // bytes still to drop of a skipped message
+    std::size_t skip_ = 0;     // bytes still to drop of a skipped message
     Clock::time_point begun_;  // when the bytes of the begun message started to come
     std::uint64_t dropped_ = 0;
     std::uint64_t cut_ = 0;

@@ -41,15 +41,18 @@ TEST(ByteReader, AReadPastTheEndChangesNothing) {
         bool (*read)(ByteReader&);
     };
     const Case cases[] = {
-        {"U16BE", [](ByteReader& r) {
+        {"U16BE",
+         [](ByteReader& r) {
              std::uint16_t v = 0x1111;
              return r.U16BE(v) || v != 0x1111;
          }},
-        {"U32BE", [](ByteReader& r) {
+        {"U32BE",
+         [](ByteReader& r) {
              std::uint32_t v = 0x11111111;
              return r.U32BE(v) || v != 0x11111111;
          }},
-        {"Bytes", [](ByteReader& r) {
+        {"Bytes",
+         [](ByteReader& r) {
              std::span<const std::uint8_t> s;
              return r.Bytes(3, s) || !s.empty();
          }},

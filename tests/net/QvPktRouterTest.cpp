@@ -47,7 +47,7 @@ protected:
     }
     // Where one packet went: counts at device, other, group.
     std::array<std::size_t, 3> Route(const Bytes& bytes,
-                                      PktResult expected = PktResult::ReceivePass) {
+                                     PktResult expected = PktResult::ReceivePass) {
         const std::array<std::size_t, 3> before = Counts();
         const PacketBuffer packet = test::Packet(bytes);
         EXPECT_EQ(router.Receive(&packet), expected);
@@ -78,10 +78,10 @@ TEST_F(RouterTest, PacketsGoToTheSocketsOfTheirAddresses) {
         {"device to a stranger", Ack(kDevice, 0x00000777), {0, 0, 0}},
         {"stranger to PC", Ack(0x00000777, test::kPc), {0, 0, 0}},
         // Another protocol version goes nowhere; so does less than a header.
-        {"version 0", Ack(kDevice, test::kPc, 0x00), {0, 0, 0},PktResult::Dropped},
-        {"version 3", Ack(kDevice, test::kPc, 0x60), {0, 0, 0},PktResult::Dropped},
-        {"short", Bytes{0x40, 0, 0, 0x12, 0x34}, {0, 0, 0},PktResult::Dropped},
-        {"empty", Bytes{}, {0, 0, 0},PktResult::Dropped},
+        {"version 0", Ack(kDevice, test::kPc, 0x00), {0, 0, 0}, PktResult::Dropped},
+        {"version 3", Ack(kDevice, test::kPc, 0x60), {0, 0, 0}, PktResult::Dropped},
+        {"short", Bytes{0x40, 0, 0, 0x12, 0x34}, {0, 0, 0}, PktResult::Dropped},
+        {"empty", Bytes{}, {0, 0, 0}, PktResult::Dropped},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Route(c.packet, c.result), c.reached) << c.name;

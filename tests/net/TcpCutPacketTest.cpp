@@ -58,11 +58,10 @@ private:
 // request it answers.
 Bytes LeaseAnswer(const sim::SimPacket& request) {
     const std::uint32_t lease = request.transactionId ^ kLeaseMark;
-    return sim::Encode(sim::AnswerTo(request, 0, 9,
-                                     {static_cast<std::uint8_t>(lease >> 24),
-                                      static_cast<std::uint8_t>(lease >> 16),
-                                      static_cast<std::uint8_t>(lease >> 8),
-                                      static_cast<std::uint8_t>(lease), 0, 10}));
+    return sim::Encode(sim::AnswerTo(
+        request, 0, 9,
+        {static_cast<std::uint8_t>(lease >> 24), static_cast<std::uint8_t>(lease >> 16),
+         static_cast<std::uint8_t>(lease >> 8), static_cast<std::uint8_t>(lease), 0, 10}));
 }
 
 struct Outcome {
@@ -97,7 +96,8 @@ TEST(TcpCutPacket, ACutAnswerIsNeverSplicedWithTheNextOnes) {
         }
         const std::vector<sim::SimPacket> requests = stack.device.Received();
         const Bytes first = LeaseAnswer(requests[0]);
-        stack.device.SendRaw(Bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cut)));
+        stack.device.SendRaw(
+            Bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cut)));
         std::this_thread::sleep_for(kPause);
         Bytes others;
         for (std::size_t i = 1; i < requests.size(); ++i) {
