@@ -8,7 +8,8 @@
 // The neighbour is called while the link's lock is held, so a detach waits
 // until a packet in flight has been delivered. An element never holds two of
 // its own locks at once; interceptor handlers must not add or remove
-// interceptors of the element that calls them.
+// interceptors of the element that calls them. Where these locks stand among
+// the other locks of the link stack: the lock order in PlatformCommMediator.h.
 
 #include <atomic>
 #include <cstddef>

@@ -9,8 +9,7 @@
 //   1. mediator  the link lock (LockLink): builds, releases and teardowns of
 //                the link and the idle countdown, and around them every attach
 //                and detach of the router and every session and socket change
-//                of the socket manager, so these never interleave. The
-//                mediator's settings, idle and closer locks are leaves.
+//                of the socket manager, so these never interleave.
 //   2. delivery  a frame's upper link, held while a received packet goes up
 //                from the frame (PktHandlerChain::Receive); a detach waits for
 //                the packet in flight.
@@ -20,16 +19,20 @@
 //                message, then the sessions' own locks.
 //   6. chain     the elements' lower links, held while a packet goes down
 //                (from the top of the stack down), and interceptor lists,
-//                held while the interceptors run.
+//                held while the interceptors run (interceptor handlers take
+//                none of these locks).
 //   7. frame     a frame's stream assembler, the login's replies, the
 //                recorded link loss.
 //   8. driver    a driver's send order, hand-off, queue and thread-end locks.
+// Leaves, under which nothing but the thread service is called: the
+// mediator's settings, idle and closer locks.
 // A received packet goes up on a driver's thread holding level 2 and later,
 // so nothing there may call into level 1: a link closed there (CloseLink from
 // a receive handler) is torn down later, by a closer thread or by the next
 // link operation, whichever comes first; until then GetFrame answers null.
-// Nothing on a driver's thread makes or ends sessions, or attaches or detaches
-// sockets.
+// Nothing on a driver's thread makes or ends sessions, attaches or detaches
+// sockets, or sends a request that waits for its reply (which could only come
+// on that same thread).
 //
 // Serial lists hold the serial devices that can be opened now: ttyS ports as
 // "COM n" (n = the ttyS number + 1), then ttyUSB and ttyACM devices by their
