@@ -81,7 +81,8 @@ bool QvNetSocketManager::ActivateSession(QvNetSession& session) {
     const auto link = mediator_.LockLink();
     if (FreeTransactionIdCount() == 0) return false;  // every id is in use: refused
     BindTo(session);
-    // Only activations take ids, and they are ordered by the link lock.
+    // Activations are ordered by the link lock and a renewal keeps the count
+    // of free ids: the id checked for above is still there.
     std::lock_guard guard(lock_);
     session.SetTransactionId(freeIds_.front());
     freeIds_.pop_front();
