@@ -5,7 +5,7 @@
 // because they appear in texts users see (1 and 3 for the error layer, 18 and
 // 49 for the node base, 48, 59, 85 and 703 for the key panels, the single-bus
 // controller, the remapped keys and the simple controllers, 45 for the
-// application, 99 for the text helpers, 50, 61, 65, 88, 711 and 990-999 for
+// application, 99 for the text helpers, 50, 51, 61, 65, 88, 711 and 990-999 for
 // model access and validation); the others
 // are chosen from the block of their folder, and every folder adds its lines in
 // its own block, whatever the number.
@@ -61,6 +61,7 @@ inline constexpr int SignalFactories = 241;
 
 // modelaccess: 300-399
 inline constexpr int BuildDecorator = 50;
+inline constexpr int VMBuilderParticipants = 51;
 inline constexpr int VMEditingDecorator = 61;
 inline constexpr int NetworkValidator = 65;
 inline constexpr int KeyMappingTest = 88;
@@ -104,6 +105,7 @@ inline constexpr std::array kAll{
     AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
     AbbreviationUniquenessTest, AddressUniquenessTest,
     AbstractMatrixFactory, StandardMatrixFactory, ModelNodeSet, ZoModel, ModelDeviceOperations,
+    VMBuilderParticipants,
     QvNullFrame,
 };
 
