@@ -24,10 +24,13 @@ VMBuilder::~VMBuilder() {
 
 void VMBuilder::Declare(std::uint16_t number, const std::string& name, const std::string& label) {
     if (vm_) {
-        // An unfinished VM is dropped, and so are the signals generated for
-        // it: nothing else refers to them.
+        // An unfinished VM is dropped with what was gathered for its end, and
+        // so are the signals generated for it: nothing else refers to them.
         vm_.reset();
         generatedSignals_.clear();
+        masterPriorities_.clear();
+        syncParticipants_.clear();
+        channelNumbers_.clear();
     }
     vm_ = std::make_unique<VirtualMatrix>(number, name, label);
     vm_->SetCheckDuplicateConnectors(false);

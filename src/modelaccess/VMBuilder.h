@@ -54,7 +54,8 @@ public:
     // Starts a VM with the number (its network address is 0x80000000 plus
     // the number), the name and the label, without signals, and with the
     // duplicate-connector check off while it is loaded. A VM still under
-    // construction is discarded, with the signals generated for it.
+    // construction is discarded, with the signals generated for it and the
+    // sync participants and priorities given for it.
     void Declare(std::uint16_t number, const std::string& name, const std::string& label);
 
     // --- Signals -----------------------------------------------------------------

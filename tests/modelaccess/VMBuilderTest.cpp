@@ -264,6 +264,8 @@ TEST_F(VMStatementsTest, AnUnfinishedVMIsDiscardedByTheNextDeclaration) {
     builder->Declare(1, "Lost", "");
     BeginChannel(ConnectorDirection_Input, {1});
     EXPECT_TRUE(Participant(1, *north, ConnectorDirection_Input, {1, 2}));
+    builder->AddSyncParticipant(north.get());
+    builder->SetMasterPriority(north.get(), 0);
     EXPECT_EQ(builder->GetGeneratedSignals().size(), 2u);
     EXPECT_EQ(VirtualMatrix::GetInstanceCount(), 1);
 
@@ -273,11 +275,24 @@ TEST_F(VMStatementsTest, AnUnfinishedVMIsDiscardedByTheNextDeclaration) {
     EXPECT_TRUE(builder->GetGeneratedSignals().empty());
     EXPECT_EQ(NodeRegistry::Instance().Size(), nodes + 1);
 
+    // What was given for the lost VM's end does not reach this one.
+    builder->AddSignal(video.get());
+    builder->AddSignal(audioL.get());
+    BeginChannel(ConnectorDirection_Both, {1});
+    Participant(1, *north, ConnectorDirection_Both, {3});
+    Participant(1, *south, ConnectorDirection_Both, {4});
+    const std::unique_ptr<VirtualMatrix> kept = builder->Finish();
+    EXPECT_FALSE(kept->IsSync());
+    EXPECT_FALSE(kept->ArePrioritiesDefined());
+
+    // The destructor frees a VM under construction and its generated signals.
+    const std::size_t keptNodes = NodeRegistry::Instance().Size();
+    builder->Declare(3, "Unfinished", "");
     BeginChannel(ConnectorDirection_Input, {1});
-    Participant(1, *north, ConnectorDirection_Input, {3});
+    EXPECT_TRUE(Participant(1, *north, ConnectorDirection_Input, {3}));
     builder.reset();
-    EXPECT_EQ(VirtualMatrix::GetInstanceCount(), 0);
-    EXPECT_EQ(NodeRegistry::Instance().Size(), nodes);
+    EXPECT_EQ(VirtualMatrix::GetInstanceCount(), 1);
+    EXPECT_EQ(NodeRegistry::Instance().Size(), keptNodes);
 }
 
 TEST_F(VMStatementsTest, GeneratedSignalsGoToTheCatalogueInTheirOrder) {
