@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ struct WorkedCase {
     std::vector<std::string> connectors;  // channels 5 to 8
 };
 
+void PrintTo(const WorkedCase& c, std::ostream* out) {
+    *out << "class " << static_cast<int>(c.mapping);
+}
+
 class WorkedExample : public ::testing::TestWithParam<WorkedCase> {};
 
 // Channels 5 to 8, positions 1 and 2 of slot 2, 16 connectors per slot: the
@@ -84,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WorkedCase{ZCFMappingClass::Direct, {"17 18", "17 18", "17 18", "17 18"}},
                       WorkedCase{ZCFMappingClass::Spanning, {"17 18", "18 19", "19 20", "20 21"}},
                       WorkedCase{ZCFMappingClass::Sequential, {"17 18", "19 20", "21 22", "23 24"}},
-                      WorkedCase{ZCFMappingClass::Offset, {"1 2", "2 3", "3 4", "4 5"}}));
+                      WorkedCase{ZCFMappingClass::Offset, {"1 2", "2 3", "3 4", "4 5"}}),
+    [](const auto& info) {
+        return "Class" + std::to_string(static_cast<int>(info.param.mapping));
+    });
 
 TEST(ConnectorMapping, AbsoluteConnectorsRunSlotBySlot) {
     MappingRecorder recorder;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -120,6 +121,8 @@ struct ConnectorCase {
     std::vector<std::string> texts;  // for inputs; outputs read "Output"/"output"
     std::string row;                 // Video, Stereo
 };
+
+void PrintTo(const ConnectorCase& c, std::ostream* out) { *out << c.what; }
 
 class ConnectorErrors : public VMBuilderTest,
                         public ::testing::WithParamInterface<ConnectorCase> {};
