@@ -4,9 +4,9 @@
 // here, and no number is used twice (a test checks it). Many numbers are fixed
 // because they appear in texts users see (1 and 3 for the error layer, 18 and
 // 49 for the node base, 48, 59, 85 and 703 for the key panels, the single-bus
-// controller, the remapped keys and the simple controllers, 45 for the
-// application, 99 for the text helpers, 50, 51, 61, 65, 88, 711 and 990-999 for
-// model access and validation); the others
+// controller, the remapped keys and the simple controllers, 33, 37, 39 and 100
+// for enclosure models, 45 for the application, 99 for the text helpers, 50,
+// 51, 61, 65, 88, 711 and 990-999 for model access and validation); the others
 // are chosen from the block of their folder, and every folder adds its lines in
 // its own block, whatever the number.
 
@@ -44,6 +44,15 @@ inline constexpr int EnclosurePopulation = 161;
 inline constexpr int Slot = 162;
 inline constexpr int Connector = 163;
 inline constexpr int EnclosureServices = 164;
+inline constexpr int Quillet = 33;
+inline constexpr int EightWMB = 37;
+inline constexpr int Torvane = 39;
+inline constexpr int Halvex = 100;
+inline constexpr int MatrixFrame = 165;
+inline constexpr int PackedPathFrame = 166;
+inline constexpr int TorvaneRTV = 167;
+inline constexpr int SixteenW = 168;
+inline constexpr int Saberin = 169;
 // Controllers, accessories and meta VMs.
 inline constexpr int PushbuttonController = 48;
 inline constexpr int SimpleController = 703;
@@ -97,6 +106,7 @@ inline constexpr std::array kAll{
     ConfigNode, BindableNode, QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
     Board, ZoSignal, VirtualChannel, LocalPreset,
     Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices,
+    Quillet, EightWMB, Torvane, Halvex, MatrixFrame, PackedPathFrame, TorvaneRTV, SixteenW, Saberin,
     VirtualMatrix, VirtualMatrixSignals, FlagTarget,
     PushbuttonController, SimpleController, StatusPanel, StatusDisplayUnit, MetaVM,
     IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,

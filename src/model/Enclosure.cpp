@@ -9,7 +9,9 @@
 #include "model/BindableNode.h"
 #include "model/EnclosureServices.h"
 #include "model/INIError.h"
+#include "model/NodeDeviceOperations.h"
 #include "model/Reporter.h"
+#include "model/VMReferences.h"
 #include "model/ZoModelError.h"
 
 namespace qv {
@@ -106,7 +108,11 @@ Enclosure::Enclosure(const Enclosure& other, bool deep)
     RebuildConnectorLists();
 }
 
-Enclosure::~Enclosure() = default;
+Enclosure::~Enclosure() {
+    // Before the matrices and connectors go, so that no VM is left holding
+    // them (and no VM is changed while they are half gone).
+    DetachEnclosureFromVirtualMatrices(*this);
+}
 
 void Enclosure::Accept(Reporter& reporter) {
     EnclosureReport report;
@@ -118,14 +124,13 @@ void Enclosure::Accept(Reporter& reporter) {
     AcceptMatrices(reporter);
 }
 
-std::unique_ptr<ConfigNode> Enclosure::Clone() const {
-    if (!AssertValid()) {
-        throw ZoModelError({GetId()}, ZoModelError::ErrorType_InvalidCloneSource, QV_LOC(kFile));
-    }
-    auto copy = std::make_unique<Enclosure>(*this, true);
-    if (!copy->AssertValid()) throw QvCodingError(QV_LOC(kFile));
-    return copy;
+std::unique_ptr<ConfigNode> Enclosure::Clone() const { return CloneModel(*this, QV_LOC(kFile)); }
+
+void Enclosure::ThrowInvalidCloneSource(const Enclosure& source, std::int32_t locationCode) {
+    throw ZoModelError({source.GetId()}, ZoModelError::ErrorType_InvalidCloneSource, locationCode);
 }
+
+void Enclosure::ThrowInvalidCopy(std::int32_t locationCode) { throw QvCodingError(locationCode); }
 
 bool Enclosure::AssertValid() const {
     if (stale_) return false;
@@ -292,6 +297,25 @@ void Enclosure::SetSlotSizes(std::int32_t inputSize, std::int32_t outputSize) {
     stale_ = true;
 }
 
+void Enclosure::SetIOSlotCount(std::int32_t count, bool keepBoards) {
+    count = std::max(count, 0);
+    if (!keepBoards) slots_.clear();
+    // Surplus slots go from the last one down; their connectors leave the
+    // VMs as each slot goes.
+    while (static_cast<std::int32_t>(slots_.size()) > count) slots_.pop_back();
+    while (static_cast<std::int32_t>(slots_.size()) < count) {
+        slots_.push_back(std::make_unique<IOSlot>(static_cast<std::int32_t>(slots_.size()) + 1));
+    }
+    slotCount_ = count;
+    stale_ = true;
+}
+
+void Enclosure::ReplaceConnectorLists(ConnectorLists inputs, ConnectorLists outputs) {
+    inputLists_ = std::move(inputs);
+    outputLists_ = std::move(outputs);
+    stale_ = false;
+}
+
 void Enclosure::SetMatrixLimits(std::int32_t maxInputs, std::int32_t maxOutputs,
                                 std::int32_t minInputs, std::int32_t minOutputs) {
     maxMatrixInputs_ = maxInputs;
@@ -318,7 +342,12 @@ std::unique_ptr<Matrix> Enclosure::RemoveMatrix(const Matrix* matrix) {
     return removed;
 }
 
-void Enclosure::ClearMatrices() { matrices_.clear(); }
+void Enclosure::ClearMatrices() {
+    // Taken out of the list before they go, so that a VM that lets go of one
+    // sees only the matrices that stay.
+    std::vector<std::unique_ptr<Matrix>> gone = std::exchange(matrices_, {});
+    gone.clear();
+}
 
 void Enclosure::GetMatrices(std::vector<Matrix*>& matrices) const {
     for (const auto& matrix : matrices_) matrices.push_back(matrix.get());
@@ -360,11 +389,38 @@ std::unique_ptr<MatrixFactory> Enclosure::CreateMatrixFactory() {
     return GetEnclosureServices().CreateStandardMatrixFactory(*this);
 }
 
+void Enclosure::RebuildMatricesLike(const Enclosure& source) {
+    std::unique_ptr<MatrixFactory> factory = CreateMatrixFactory();
+    if (!factory) return;
+    const Matrix* first = source.GetMatrix(1);
+    bool made = false;
+    if (source.GetMatrixCount() != 0 && first != nullptr) {
+        made =
+            first->GetReplicationLevel() < 1
+                ? factory->CreateSplitMatrices(source.GetMatrixCount(), first->GetInputCount(),
+                                               first->GetOutputCount())
+                : factory->CreateReplicatedMatrices(first->GetInputCount(), first->GetOutputCount(),
+                                                    first->GetReplicationLevel());
+    }
+    // A factory that offers no layouts (the slot factory's matrices follow
+    // the boards alone) makes its default set, so that a copy does not lose
+    // its matrices.
+    if (!made && GetMatrixCount() == 0) factory->CreateMatrices();
+}
+
 // ---------------------------------------------------------------------------
 // Serial ports
 
 void Enclosure::AddSerialPort(std::unique_ptr<SerialPort> port) {
     serialPorts_.push_back(std::move(port));
+}
+
+std::unique_ptr<SerialPort> Enclosure::RemoveSerialPort(std::int32_t position) {
+    if (position < 1 || position > GetSerialPortCount()) return nullptr;
+    const auto at = serialPorts_.begin() + (position - 1);
+    std::unique_ptr<SerialPort> removed = std::move(*at);
+    serialPorts_.erase(at);
+    return removed;
 }
 
 std::int32_t Enclosure::GetSerialPortCount() const {
@@ -376,17 +432,20 @@ SerialPort* Enclosure::GetSerialPort(std::int32_t position) const {
     return serialPorts_[static_cast<std::size_t>(position - 1)].get();
 }
 
-void Enclosure::GetSupportedBaudRates(std::vector<ZoCoreSerialBaud>& rates) const {
+void Enclosure::GetSupportedBaudRates(std::vector<ZoCoreSerialBaud>& rates,
+                                      std::int32_t /*portNumber*/) const {
     rates = {ZoCoreSerialBaud_2400,  ZoCoreSerialBaud_4800,  ZoCoreSerialBaud_9600,
              ZoCoreSerialBaud_19200, ZoCoreSerialBaud_38400, ZoCoreSerialBaud_57600,
              ZoCoreSerialBaud_115200};
 }
 
-void Enclosure::GetSupportedFlowControls(std::vector<ZoCoreSerialFlow>& flows) const {
+void Enclosure::GetSupportedFlowControls(std::vector<ZoCoreSerialFlow>& flows,
+                                         std::int32_t /*portNumber*/) const {
     flows = {ZoCoreSerialFlow_None, ZoCoreSerialFlow_Software};
 }
 
-void Enclosure::GetSupportedSerialModes(std::vector<ZoCoreSerialMode>& modes) const {
+void Enclosure::GetSupportedSerialModes(std::vector<ZoCoreSerialMode>& modes,
+                                        std::int32_t /*portNumber*/) const {
     modes = {ZoCoreSerialMode_Character232, ZoCoreSerialMode_Character422,
              ZoCoreSerialMode_Block232, ZoCoreSerialMode_Block422};
 }

@@ -27,6 +27,12 @@ struct EnclosureRecord {
     std::uint32_t qvNetId = 0;
 };
 
+// The record with another enclosure type (for the models of one type).
+inline EnclosureRecord WithEnclosureType(EnclosureRecord record, ZoCoreRootNode type) {
+    record.enclosureType = type;
+    return record;
+}
+
 // The numbering schemes of Enclosure::GetConnectorNumber.
 enum ConnectorNumbering : std::int32_t {
     ConnectorNumbering_BySlotSizes = 0,
@@ -93,10 +99,50 @@ public:
     // more; every connector name then carries the new name.
     virtual void SetAbbreviation(const std::string& text);
 
+    // --- Device operations ---------------------------------------------------
+    // What the enclosure does on the device network. The requests go through
+    // the installed NodeDeviceOperations (offline: nothing is sent and the
+    // answer is true); every failure is left in errors, and the answer is true
+    // when every request succeeded. The models replace some of them.
+    //
+    // The device name.
+    bool Configure(ExceptionAccumulator& errors, QvProgress& progress) override;
+    // Serial ports, IO boards and bindings, each whatever the others answered,
+    // then the matrices anew from the boards found; true when the three reads
+    // succeeded.
+    bool Discover(ExceptionAccumulator& errors, QvProgress& progress) override;
+    // Port 0: every port.
+    virtual bool ConfigureSerialPorts(ExceptionAccumulator& errors, QvProgress& progress,
+                                      std::int32_t portNumber);
+    // Nothing to send: true.
+    virtual bool ConfigureDeviceDescription(ExceptionAccumulator& errors, QvProgress& progress);
+    // Nothing to send here: true. The models with an internal topology send it.
+    virtual bool ConfigureTopology(ExceptionAccumulator& errors, QvProgress& progress);
+    // Clears the device's namespace, then name, description and binding
+    // relationships again.
+    virtual bool ClearNames(ExceptionAccumulator& errors, QvProgress& progress);
+    // Port 0: every port.
+    virtual bool DiscoverSerialPorts(ExceptionAccumulator& errors, QvProgress& progress,
+                                     std::int32_t portNumber);
+    virtual bool DiscoverBoards(ExceptionAccumulator& errors, QvProgress& progress);
+    // Without centre (CPU) slots there is nothing to read: false.
+    virtual bool DiscoverCPUBoards(ExceptionAccumulator& errors, QvProgress& progress);
+    virtual bool DiscoverCenterBoards(ExceptionAccumulator& errors, QvProgress& progress);
+    // The description, then the binding relationships.
+    virtual bool DiscoverBindings(ExceptionAccumulator& errors, QvProgress& progress);
+    virtual bool ClearNamespace(ExceptionAccumulator& errors);
+    bool ConfigureDeviceName(ExceptionAccumulator& errors, QvProgress& progress);
+    bool ClearVMTables(ExceptionAccumulator& errors);
+
+    // --- Model questions -------------------------------------------------------
     virtual bool HasVertTimingBoard() const { return false; }
-    virtual bool GetModelFlagA() const { return true; }
+    // False where the device numbers a VM participant's connectors across its
+    // signal paths (the ".lsm" export then writes "spanning").
+    virtual bool MapsConnectorsSequentially() const { return true; }
     virtual bool GetModelFlagB() const { return false; }
     virtual bool GetModelFlagC() const { return false; }
+    // True where every board carries inputs and outputs, the outputs numbered
+    // after the inputs.
     virtual bool UsesCombinedConnectorNumbering() const { return false; }
 
     // --- Board population ---------------------------------------------------
@@ -157,8 +203,12 @@ public:
     // Input (output) connectors of all IO slots on the path.
     virtual std::int32_t GetInputCount(int path) const;
     virtual std::int32_t GetOutputCount(int path) const;
+    // Refused here (false); the models whose device numbering depends on it
+    // take it.
     virtual bool SetASPIConversionFactor(std::int32_t /*factor*/) { return false; }
-    virtual std::int32_t GetASPIConversionFactor() const { return signalPathCount_; }
+    // How many connector numbers one VM participant spans on the device: the
+    // signal-path count here.
+    virtual std::int32_t GetParticipantWidth() const { return signalPathCount_; }
 
     // --- Connector lists and numbers -----------------------------------------
     // When stale: rebuilds the per-path input and output lists slot by slot.
@@ -215,9 +265,10 @@ public:
     // Appends the matrix and takes it when it is valid; else hands it back.
     [[nodiscard]] virtual std::unique_ptr<Matrix> AddMatrix(std::unique_ptr<Matrix> matrix);
     // Takes the matrix out of the list and hands it to the caller; null when
-    // it is not one of ours.
+    // it is not one of ours. The VMs that use it keep it until it is
+    // destroyed: a matrix leaves every VM when it is destroyed.
     virtual std::unique_ptr<Matrix> RemoveMatrix(const Matrix* matrix);
-    // Deletes every matrix.
+    // Deletes every matrix (each leaving the VMs that use it first).
     virtual void ClearMatrices();
     // Appends every matrix in list order.
     virtual void GetMatrices(std::vector<Matrix*>& matrices) const;
@@ -247,9 +298,13 @@ public:
     virtual std::int32_t GetSerialPortCount() const;
     // By 1-based position in the list; null when there is none.
     virtual SerialPort* GetSerialPort(std::int32_t position) const;
-    virtual void GetSupportedBaudRates(std::vector<ZoCoreSerialBaud>& rates) const;
-    virtual void GetSupportedFlowControls(std::vector<ZoCoreSerialFlow>& flows) const;
-    virtual void GetSupportedSerialModes(std::vector<ZoCoreSerialMode>& modes) const;
+    // What the serial port with the number offers; each list is replaced.
+    virtual void GetSupportedBaudRates(std::vector<ZoCoreSerialBaud>& rates,
+                                       std::int32_t portNumber) const;
+    virtual void GetSupportedFlowControls(std::vector<ZoCoreSerialFlow>& flows,
+                                          std::int32_t portNumber) const;
+    virtual void GetSupportedSerialModes(std::vector<ZoCoreSerialMode>& modes,
+                                         std::int32_t portNumber) const;
     virtual bool IsSerialPortConfigurable(std::int32_t /*portNumber*/) const { return true; }
 
     // --- Reporting -----------------------------------------------------------
@@ -296,22 +351,81 @@ public:
     std::vector<std::unique_ptr<ConfigNode>> ReleaseClonedDevices();
 
 protected:
+    // Per signal path (the index) the connectors in normalized order.
+    using ConnectorLists = std::vector<std::vector<Connector*>>;
+
     // For the models' constructors.
     void SetSlotSizes(std::int32_t inputSize, std::int32_t outputSize);
     void SetMatrixLimits(std::int32_t maxInputs, std::int32_t maxOutputs, std::int32_t minInputs,
                          std::int32_t minOutputs);
     void SetSignalPathCount(std::int32_t count) { signalPathCount_ = count; }
     void AddSerialPort(std::unique_ptr<SerialPort> port);
+    // Takes the port at the 1-based position out of the list; null when there
+    // is none.
+    std::unique_ptr<SerialPort> RemoveSerialPort(std::int32_t position);
     void MarkConnectorListsStale() { stale_ = true; }
+    // A model that settles its enclosure type after construction.
+    void SetEnclosureType(ZoCoreRootNode type) { enclosureType_ = type; }
+    // Changes the number of IO slots. keepBoards: the first slots stay as they
+    // are, surplus slots go (with their boards) and new slots are empty;
+    // otherwise every slot is made anew, empty. The connector lists go stale;
+    // connectors that go leave every VM that uses them.
+    void SetIOSlotCount(std::int32_t count, bool keepBoards);
+    // For a model that builds its connector lists its own way: takes the lists
+    // (index 0 of each outer and inner list holds no connector) and clears the
+    // stale mark.
+    void ReplaceConnectorLists(ConnectorLists inputs, ConnectorLists outputs);
+    // The matrices of a copy, made by this enclosure's own factory in the
+    // layout of the source's: the source's matrix 1 without replication gives
+    // as many matrices of its size (CreateSplitMatrices), with replication the
+    // same replicated matrix; without matrices, and where the factory refuses
+    // the layout without making any, the factory's default set.
+    void RebuildMatricesLike(const Enclosure& source);
+    // The connector at the slot and 1-based position on the path, or null
+    // (also for numbers outside the enclosure), for numbers a device gave.
+    Connector* FindDeviceConnector(std::int64_t slotNumber, std::int64_t connectorNumber,
+                                   std::int64_t path) const;
+    // QvError "Network query returned invalid connector# " N ", in slot# " S
+    // ", sp# " P (rating error).
+    [[noreturn]] static void ThrowInvalidDeviceConnector(std::int64_t connectorNumber,
+                                                         std::int64_t slotNumber,
+                                                         std::int64_t path);
+    // The numbering of the devices that pack slot, position and signal path
+    // into one connector number: ((slot index x slot size) + position) x
+    // pathsPerPosition + path, all from 0, the slot index of an output counted
+    // from the first output slot (GetInputSlotCount). Towards the device:
+    // (running number by slot sizes - 1) x pathsPerPosition + path - 1. A
+    // device number that names no connector of the direction raises QvError
+    // "Network query returned invalid connector# ..." (numbers before it stay
+    // converted); a
+    // direction other than 0 or 1, and a pair that names no connector towards
+    // the device, raise QvCodingError with the location code.
+    void QueryPackedConnectors(std::vector<std::int32_t>& numbers, std::vector<std::int32_t>& paths,
+                               std::int32_t direction, bool toDevice, std::int32_t pathsPerPosition,
+                               std::int32_t locationCode) const;
+    // The prototype of the enclosure type's generic IO board of the direction
+    // and signal-path count; null when there is none.
+    const IOBoard* GenericIOBoardOf(ConnectorDirection direction, int signalPathCount) const;
+    // The first matrix (list order) on the signal path, or null.
+    Matrix* FirstMatrixOnPath(int path) const;
+    // True when every connector has the direction of the first (and none is
+    // null).
+    static bool ShareOneDirection(const std::vector<const ConnectorRef*>& connectors);
+    // The Clone of a model: raises ZoModelError InvalidCloneSource for a
+    // source that is not valid and QvCodingError for a copy that is not.
+    template <class Model>
+    static std::unique_ptr<ConfigNode> CloneModel(const Model& source, std::int32_t locationCode);
     // Path 0 becomes the enclosure's first signal path.
     int ResolvePath(int path) const;
     // The connector lists of a direction (0 inputs, anything else outputs).
-    using ConnectorLists = std::vector<std::vector<Connector*>>;
     const ConnectorLists& ListsOf(std::int32_t direction) const {
         return direction == ConnectorDirection_Input ? inputLists_ : outputLists_;
     }
 
 private:
+    [[noreturn]] static void ThrowInvalidCloneSource(const Enclosure& source,
+                                                     std::int32_t locationCode);
+    [[noreturn]] static void ThrowInvalidCopy(std::int32_t locationCode);
     SerialPort* FindSerialPort(std::int32_t portNumber) const;
     const IOBoard* SlotBoard(std::int32_t slotNumber) const;
     // The list entry at the number, or null.
@@ -344,5 +458,13 @@ private:
     std::int32_t signalPathCount_ = 0;
     std::vector<std::unique_ptr<ConfigNode>> clonedDevices_;
 };
+
+template <class Model>
+std::unique_ptr<ConfigNode> Enclosure::CloneModel(const Model& source, std::int32_t locationCode) {
+    if (!source.AssertValid()) ThrowInvalidCloneSource(source, locationCode);
+    auto copy = std::make_unique<Model>(source, true);
+    if (!copy->AssertValid()) ThrowInvalidCopy(locationCode);
+    return copy;
+}
 
 }  // namespace qv

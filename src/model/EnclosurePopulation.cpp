@@ -10,6 +10,7 @@
 #include "model/Board.h"
 #include "model/Enclosure.h"
 #include "model/EnclosureError.h"
+#include "model/EnclosureModelTexts.h"
 #include "model/EnclosureServices.h"
 #include "model/INIError.h"
 
@@ -154,9 +155,14 @@ std::uint16_t Enclosure::RemoveCPUBoard(std::int32_t /*slotNumber*/) { return 0;
 
 const IOBoard* Enclosure::GetGenericIOBoard(ConnectorDirection direction,
                                             std::int32_t /*slotNumber*/) const {
+    return GenericIOBoardOf(direction, signalPathCount_);
+}
+
+const IOBoard* Enclosure::GenericIOBoardOf(ConnectorDirection direction,
+                                           int signalPathCount) const {
     const EnclosureServices& services = GetEnclosureServices();
     const std::uint32_t id = services.GetGenericBoardId(enclosureType_, ConfigNodeType_IOBoard,
-                                                        direction, signalPathCount_);
+                                                        direction, signalPathCount);
     if (id == 0) return nullptr;
     return dynamic_cast<const IOBoard*>(
         services.GetBoardPrototype(id, enclosureType_, ConfigNodeType_IOBoard));
@@ -451,26 +457,89 @@ void Enclosure::QueryConnectors(std::vector<std::int32_t>& numbers,
         // wide, so that the largest one cannot overflow.
         const std::int64_t slotNumber = std::int64_t{q} + 1;
         const std::int64_t connectorNumber = std::int64_t{p} + 1;
-        const Connector* c = nullptr;
-        if (slotNumber <= std::numeric_limits<std::int32_t>::max() &&
-            connectorNumber <= std::numeric_limits<std::int32_t>::max()) {
-            try {
-                c = GetConnector(static_cast<std::int32_t>(slotNumber),
-                                 static_cast<std::int32_t>(connectorNumber), 0);
-            } catch (QvError&) {
-                c = nullptr;
-            }
-        }
-        if (!c) {
-            throw QvError(
-                ("Network query returned invalid connector# " + std::to_string(connectorNumber) +
-                 ", in slot# " + std::to_string(slotNumber) + ", sp# 1")
-                    .c_str(),
-                ErrorRating_Error);
-        }
+        const Connector* c = FindDeviceConnector(slotNumber, connectorNumber, 0);
+        if (!c) ThrowInvalidDeviceConnector(connectorNumber, slotNumber, 1);
         d = c->GetNormalizedNumber();
         paths.push_back(1);
     }
+}
+
+Connector* Enclosure::FindDeviceConnector(std::int64_t slotNumber, std::int64_t connectorNumber,
+                                          std::int64_t path) const {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+    if (slotNumber < 1 || slotNumber > kMost || connectorNumber < 1 || connectorNumber > kMost ||
+        path < 0 || path > kMost) {
+        return nullptr;
+    }
+    try {
+        return GetConnector(static_cast<std::int32_t>(slotNumber),
+                            static_cast<std::int32_t>(connectorNumber), static_cast<int>(path));
+    } catch (QvError&) {
+        return nullptr;
+    }
+}
+
+void Enclosure::ThrowInvalidDeviceConnector(std::int64_t connectorNumber, std::int64_t slotNumber,
+                                            std::int64_t path) {
+    const std::string text = EnclosureTexts::kInvalidConnectorLead +
+                             std::to_string(connectorNumber) +
+                             EnclosureTexts::kInvalidConnectorSlot + std::to_string(slotNumber) +
+                             EnclosureTexts::kInvalidConnectorPath + std::to_string(path);
+    throw QvError(text.c_str(), ErrorRating_Error);
+}
+
+void Enclosure::QueryPackedConnectors(std::vector<std::int32_t>& numbers,
+                                      std::vector<std::int32_t>& paths, std::int32_t direction,
+                                      bool toDevice, std::int32_t pathsPerPosition,
+                                      std::int32_t locationCode) const {
+    if (direction != ConnectorDirection_Input && direction != ConnectorDirection_Output) {
+        throw QvCodingError(locationCode);
+    }
+    const bool input = direction == ConnectorDirection_Input;
+    const std::int64_t per = pathsPerPosition;
+    if (toDevice) {
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            const int path = k < paths.size() ? paths[k] : 0;
+            const Connector* c =
+                input ? GetInputConnector(numbers[k], path) : GetOutputConnector(numbers[k], path);
+            if (!c) throw QvCodingError(locationCode);
+            const std::int64_t running = GetConnectorNumber(*c, ConnectorNumbering_BySlotSizes);
+            numbers[k] = static_cast<std::int32_t>((running - 1) * per + c->GetSignalPath() - 1);
+        }
+        return;
+    }
+    paths.clear();
+    const std::int64_t size = input ? inputSlotSize_ : outputSlotSize_;
+    const std::int64_t offset = input ? 0 : GetInputSlotCount();
+    for (std::int32_t& d : numbers) {
+        const Connector* c = nullptr;
+        std::int64_t slot = 0;
+        std::int64_t position = 0;
+        std::int64_t path = 0;
+        if (size > 0 && per > 0 && d >= 0) {
+            slot = d / (size * per) + offset;
+            position = (d / per) % size;
+            path = d % per;
+            c = FindDeviceConnector(slot + 1, position + 1, path + 1);
+            // An input number past the input slots lands on an output board.
+            if (c && c->GetDirection() != direction) c = nullptr;
+        }
+        if (!c) ThrowInvalidDeviceConnector(position + 1, slot + 1, path + 1);
+        d = c->GetNormalizedNumber();
+        paths.push_back(c->GetSignalPath());
+    }
+}
+
+Matrix* Enclosure::FirstMatrixOnPath(int path) const {
+    const auto it = std::find_if(matrices_.begin(), matrices_.end(),
+                                 [path](const auto& m) { return m->GetSignalPath() == path; });
+    return it == matrices_.end() ? nullptr : it->get();
+}
+
+bool Enclosure::ShareOneDirection(const std::vector<const ConnectorRef*>& connectors) {
+    return std::all_of(connectors.begin(), connectors.end(), [&connectors](const ConnectorRef* c) {
+        return c != nullptr && c->GetDirection() == connectors.front()->GetDirection();
+    });
 }
 
 bool Enclosure::CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const {
@@ -519,9 +588,7 @@ Matrix* Enclosure::GetMatrixOfConnector(const Connector& connector) const {
     for (const auto& matrix : matrices_) {
         // A matrix switches one signal path; connectors of other paths are not its own.
         if (matrix->GetSignalPath() != connector.GetSignalPath()) continue;
-        const std::int32_t first = input ? matrix->GetFirstInput() : matrix->GetFirstOutput();
-        const std::int32_t count = input ? matrix->GetInputCount() : matrix->GetOutputCount();
-        if (running >= first && running < first + count) return matrix.get();
+        if (matrix->RangeHolds(input, running)) return matrix.get();
     }
     return nullptr;
 }

@@ -13,7 +13,7 @@ class Enclosure;
 
 // What enclosures, their slots and connectors need from the layers above the
 // model: the board prototypes and connector layouts of the hardware database
-// registry, and the standard matrix factory. The model cannot reach those
+// registry, and the matrix factories. The model cannot reach those
 // layers itself, so start-up installs an implementation over the registry
 // (InstallHardwareEnclosureServices in model access); tests install their own.
 class EnclosureServices {
@@ -35,8 +35,20 @@ public:
     virtual std::uint32_t GetGenericBoardId(ZoCoreRootNode enclosureType, ConfigNodeType nodeType,
                                             ConnectorDirection direction,
                                             int signalPathCount) const = 0;
-    // A new standard matrix factory for the enclosure, owned by the caller.
+    // The first default board of the enclosure type and node type whose first
+    // signal path carries the signal type (an IO board also of the
+    // direction); null when there is none.
+    virtual const Board* FindStandardBoard(ZoCoreRootNode enclosureType, ConfigNodeType nodeType,
+                                           ConnectorSignalType signalType,
+                                           ConnectorDirection direction) const = 0;
+    // New matrix factories for the enclosure, owned by the caller: the
+    // standard one (a matrix per signal path), the slot one (matrices per
+    // populated slot) and the Braidway one (the user's layouts of the
+    // multi-path frames).
     virtual std::unique_ptr<MatrixFactory> CreateStandardMatrixFactory(
+        Enclosure& enclosure) const = 0;
+    virtual std::unique_ptr<MatrixFactory> CreateSlotMatrixFactory(Enclosure& enclosure) const = 0;
+    virtual std::unique_ptr<MatrixFactory> CreateBraidWayMatrixFactory(
         Enclosure& enclosure) const = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "model/Connector.h"
 #include "model/Enclosure.h"
 #include "model/Reporter.h"
+#include "model/VMReferences.h"
 
 namespace qv {
 
@@ -20,6 +21,14 @@ Matrix::Matrix(std::int32_t signalPath, std::int32_t number, std::int32_t inputC
       firstOutput_(firstOutput),
       replicationLevel_(replicationLevel),
       enclosure_(enclosure) {}
+
+Matrix::~Matrix() { DetachMatrixFromVirtualMatrices(*this); }
+
+bool Matrix::RangeHolds(bool input, std::int32_t runningNumber) const {
+    const std::int32_t first = input ? firstInput_ : firstOutput_;
+    const std::int32_t count = input ? inputCount_ : outputCount_;
+    return runningNumber >= first && runningNumber <= first + count - 1;
+}
 
 void Matrix::Accept(Reporter& reporter) {
     MatrixReport report;

@@ -16,12 +16,14 @@ class Enclosure;
 // signal path, owning a range of the enclosure's input and output connectors
 // by running number. A replication level of r means r further copies of the
 // same size follow the first. The enclosure owns its matrices; the matrix
-// factories make them.
+// factories make them. VMs refer to matrices without owning them.
 class Matrix : public ConfigNode {
 public:
     Matrix(std::int32_t signalPath, std::int32_t number, std::int32_t inputCount,
            std::int32_t firstInput, std::int32_t outputCount, std::int32_t firstOutput,
            const std::string& name, Enclosure* enclosure, std::int32_t replicationLevel = 0);
+    // Every VM that uses the matrix lets go of it first.
+    ~Matrix() override;
 
     void Accept(Reporter& reporter) override;
     // The same name and every field, the slot included.
@@ -59,6 +61,9 @@ public:
     // output counts and replication levels; names, slots and enclosures are
     // not compared.
     bool IsEqual(const Matrix& other) const;
+    // Whether the input range (input true) or the output range, first to
+    // first + count - 1, holds the running number.
+    bool RangeHolds(bool input, std::int32_t runningNumber) const;
     // The input (direction 0) or output (direction 1) connectors of the
     // matrix's range, appended to the list.
     void GetConnectors(ConnectorDirection direction, std::vector<Connector*>& connectors) const;

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace qv {
 
 class AbstractAccessory;
 class AbstractController;
+class EightWMB;
 class Enclosure;
 class ExceptionAccumulator;
 class Looping_VM;
@@ -15,6 +17,15 @@ class QvProgress;
 class RemapButton;
 class SimpleController;
 class StatusDisplayUnit;
+class Torvane;
+
+// The layout of an enclosure's first physical matrix as its device namespace
+// keeps it (entries 0, 1 and 2 of the topology table).
+struct NamespaceTopology {
+    std::int32_t inputs = 0;
+    std::int32_t outputs = 0;
+    std::int32_t replicationLevel = 0;
+};
 
 // The device side of the model's nodes: what a node does on the device
 // network (configure, discover, compare with the live device, topology and
@@ -33,6 +44,100 @@ class StatusDisplayUnit;
 class NodeDeviceOperations {
 public:
     virtual ~NodeDeviceOperations() = default;
+
+    // Enclosures
+    //
+    // The requests of an enclosure go to its QvNet ID; every failure is left
+    // in errors and the operation goes on with its next request. The answer is
+    // true when every request succeeded. Offline nothing is sent, nothing of
+    // the enclosure changes and the answer is true; the reads (which answer a
+    // value) answer nothing, as a device that does not answer.
+
+    // Writes the enclosure's name into the device.
+    virtual bool ConfigureDeviceName(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                     QvProgress& /*progress*/) {
+        return true;
+    }
+    // The settings of the serial port with the number, or of every port (0).
+    virtual bool ConfigureSerialPorts(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                      QvProgress& /*progress*/, std::int32_t /*portNumber*/) {
+        return true;
+    }
+    // Clears the device's namespace, then writes name, description and
+    // binding relationships again.
+    virtual bool ClearNames(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                            QvProgress& /*progress*/) {
+        return true;
+    }
+    virtual bool ClearNamespace(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/) {
+        return true;
+    }
+    virtual bool ClearVMTables(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/) {
+        return true;
+    }
+    // Reads the settings of the serial port with the number, or of every port
+    // (0), into the enclosure's ports.
+    virtual bool DiscoverSerialPorts(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                     QvProgress& /*progress*/, std::int32_t /*portNumber*/) {
+        return true;
+    }
+    // Reads the IO board of every slot and installs it.
+    virtual bool DiscoverBoards(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                QvProgress& /*progress*/) {
+        return true;
+    }
+    // The IO board read of the 8W-MB, whose device reports board ids without
+    // their direction bits (EightWMB::DeviceBoardId adds them).
+    virtual bool DiscoverEightWMBBoards(EightWMB& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                        QvProgress& /*progress*/) {
+        return true;
+    }
+    // Read the boards of the centre (CPU) slots and install them through the
+    // enclosure's InsertCenterBoard / RemoveCenterBoard (CPU) hooks.
+    virtual bool DiscoverCenterBoards(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                      QvProgress& /*progress*/) {
+        return true;
+    }
+    virtual bool DiscoverCPUBoards(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                   QvProgress& /*progress*/) {
+        return true;
+    }
+    // Reads the description, then the binding relationships.
+    virtual bool DiscoverBindings(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                  QvProgress& /*progress*/) {
+        return true;
+    }
+    // The device's ASPI conversion factor; nothing when it cannot be read.
+    virtual std::optional<std::int32_t> GetASPIConversionFactor(Enclosure& /*enclosure*/,
+                                                                ExceptionAccumulator& /*errors*/) {
+        return std::nullopt;
+    }
+    // Sets the frame's matrix dimensions.
+    virtual bool SetMatrixDimensions(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                     std::int32_t /*inputs*/, std::int32_t /*outputs*/) {
+        return true;
+    }
+    // The first matrix's layout that a configuration left in the namespace;
+    // nothing when it cannot be read.
+    virtual std::optional<NamespaceTopology> GetTopologyInNamespace(
+        Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/) {
+        return std::nullopt;
+    }
+    virtual bool SetTopologyInNamespace(Enclosure& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                        const NamespaceTopology& /*topology*/) {
+        return true;
+    }
+    // The replication level the device runs; nothing when it cannot be read.
+    virtual std::optional<std::int32_t> GetReplicationLevel(Enclosure& /*enclosure*/,
+                                                            ExceptionAccumulator& /*errors*/) {
+        return std::nullopt;
+    }
+    // Computes the front and back link tables of the Torvane's internal
+    // network from its matrices and downloads them.
+    virtual bool ConfigureInternalTopology(Torvane& /*enclosure*/, ExceptionAccumulator& /*errors*/,
+                                           QvProgress& /*progress*/) {
+        return true;
+    }
 
     // Meta VMs
     // Dual-stage meta VM (MSR_VM). The virtual-matrix download (the whole

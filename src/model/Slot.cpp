@@ -10,6 +10,7 @@
 #include "model/EnclosureError.h"
 #include "model/EnclosureServices.h"
 #include "model/Reporter.h"
+#include "model/VMReferences.h"
 
 namespace qv {
 namespace {
@@ -127,7 +128,19 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
     return inputs_ + outputs_;
 }
 
+void IOSlot::GetAllConnectors(std::vector<const Connector*>& connectors) const {
+    for (const auto& list : connectorsByPath_) {
+        if (!list) continue;
+        for (const auto& connector : *list) connectors.push_back(connector.get());
+    }
+}
+
 std::uint16_t IOSlot::RemoveBoard() {
+    std::vector<const Connector*> going;
+    GetAllConnectors(going);
+    if (!going.empty() && going.front()->GetEnclosure() != nullptr) {
+        DetachConnectorsFromVirtualMatrices(*going.front()->GetEnclosure(), going);
+    }
     connectorsByPath_.clear();
     const std::uint16_t id = ClearBoard();
     inputs_ = 0;

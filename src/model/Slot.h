@@ -81,7 +81,8 @@ public:
     // EnclosureError InvalidBoardID for an id the hardware database does not
     // hold for the enclosure's type; the slot is then left empty.
     std::int32_t InsertBoard(std::uint32_t boardId, Enclosure& enclosure) override;
-    // Deletes the connectors and empties the slot.
+    // Deletes the connectors (each VM that uses one lets go of it first) and
+    // empties the slot.
     std::uint16_t RemoveBoard() override;
 
     // The board's counts when the path is one of its paths with connectors
@@ -103,6 +104,8 @@ public:
     void GetOutputConnectors(std::vector<Connector*>& connectors, int path) const;
     // Every connector rebuilds its name.
     void RenameConnectors();
+    // Appends every connector of the board, path by path.
+    void GetAllConnectors(std::vector<const Connector*>& connectors) const;
 
 private:
     // The path's list, or null; path 0 is the board's first path.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
@@ -19,6 +21,30 @@ constexpr int kFlagCount = 16;
 constexpr std::size_t kPresetEntrySize = 4;
 
 std::atomic<std::int32_t> instanceCount{0};
+
+// The VMs in existence, so that a matrix, connector or signal that goes can
+// be taken out of every VM that uses it.
+struct LiveVMs {
+    std::mutex mutex;
+    std::set<VirtualMatrix*, NodeIdLess> vms;
+};
+
+LiveVMs& Live() {
+    static LiveVMs live;
+    return live;
+}
+
+void Enlist(VirtualMatrix* vm) {
+    LiveVMs& live = Live();
+    const std::lock_guard lock(live.mutex);
+    live.vms.insert(vm);
+}
+
+void Delist(VirtualMatrix* vm) {
+    LiveVMs& live = Live();
+    const std::lock_guard lock(live.mutex);
+    live.vms.erase(vm);
+}
 
 template <class T>
 std::unique_ptr<T> CloneAs(const T& node) {
@@ -87,6 +113,7 @@ VirtualMatrix::VirtualMatrix(std::uint16_t number, const std::string& name,
     // Counted once nothing can throw any more: a VM that fails to be built
     // never runs the destructor that would take it off the count.
     ++instanceCount;
+    Enlist(this);
 }
 
 VirtualMatrix::VirtualMatrix(const VirtualMatrix& other, bool deep)
@@ -101,9 +128,11 @@ VirtualMatrix::VirtualMatrix(const VirtualMatrix& other, bool deep)
       vmFlags_(other.vmFlags_) {
     if (deep) CopyChannelsAndPresets(other);
     ++instanceCount;
+    Enlist(this);
 }
 
 VirtualMatrix::~VirtualMatrix() {
+    Delist(this);
     // The meta VM must not keep pointing at a destroyed constituent.
     if (metaVM_ != nullptr) metaVM_->RemoveConstituentVM(this);
     sourceChannels_.clear();
@@ -114,6 +143,12 @@ VirtualMatrix::~VirtualMatrix() {
 }
 
 std::int32_t VirtualMatrix::GetInstanceCount() { return instanceCount.load(); }
+
+void VirtualMatrix::GetLiveInstances(std::vector<VirtualMatrix*>& vms) {
+    LiveVMs& live = Live();
+    const std::lock_guard lock(live.mutex);
+    vms.insert(vms.end(), live.vms.begin(), live.vms.end());
+}
 
 void VirtualMatrix::CopyChannelsAndPresets(const VirtualMatrix& other) {
     for (const auto& channel : other.sourceChannels_) {
@@ -389,14 +424,6 @@ bool VirtualMatrix::IsChannelUnassigned(ChannelDirection direction, std::uint16_
 
 namespace {
 
-void ClearConnectors(VirtualChannel& channel) {
-    SignalConnectorMap held;
-    channel.CopyConnectorMap(held);
-    for (const auto& [signal, connector] : held) {
-        if (connector != nullptr) channel.UnassignConnector(connector);
-    }
-}
-
 // Assigns the map's connectors to the emptied channel.
 void GiveConnectors(VirtualChannel& channel, const SignalConnectorMap& connectors) {
     for (const auto& [signal, connector] : connectors) {
@@ -433,8 +460,8 @@ bool VirtualMatrix::SwapChannelConnectors(ChannelDirection direction, std::uint1
     channelB->CopyConnectorMap(mapB);
     // Both channels are emptied first, so that neither holds a connector
     // twice on the way; a refusal puts the old state back.
-    ClearConnectors(*channelA);
-    ClearConnectors(*channelB);
+    channelA->ClearConnectors();
+    channelB->ClearConnectors();
     try {
         GiveConnectors(*channelA, mapB);
         GiveConnectors(*channelB, mapA);

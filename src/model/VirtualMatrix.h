@@ -69,6 +69,8 @@ public:
 
     // The process-wide count of VMs in existence.
     static std::int32_t GetInstanceCount();
+    // Appends every VM in existence, in node-id order.
+    static void GetLiveInstances(std::vector<VirtualMatrix*>& vms);
 
     // --- ConfigNode ------------------------------------------------------------
     // Reports the VM, then its source channels, destination channels and
@@ -339,6 +341,8 @@ public:
     // When a channel holds a connector of the enclosure, every signal
     // associated with one of its matrices is dissociated.
     void DissociateEnclosure(Enclosure* enclosure);
+    // Every signal associated with the matrix is dissociated.
+    void DissociateMatrix(const Matrix* matrix);
     // The new signal takes the old one's place in the channels (with their
     // connectors), its matrix and its flag word; a 422 signal then takes its
     // 422 mode bits. Nothing happens when old is not in the VM or new is null;

@@ -134,12 +134,17 @@ void VirtualMatrix::DissociateEnclosure(Enclosure* enclosure) {
     for (std::int32_t m = 1; m <= enclosure->GetMatrixCount(); ++m) {
         const Matrix* matrix = enclosure->GetMatrix(m);
         if (matrix == nullptr) continue;
-        std::vector<ZoSignal*> associated;
-        for (const auto& [signal, own] : signalMatrixMap_) {
-            if (own == matrix) associated.push_back(signal);
-        }
-        for (ZoSignal* signal : associated) DissociateSignal(signal);
+        DissociateMatrix(matrix);
     }
+}
+
+void VirtualMatrix::DissociateMatrix(const Matrix* matrix) {
+    if (matrix == nullptr) return;
+    std::vector<ZoSignal*> associated;
+    for (const auto& [signal, own] : signalMatrixMap_) {
+        if (own == matrix) associated.push_back(signal);
+    }
+    for (ZoSignal* signal : associated) DissociateSignal(signal);
 }
 
 void VirtualMatrix::ReplaceSignal(ZoSignal* oldSignal, ZoSignal* newSignal) {

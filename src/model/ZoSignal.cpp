@@ -3,6 +3,7 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "model/INIError.h"
 #include "model/Reporter.h"
+#include "model/VMReferences.h"
 
 namespace qv {
 namespace {
@@ -19,7 +20,7 @@ ZoSignal::ZoSignal(const std::string& name, const std::string& description,
 ZoSignal::ZoSignal(const ZoSignal& other)
     : ConfigNode(other), RootNode(other.GetAbbreviation()), signalType_(other.signalType_) {}
 
-ZoSignal::~ZoSignal() = default;
+ZoSignal::~ZoSignal() { DetachSignalFromVirtualMatrices(*this); }
 
 void ZoSignal::Accept(Reporter& reporter) {
     SignalReport report;

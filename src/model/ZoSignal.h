@@ -18,6 +18,7 @@ class ZoSignal : public ConfigNode, public RootNode {
 public:
     ZoSignal(const std::string& name, const std::string& description,
              ConnectorSignalType signalType);
+    // Every VM that holds the signal lets go of it first.
     ~ZoSignal() override;
     ZoSignal& operator=(const ZoSignal&) = delete;
 

@@ -1,6 +1,8 @@
 #include "modelaccess/HardwareEnclosureServices.h"
 
 #include "hwdb/HardwareDatabase.h"
+#include "modelaccess/BraidWayMatrixFactory.h"
+#include "modelaccess/SlotMatrixFactory.h"
 #include "modelaccess/StandardMatrixFactory.h"
 
 namespace qv {
@@ -27,9 +29,27 @@ std::uint32_t HardwareEnclosureServices::GetGenericBoardId(ZoCoreRootNode enclos
                                                           signalPathCount);
 }
 
+const Board* HardwareEnclosureServices::FindStandardBoard(ZoCoreRootNode enclosureType,
+                                                          ConfigNodeType nodeType,
+                                                          ConnectorSignalType signalType,
+                                                          ConnectorDirection direction) const {
+    return HardwareDatabase::Instance().FindDefaultBoard(enclosureType, nodeType, signalType,
+                                                         direction);
+}
+
 std::unique_ptr<MatrixFactory> HardwareEnclosureServices::CreateStandardMatrixFactory(
     Enclosure& enclosure) const {
     return std::make_unique<StandardMatrixFactory>(enclosure);
+}
+
+std::unique_ptr<MatrixFactory> HardwareEnclosureServices::CreateSlotMatrixFactory(
+    Enclosure& enclosure) const {
+    return std::make_unique<SlotMatrixFactory>(enclosure);
+}
+
+std::unique_ptr<MatrixFactory> HardwareEnclosureServices::CreateBraidWayMatrixFactory(
+    Enclosure& enclosure) const {
+    return std::make_unique<BraidWayMatrixFactory>(enclosure);
 }
 
 std::unique_ptr<EnclosureServices> InstallHardwareEnclosureServices() {

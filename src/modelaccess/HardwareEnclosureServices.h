@@ -4,9 +4,9 @@
 namespace qv {
 
 // The enclosure services of the program: board prototypes, connector layouts
-// and generic boards from the hardware database registry
+// and generic and standard boards from the hardware database registry
 // (HardwareDatabase::Instance, asked anew on every call so that a registry
-// made afresh is used), and the StandardMatrixFactory.
+// made afresh is used), and the Standard, Slot and BraidWay matrix factories.
 class HardwareEnclosureServices : public EnclosureServices {
 public:
     const Board* GetBoardPrototype(std::uint32_t boardId, ZoCoreRootNode enclosureType,
@@ -17,7 +17,12 @@ public:
     std::uint32_t GetGenericBoardId(ZoCoreRootNode enclosureType, ConfigNodeType nodeType,
                                     ConnectorDirection direction,
                                     int signalPathCount) const override;
+    const Board* FindStandardBoard(ZoCoreRootNode enclosureType, ConfigNodeType nodeType,
+                                   ConnectorSignalType signalType,
+                                   ConnectorDirection direction) const override;
     std::unique_ptr<MatrixFactory> CreateStandardMatrixFactory(Enclosure& enclosure) const override;
+    std::unique_ptr<MatrixFactory> CreateSlotMatrixFactory(Enclosure& enclosure) const override;
+    std::unique_ptr<MatrixFactory> CreateBraidWayMatrixFactory(Enclosure& enclosure) const override;
 };
 
 // Installs HardwareEnclosureServices and hands back the services in force

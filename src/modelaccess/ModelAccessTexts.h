@@ -9,6 +9,9 @@ inline constexpr const char* kTooManyUnaddressedDevices =
     "Unable to give temporary network addresses: {} devices have no network address, "
     "and at most {} of them can be given one. Give the others an address first.";
 
+// A VM editing query asked about a signal that the VM did not hold.
+inline constexpr const char* kInvalidSignalName = "invalid signalName";
+
 // --- Building a model -----------------------------------------------------------
 
 // The error that ends a build once 100 errors have gathered. Each site that

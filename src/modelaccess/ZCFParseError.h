@@ -28,6 +28,10 @@ public:
     static constexpr const char* kInvalidSymbolTable = "invalid symbol table";
     // The file could not be read to its end.
     static constexpr const char* kReadError = "read error";
+    // A number that the field it is read into cannot hold.
+    static constexpr const char* kNumberOutOfRange = "number out of range";
+    // A list longer than the parser gathers.
+    static constexpr const char* kListTooLong = "list too long";
 
     // The longest text of a placed error.
     static constexpr std::size_t kMaxTextLength = 79;

@@ -5,17 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "configfile/ZCFScanner.h"
+#include "test_support/ZCFMutator.h"
 #include "test_support/ZCFTokenDump.h"
 
 namespace qv {
@@ -23,69 +18,10 @@ namespace {
 
 constexpr int kMutantsPerSeed = 800;
 
-std::vector<std::string> Seeds() {
-    std::vector<std::filesystem::path> paths;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(QV_TEST_DATA_DIR) + "/zcf")) {
-        if (entry.path().extension() == ".zcf") paths.push_back(entry.path());
-    }
-    std::sort(paths.begin(), paths.end());
-    std::vector<std::string> seeds;
-    for (const auto& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return seeds;
-}
-
-// The raw output of mt19937 is the same on every platform; no distributions.
-class Mutator {
-public:
-    explicit Mutator(std::uint32_t seed) : random_(seed) {}
-
-    std::string Mutate(std::string text) {
-        const int edits = 1 + static_cast<int>(Below(4));
-        for (int i = 0; i < edits; ++i) {
-            const std::size_t at = Below(text.size() + 1);
-            switch (Below(5)) {
-                case 0:  // overwrite a byte
-                    if (at < text.size()) text[at] = Byte();
-                    break;
-                case 1:  // insert bytes the scanner treats specially
-                    text.insert(at, 1 + Below(3), Byte());
-                    break;
-                case 2:  // delete a range
-                    text.erase(at, Below(17));
-                    break;
-                case 3: {  // repeat a range
-                    const std::string piece = text.substr(at, Below(33));
-                    text.insert(Below(text.size() + 1), piece);
-                    break;
-                }
-                default:  // cut the end off
-                    text.resize(at);
-                    break;
-            }
-        }
-        return text;
-    }
-
-private:
-    std::size_t Below(std::size_t n) { return n == 0 ? 0 : random_() % n; }
-    char Byte() {
-        static constexpr std::array<char, 14> kSpecial = {'\0', '\r', '\n', '"', '\'', '/', '0',
-                                                          'x',  ' ',  '9',  'e', '\t', '-', '\xff'};
-        if (Below(2) == 0) return kSpecial[Below(kSpecial.size())];
-        return static_cast<char>(random_() & 0xff);
-    }
-
-    std::mt19937 random_;
-};
-
 TEST(ZCFScannerMutation, MutantsScanToTheirEndAlikeInEveryWay) {
-    const std::vector<std::string> seeds = Seeds();
+    const std::vector<std::string> seeds = test_support::ZCFSeeds();
     ASSERT_FALSE(seeds.empty());
-    Mutator mutator(5102);
+    test_support::ZCFMutator mutator(5102);
     for (const std::string& seed : seeds) {
         for (int i = 0; i < kMutantsPerSeed; ++i) {
             const std::string mutant = mutator.Mutate(seed);

@@ -86,7 +86,7 @@ TEST_F(EnclosureTest, FieldsByEnclosureType) {
         EXPECT_EQ(e.GetInputSlotSize(), c.slotSize);
         EXPECT_EQ(e.GetOutputSlotSize(), c.slotSize);
         EXPECT_EQ(e.GetSignalPathCount(), c.paths);
-        EXPECT_EQ(e.GetASPIConversionFactor(), c.paths);
+        EXPECT_EQ(e.GetParticipantWidth(), c.paths);
         EXPECT_EQ(e.GetMaxMatrixInputs(), c.maxIn);
         EXPECT_EQ(e.GetMaxMatrixOutputs(), c.maxOut);
         EXPECT_EQ(e.GetMinMatrixInputs(), c.minIn);
@@ -106,7 +106,7 @@ TEST_F(EnclosureTest, FieldsByEnclosureType) {
 
 TEST_F(EnclosureTest, ModelQuestionsOfTheBase) {
     Enclosure e(Frame());
-    EXPECT_TRUE(e.GetModelFlagA());
+    EXPECT_TRUE(e.MapsConnectorsSequentially());
     EXPECT_FALSE(e.GetModelFlagB());
     EXPECT_FALSE(e.GetModelFlagC());
     EXPECT_FALSE(e.HasVertTimingBoard());

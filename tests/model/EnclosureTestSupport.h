@@ -89,7 +89,14 @@ public:
     void SetLayout(std::uint32_t id, std::vector<ConnectorDirection> directions) {
         layouts_[id] = std::move(directions);
     }
+    void AddCPU(const CPUBoardParameters& p) {
+        boards_[{p.enclosureType, ConfigNodeType_CPUBoard, p.boardId}] =
+            std::make_unique<CPUBoard>(p);
+    }
+    // The factories the services make: standard, slot and Braidway.
     void SetFactoryMaker(FactoryMaker maker) { maker_ = std::move(maker); }
+    void SetSlotFactoryMaker(FactoryMaker maker) { slotMaker_ = std::move(maker); }
+    void SetBraidWayFactoryMaker(FactoryMaker maker) { braidWayMaker_ = std::move(maker); }
     // The connector layout raises an INIError of this type (0: none).
     void SetLayoutError(std::int32_t type) { layoutError_ = type; }
 
@@ -126,25 +133,57 @@ public:
         signalTypes.assign(directions.size(), type);
     }
 
+    // IO boards by direction and signal-path count, centre boards by
+    // signal-path count, CPU boards of type Other; each generic (not default,
+    // "Generic" in the board number).
     std::uint32_t GetGenericBoardId(ZoCoreRootNode enclosureType, ConfigNodeType nodeType,
                                     ConnectorDirection direction,
                                     int signalPathCount) const override {
         for (const auto& [key, board] : boards_) {
+            if (std::get<0>(key) != enclosureType || std::get<1>(key) != nodeType) continue;
+            if (board->GetRecordFlag() ||
+                board->GetBoardNumber().find("Generic") == std::string::npos) {
+                continue;
+            }
             const auto* io = dynamic_cast<const IOBoard*>(board.get());
-            if (std::get<0>(key) != enclosureType || std::get<1>(key) != nodeType || !io) continue;
-            if (!io->GetRecordFlag() && io->GetBoardNumber().find("Generic") != std::string::npos &&
-                io->GetPathSignalType(0) == ConnectorSignalType_Unspecified &&
-                io->GetDirection() == direction && io->GetSignalPathCount() == signalPathCount) {
-                return io->GetBoardID();
+            const auto* center = dynamic_cast<const CenterBoard*>(board.get());
+            const auto* cpu = dynamic_cast<const CPUBoard*>(board.get());
+            if ((io && io->GetPathSignalType(0) == ConnectorSignalType_Unspecified &&
+                 io->GetDirection() == direction && io->GetSignalPathCount() == signalPathCount) ||
+                (center && center->GetSignalPathCount() == signalPathCount) ||
+                (cpu && cpu->GetCPUBoardType() == CPUBoardType_Other)) {
+                return board->GetBoardID();
             }
         }
         return 0;
+    }
+
+    const Board* FindStandardBoard(ZoCoreRootNode enclosureType, ConfigNodeType nodeType,
+                                   ConnectorSignalType signalType,
+                                   ConnectorDirection direction) const override {
+        for (const auto& [key, board] : boards_) {
+            if (std::get<0>(key) != enclosureType || std::get<1>(key) != nodeType) continue;
+            if (!board->GetRecordFlag() || board->GetPathSignalType(0) != signalType) continue;
+            const auto* io = dynamic_cast<const IOBoard*>(board.get());
+            if (io && io->GetDirection() != direction) continue;
+            return board.get();
+        }
+        return nullptr;
     }
 
     std::unique_ptr<MatrixFactory> CreateStandardMatrixFactory(
         Enclosure& enclosure) const override {
         ++factoriesMade;
         return maker_ ? maker_(enclosure) : nullptr;
+    }
+    std::unique_ptr<MatrixFactory> CreateSlotMatrixFactory(Enclosure& enclosure) const override {
+        ++factoriesMade;
+        return slotMaker_ ? slotMaker_(enclosure) : nullptr;
+    }
+    std::unique_ptr<MatrixFactory> CreateBraidWayMatrixFactory(
+        Enclosure& enclosure) const override {
+        ++factoriesMade;
+        return braidWayMaker_ ? braidWayMaker_(enclosure) : nullptr;
     }
 
     mutable int factoriesMade = 0;
@@ -154,6 +193,8 @@ private:
         boards_;
     std::map<std::uint32_t, std::vector<ConnectorDirection>> layouts_;
     FactoryMaker maker_;
+    FactoryMaker slotMaker_;
+    FactoryMaker braidWayMaker_;
     std::int32_t layoutError_ = 0;
 };
 

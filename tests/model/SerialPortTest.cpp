@@ -163,17 +163,17 @@ TEST_F(EnclosureSerialPorts, ByNumberWithDefaultsForMissingPorts) {
 TEST_F(EnclosureSerialPorts, SupportedSettingsReplaceTheList) {
     Enclosure e({"Frame", "", 4, ZoCoreRootNode_Torvane, 0x100});
     std::vector<ZoCoreSerialBaud> rates{ZoCoreSerialBaud_1200};
-    e.GetSupportedBaudRates(rates);
+    e.GetSupportedBaudRates(rates, 1);
     EXPECT_EQ(rates, (std::vector<ZoCoreSerialBaud>{ZoCoreSerialBaud_2400, ZoCoreSerialBaud_4800,
                                                     ZoCoreSerialBaud_9600, ZoCoreSerialBaud_19200,
                                                     ZoCoreSerialBaud_38400, ZoCoreSerialBaud_57600,
                                                     ZoCoreSerialBaud_115200}));
     std::vector<ZoCoreSerialFlow> flows{ZoCoreSerialFlow_Both};
-    e.GetSupportedFlowControls(flows);
+    e.GetSupportedFlowControls(flows, 1);
     EXPECT_EQ(flows,
               (std::vector<ZoCoreSerialFlow>{ZoCoreSerialFlow_None, ZoCoreSerialFlow_Software}));
     std::vector<ZoCoreSerialMode> modes{ZoCoreSerialMode_Dynair};
-    e.GetSupportedSerialModes(modes);
+    e.GetSupportedSerialModes(modes, 1);
     EXPECT_EQ(modes, (std::vector<ZoCoreSerialMode>{
                          ZoCoreSerialMode_Character232, ZoCoreSerialMode_Character422,
                          ZoCoreSerialMode_Block232, ZoCoreSerialMode_Block422}));

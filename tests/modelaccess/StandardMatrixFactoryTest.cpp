@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/EnclosureTestSupport.h"
+#include "modelaccess/EnclosureModelsTestSupport.h"
 #include "modelaccess/StandardMatrixFactory.h"
 
 namespace qv {
@@ -14,33 +15,9 @@ using test::hardware::GenericBoardOf;
 using test::hardware::IOBoardOf;
 using test::hardware::OnePath;
 
-// What a matrix looks like, for comparing lists of them.
-struct Shape {
-    std::string name;
-    std::int32_t path;
-    std::int32_t number;
-    std::int32_t inputs;
-    std::int32_t firstInput;
-    std::int32_t outputs;
-    std::int32_t firstOutput;
-    bool operator==(const Shape&) const = default;
-};
+using Shape = test::MatrixShape;
 
-std::ostream& operator<<(std::ostream& os, const Shape& s) {
-    return os << s.name << " path " << s.path << " #" << s.number << " " << s.inputs << "@"
-              << s.firstInput << " x " << s.outputs << "@" << s.firstOutput;
-}
-
-std::vector<Shape> Shapes(const Enclosure& e) {
-    std::vector<Matrix*> matrices;
-    e.GetMatrices(matrices);
-    std::vector<Shape> shapes;
-    for (const Matrix* m : matrices) {
-        shapes.push_back({m->GetName(), m->GetSignalPath(), m->GetNumber(), m->GetInputCount(),
-                          m->GetFirstInput(), m->GetOutputCount(), m->GetFirstOutput()});
-    }
-    return shapes;
-}
+std::vector<Shape> Shapes(const Enclosure& e) { return test::MatrixShapes(e); }
 
 // A standard factory that refuses one connector.
 class PickyFactory : public StandardMatrixFactory {

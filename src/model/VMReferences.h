@@ -1,0 +1,32 @@
+#pragma once
+#include <vector>
+
+namespace qv {
+
+class Connector;
+class Enclosure;
+class Matrix;
+class ZoSignal;
+
+// A VM refers to physical matrices (one per signal) and to enclosure
+// connectors (in its channels) that it does not own. Before such a node goes,
+// every VM in existence lets go of it, so that no VM is left holding a
+// destroyed node:
+// - a matrix that is destroyed: every signal associated with it is
+//   dissociated (it stays in the VM without matrix, and the channels lose
+//   their connectors for it);
+// - connectors that are destroyed (a board removed, a slot deleted): every
+//   channel loses them;
+// - an enclosure that is destroyed: both, for all its matrices and
+//   connectors;
+// - a signal that is destroyed: it leaves the VM and its channels.
+// The matrix, slot, enclosure and signal destructors call these; the VMs that
+// do not refer to the node are left as they are.
+void DetachMatrixFromVirtualMatrices(const Matrix& matrix);
+// The connectors belong to the enclosure.
+void DetachConnectorsFromVirtualMatrices(const Enclosure& enclosure,
+                                         const std::vector<const Connector*>& connectors);
+void DetachEnclosureFromVirtualMatrices(const Enclosure& enclosure);
+void DetachSignalFromVirtualMatrices(const ZoSignal& signal);
+
+}  // namespace qv

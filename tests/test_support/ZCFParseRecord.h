@@ -1,0 +1,75 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "configfile/ZCFParser.h"
+#include "configfile/ZCFScanner.h"
+#include "modelaccess/ZCFParseError.h"
+#include "test_support/RecordingZCFBuilder.h"
+
+namespace qv::test_support {
+
+// What a parse did: the builder calls (RecordingZCFBuilder lines) and the
+// parse error that ended it, if any.
+struct ParseRecord {
+    std::vector<std::string> calls;
+    bool failed = false;
+    std::string error;  // what() of the ZCFParseError
+    std::int32_t line = 0;
+    bool placed = false;
+
+    bool operator==(const ParseRecord&) const = default;
+};
+
+inline void PrintTo(const ParseRecord& r, std::ostream* os) {
+    for (const std::string& call : r.calls) *os << "\n  " << call;
+    if (r.failed) *os << "\n  error: " << r.error;
+}
+
+struct ParseOptions {
+    std::deque<bool> endAnswers;  // what End() answers in turn, then true
+    std::size_t maxListLength = ZCFParser::kMaxListLength;
+};
+
+// Parses with the scanner as it is bound, from line 1.
+inline ParseRecord ParseWith(ZCFScanner& scanner, const ParseOptions& options) {
+    RecordingZCFBuilder builder;
+    builder.endAnswers = options.endAnswers;
+    ParseRecord record;
+    scanner.SetLine(1);
+    try {
+        ZCFParser parser(scanner, builder, options.maxListLength);
+        parser.Parse();
+    } catch (const ZCFParseError& e) {
+        record.failed = true;
+        record.error = e.what();
+        record.line = e.Line();
+        record.placed = e.IsPlaced();
+    }
+    record.calls = std::move(builder.calls);
+    return record;
+}
+
+// The text scanned in place.
+inline ParseRecord ParseText(std::string_view text, const ParseOptions& options = {}) {
+    ZCFScanner scanner;
+    scanner.Bind(text);
+    return ParseWith(scanner, options);
+}
+
+// The text read from a stream in blocks of the given size.
+inline ParseRecord ParseStream(std::string_view text, std::size_t blockSize,
+                               const ParseOptions& options = {}) {
+    std::istringstream in{std::string(text)};
+    ZCFScanner scanner(blockSize);
+    scanner.Bind(in);
+    return ParseWith(scanner, options);
+}
+
+}  // namespace qv::test_support
