@@ -271,7 +271,10 @@ bool BuildDecorator::ReplaceBoard(Enclosure& enclosure, std::int32_t slotNumber,
         })) {
         DeleteBoard(*slot);
     }
-    return enclosure.ReplaceBoard(slotNumber, boardId, ConfigNodeType_IOBoard);
+    const bool replaced = enclosure.ReplaceBoard(slotNumber, boardId, ConfigNodeType_IOBoard);
+    // As after an insertion: stale lists find no connector.
+    enclosure.RebuildConnectorLists();
+    return replaced;
 }
 
 bool BuildDecorator::InsertCPUBoard(Enclosure& enclosure, std::int32_t slotNumber,

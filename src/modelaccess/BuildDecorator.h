@@ -129,7 +129,7 @@ public:
     // for the enclosure's kind, for a missing slot, and for the board the slot
     // holds already (nothing changes). When a VM uses a connector of the board
     // in the slot, the board is deleted first (DeleteBoard). Then the
-    // enclosure's answer.
+    // enclosure's answer; the connector lists are rebuilt.
     bool ReplaceBoard(Enclosure& enclosure, std::int32_t slotNumber, std::uint16_t boardId);
     // False when the enclosure refuses the board.
     bool InsertCPUBoard(Enclosure& enclosure, std::int32_t slotNumber, std::uint16_t boardId);

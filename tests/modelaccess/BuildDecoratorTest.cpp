@@ -339,6 +339,8 @@ TEST_F(BuildDecoratorTest, ReplacingAUsedBoardUnassignsItsConnectorsFirst) {
     VirtualMatrix& vm = VMOver(1, "Show", studio, {Signal("V")}, 3);
     EXPECT_TRUE(build.ReplaceBoard(studio, 1, 0x0103));
     EXPECT_EQ(studio.GetSlot(1)->GetBoardId(), 0x0103);
+    EXPECT_TRUE(studio.AssertValid());  // the lists are not left stale
+    EXPECT_NE(studio.GetInputConnector(1, 0), nullptr);
     for (std::uint16_t n = 1; n <= 3; ++n) {
         EXPECT_EQ(vm.GetSourceConnector(n, Signal("V")), nullptr);
         EXPECT_NE(vm.GetDestinationConnector(n, Signal("V")), nullptr);  // other board
@@ -388,16 +390,36 @@ TEST_F(BuildDecoratorTest, RemovingTheVerticalTimingBoardClearsSync) {
 
 // --- Changes ----------------------------------------------------------------------------
 
-TEST_F(BuildDecoratorTest, ReplacingASignal) {
+// The catalogue replaces a temporary signal by the standard one through a
+// build decorator that the document hands it.
+TEST_F(BuildDecoratorTest, ReplacingASignalForTheCatalogue) {
+    class Document : public SignalCatalogueDocument {
+    public:
+        explicit Document(ZoModel& model) : model_(model) {}
+        void GetNodesOfType(ConfigNodeType type, std::vector<ConfigNode*>& nodes) override {
+            model_.GetNodesByType(type, nodes);
+        }
+        std::unique_ptr<SignalModelEditor> EditModelSignals() override {
+            return std::make_unique<BuildDecorator>(model_);
+        }
+
+    private:
+        ZoModel& model_;
+    };
     Enclosure& studio = PopulatedTorvane("Studio", 0x200);
-    ZoSignal* temporary = SignalCatalogue::Instance().AddTemporarySignal(
+    SignalCatalogue& catalogue = SignalCatalogue::Instance();
+    ZoSignal* temporary = catalogue.AddTemporarySignal(
         std::make_unique<ZoSignal>("Vt", "Temporary video", ConnectorSignalType_Video));
     VirtualMatrix& vm = VMOver(1, "Show", studio, {temporary}, 2);
-    build.ReplaceSignal(*temporary, *Signal("V"));
+    Document document(model);
+    catalogue.SetDocument(&document);
+    catalogue.SubstituteSignals({{"V", "Vt"}});
+    catalogue.SetDocument(nullptr);
     EXPECT_EQ(Names(model, ConfigNodeType_Signal), (Strings{"V"}));
     EXPECT_NE(vm.GetSourceConnector(2, Signal("V")), nullptr);
     EXPECT_EQ(vm.GetSignalMatrixMap().at(Signal("V")), studio.GetMatrix(1));
-    SignalCatalogue::Instance().RemoveTemporarySignals({"Vt"});
+    EXPECT_EQ(catalogue.FindTemporarySignal("Vt"), temporary);  // only left the model
+    catalogue.RemoveTemporarySignals({"Vt"});
     EXPECT_TRUE(test::SaveAndValidate(model).valid);
 }
 
