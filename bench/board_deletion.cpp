@@ -16,11 +16,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchTimes.h"
 #include "model/ChannelDirection.h"
 #include "model/Enclosure.h"
 #include "model/Slot.h"
@@ -136,40 +136,19 @@ void WalkChannels(benchmark::State& state) {
 BENCHMARK(DeleteUsedBoard)->Arg(20)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkChannels)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of each run as it reports them.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TimeReporter reporter;
+    qv::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto find = [&reporter](const std::string& prefix) {
-        for (const auto& [name, seconds] : reporter.seconds) {
-            if (name.rfind(prefix, 0) == 0) return seconds;
-        }
-        return 0.0;
-    };
     double deletion[2] = {0, 0};
     int i = 0;
     for (int vms : {20, 200}) {
-        const double del = find("DeleteUsedBoard/" + std::to_string(vms));
-        const double walk = find("WalkChannels/" + std::to_string(vms));
+        const double del = reporter.Seconds("DeleteUsedBoard/" + std::to_string(vms));
+        const double walk = reporter.Seconds("WalkChannels/" + std::to_string(vms));
         deletion[i++] = del;
         if (del <= 0 || walk <= 0) continue;
         std::printf("%d VMs: deleting the board %.3f ms, one plain walk over the channels %.3f ms, "
