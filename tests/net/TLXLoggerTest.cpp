@@ -21,32 +21,15 @@
 #include "foundation/QvSystemError.h"
 #include "net/NetTestSupport.h"
 #include "net/PktHandlerChain.h"
+#include "test_support/TempDir.h"
 #include "test_support/TempStateDir.h"
 
 namespace qv {
 namespace {
 
 using test::Bytes;
+using test_support::TempDir;
 namespace fs = std::filesystem;
-
-// A fresh folder for log files given by path.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "qvtlx-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 Bytes ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -151,7 +134,7 @@ std::int64_t NowMicroseconds() {
 }
 
 TEST(TLXLogger, WritesTheFileHeaderAndARecordWithARealTimeStamp) {
-    TempDir dir;
+    TempDir dir{"qvtlx"};
     const fs::path path = dir / "log.tlx";
     // A 16-byte packet from the PC (0x00FFDFFA) to node 5.
     const Bytes packet{0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x00, 0x00, 0x00,
@@ -190,7 +173,7 @@ TEST(TLXLogger, WritesTheFileHeaderAndARecordWithARealTimeStamp) {
 // Everything queued when the logger goes away reaches the file, in order,
 // readable by libpcap itself.
 TEST(TLXLogger, ABurstIsWrittenWholeAndInOrderBeforeDestructionEnds) {
-    TempDir dir;
+    TempDir dir{"qvtlx"};
     const fs::path path = dir / "burst.tlx";
     constexpr std::uint32_t kCount = 10000;
     std::vector<Bytes> sent;
@@ -226,7 +209,7 @@ TEST(TLXLogger, AtALayerItLogsBothDirectionsAndChangesNoResult) {
     protected:
         PktResult OnSend(const PacketBuffer*) override { return PktResult::SendTaken; }
     };
-    TempDir dir;
+    TempDir dir{"qvtlx"};
     const fs::path path = dir / "layer.tlx";
     constexpr std::uint32_t kEach = 2000;
     Sink lower;
@@ -274,7 +257,7 @@ TEST(TLXLogger, AtALayerItLogsBothDirectionsAndChangesNoResult) {
 }
 
 TEST(TLXLogger, InterceptAnswersThePassValueOfEveryDirection) {
-    TempDir dir;
+    TempDir dir{"qvtlx"};
     TLXLogger logger(dir / "pass.tlx");
     const Bytes bytes = Packet(1, 2, 0, 64, 0, 3, {4, 0});
     const struct {
@@ -326,7 +309,7 @@ TEST(TLXLogger, TheSecretOfASetPasswordRequestIsZeroedInTheLog) {
         {"core answer", withDigits(Packet(7, 0x00FFDFFA, 0, 65, 2, 1, {0, 0, 10, 5})),
          withDigits(Packet(7, 0x00FFDFFA, 0, 65, 2, 1, {0, 0, 10, 5}))},
     };
-    TempDir dir;
+    TempDir dir{"qvtlx"};
     const fs::path path = dir / "secret.tlx";
     {
         TLXLogger logger(path);
@@ -344,7 +327,7 @@ TEST(TLXLogger, TheSecretOfASetPasswordRequestIsZeroedInTheLog) {
 }
 
 TEST(TLXLogger, RawModeLeavesTheFrameHeaderOutAndLongPacketsAreCut) {
-    TempDir dir;
+    TempDir dir{"qvtlx"};
     const fs::path path = dir / "raw.tlx";
     const Bytes packet = Packet(0x00FFDFFA, 5, 1, 32, 0, 1, {3, 1, 2});
     Bytes longPacket = Packet(0x00FFDFFA, 5, 1, 32, 0, 2);
@@ -400,7 +383,7 @@ TEST(TLXLogger, TheDefaultFileIsInTheStateFolderAndPrivate) {
 }
 
 TEST(TLXLogger, AGivenPathIsUsedAsItStands) {
-    TempDir dir;
+    TempDir dir{"qvtlx"};
     const fs::path target = dir / "target.tlx";
     const fs::path link = dir / "link.tlx";
     WriteText(target, "old");
@@ -414,7 +397,7 @@ TEST(TLXLogger, AGivenPathIsUsedAsItStands) {
 }
 
 TEST(TLXLogger, AFileThatCannotBeOpenedIsAnError) {
-    TempDir dir;
+    TempDir dir{"qvtlx"};
     const fs::path regular = dir / "regular";
     WriteText(regular, "x");
     const fs::path elsewhere = dir / "elsewhere.tlx";
