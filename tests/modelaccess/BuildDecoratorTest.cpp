@@ -413,13 +413,17 @@ TEST_F(BuildDecoratorTest, ReplacingASignalForTheCatalogue) {
     VirtualMatrix& vm = VMOver(1, "Show", studio, {temporary}, 2);
     Document document(model);
     catalogue.SetDocument(&document);
+    // While the model uses it, the catalogue keeps it.
+    catalogue.RemoveTemporarySignals({"Vt"});
+    EXPECT_EQ(catalogue.FindTemporarySignal("Vt"), temporary);
     catalogue.SubstituteSignals({{"V", "Vt"}});
-    catalogue.SetDocument(nullptr);
     EXPECT_EQ(Names(model, ConfigNodeType_Signal), (Strings{"V"}));
     EXPECT_NE(vm.GetSourceConnector(2, Signal("V")), nullptr);
     EXPECT_EQ(vm.GetSignalMatrixMap().at(Signal("V")), studio.GetMatrix(1));
     EXPECT_EQ(catalogue.FindTemporarySignal("Vt"), temporary);  // only left the model
-    catalogue.RemoveTemporarySignals({"Vt"});
+    catalogue.RemoveTemporarySignals({"Vt"});  // nothing refers to it now
+    EXPECT_EQ(catalogue.FindTemporarySignal("Vt"), nullptr);
+    catalogue.SetDocument(nullptr);
     EXPECT_TRUE(test::SaveAndValidate(model).valid);
 }
 
