@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTimes.h"
 #include "model/AbstractAccessory.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
@@ -120,27 +121,12 @@ BENCHMARK(PlainWalk);
 BENCHMARK(FindNodeByName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindNodeByAddress)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of each benchmark as it reports them.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TimeReporter reporter;
+    qv::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto walk = reporter.seconds.find("PlainWalk");
