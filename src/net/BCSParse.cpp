@@ -88,6 +88,11 @@ constexpr std::initializer_list<CharClass> kNumberEnders = {
 // ignored).
 constexpr Table MakeTable() {
     Table t{};
+    // Filled explicitly: g++ 12 does not apply the member initializers to
+    // every element of a nested array built in a constant expression.
+    for (auto& row : t) {
+        for (auto& entry : row) entry = Transition{kReturn, kNoAction};
+    }
     On(t, S0_Command, {K_X}, kStay, 1);
     On(t, S0_Command, {K_Query}, kStay, 2);
     On(t, S0_Command, {K_Caret}, kStay, 0);

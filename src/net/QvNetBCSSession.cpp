@@ -282,23 +282,22 @@ PktResult QvNetBCSSession::TxZoAcknowledge(std::uint32_t destination, std::uint3
     return TxAcknowledge(destination, kPacketDomainRavelle, kZoAcknowledgeType, tid, nullptr);
 }
 
-// An event: kind 1, type 33, the status bytes first in the payload; without
-// payload nothing follows the header.
+// An event: kind 1, type 33, the status bytes first in the payload. An event
+// without payload keeps its status bytes (length 0): a bare 16-byte packet
+// is shorter than the header of an event declares, and the program's own
+// sockets drop it, so the requester would never learn of the reply.
 PktResult QvNetBCSSession::SendEvent(std::uint32_t destination, std::uint32_t tid,
                                      std::uint16_t statusNumber,
                                      std::span<const std::uint8_t> payload) {
     std::array<std::uint8_t, kStatusSubHeaderLength + kEventPayloadRoom> bytes{};
     ByteWriter w(bytes);
-    if (!payload.empty()) {
-        const std::size_t n = std::min(payload.size(), kEventPayloadRoom);
-        w.U8(kInfoClass);
-        w.U16BE(statusNumber);
-        w.U8(static_cast<std::uint8_t>(n));
-        w.Bytes(payload.first(n));
-    }
+    const std::size_t n = std::min(payload.size(), kEventPayloadRoom);
+    w.U8(kInfoClass);
+    w.U16BE(statusNumber);
+    w.U8(static_cast<std::uint8_t>(n));
+    w.Bytes(payload.first(n));
     const PacketBuffer buffer(bytes.data(), static_cast<std::uint32_t>(w.Written()));
-    return TxAcknowledge(destination, kPacketDomainRavelle, kZoAnswerType, tid,
-                         w.Written() != 0 ? &buffer : nullptr);
+    return TxAcknowledge(destination, kPacketDomainRavelle, kZoAnswerType, tid, &buffer);
 }
 
 PktResult QvNetBCSSession::TxInputStatusEvent(std::uint32_t destination, std::uint32_t tid,

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace qv::test {
 
 std::string Text(ChannelList channels) {

@@ -267,7 +267,9 @@ TEST_F(BCSSessionTest, AnswerAndEventBytes) {
         {"all input status event",
          [](auto& s) { s.TxAllInputStatusEvent(0, 0, std::vector<std::uint16_t>{2}); }, 'A', 33,
          {0, 0, 8, 5, 0xFF, 0xFF, 1, 0, 2}},
-        {"clear all routes event", [](auto& s) { s.TxClearAllRoutesEvent(0, 0); }, 'A', 33, {}},
+        // With its status bytes, so that the program's own sockets read it.
+        {"clear all routes event", [](auto& s) { s.TxClearAllRoutesEvent(0, 0); }, 'A', 33,
+         {0, 0, 27, 0}},
         {"change to all event", [](auto& s) { s.TxChangeToAllEvent(0, 0, 9); }, 'A', 33,
          {0, 0, 28, 2, 0, 9}},
         {"gain status event", [](auto& s) { s.TxGainStatusEvent(0, 0, 1, 2, 0xFFFB); }, 'A', 33,
