@@ -247,6 +247,26 @@ TEST_F(BCSSessionTest, InputStatusAnswersThePageAsked) {
     EXPECT_EQ(packets[1].payload[4], 33);  // from output 33
 }
 
+TEST_F(BCSSessionTest, CommandTextRunsThroughTheRequestInterface) {
+    test::FakeRequests requests;
+    // With a line: command text handed to the session runs as requests.
+    auto session = MakeSession();
+    EXPECT_FALSE(session->SetRequestInterface(&requests));
+    std::string reply;
+    EXPECT_TRUE(session->ExecuteBCS("CL1I2O3T", reply, 100));
+    EXPECT_EQ(reply, "CL1I2O3T");
+    EXPECT_TRUE(session->ExecuteBCSChar('X', reply, 100));
+    EXPECT_EQ(reply, "X");
+    EXPECT_TRUE(line.Written().empty());
+    // Without a line the session's own translator takes the command strings.
+    QvNetBCSSession alone(0, nullptr, activator, &tx, std::chrono::seconds(60));
+    alone.SetRequestInterface(&requests);
+    Request(alone, kVm1, 71, BCSZoGroup_Switch, Lists({3, 4}, {1, 2, 5, 6}));
+    EXPECT_EQ(requests.calls, (Strings{"Route 1 [2]", "Route 3 [1]", "Route 4 [2 5 6]"}));
+    EXPECT_EQ(alone.PendingCount(), 0u) << "no switcher will answer";
+    EXPECT_TRUE(tx.Packets().empty());
+}
+
 TEST_F(BCSSessionTest, AnswerAndEventBytes) {
     auto session = MakeSession();
     struct Case {
