@@ -17,6 +17,7 @@
 #include "net/BCSTestSupport.h"
 #include "net/NetTestSupport.h"
 #include "net/QvNetBCSSession.h"
+#include "test_support/BCSTextCheck.h"
 
 namespace qv {
 namespace {
@@ -76,20 +77,6 @@ private:
     std::vector<Sent> sent_;
 };
 
-class FakeActivator : public IQvNetSessionActivator {
-public:
-    explicit FakeActivator(IQvNetTxProtocol& tx) : tx_(tx) {}
-    bool ActivateSession(QvNetSession& session) override {
-        session.SetTxProtocol(&tx_);
-        return true;
-    }
-    bool MoveSession(QvNetSession&, std::uint32_t) override { return true; }
-    bool DeactivateSession(QvNetSession&) override { return true; }
-
-private:
-    IQvNetTxProtocol& tx_;
-};
-
 constexpr std::uint32_t kVm1 = 0x80000001;
 constexpr std::uint32_t kVm2 = 0x80000002;
 
@@ -110,7 +97,7 @@ class BCSSessionTest : public ::testing::Test {
 protected:
     test::RecordingBCS line;
     RecordingTx tx;
-    FakeActivator activator{tx};
+    test_support::FixedTxActivator activator{tx};
 
     std::unique_ptr<QvNetBCSSession> MakeSession(
         std::chrono::milliseconds replyTimeout = std::chrono::seconds(60)) {
@@ -167,7 +154,7 @@ TEST_F(BCSSessionTest, ARequestOfSeveralCommandsIsAnsweredOnce) {
     for (const Case& c : cases) {
         test::RecordingBCS caseLine;
         RecordingTx fresh;
-        FakeActivator freshActivator(fresh);
+        test_support::FixedTxActivator freshActivator(fresh);
         QvNetBCSSession session(0, &caseLine, freshActivator, &fresh, std::chrono::seconds(60));
         Request(session, kVm1, 21, BCSZoGroup_Switch, Lists({3, 4}, {1, 2, 5, 6}));
         Request(session, kVm1, 22, BCSZoGroup_RecallPreset, {0, 0});

@@ -6,12 +6,8 @@
 // sanitizers watch every access. Shared by the mutation pass and the fuzz
 // target.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,23 +17,29 @@
 #include "net/QvNetBCSSession.h"
 #include "net/QvNetCoreProtocol.h"
 #include "net/SessionStatus.h"
+#include "test_support/SeedFiles.h"
 
 namespace qv::test_support {
 
 // The BCS fixtures (tests/data/bcs/*.txt), in name order.
 inline std::vector<std::string> BCSSeeds(const std::string& dataDir) {
-    std::vector<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(dataDir + "/bcs")) {
-        if (entry.path().extension() == ".txt") paths.push_back(entry.path());
-    }
-    std::sort(paths.begin(), paths.end());
-    std::vector<std::string> seeds;
-    for (const auto& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return seeds;
+    return ReadSeedFiles(dataDir + "/bcs", ".txt");
 }
+
+// Gives each session it activates a fixed transmit protocol.
+class FixedTxActivator : public IQvNetSessionActivator {
+public:
+    explicit FixedTxActivator(IQvNetTxProtocol& tx) : tx_(tx) {}
+    bool ActivateSession(QvNetSession& session) override {
+        session.SetTxProtocol(&tx_);
+        return true;
+    }
+    bool MoveSession(QvNetSession&, std::uint32_t) override { return true; }
+    bool DeactivateSession(QvNetSession&) override { return true; }
+
+private:
+    IQvNetTxProtocol& tx_;
+};
 
 class BCSTextCheck {
 public:
@@ -102,20 +104,6 @@ private:
         BCSTextCheck& check_;
     };
 
-    class Activator : public IQvNetSessionActivator {
-    public:
-        explicit Activator(IQvNetTxProtocol& tx) : tx_(tx) {}
-        bool ActivateSession(QvNetSession& session) override {
-            session.SetTxProtocol(&tx_);
-            return true;
-        }
-        bool MoveSession(QvNetSession&, std::uint32_t) override { return true; }
-        bool DeactivateSession(QvNetSession&) override { return true; }
-
-    private:
-        IQvNetTxProtocol& tx_;
-    };
-
     class Line : public IBCS {
     public:
         bool SendBCS(std::string_view text, std::string& reply, std::size_t) override {
@@ -132,7 +120,7 @@ private:
 
     void RunSession(const std::string& text) {
         CheckingTx tx(*this);
-        Activator activator(tx);
+        FixedTxActivator activator(tx);
         Line line;
         QvNetBCSSession session(0, &line, activator, &tx, std::chrono::hours(1));
         const QvNetMessage vm1{kPcNodeAddress, 0x80000001, 1, 32, 1};
