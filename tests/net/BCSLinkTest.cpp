@@ -89,21 +89,12 @@ Bytes Pair(std::uint16_t a, std::uint16_t b) {
 class BCSLinkTest : public ::testing::Test {
 protected:
     explicit BCSLinkTest(std::chrono::milliseconds wait = std::chrono::milliseconds(2000))
-        : timing_(Timing(wait)), mediator_(Options(timing_.response)) {
+        : timing_(test::ShortTiming(wait)), mediator_(Options(timing_.response)) {
         CommunicationSettings s(CommLinkType_BCSSerial, 1);
         s.SetDevicePath(pty_.SlavePath());
         mediator_.SetCommunicationSettings(s);
     }
 
-    // A long hold: a reply can come while its requester is still on its way
-    // from writing the command to waiting (on a loaded machine, longer than
-    // the short hold of the other link tests). Only replies nobody takes
-    // wait the hold out, and these tests leave none.
-    static SessionTiming Timing(std::chrono::milliseconds wait) {
-        SessionTiming t = test::ShortTiming(wait);
-        t.replyHold = std::chrono::milliseconds(1000) * test::kSlowdown;
-        return t;
-    }
     static MediatorOptions Options(std::chrono::milliseconds replyTimeout) {
         MediatorOptions o = test::QuietMediator();
         o.link.bcsReplyTimeout = replyTimeout;
