@@ -24,6 +24,8 @@ struct LinkEnvironment {
     std::chrono::milliseconds tcpRestTimeout = kStreamRestTimeout;
     // How long a BCS link waits for the switcher's reply to a request.
     std::chrono::milliseconds bcsReplyTimeout = kSessionResponseTimeout;
+    // The clock that reply time-out is counted on (empty: the steady clock).
+    WaitClock bcsClock;
 
     IPacketCaptureSystem& CaptureSystem() const;
 };

@@ -1,15 +1,18 @@
 #include "net/QvBCSFrame.h"
 
+#include <utility>
+
 #include "net/SerialDriver.h"
 
 namespace qv {
 
 QvBCSFrame::QvBCSFrame(const CommunicationSettings& settings, const std::string& deviceDir,
-                       std::chrono::milliseconds replyTimeout) {
+                       std::chrono::milliseconds replyTimeout, WaitClock clock) {
     // The port first: a port that cannot be opened ends the construction.
     auto driver = std::make_unique<SerialDriver>(settings, this, deviceDir);
     socket_ = std::make_unique<QvNetSocket>(0, 0);
-    session_ = std::make_unique<QvNetBCSSession>(0, this, *this, socket_.get(), replyTimeout);
+    session_ = std::make_unique<QvNetBCSSession>(0, this, *this, socket_.get(), replyTimeout,
+                                                 std::move(clock));
     inverter_ = std::make_unique<PktHandlerTxInverter>();
     inverter_->SetLower(this);
     inverter_->SetUpper(socket_.get());

@@ -47,7 +47,8 @@ public:
     // the internal socket, session and inverter, then starts the driver.
     explicit QvBCSFrame(const CommunicationSettings& settings,
                         const std::string& deviceDir = kSerialDeviceDir,
-                        std::chrono::milliseconds replyTimeout = kBCSReplyTimeout);
+                        std::chrono::milliseconds replyTimeout = kBCSReplyTimeout,
+                        WaitClock clock = {});
     // Stops the driver first, then takes the inner elements apart.
     ~QvBCSFrame() override;
 

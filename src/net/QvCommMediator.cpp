@@ -150,7 +150,7 @@ bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
                 break;
             case CommLinkType_BCSSerial:
                 built = Take(std::make_unique<QvBCSFrame>(settings, env.serialDeviceDir,
-                                                          env.bcsReplyTimeout));
+                                                          env.bcsReplyTimeout, env.bcsClock));
                 break;
             case CommLinkType_UDP:
                 built = Take(std::make_unique<QvNullFrame>(settings, env.tcpConnectTimeout));

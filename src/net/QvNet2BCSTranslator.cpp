@@ -8,8 +8,7 @@
 namespace qv {
 namespace {
 
-// Written to the diagnostic stream when a preset is recalled (standard output
-// belongs to the batch runs).
+// Written to standard output when a preset is recalled.
 constexpr const char* kRecallPresetTrace = "sending BCS string {}, actual presetID = {}\n";
 
 std::string Number(std::uint32_t value) { return fmt::format("{}", value); }
@@ -163,7 +162,8 @@ void QvNet2BCSTranslator::OnInputStatusRequest(std::uint32_t level, std::uint32_
 void QvNet2BCSTranslator::OnRecallPresetRequest(std::uint32_t, std::uint32_t,
                                                 std::uint16_t preset) {
     const std::string command = "r" + Channel(preset) + "t";
-    fmt::print(stderr, kRecallPresetTrace, command, preset);
+    fmt::print(stdout, kRecallPresetTrace, command, preset);
+    std::fflush(stdout);
     Write(command);
 }
 

@@ -55,11 +55,12 @@ std::span<const std::uint8_t> GainRecord(AnswerBytes& bytes, std::uint8_t side,
 
 QvNetBCSSession::QvNetBCSSession(std::uint32_t destination, IBCS* frameSide,
                                  IQvNetSessionActivator& activator, IQvNetTxProtocol* realTx,
-                                 std::chrono::milliseconds replyTimeout)
+                                 std::chrono::milliseconds replyTimeout, WaitClock clock)
     : QvNetSession(destination, false, &activator),
       frameSide_(frameSide),
       realTx_(realTx),
-      replyTimeout_(replyTimeout) {
+      replyTimeout_(replyTimeout),
+      now_(clock ? std::move(clock) : WaitClock([] { return std::chrono::steady_clock::now(); })) {
     SetTxProtocol(this);
     requestTranslator_.SetFrameSide(this);
     replyTranslator_.SetAnswerInterface(this);
@@ -164,7 +165,7 @@ void QvNetBCSSession::WriteCommands(std::uint32_t destination, std::uint32_t tra
     {
         // Queued before the first command goes out: its reply may come at once.
         std::lock_guard guard(pendingLock_);
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = now_();
         DropExpired(now);
         id = nextId_++;
         Pending p;
@@ -213,7 +214,7 @@ QvNetBCSSession::Target QvNetBCSSession::TakeTarget(bool isError) {
         if (replyDecided_) return {};  // one packet per reply
         replyDecided_ = true;
     }
-    DropExpired(std::chrono::steady_clock::now());
+    DropExpired(now_());
     if (pending_.empty()) return {true, 0, 0, 0};
     Pending& p = pending_.front();
     ++p.replies;

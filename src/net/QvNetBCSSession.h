@@ -66,7 +66,8 @@ public:
     // session's own BCS-to-device-network translator executes them.
     QvNetBCSSession(std::uint32_t destination, IBCS* frameSide, IQvNetSessionActivator& activator,
                     IQvNetTxProtocol* realTx,
-                    std::chrono::milliseconds replyTimeout = kBCSReplyTimeout);
+                    std::chrono::milliseconds replyTimeout = kBCSReplyTimeout,
+                    WaitClock clock = {});
     ~QvNetBCSSession() override;
 
     // IBCS: sending goes to the frame side; received text is the switcher's
@@ -169,6 +170,7 @@ private:
     IBCS* const frameSide_;  // null: the reply translator executes commands
     IQvNetTxProtocol* realTx_;
     const std::chrono::milliseconds replyTimeout_;
+    const WaitClock now_;  // the reply deadlines' clock
     QvNet2BCSTranslator requestTranslator_;
     BCS2QvNetTranslator replyTranslator_;
 

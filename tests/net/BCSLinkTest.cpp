@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/BCSGroupRequestDecoder.h"
+#include "net/BCSTestSupport.h"
 #include "net/NetTestSupport.h"
 #include "net/PlatformCommMediator.h"
 #include "net/QvBCSFrame.h"
@@ -86,24 +87,31 @@ Bytes Pair(std::uint16_t a, std::uint16_t b) {
     return bytes;
 }
 
+// How long a requester waits for a reply that is known never to come.
+constexpr std::chrono::milliseconds kDoomedWait{100};
+
 class BCSLinkTest : public ::testing::Test {
 protected:
-    explicit BCSLinkTest(std::chrono::milliseconds wait = std::chrono::milliseconds(2000))
-        : timing_(test::ShortTiming(wait)), mediator_(Options(timing_.response)) {
+    BCSLinkTest() : timing_(test::ShortTiming()), mediator_(Options(timing_.response, clock_)) {
         CommunicationSettings s(CommLinkType_BCSSerial, 1);
         s.SetDevicePath(pty_.SlavePath());
         mediator_.SetCommunicationSettings(s);
     }
 
-    static MediatorOptions Options(std::chrono::milliseconds replyTimeout) {
+    // The link's reply time-out is the requesters' own, counted on the
+    // test's clock: a request left unanswered expires when the test says so.
+    static MediatorOptions Options(std::chrono::milliseconds replyTimeout,
+                                   test::ManualClock& clock) {
         MediatorOptions o = test::QuietMediator();
         o.link.bcsReplyTimeout = replyTimeout;
+        o.link.bcsClock = clock.Clock();
         return o;
     }
     QvBCSFrame& Frame() { return dynamic_cast<QvBCSFrame&>(*mediator_.GetFrame()); }
 
     sim::PtyPair pty_;
     sim::SimBCSSwitcher switcher_{pty_};
+    test::ManualClock clock_;
     SessionTiming timing_;
     PlatformCommMediator mediator_;
     QvNetSocketManager manager_{test::kPc, mediator_};
@@ -164,29 +172,31 @@ TEST_F(BCSLinkTest, ACancelFromTheSwitcherIsAnErrorForItsRequestOnly) {
     EXPECT_EQ(Frame().Session().PendingCount(), 0u);
 }
 
-class BCSLinkShortWaitTest : public BCSLinkTest {
-protected:
-    BCSLinkShortWaitTest() : BCSLinkTest(std::chrono::milliseconds(150)) {}
-};
-
-TEST_F(BCSLinkShortWaitTest, ARequestWithoutCommandIsNeitherWrittenNorRemembered) {
+TEST_F(BCSLinkTest, ARequestWithoutCommandIsNeitherWrittenNorRemembered) {
     ZoRequester vm1(1, manager_, timing_);
     // A system-attribute request: its requester times out, and the next
     // request gets its own reply.
+    vm1.SetResponseTimeout(kDoomedWait);
     EXPECT_EQ(vm1.Acknowledged(BCSZoGroup_SystemAttribute, {0, 0, 1}), kStatusTidTimeout);
     EXPECT_TRUE(switcher_.Commands().empty());
+    EXPECT_EQ(Frame().Session().PendingCount(), 0u);
+    vm1.SetResponseTimeout(timing_.response);
     EXPECT_EQ(vm1.Acknowledged(BCSZoGroup_Switch, Lists({1}, {3})), kStatusSuccess);
     EXPECT_EQ(switcher_.Commands(), (Strings{"cl1i2o4t"}));
     EXPECT_EQ(Frame().Session().PendingCount(), 0u);
 }
 
-TEST_F(BCSLinkShortWaitTest, AnUnansweredRequestDoesNotTakeTheNextReply) {
+TEST_F(BCSLinkTest, AnUnansweredRequestDoesNotTakeTheNextReply) {
     switcher_.SetScript([](const std::string& command) -> std::optional<std::string> {
         if (command == "cl1i2o3t") return std::string();  // never answered
         return std::nullopt;
     });
     ZoRequester vm1(1, manager_, timing_);
+    vm1.SetResponseTimeout(kDoomedWait);
     EXPECT_EQ(vm1.Acknowledged(BCSZoGroup_Switch, Lists({1}, {2})), kStatusTidTimeout);
+    EXPECT_EQ(Frame().Session().PendingCount(), 1u) << "still within the link's reply time";
+    clock_.Advance(timing_.response);
+    vm1.SetResponseTimeout(timing_.response);
     Bytes reply;
     switcher_.SetRoute(1, 5, 7);
     EXPECT_EQ(vm1.Answered(BCSZoGroup_OutputStatus, Lists({}, {4}), 4, reply), kStatusSuccess);

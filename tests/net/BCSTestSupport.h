@@ -1,8 +1,11 @@
 #pragma once
 // Helpers of the BCS tests: a text side that records the command strings
 // written to it, an answer interface that records the answers made, and a
-// request interface that records the requests made and answers as told.
+// request interface that records the requests made and answers as told, and
+// a clock that moves only when told.
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -11,6 +14,7 @@
 #include "net/BCSZoInterfaces.h"
 #include "net/IBCS.h"
 #include "net/SessionStatus.h"
+#include "net/SessionTiming.h"
 
 namespace qv::test {
 
@@ -89,6 +93,19 @@ public:
 
 private:
     StatusWord Add(std::string call);
+};
+
+// Reply deadlines pass when the test says so.
+class ManualClock {
+public:
+    // Reads this clock, which must outlive it.
+    WaitClock Clock() {
+        return [this] { return std::chrono::steady_clock::time_point(now_.load()); };
+    }
+    void Advance(std::chrono::milliseconds by) { now_ = now_.load() + by; }
+
+private:
+    std::atomic<std::chrono::steady_clock::duration> now_{std::chrono::hours(1)};
 };
 
 }  // namespace qv::test

@@ -204,13 +204,66 @@ TEST_F(BCSSessionTest, AFailedWriteQueuesOnlyWhatWasWritten) {
 }
 
 TEST_F(BCSSessionTest, AnUnansweredRequestIsDroppedAfterTheReplyTimeOut) {
-    auto session = MakeSession(std::chrono::milliseconds(30));
-    Request(*session, kVm1, 51, BCSZoGroup_Switch, Lists({1}, {2}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    Request(*session, kVm1, 52, BCSZoGroup_Switch, Lists({2}, {3}));
-    EXPECT_EQ(session->PendingCount(), 1u) << "the expired request left when the next came";
-    session->ReceiveBCS("CL1I3O4T");
+    test::ManualClock clock;
+    QvNetBCSSession session(0, &line, activator, &tx, std::chrono::milliseconds(100),
+                            clock.Clock());
+    Request(session, kVm1, 51, BCSZoGroup_Switch, Lists({1}, {2}));
+    clock.Advance(std::chrono::milliseconds(99));
+    Request(session, kVm1, 52, BCSZoGroup_Switch, Lists({2}, {3}));
+    EXPECT_EQ(session.PendingCount(), 2u) << "both still within their time";
+    clock.Advance(std::chrono::milliseconds(1));
+    Request(session, kVm1, 53, BCSZoGroup_Switch, Lists({3}, {4}));
+    EXPECT_EQ(session.PendingCount(), 2u) << "the expired request left when the next came";
+    session.ReceiveBCS("CL1I3O3T\r\n");
     EXPECT_EQ(Sends(), (Strings{"A 1 52 0,0"}));
+    // Expired while the switcher was silent: dropped when the reply comes.
+    clock.Advance(std::chrono::milliseconds(100));
+    session.ReceiveBCS("CL1I4O4T\r\n");
+    EXPECT_EQ(Sends(), (Strings{"A 1 52 0,0", "A 0 0 0,0"}));
+    EXPECT_EQ(session.PendingCount(), 0u);
+}
+
+// A reply that comes after its request's time ran out, before the next
+// request is written, goes to nobody; the next request gets its own reply.
+TEST_F(BCSSessionTest, ALateReplyDoesNotAnswerTheNextRequest) {
+    test::ManualClock clock;
+    QvNetBCSSession session(0, &line, activator, &tx, std::chrono::milliseconds(100),
+                            clock.Clock());
+    Request(session, kVm1, 54, BCSZoGroup_OutputStatus, Lists({}, {2}));
+    clock.Advance(std::chrono::milliseconds(150));
+    session.ReceiveBCS("SL1O3T\r\n( 5 )\r\n");
+    Request(session, kVm1, 55, BCSZoGroup_OutputStatus, Lists({}, {3}));
+    session.ReceiveBCS("SL1O4T\r\n( 6 )\r\n");
+    const auto packets = tx.Packets();
+    ASSERT_EQ(Sends(), (Strings{"N 0 0 0,4", "N 1 55 0,4"}));
+    EXPECT_EQ(packets[1].payload, (Bytes{1, 0, 5, 0, 3}));
+    EXPECT_EQ(session.PendingCount(), 0u);
+}
+
+// Requests on one thread, the switcher's replies on another, as on a real
+// link: every request gets its own reply.
+TEST_F(BCSSessionTest, RequestsAndRepliesOnTwoThreads) {
+    constexpr int kRequests = 200;
+    auto session = MakeSession();
+    std::thread switcher([&] {
+        for (int i = 0; i < kRequests; ++i) {
+            while (line.Written().size() <= static_cast<std::size_t>(i)) std::this_thread::yield();
+            session->ReceiveBCS("CL1I1O" + std::to_string(i + 1) + "T\r\n");
+        }
+    });
+    for (int i = 0; i < kRequests; ++i) {
+        Request(*session, kVm1, static_cast<std::uint32_t>(1000 + i), BCSZoGroup_Switch,
+                Lists({0}, {static_cast<std::uint16_t>(i)}));
+    }
+    switcher.join();
+    const auto packets = tx.Packets();
+    ASSERT_EQ(packets.size(), static_cast<std::size_t>(kRequests));
+    for (int i = 0; i < kRequests; ++i) {
+        EXPECT_EQ(packets[i].transactionId, static_cast<std::uint32_t>(1000 + i));
+        // The event names the output routed: the request's own.
+        EXPECT_EQ(packets[i].payload.back(), static_cast<std::uint8_t>(i)) << i;
+    }
+    EXPECT_EQ(session->PendingCount(), 0u);
 }
 
 TEST_F(BCSSessionTest, InputStatusAnswersThePageAsked) {
