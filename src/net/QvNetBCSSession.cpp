@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "net/BCSGroupRequestDecoder.h"
 #include "net/ByteCursor.h"
@@ -207,7 +208,7 @@ void QvNetBCSSession::DropExpired(std::chrono::steady_clock::time_point now) {
     while (!pending_.empty() && pending_.front().deadline <= now) pending_.pop_front();
 }
 
-QvNetBCSSession::Target QvNetBCSSession::TakeTarget(bool isError) {
+QvNetBCSSession::Target QvNetBCSSession::TakeTarget(bool isError, OutputStatusPairs* pairs) {
     std::lock_guard guard(pendingLock_);
     const bool inReply = replyThread_ == std::this_thread::get_id();
     if (inReply) {
@@ -224,6 +225,15 @@ QvNetBCSSession::Target QvNetBCSSession::TakeTarget(bool isError) {
     target.destination = p.destination;
     target.transactionId = p.transactionId;
     target.firstOutput = p.firstOutput;
+    if (pairs != nullptr && !p.answered) {
+        p.statusInputs.insert(p.statusInputs.end(), pairs->inputs.begin(), pairs->inputs.end());
+        p.statusOutputs.insert(p.statusOutputs.end(), pairs->outputs.begin(),
+                               pairs->outputs.end());
+        if (target.send) {
+            pairs->inputs = std::move(p.statusInputs);
+            pairs->outputs = std::move(p.statusOutputs);
+        }
+    }
     if (target.send) p.answered = true;
     if (last) pending_.pop_front();
     return target;
@@ -365,7 +375,9 @@ PktResult QvNetBCSSession::TxInputStatusAnswer(std::uint32_t, std::uint32_t, std
 
 PktResult QvNetBCSSession::TxOutputStatusAnswer(std::uint32_t, std::uint32_t, ChannelList first,
                                                 ChannelList second) {
-    return SendOutputStatusPieces(TakeTarget(false), first, second);
+    OutputStatusPairs pairs{{first.begin(), first.end()}, {second.begin(), second.end()}};
+    const Target target = TakeTarget(false, &pairs);
+    return SendOutputStatusPieces(target, pairs.inputs, pairs.outputs);
 }
 
 // Pieces of 17 (entry of the first list, entry of the second or 0xFFFF); an

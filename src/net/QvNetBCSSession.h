@@ -14,7 +14,8 @@
 //   commands; of one reply only the first packet goes out;
 // - a request is answered once: with the first error reply to one of its
 //   commands, or else with the reply to its last command; the replies to its
-//   other commands are consumed without going out;
+//   other commands are consumed without going out, except that the output
+//   statuses of a request for several outputs are gathered into its answer;
 // - a request for which no command was written (one the switcher has no
 //   command for, a code-21 system-attribute request, a write that failed) is
 //   never queued: its requester times out;
@@ -143,6 +144,15 @@ private:
         std::size_t replies = 0;        // consumed so far
         bool answered = false;
         std::chrono::steady_clock::time_point deadline;
+        // The output statuses its replies gave so far: inputs, outputs.
+        std::vector<std::uint16_t> statusInputs;
+        std::vector<std::uint16_t> statusOutputs;
+    };
+    // The pairs of one output-status reply; on the answer's way out, those
+    // of every reply to the request.
+    struct OutputStatusPairs {
+        std::vector<std::uint16_t> inputs;
+        std::vector<std::uint16_t> outputs;
     };
     // Where one reply goes.
     struct Target {
@@ -153,8 +163,9 @@ private:
     };
 
     // Takes the target of the reply being made (the first packet of a reply
-    // decides; the later ones are dropped).
-    Target TakeTarget(bool isError);
+    // decides; the later ones are dropped). Output-status pairs given are
+    // gathered for the request.
+    Target TakeTarget(bool isError, OutputStatusPairs* pairs = nullptr);
     void DropExpired(std::chrono::steady_clock::time_point now);
     // Writes the command strings of one request, queued as pending when the
     // frame side is the serial line.

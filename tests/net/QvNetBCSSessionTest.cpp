@@ -171,6 +171,21 @@ TEST_F(BCSSessionTest, ARequestOfSeveralCommandsIsAnsweredOnce) {
     }
 }
 
+// The status of several outputs takes one command each; the answer holds
+// them all, in the order asked.
+TEST_F(BCSSessionTest, TheStatusOfSeveralOutputsIsOneAnswer) {
+    auto session = MakeSession();
+    Request(*session, kVm1, 26, BCSZoGroup_OutputStatus, Lists({}, {2, 5, 7}));
+    Request(*session, kVm1, 27, BCSZoGroup_ClearAllRoutes, {});
+    EXPECT_EQ(line.Written(), (Strings{"sl1o3t", "sl1o6t", "sl1o8t", "dl1*t"}));
+    session->ReceiveBCS("SL1O3T\r\n( 4 )\r\nSL1O6T\r\n( )\r\nSL1O8T\r\n( 1 )\r\nDL1*T\r\n");
+    EXPECT_EQ(Sends(), (Strings{"N 1 26 0,4", "A 1 27 0,0"}));
+    const auto packets = tx.Packets();
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[0].payload, (Bytes{3, 0, 3, 0, 2, 0xFF, 0xFF, 0, 5, 0, 0, 0, 7}));
+    EXPECT_EQ(session->PendingCount(), 0u);
+}
+
 TEST_F(BCSSessionTest, RequestsWithoutCommandsAreNotQueued) {
     auto session = MakeSession();
     // The system attribute, a code the switcher has no command for, a switch
