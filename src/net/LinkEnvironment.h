@@ -1,13 +1,14 @@
 #pragma once
 // What the frames need of the machine beyond their settings: where the serial
 // devices are, which packet-capture system opens Ethernet adapters, how long a
-// TCP connect may take and how long a TCP link waits for a packet's rest. The
-// defaults are the machine's own; tests put in their own folder, fake capture
-// and short waits.
+// TCP connect may take, how long a TCP link waits for a packet's rest and how
+// long a BCS link waits for a reply. The defaults are the machine's own; tests
+// put in their own folder, fake capture and short waits.
 
 #include <chrono>
 #include <string>
 
+#include "net/SessionTiming.h"
 #include "net/StreamAssembler.h"
 #include "net/TCPDriver.h"
 #include "platform/PacketCapture.h"
@@ -21,6 +22,10 @@ struct LinkEnvironment {
     std::chrono::milliseconds tcpConnectTimeout = kTcpConnectTimeout;
     // How long a TCP link waits for the rest of a packet begun.
     std::chrono::milliseconds tcpRestTimeout = kStreamRestTimeout;
+    // How long a BCS link waits for the switcher's reply to a request.
+    std::chrono::milliseconds bcsReplyTimeout = kSessionResponseTimeout;
+    // The clock that reply time-out is counted on (empty: the steady clock).
+    WaitClock bcsClock;
 
     IPacketCaptureSystem& CaptureSystem() const;
 };

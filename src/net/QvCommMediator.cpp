@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "net/LoopBackFrame.h"
+#include "net/QvBCSFrame.h"
 #include "net/QvEthernetFrame.h"
 #include "net/QvNullFrame.h"
 #include "net/QvSerialFrame.h"
@@ -147,6 +148,10 @@ bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
             case CommLinkType_Ethernet:
                 built = Take(std::make_unique<QvEthernetFrame>(settings, env.CaptureSystem()));
                 break;
+            case CommLinkType_BCSSerial:
+                built = Take(std::make_unique<QvBCSFrame>(settings, env.serialDeviceDir,
+                                                          env.bcsReplyTimeout, env.bcsClock));
+                break;
             case CommLinkType_UDP:
                 built = Take(std::make_unique<QvNullFrame>(settings, env.tcpConnectTimeout));
                 break;
@@ -161,7 +166,7 @@ bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
                 break;
             }
             default:
-                // The BCS frame is not part of this stack yet; modems are refused.
+                // Modems are refused.
                 break;
         }
     } catch (const std::runtime_error& e) {

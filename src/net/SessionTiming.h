@@ -3,6 +3,7 @@
 // construction, so that tests run the same logic with short waits.
 
 #include <chrono>
+#include <functional>
 
 namespace qv {
 
@@ -19,6 +20,10 @@ inline constexpr std::chrono::milliseconds kConfigureTimeout{5000};
 inline constexpr std::chrono::milliseconds kLongConfigureTimeout{20000};
 inline constexpr std::chrono::milliseconds kBroadcastQueryTimeout{1000};
 inline constexpr std::chrono::milliseconds kRebootTimeout{10};
+
+// A clock that deadlines are counted on; empty means the steady clock. Tests
+// put in their own to let a deadline pass without waiting for it.
+using WaitClock = std::function<std::chrono::steady_clock::time_point()>;
 
 struct SessionTiming {
     std::chrono::milliseconds response = kSessionResponseTimeout;

@@ -16,6 +16,7 @@
 #include "net/LoopBackDriver.h"
 #include "net/NetTestSupport.h"
 #include "net/PlatformCommMediator.h"
+#include "net/QvBCSFrame.h"
 #include "net/QvEthernetFrame.h"
 #include "net/QvNullFrame.h"
 #include "net/QvSerialFrame.h"
@@ -88,6 +89,9 @@ TEST(Mediator, BuildsTheFrameOfEachLinkKind) {
     sim::SimTcpPeer tcpDevice;
     CommunicationSettings serial(CommLinkType_Serial, 1);
     serial.SetDevicePath(pty.SlavePath());
+    sim::PtyPair bcsPty;
+    CommunicationSettings bcs(CommLinkType_BCSSerial, 1);
+    bcs.SetDevicePath(bcsPty.SlavePath());
     CommunicationSettings ethernet(CommLinkType_Ethernet, 1);
     CommunicationSettings udp(CommLinkType_UDP, udpDevice.Port());
     udp.SetIPAddress("127.0.0.1");
@@ -100,6 +104,8 @@ TEST(Mediator, BuildsTheFrameOfEachLinkKind) {
     const Case cases[] = {
         {"serial", serial,
          [](PktHandlerChain* f) { return dynamic_cast<QvSerialFrame*>(f) != nullptr; }},
+        {"bcs serial", bcs,
+         [](PktHandlerChain* f) { return dynamic_cast<QvBCSFrame*>(f) != nullptr; }},
         {"ethernet", ethernet,
          [](PktHandlerChain* f) { return dynamic_cast<QvEthernetFrame*>(f) != nullptr; }},
         {"udp", udp,
@@ -180,7 +186,7 @@ TEST(Mediator, FailedBuildsKeepTheirReason) {
 }
 
 TEST(Mediator, RefusedLinkTypesBuildNothingAndRecordNoOwner) {
-    for (const std::uint32_t type : {3u, 4u, 5u, 9u}) {
+    for (const std::uint32_t type : {4u, 5u, 9u}) {
         PlatformCommMediator mediator(Options());
         CommunicationSettings s;
         s.SetType(CommLinkType(type));

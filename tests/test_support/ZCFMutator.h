@@ -10,23 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "test_support/SeedFiles.h"
+
 namespace qv::test_support {
 
 // The configuration-file fixtures (tests/data/zcf/*.zcf), in name order: the
 // seeds of the deterministic mutation passes.
 inline std::vector<std::string> ZCFSeeds() {
-    std::vector<std::filesystem::path> paths;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(QV_TEST_DATA_DIR) + "/zcf")) {
-        if (entry.path().extension() == ".zcf") paths.push_back(entry.path());
-    }
-    std::sort(paths.begin(), paths.end());
-    std::vector<std::string> seeds;
-    for (const auto& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return seeds;
+    return ReadSeedFiles(std::string(QV_TEST_DATA_DIR) + "/zcf", ".zcf");
 }
 
 // Small random edits of a text: bytes overwritten or inserted (often ones a

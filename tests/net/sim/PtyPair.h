@@ -41,6 +41,8 @@ public:
     PtyPair& operator=(const PtyPair&) = delete;
 
     const std::string& SlavePath() const { return path_; }
+    // The device end, non-blocking (for a device simulator that polls it).
+    int MasterFd() const { return master_; }
     termios SlaveAttributes() const {
         termios t{};
         ::tcgetattr(slave_, &t);
