@@ -17,7 +17,9 @@ using sim::LoginError;
 using sim::LoginMessage;
 using test::Bytes;
 
-constexpr std::chrono::milliseconds kShortWait = std::chrono::milliseconds(50) * test::kSlowdown;
+// The wait of the cases that end in silence: the replies before the silent step must still come
+// within it on a loaded machine, or the case ends one step early with another code.
+constexpr std::chrono::milliseconds kShortWait = std::chrono::milliseconds(400) * test::kSlowdown;
 constexpr std::chrono::milliseconds kLongWait{5000};
 
 const Bytes kNegotiationRequest = {0x00, 0x01, 0x00, 0x03, 0x00, 0x00};
