@@ -206,6 +206,13 @@ void PreferenceFile::Put(std::string_view section, std::string_view key, std::st
     if (key.front() == '[' || key.front() == ';' || key.front() == '#') CheckName("", "");
     Section* found = FindSection(section);
     if (!found) {
+        // A blank line between the last section and the new one.
+        if (!sections_.empty()) {
+            auto& lines = sections_.back().lines;
+            if (lines.empty() || !lines.back().key.empty() || !Trim(lines.back().text).empty()) {
+                lines.push_back({"", ""});
+            }
+        }
         sections_.push_back({std::string(section), {}});
         found = &sections_.back();
     }

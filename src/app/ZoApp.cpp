@@ -408,18 +408,19 @@ std::uint32_t ZoApp::LoadCommunicationSettings(CommunicationSettings& settings, 
         kind = KnownLinkKind(kind);
         if (const QvPersistentPreference* group = FindPreferenceGroup(LinkSection(kind))) {
             FillCommunicationSettings(settings, kind, *group);
+            return kind;
         }
     } catch (const QvError&) {
-        kind = KnownLinkKind(kind);
-        const char* section = LinkSection(kind);
-        PreferenceFile unused{std::filesystem::path()};
-        PreferenceGroups defaults;
-        RegisterDefaultPreferences(defaults, unused);
-        for (const auto& group : defaults) {
-            if (group->GetName() == section) {
-                FillCommunicationSettings(settings, kind, *group);
-                break;
-            }
+        // Without stored values the section's defaults serve.
+    }
+    kind = KnownLinkKind(kind);
+    PreferenceFile unused{std::filesystem::path()};
+    PreferenceGroups defaults;
+    RegisterDefaultPreferences(defaults, unused);
+    for (const auto& group : defaults) {
+        if (group->GetName() == LinkSection(kind)) {
+            FillCommunicationSettings(settings, kind, *group);
+            break;
         }
     }
     return kind;

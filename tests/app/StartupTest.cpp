@@ -112,6 +112,8 @@ TEST_F(StartupTest, TheDatabaseVersionDecidesWhetherToAskForAnUpdate) {
         // No (or no question) goes on with the file loaded.
         EXPECT_EQ(App().GetHardwareDatabaseVersion(), std::string("INI version: ") + c.version);
         EXPECT_EQ(DatabasePath::Current(), db);
+        EXPECT_TRUE(HardwareDatabase::Instance().IsKnownBoardId(0x0101, ZoCoreRootNode_Torvane));
+        EXPECT_TRUE(SignalCatalogue::Instance().IsStandardSignal("R"));
         EXPECT_TRUE(ports_.updater.opened.empty());
         EXPECT_EQ(host_.calls.back(), "window:getting-started");
     }
@@ -178,7 +180,8 @@ TEST_F(StartupTest, VersionPrintsTheBannerWithoutTouchingTheDatabase) {
     EXPECT_EQ(out_.str(), "\n" + ZoApp::GetVersionBanner() + "\n");
     EXPECT_TRUE(ports_.prompt.questions.empty());
     EXPECT_NE(DatabasePath::Current(), db);
-    EXPECT_EQ(HardwareDatabase::Instance().GetCatalogue(ZoCoreRootNode_Torvane), nullptr);
+    EXPECT_FALSE(HardwareDatabase::Instance().IsKnownBoardId(0x0101, ZoCoreRootNode_Torvane));
+    EXPECT_FALSE(SignalCatalogue::Instance().IsStandardSignal("R"));
     EXPECT_EQ(host_.calls, std::vector<std::string>{"splash:on"});
 }
 
@@ -214,7 +217,7 @@ TEST_F(StartupTest, LoadErrorsAreListedAndOnlyNoGoesOn) {
         if (c.outcome == Outcome::Running) {
             EXPECT_TRUE(App().GetErrorAccumulator().IsEmpty());
             // The rest of the database was loaded.
-            EXPECT_NE(HardwareDatabase::Instance().GetCatalogue(ZoCoreRootNode_Torvane), nullptr);
+            EXPECT_TRUE(HardwareDatabase::Instance().IsKnownBoardId(0x0102, ZoCoreRootNode_Torvane));
         }
     }
 }
