@@ -29,10 +29,11 @@ constexpr const char* kNewFileHeader =
     "; QvTessaly preferences. Values keep the escapes \\\\ \\n \\r, and \\s or \\t for a blank\n"
     "; or tab at either end.\n";
 
+// Blanks, tabs and carriage returns at either end go.
 std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
+    const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
 }
 
@@ -117,16 +118,27 @@ PreferenceFile::State PreferenceFile::Read() {
             shown, kMaxFileSize, shown, kDamagedSuffix);
         return state_ = State::Damaged;
     }
-    if (!Parse(text)) {
-        preamble_.clear();
-        sections_.clear();
+    const State state = LoadText(text);
+    if (state == State::Damaged) {
         message_ = fmt::format(
             "The preference file {} is damaged ({}); the defaults are used, and the next save "
             "keeps it as {}{}.",
             shown, message_, shown, kDamagedSuffix);
-        return state_ = State::Damaged;
+        return state_;
     }
     keepOldFile_ = false;
+    return state_;
+}
+
+PreferenceFile::State PreferenceFile::LoadText(std::string_view text) {
+    preamble_.clear();
+    sections_.clear();
+    message_.clear();
+    if (!Parse(text)) {
+        preamble_.clear();
+        sections_.clear();
+        return state_ = State::Damaged;
+    }
     return state_ = State::Read;
 }
 
@@ -145,7 +157,7 @@ bool PreferenceFile::Parse(std::string_view text) {
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::string_view trimmed = Trim(line);
         if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
             auto& lines = sections_.empty() ? preamble_ : sections_.back().lines;

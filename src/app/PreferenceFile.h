@@ -45,6 +45,9 @@ public:
 
     // Reads the file anew; its former content in memory is dropped.
     State Read();
+    // Takes the text as the file's content, as Read does with what it reads:
+    // Read, or Damaged with the reason in Message().
+    State LoadText(std::string_view text);
     // Reads the file unless it was read already.
     void EnsureRead();
     State GetState() const { return state_; }

@@ -15,6 +15,8 @@
 namespace qv {
 namespace {
 
+using test_support::LocationOfCodingError;
+
 namespace fs = std::filesystem;
 using test_support::ReadText;
 using test_support::WriteText;
@@ -27,15 +29,6 @@ struct Row {
 };
 
 std::int32_t AppLoc(std::int32_t line) { return MakeLocationCode(line, SourceFile::ZoApp); }
-
-std::int32_t LocationOfCodingError(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const QvCodingError& e) {
-        return e.GetLocationCode();
-    }
-    return 0;
-}
 
 // Every preference of the program with its default, in the order of its
 // group ("" for the working folder at start-up).

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "app/ZoApp.h"
 #include "foundation/ErrorResolution.h"
+#include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
 #include "hwdb/DatabasePath.h"
 #include "hwdb/HardwareDatabase.h"
@@ -52,6 +54,16 @@ private:
     std::string name_;
     std::optional<std::string> old_;
 };
+
+// The location code of the coding error the call raises; 0 when none.
+inline std::int32_t LocationOfCodingError(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const QvCodingError& e) {
+        return e.GetLocationCode();
+    }
+    return 0;
+}
 
 inline std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

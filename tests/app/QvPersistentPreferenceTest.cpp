@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/AppTestSupport.h"
 #include "app/QvPersistentPreference.h"
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
@@ -8,6 +9,8 @@
 
 namespace qv {
 namespace {
+
+using test_support::LocationOfCodingError;
 
 // The group's operations without a store.
 class MemoryGroup : public QvPersistentPreference {
@@ -19,15 +22,6 @@ public:
 
 std::int32_t Loc(std::int32_t line) {
     return MakeLocationCode(line, SourceFile::QvPersistentPreference);
-}
-
-std::int32_t LocationOfCodingError(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const QvCodingError& e) {
-        return e.GetLocationCode();
-    }
-    return 0;
 }
 
 TEST(PreferenceValue, ReadingAnotherKindIsACodingError) {
