@@ -1,16 +1,38 @@
 #include <cstdio>
+#include <iostream>
+#include <optional>
 
+#include "app/ConsolePorts.h"
+#include "app/Startup.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
 
 int main(int argc, char** argv) {
-    qv::ZoCmdLineInfo cmdLine;
-    cmdLine.Parse(argc - 1, argv + 1);
-    if (cmdLine.IsVersion()) {
-        std::printf("%s\n", qv::ZoApp::GetVersionBanner().c_str());
-        return 0;
+    qv::ZoCmdLineInfo commandLine;
+    commandLine.Parse(argc - 1, argv + 1);
+
+    // Until the desktop exists every run has the console's ports.
+    qv::ConsolePrompt prompt(std::cerr);
+    qv::ConsoleDialogs dialogs;
+    qv::ConsoleFrame frame;
+    qv::ConsoleUpdaterOpener updater(std::cerr);
+    qv::AppPorts ports{&prompt, &dialogs, &frame, &updater, nullptr, &std::cerr};
+    qv::ZoApp app(ports);
+    // The batch runs come with the document; until then they end here.
+    class Host : public qv::IStartupHost {
+    public:
+        std::optional<int> RunBatch(const qv::ZoCmdLineInfo&) override {
+            std::cerr << "The batch runs (config, disco, convert) are not available in this build.\n";
+            return 1;
+        }
+    } host;
+
+    const qv::StartupResult started = qv::RunStartup(app, commandLine, host, std::cout);
+    int exitCode = started.exitCode;
+    if (started.outcome == qv::StartupResult::Outcome::Running) {
+        std::cerr << "The desktop window is not available yet; use -version.\n";
+        exitCode = 2;
     }
-    std::fprintf(stderr,
-                 "The desktop window is not available yet; use -version.\n");
-    return 2;
+    app.ExitInstance();
+    return exitCode;
 }

@@ -1,28 +1,65 @@
 #include "app/ZoCmdLineInfo.h"
 
-#include <algorithm>
-#include <cctype>
+#include <array>
+#include <utility>
+
+#include "foundation/TextHelpers.h"
 
 namespace qv {
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+constexpr const char* kVersion = "version";
+constexpr std::array<std::pair<const char*, ZoCmdLineInfo::PathOption>, 4> kPathOptions{{
+    {"ini", ZoCmdLineInfo::PathOption::Ini},
+    {"config", ZoCmdLineInfo::PathOption::Config},
+    {"disco", ZoCmdLineInfo::PathOption::Disco},
+    {"convert", ZoCmdLineInfo::PathOption::Convert},
+}};
 
 }  // namespace
 
-bool ZoCmdLineInfo::IsKnownOption(std::string_view name) { return EqualsNoCase(name, "version"); }
+bool ZoCmdLineInfo::IsKnownOption(std::string_view name) {
+    if (EqualsNoCase(name, kVersion) || IsStandardOption(name)) return true;
+    for (const auto& [optionName, option] : kPathOptions) {
+        if (EqualsNoCase(name, optionName)) return true;
+    }
+    return false;
+}
 
-void ZoCmdLineInfo::ParseParam(std::string_view item, bool isSwitch, bool /*isLast*/) {
-    if (isSwitch && EqualsNoCase(item, "version")) {
-        version_ = true;
+ZoCmdLineInfo::Option* ZoCmdLineInfo::OptionOf(PathOption option) {
+    switch (option) {
+        case PathOption::Ini: return &ini_;
+        case PathOption::Config: return &config_;
+        case PathOption::Disco: return &disco_;
+        case PathOption::Convert: return &convert_;
+        case PathOption::None: break;
+    }
+    return nullptr;
+}
+
+void ZoCmdLineInfo::ParseParam(std::string_view item, bool isSwitch, bool isLast) {
+    if (isSwitch && waiting_ == PathOption::None) {
+        if (EqualsNoCase(item, kVersion)) {
+            version_ = true;
+            return;
+        }
+        for (const auto& [name, option] : kPathOptions) {
+            if (EqualsNoCase(item, name)) {
+                OptionOf(option)->given = true;
+                waiting_ = option;
+                return;
+            }
+        }
+        ParseStandardParam(item, isSwitch, isLast);
         return;
     }
-    unhandled_.emplace_back(isSwitch ? "-" + std::string(item) : std::string(item));
+    if (!isSwitch && waiting_ != PathOption::None) {
+        OptionOf(waiting_)->path = std::string(item);
+        waiting_ = PathOption::None;
+        return;
+    }
+    // A switch while a path is awaited, or a plain item while none is.
+    ParseStandardParam(item, isSwitch, isLast);
 }
 
 void ZoCmdLineInfo::Parse(int argc, const char* const* argv) {

@@ -24,6 +24,7 @@ inline constexpr int TextHelpers = 99;
 
 // app: 40-59
 inline constexpr int ZoApp = 45;
+inline constexpr int QvPersistentPreference = 47;
 
 // model: 100-199
 inline constexpr int ConfigNode = 18;
@@ -102,7 +103,7 @@ inline constexpr int QvNullFrame = 500;
 // Every number above, for the uniqueness test. Add each new number here too.
 inline constexpr std::array kAll{
     EnumerationTexts, QvError, TextHelpers,
-    ZoApp,
+    ZoApp, QvPersistentPreference,
     ConfigNode, BindableNode, QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
     Board, ZoSignal, VirtualChannel, LocalPreset,
     Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices,

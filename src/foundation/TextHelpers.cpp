@@ -235,3 +235,14 @@ std::vector<fs::path> FileSearchFolders() {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace qv

@@ -65,6 +65,9 @@ int LabelNumber(std::string_view label);
 // raise QvCodingError.
 std::string ChannelLabel(int direction, int number);
 
+// True when the texts are equal but for the letter case of ASCII letters.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 // File location. A file is looked for under its name as given (relative names
 // against the current directory), then in each of the file-search folders in
 // order; a name that climbs out of a folder ("..") is not looked for there.

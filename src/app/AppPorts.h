@@ -1,0 +1,97 @@
+#pragma once
+// The ports through which the application core reaches a person: boxes and
+// questions, dialogs, the main window, the browser. The desktop implements
+// them with Qt; batch runs and automation use the console forms
+// (ConsolePorts.h), which never wait for anyone; tests use scripted forms.
+
+#include <optional>
+
+#include "foundation/InformationUI.h"
+#include <string>
+#include <vector>
+
+namespace qv {
+
+enum class PromptIcon { None, Information, Warning, Error, Question };
+
+enum class PromptAnswer { Ok, Yes, No, Cancel };
+
+enum class QuestionButtons { YesNo, YesNoCancel };
+
+struct Question {
+    std::string text;
+    QuestionButtons buttons = QuestionButtons::YesNo;
+    PromptIcon icon = PromptIcon::Question;
+    // The answer taken when nobody can be asked (batch runs, automation):
+    // the one that changes nothing.
+    PromptAnswer unattended = PromptAnswer::No;
+    // Empty: the application's name.
+    std::string caption;
+};
+
+// Message boxes and questions.
+class IPrompt {
+public:
+    virtual ~IPrompt() = default;
+    // A box with one OK button; an empty caption is the application's name.
+    virtual void Message(const std::string& text, PromptIcon icon,
+                         const std::string& caption = {}) = 0;
+    // Answers Yes or No (YesNo), or Yes, No or Cancel (YesNoCancel).
+    virtual PromptAnswer Ask(const Question& question) = 0;
+};
+
+// A file filter as the file dialogs show it: "ZCF Files (*.zcf)" and "*.zcf".
+struct FileFilter {
+    std::string label;
+    std::string pattern;
+};
+
+struct FileDialogRequest {
+    std::string title;
+    std::string folder;       // where the dialog starts; empty: the dialog's own choice
+    std::string fileName;     // the name proposed
+    std::string extension;    // appended to a name typed without one (".zcf")
+    std::vector<FileFilter> filters;
+};
+
+// The program's dialogs. Each command issue adds the typed methods of the
+// dialogs it opens; an empty answer means Cancel.
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+    virtual std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) = 0;
+};
+
+// The main window as commands and workers' results see it.
+class IFrame {
+public:
+    virtual ~IFrame() = default;
+    virtual void SetStatusText(const std::string& text) = 0;
+    // A repeating timer; starting an id that runs restarts it.
+    virtual void StartTimer(int timerId, int milliseconds) = 0;
+    virtual void StopTimer(int timerId) = 0;
+    // Nested calls: the cursor is back after as many ends as begins.
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    // Shows the error dialog on top, or hides it.
+    virtual void ShowErrorDialog(bool show) = 0;
+};
+
+// An error list with a window: the error dialog of the desktop. Start-up
+// turns off the "Hide" button of the list that shows the hardware database's
+// errors.
+class IErrorDialog : public InformationUI {
+public:
+    virtual void SetHideButtonEnabled(bool enabled) = 0;
+};
+
+// Opens the hardware-database updater's page for the person to read; it never
+// downloads or runs anything itself.
+class IUpdaterOpener {
+public:
+    virtual ~IUpdaterOpener() = default;
+    virtual void OpenUpdaterPage(const std::string& address) = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,95 @@
+#pragma once
+#include <deque>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/AppPorts.h"
+#include "app/ZoApp.h"
+
+namespace qv::test_support {
+
+// Boxes and questions: records each one and answers questions from a script,
+// in order. A question beyond the script fails the test's expectations by
+// throwing.
+class ScriptedPrompt : public IPrompt {
+public:
+    struct Shown {
+        std::string text;
+        PromptIcon icon;
+    };
+
+    void Message(const std::string& text, PromptIcon icon, const std::string& /*caption*/) override {
+        messages.push_back({text, icon});
+    }
+    PromptAnswer Ask(const Question& question) override {
+        questions.push_back(question);
+        if (answers.empty()) throw std::logic_error("unscripted question: " + question.text);
+        const PromptAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::deque<PromptAnswer> answers;
+    std::vector<Shown> messages;
+    std::vector<Question> questions;
+};
+
+// File dialogs answering from a script (nothing: Cancel).
+class ScriptedDialogs : public IDialogs {
+public:
+    std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override {
+        requests.push_back(request);
+        return Next();
+    }
+    std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override {
+        requests.push_back(request);
+        return Next();
+    }
+
+    std::deque<std::optional<std::string>> answers;
+    std::vector<FileDialogRequest> requests;
+
+private:
+    std::optional<std::string> Next() {
+        if (answers.empty()) return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+// The main window's calls, in order ("status:...", "start:<id>:<ms>", ...).
+class RecordingFrame : public IFrame {
+public:
+    void SetStatusText(const std::string& text) override { calls.push_back("status:" + text); }
+    void StartTimer(int id, int ms) override {
+        calls.push_back("start:" + std::to_string(id) + ":" + std::to_string(ms));
+    }
+    void StopTimer(int id) override { calls.push_back("stop:" + std::to_string(id)); }
+    void BeginWaitCursor() override { calls.push_back("wait"); }
+    void EndWaitCursor() override { calls.push_back("endwait"); }
+    void ShowErrorDialog(bool show) override { calls.push_back(show ? "errors:show" : "errors:hide"); }
+    std::vector<std::string> calls;
+};
+
+class RecordingUpdater : public IUpdaterOpener {
+public:
+    void OpenUpdaterPage(const std::string& address) override { opened.push_back(address); }
+    std::vector<std::string> opened;
+};
+
+// One set of scripted ports with a captured diagnostics stream.
+struct ScriptedPorts {
+    ScriptedPrompt prompt;
+    ScriptedDialogs dialogs;
+    RecordingFrame frame;
+    RecordingUpdater updater;
+    std::ostringstream diagnostics;
+
+    AppPorts Ports() { return {&prompt, &dialogs, &frame, &updater, nullptr, &diagnostics}; }
+};
+
+}  // namespace qv::test_support
