@@ -59,11 +59,13 @@ inline constexpr const char* kMissingDestinationChannel =
 // Number, then the name of the node.
 inline constexpr const char* kInvalidVMNumber =
     "Invalid or reserved VM Number found: VM #{} belonging to {}";
-inline constexpr const char* kDuplicateVMNumber = "Duplicate VM Number found: VM #{} belonging to {}";
+inline constexpr const char* kDuplicateVMNumber =
+    "Duplicate VM Number found: VM #{} belonging to {}";
 // The owner of a candidate VM number.
 inline constexpr const char* kCandidateVMOwner = "TestValue";
 // "Input" or "Output", the connector's name, the enclosure's name.
-inline constexpr const char* kConnectorNotUsed = "{} Connector {} in Enclosure {} never used in any VM\n";
+inline constexpr const char* kConnectorNotUsed =
+    "{} Connector {} in Enclosure {} never used in any VM\n";
 // "Input", "Output" or "Bi-directional", the connector's normalized number, the
 // enclosure's name, the VM's number.
 inline constexpr const char* kConnectorUsedTwice =
@@ -72,7 +74,8 @@ inline constexpr const char* kInput = "Input";
 inline constexpr const char* kOutput = "Output";
 inline constexpr const char* kBidirectional = "Bi-directional";
 // The node type's text.
-inline constexpr const char* kUnexpectedNodeType = "Unexpected node type: {} --> expected VirtualMatrix";
+inline constexpr const char* kUnexpectedNodeType =
+    "Unexpected node type: {} --> expected VirtualMatrix";
 // A connector whose enclosure the model does not hold: the enclosure's name,
 // then the connector's.
 inline constexpr const char* kUnknownEnclosure =

@@ -66,7 +66,8 @@ public:
         for (const auto& channel : channels) {
             inChannel.clear();
             for (const auto& [signal, connector] : channel->GetConnectorMap()) {
-                if (!connector || !ChannelsTakeConnector(direction, connector->GetDirection())) continue;
+                if (!connector || !ChannelsTakeConnector(direction, connector->GetDirection()))
+                    continue;
                 if (std::find(inChannel.begin(), inChannel.end(), connector) != inChannel.end()) {
                     continue;
                 }
@@ -168,8 +169,8 @@ bool NetworkValidator::ValidateNetwork() {
 // --- The validator's own checks ------------------------------------------------------
 
 void NetworkValidator::AddError(const std::string& text) const {
-    errors_.Add(QvError(text.c_str(), ErrorClass_UnknownQvError, 0, 0, QV_LOC(kFile),
-                        ErrorRating_Error));
+    errors_.Add(
+        QvError(text.c_str(), ErrorClass_UnknownQvError, 0, 0, QV_LOC(kFile), ErrorRating_Error));
 }
 
 void NetworkValidator::AddWarning(const std::string& text) const {
@@ -204,8 +205,8 @@ void NetworkValidator::CheckBindTargets(const ConfigNode& device) {
     for (const ConfigNode* enclosure : enclosures) {
         if (!bindable->IsBoundTo(*enclosure)) continue;
         if (!CheckAddress(*enclosure)) {
-            AddError(Format(vtexts::kBindTargetWithoutAddress, enclosure->GetName(),
-                            device.GetName()));
+            AddError(
+                Format(vtexts::kBindTargetWithoutAddress, enclosure->GetName(), device.GetName()));
         }
     }
 }
@@ -366,8 +367,8 @@ void NetworkValidator::ReportLoopingVM(LoopingVMReport& report) {
 }
 
 bool NetworkValidator::WantsNodeParts() const {
-    for (VisitKey key : {VisitKey::Connector, VisitKey::SerialPort, VisitKey::Slot,
-                         VisitKey::VirtualChannel}) {
+    for (VisitKey key :
+         {VisitKey::Connector, VisitKey::SerialPort, VisitKey::Slot, VisitKey::VirtualChannel}) {
         if (!registrations_[static_cast<std::size_t>(key)].empty()) return true;
     }
     return false;

@@ -58,13 +58,12 @@ void UniqueVMNumbers::Check(std::uint16_t number, const std::string& name) {
 
 // --- UniqueAddress ---------------------------------------------------------------------
 
-UniqueAddress::UniqueAddress(std::string name, NetworkValidator* validator,
-                             std::uint32_t candidate)
+UniqueAddress::UniqueAddress(std::string name, NetworkValidator* validator, std::uint32_t candidate)
     : ValidationTest(std::move(name), validator, SourceFile::AddressUniquenessTest),
       candidate_(candidate) {
-    for (VisitKey key : {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM,
-                         VisitKey::Enclosure, VisitKey::Controller, VisitKey::Bindable,
-                         VisitKey::PushbuttonController}) {
+    for (VisitKey key :
+         {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM, VisitKey::Enclosure,
+          VisitKey::Controller, VisitKey::Bindable, VisitKey::PushbuttonController}) {
         RegisterFor(key);
     }
 }
@@ -105,8 +104,7 @@ void UniqueAddress::Check(std::uint32_t address, const std::string& name) {
         candidate_ == 0 ? !seen_.emplace(address, name).second : address == candidate_;
     if (!duplicate) return;
     ReportModelError(ZoModelError::ErrorType_DuplicateQvNetID,
-                     ErrorDetail{static_cast<std::int64_t>(address)}, ErrorRating_Error,
-                     __LINE__);
+                     ErrorDetail{static_cast<std::int64_t>(address)}, ErrorRating_Error, __LINE__);
 }
 
 // --- UniqueAbbreviation ----------------------------------------------------------------
@@ -115,9 +113,9 @@ UniqueAbbreviation::UniqueAbbreviation(std::string name, NetworkValidator* valid
                                        std::string candidate)
     : ValidationTest(std::move(name), validator, SourceFile::AbbreviationUniquenessTest),
       candidate_(std::move(candidate)) {
-    for (VisitKey key : {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM,
-                         VisitKey::Enclosure, VisitKey::Controller, VisitKey::Bindable,
-                         VisitKey::Signal}) {
+    for (VisitKey key :
+         {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM, VisitKey::Enclosure,
+          VisitKey::Controller, VisitKey::Bindable, VisitKey::Signal}) {
         RegisterFor(key);
     }
 }

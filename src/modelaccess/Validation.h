@@ -21,10 +21,10 @@ class QvException;
 // visit operation it calls (ValidationTest). Keys 4 to 6 are reserved: no
 // report reaches them.
 enum class VisitKey : std::int32_t {
-    Bindable = 0,              // ReportBindable -> VisitBindable
-    Connector = 1,             // ReportConnector -> VisitConnector
-    Controller = 2,            // ReportController -> VisitController
-    Enclosure = 3,             // ReportEnclosure, ReportMatrixFrame -> VisitEnclosure
+    Bindable = 0,    // ReportBindable -> VisitBindable
+    Connector = 1,   // ReportConnector -> VisitConnector
+    Controller = 2,  // ReportController -> VisitController
+    Enclosure = 3,   // ReportEnclosure, ReportMatrixFrame -> VisitEnclosure
     Reserved4 = 4,
     Reserved5 = 5,
     Reserved6 = 6,

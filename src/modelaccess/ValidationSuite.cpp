@@ -11,9 +11,9 @@ std::vector<ValidationTestKind> TestsOfMode(ValidationMode mode) {
     using K = ValidationTestKind;
     switch (mode) {
         case ValidationMode::Full:
-            return {K::UniqueVMNumbers,      K::UniqueAddress,   K::UniqueAbbreviation,
-                    K::ValidAbbreviation,    K::ConnectorUsed,   K::ConnectorGrouped,
-                    K::CombinedSignals,      K::Consistent422Signals, K::RemapKeys};
+            return {K::UniqueVMNumbers,   K::UniqueAddress,        K::UniqueAbbreviation,
+                    K::ValidAbbreviation, K::ConnectorUsed,        K::ConnectorGrouped,
+                    K::CombinedSignals,   K::Consistent422Signals, K::RemapKeys};
         case ValidationMode::Communication:
         case ValidationMode::Password:
         case ValidationMode::Binding:
@@ -23,8 +23,8 @@ std::vector<ValidationTestKind> TestsOfMode(ValidationMode mode) {
         case ValidationMode::Hardware:
             return {K::UniqueAddress, K::UniqueAbbreviation, K::ValidAbbreviation};
         case ValidationMode::VirtualMatrix:
-            return {K::UniqueVMNumbers,   K::UniqueAddress,  K::UniqueAbbreviation,
-                    K::ValidAbbreviation, K::ConnectorUsed,  K::ConnectorGrouped,
+            return {K::UniqueVMNumbers,   K::UniqueAddress, K::UniqueAbbreviation,
+                    K::ValidAbbreviation, K::ConnectorUsed, K::ConnectorGrouped,
                     K::CombinedSignals};
         case ValidationMode::Namespace:
         case ValidationMode::LocalPreset:

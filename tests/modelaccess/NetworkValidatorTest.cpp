@@ -65,11 +65,14 @@ private:
     Strings* log_;
 };
 
-const std::vector<VisitKey> kEveryKey{
-    VisitKey::Bindable,   VisitKey::Connector,      VisitKey::Controller,    VisitKey::Enclosure,
-    VisitKey::Reserved4,  VisitKey::Reserved5,      VisitKey::Reserved6,
-    VisitKey::PushbuttonController, VisitKey::SerialPort, VisitKey::Signal, VisitKey::Slot,
-    VisitKey::VirtualChannel, VisitKey::VirtualMatrix, VisitKey::MSRVM,  VisitKey::LoopingVM};
+const std::vector<VisitKey> kEveryKey{VisitKey::Bindable,      VisitKey::Connector,
+                                      VisitKey::Controller,    VisitKey::Enclosure,
+                                      VisitKey::Reserved4,     VisitKey::Reserved5,
+                                      VisitKey::Reserved6,     VisitKey::PushbuttonController,
+                                      VisitKey::SerialPort,    VisitKey::Signal,
+                                      VisitKey::Slot,          VisitKey::VirtualChannel,
+                                      VisitKey::VirtualMatrix, VisitKey::MSRVM,
+                                      VisitKey::LoopingVM};
 
 class Validator : public test::validation::ValidationModelTest {};
 
@@ -77,7 +80,8 @@ TEST_F(Validator, AModelWithoutVirtualMatricesPassesWithAWarning) {
     Add(model, MakeFrame("Studio", 0x10));
     NetworkValidator validator(errors, model);
     EXPECT_TRUE(validator.ValidateNetwork());
-    EXPECT_EQ(Texts(errors), Strings{"warning: There are no Virtual Matricies in the current Model."});
+    EXPECT_EQ(Texts(errors),
+              Strings{"warning: There are no Virtual Matricies in the current Model."});
     EXPECT_EQ(errors.Count(ErrorRating_Warning), 1);
 }
 
@@ -233,14 +237,14 @@ TEST_F(Validator, DispatchByKeyInRegistrationOrder) {
     Enclosure& studio = Add(model, MakeFrame("Studio", 0x10));
     auto& desk = Add(model, MakePanel("Desk", 0x30));
     ASSERT_EQ(desk.BindToEnclosure(studio), 1u);
-    Add(model, std::make_unique<EightWMB>(
-                   EnclosureRecord{"Frame", "", 0, ZoCoreRootNode_8WMBa, 0x11}));
+    Add(model,
+        std::make_unique<EightWMB>(EnclosureRecord{"Frame", "", 0, ZoCoreRootNode_8WMBa, 0x11}));
     AddVM(3, "Show", studio, {1}, {1});
     Add(model, std::make_unique<MSR_VM>(7, "Meta", "M"));
     Add(model, std::make_unique<Looping_VM>(8, "Loop", "L"));
     Add(model, MakeAccessory("PSU", 0x41));
-    Add(model, std::make_unique<PushbuttonController>(ZoCoreRootNode_8x4JWController, 0x32,
-                                                      "JW", "JW label"));
+    Add(model, std::make_unique<PushbuttonController>(ZoCoreRootNode_8x4JWController, 0x32, "JW",
+                                                      "JW label"));
 
     Strings log;
     NetworkValidator validator(errors, model);
@@ -250,11 +254,10 @@ TEST_F(Validator, DispatchByKeyInRegistrationOrder) {
     // The frame of two IO slots has serial ports; the EightWMB has no IO
     // slots and reports its centre slots.
     EXPECT_EQ(log, (Strings{"all: signal V", "all: enclosure Studio", "all: port", "all: slot",
-                            "all: connector", "all: slot", "all: connector",
-                            "all: controller Desk", "all: enclosure Frame", "all: port",
-                            "all: slot", "all: vm Show", "vms: vm Show", "all: channel",
-                            "all: msrvm Meta", "all: looping Loop", "all: bindable PSU",
-                            "all: pushbutton JW"}));
+                            "all: connector", "all: slot", "all: connector", "all: controller Desk",
+                            "all: enclosure Frame", "all: port", "all: slot", "all: vm Show",
+                            "vms: vm Show", "all: channel", "all: msrvm Meta", "all: looping Loop",
+                            "all: bindable PSU", "all: pushbutton JW"}));
 }
 
 TEST_F(Validator, NodePartsAreWalkedOnlyWhenATestWantsThem) {
@@ -267,7 +270,9 @@ TEST_F(Validator, NodePartsAreWalkedOnlyWhenATestWantsThem) {
     Strings log;
     NetworkValidator validator(errors, model);
     validator.Add<RecordingTest>(
-        "tops", std::vector<VisitKey>{VisitKey::Enclosure, VisitKey::Controller, VisitKey::VirtualMatrix}, &log);
+        "tops",
+        std::vector<VisitKey>{VisitKey::Enclosure, VisitKey::Controller, VisitKey::VirtualMatrix},
+        &log);
     EXPECT_FALSE(validator.WantsNodeParts());
     EXPECT_TRUE(validator.Validate());
     EXPECT_EQ(log, (Strings{"tops: enclosure Studio", "tops: controller Desk", "tops: vm Show"}));

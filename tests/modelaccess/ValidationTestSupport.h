@@ -65,8 +65,8 @@ protected:
     VirtualMatrix& AddVM(std::uint16_t number, const std::string& name, Enclosure& frame,
                          const std::vector<std::uint16_t>& sources,
                          const std::vector<std::uint16_t>& destinations) {
-        auto vm = std::make_unique<VirtualMatrix>(number, name, name + " label",
-                                                  SignalMatrixMap{{video.get(), frame.GetMatrix(1)}});
+        auto vm = std::make_unique<VirtualMatrix>(
+            number, name, name + " label", SignalMatrixMap{{video.get(), frame.GetMatrix(1)}});
         for (std::uint16_t n : sources) {
             vm->AddSourceChannel(n);
             vm->AssignConnector(ChannelDirection::Source, n, &frame, video.get(), n, 0);

@@ -40,7 +40,8 @@ using Strings = std::vector<std::string>;
 class InjectingTest : public ValidationTest {
 public:
     InjectingTest(std::string name, NetworkValidator* validator, ConnectorReport report)
-        : ValidationTest(std::move(name), validator), validator_(*validator),
+        : ValidationTest(std::move(name), validator),
+          validator_(*validator),
           report_(std::move(report)) {
         RegisterFor(VisitKey::Enclosure);
     }
@@ -174,28 +175,26 @@ TEST_F(Tests, AbbreviationsOfBoundDevicesAndPanelsAreNotCompared) {
 // --- ValidAbbreviation -----------------------------------------------------------------
 
 TEST_F(Tests, ForbiddenCharactersInNamesAndLabels) {
-    Enclosure& studio =
-        Add(model, std::make_unique<Enclosure>(
-                       EnclosureRecord{"Stu'dio", "Main <room>", 2, ZoCoreRootNode_Torvane, 0x10}));
+    Enclosure& studio = Add(model, std::make_unique<Enclosure>(EnclosureRecord{
+                                       "Stu'dio", "Main <room>", 2, ZoCoreRootNode_Torvane, 0x10}));
     studio.PopulateGenericBoards();
     studio.RebuildConnectorLists();
     ASSERT_TRUE(studio.CreateMatrixFactory()->CreateMatrices());
     AddVM(1, "A=B", studio, {1}, {1});
     auto& desk = Add(model, MakePanel("Desk?", 0x30));  // bound: still checked
     ASSERT_EQ(desk.BindToEnclosure(studio), 1u);
-    Add(model, std::make_unique<PushbuttonController>(ZoCoreRootNode_8x4JWController, 0x32,
-                                                      "J\\W", "JW label"));
+    Add(model, std::make_unique<PushbuttonController>(ZoCoreRootNode_8x4JWController, 0x32, "J\\W",
+                                                      "JW label"));
     NetworkValidator validator(errors, model);
     validator.Add<ValidAbbreviation>("Valid Abbreviation Test");
     EXPECT_FALSE(Run(validator));
     // The name, then the label; the test nodes' labels carry their names.
-    EXPECT_EQ(Texts(errors), (Strings{"error: Invalid Abbreviation: Stu'dio",
-                                      "error: Invalid Abbreviation: Main <room>",
-                                      "error: Invalid Abbreviation: Desk?",
-                                      "error: Invalid Abbreviation: Desk? label",
-                                      "error: Invalid Abbreviation: A=B",
-                                      "error: Invalid Abbreviation: A=B label",
-                                      "error: Invalid Abbreviation: J\\W"}));
+    EXPECT_EQ(
+        Texts(errors),
+        (Strings{"error: Invalid Abbreviation: Stu'dio", "error: Invalid Abbreviation: Main <room>",
+                 "error: Invalid Abbreviation: Desk?", "error: Invalid Abbreviation: Desk? label",
+                 "error: Invalid Abbreviation: A=B", "error: Invalid Abbreviation: A=B label",
+                 "error: Invalid Abbreviation: J\\W"}));
     EXPECT_EQ(FileOf(errors.Errors().front()->GetLocationCode()), 990);
 }
 
@@ -221,8 +220,9 @@ TEST_F(Tests, UnusedConnectors) {
     EXPECT_TRUE(Run(validator));  // warnings only
     const Strings texts = Texts(errors);
     ASSERT_EQ(texts.size(), 30u);
-    EXPECT_EQ(texts.front(),
-              "warning: Input Connector Studio *_IN_002 in Enclosure Studio never used in any VM\n");
+    EXPECT_EQ(
+        texts.front(),
+        "warning: Input Connector Studio *_IN_002 in Enclosure Studio never used in any VM\n");
     EXPECT_EQ(texts.back(),
               "warning: Output Connector Studio *_OUT_016 in Enclosure Studio never used in any "
               "VM\n");
@@ -241,8 +241,9 @@ TEST_F(Tests, ConnectorsOutsideAReplicatedMatrixAreNotReported) {
     EXPECT_TRUE(Run(validator));
     const Strings texts = Texts(errors);
     ASSERT_EQ(texts.size(), 8u);
-    EXPECT_EQ(texts[3],
-              "warning: Input Connector Studio *_IN_004 in Enclosure Studio never used in any VM\n");
+    EXPECT_EQ(
+        texts[3],
+        "warning: Input Connector Studio *_IN_004 in Enclosure Studio never used in any VM\n");
     EXPECT_EQ(texts[4],
               "warning: Output Connector Studio *_OUT_001 in Enclosure Studio never used in any "
               "VM\n");
@@ -309,10 +310,11 @@ TEST_F(Tests, AConnectorTwiceInOneVirtualMatrix) {
     NetworkValidator validator(errors, model);
     validator.Add<ConnectorGrouped>("Connectors only assigned once per grouping test");
     EXPECT_TRUE(Run(validator));
-    EXPECT_EQ(Texts(errors),
-              (Strings{"warning: Input Connector #1 in Enclosure Studio used more than once in VM 3\n",
-                       "warning: Output Connector #1 in Enclosure Studio used more than once in VM "
-                       "3\n"}));
+    EXPECT_EQ(
+        Texts(errors),
+        (Strings{"warning: Input Connector #1 in Enclosure Studio used more than once in VM 3\n",
+                 "warning: Output Connector #1 in Enclosure Studio used more than once in VM "
+                 "3\n"}));
     EXPECT_EQ(Types().front(), ZoModelError::ErrorType_Validation_MultipleConnectorUsePerVM);
     EXPECT_EQ(FileOf(errors.Errors().front()->GetLocationCode()), 995);
 }
@@ -399,9 +401,12 @@ TEST_F(Tests, BreakawaysOfCombinedSignals) {
           "will result in an unusable signal.",
           "warning: " + rgb},
          rgb + advice},
-        {"HD-15", {"QJ_HD-15_2"}, {"warning: Individual routing (breakaway) of any digital "
-                                   "generation HD-15 video signal will result in an unusable "
-                                   "signal."}, ""},
+        {"HD-15",
+         {"QJ_HD-15_2"},
+         {"warning: Individual routing (breakaway) of any digital "
+          "generation HD-15 video signal will result in an unusable "
+          "signal."},
+         ""},
     };
     CombinedSignalValidation check("Combined Signal Test", nullptr);
     for (const Case& c : cases) {
@@ -510,8 +515,7 @@ TEST_F(Tests, OnlyValidKeysAreMapped) {
     index.SetChannel(1);
     RemapButton preset(ZoCoreKeyClass_GlobalPreset, 5);
     preset.SetGlobalPreset(2);
-    const auto maps =
-        RemapKeyValidation::MapKeys({vmKey, noVM, source, noChannel, index, preset});
+    const auto maps = RemapKeyValidation::MapKeys({vmKey, noVM, source, noChannel, index, preset});
     using Map = std::map<std::uint16_t, std::uint16_t>;
     EXPECT_EQ(maps.vmKeys, (Map{{0, 4}}));
     EXPECT_EQ(maps.sourceKeys, (Map{{2, 2}}));
@@ -543,13 +547,13 @@ TEST_F(Tests, TheTestsOfEachMode) {
     for (std::size_t i = 0; i < validator.GetSuite().GetTestCount(); ++i) {
         names.push_back(validator.GetSuite().GetTest(i).GetName());
     }
-    EXPECT_EQ(names, (Strings{"Unique VM Number Test", "Unique QvNet Address Test",
-                              "Unique QvNet Abbreviation Test", "Valid Abbreviation Test",
-                              "Connectors all used once test",
-                              "Connectors only assigned once per grouping test",
-                              "Combined Signal Test",
-                              "422 flags must be consistent across physical matrices",
-                              "Keys are mapped to valid VMs and Channels test"}));
+    EXPECT_EQ(
+        names,
+        (Strings{"Unique VM Number Test", "Unique QvNet Address Test",
+                 "Unique QvNet Abbreviation Test", "Valid Abbreviation Test",
+                 "Connectors all used once test", "Connectors only assigned once per grouping test",
+                 "Combined Signal Test", "422 flags must be consistent across physical matrices",
+                 "Keys are mapped to valid VMs and Channels test"}));
 }
 
 TEST_F(Tests, AFullValidationPerMode) {
