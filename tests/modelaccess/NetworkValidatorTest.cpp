@@ -285,6 +285,52 @@ TEST_F(Validator, NodePartsAreWalkedOnlyWhenATestWantsThem) {
     }
 }
 
+// Records what a walk hands over, wanting the parts of nodes or not.
+struct PartsRecorder : Reporter {
+    explicit PartsRecorder(bool parts) : parts(parts) {}
+    bool WantsNodeParts() const override { return parts; }
+    void ReportEnclosure(EnclosureReport& r) override { Log("enclosure " + r.name); }
+    void ReportMatrixFrame(MatrixFrameReport& r) override { Log("frame " + r.name); }
+    void ReportController(ControllerReport& r) override { Log("controller " + r.name); }
+    void ReportSerialPort(SerialPortReport& /*r*/) override { Log("port"); }
+    void ReportIOSlot(SlotReport& /*r*/) override { Log("slot"); }
+    void ReportCenterSlot(SlotReport& /*r*/) override { Log("centre slot"); }
+    void ReportCPUSlot(SlotReport& /*r*/) override { Log("cpu slot"); }
+    void ReportConnector(ConnectorReport& /*r*/) override { Log("connector"); }
+    void ReportMatrix(MatrixReport& /*r*/) override { Log("matrix"); }
+    void ReportVirtualMatrix(VirtualMatrixReport& r) override { Log("vm " + r.name); }
+    void ReportVirtualChannel(VirtualChannelReport& /*r*/) override { Log("channel"); }
+    void ReportLocalPreset(LocalPresetReport& /*r*/) override { Log("preset"); }
+    void Log(const std::string& what) {
+        if (seen.empty() || seen.back() != what) seen.push_back(what);
+    }
+    bool parts;
+    Strings seen;
+};
+
+TEST_F(Validator, NodesReportTheirPartsToVisitorsThatWantThem) {
+    Enclosure& studio = Add(model, MakeFrame("Studio", 0x10));
+    auto& desk = Add(model, MakePanel("Desk", 0x30));
+    ASSERT_EQ(desk.BindToEnclosure(studio), 1u);
+    auto& frame = Add(model, std::make_unique<EightWMB>(
+                                 EnclosureRecord{"Frame", "", 0, ZoCoreRootNode_8WMBa, 0x11}));
+    VirtualMatrix& show = AddVM(3, "Show", studio, {1}, {1});
+    ASSERT_TRUE(show.AddLocalPreset(1, "Open", "o"));
+
+    PartsRecorder all(true);
+    PartsRecorder tops(false);
+    for (PartsRecorder* recorder : {&all, &tops}) {
+        studio.Accept(*recorder);
+        frame.Accept(*recorder);
+        show.Accept(*recorder);
+    }
+    EXPECT_EQ(all.seen, (Strings{"enclosure Studio", "port", "slot", "connector", "slot",
+                                 "connector", "controller Desk", "matrix", "frame Frame", "port",
+                                 "centre slot", "cpu slot", "vm Show", "channel", "preset"}));
+    EXPECT_EQ(tops.seen,
+              (Strings{"enclosure Studio", "controller Desk", "frame Frame", "vm Show"}));
+}
+
 // A test that was registered but never added is not running: its first visit
 // refuses and ends the walk, which still passes (the refusal is a warning).
 TEST_F(Validator, ATestThatIsNotRunningEndsTheWalk) {
