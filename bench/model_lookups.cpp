@@ -9,11 +9,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "IterationTimes.h"
 #include "model/AbstractAccessory.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
@@ -50,8 +50,8 @@ public:
                 model.InsertNode(std::make_unique<qv::Enclosure>(
                     qv::EnclosureRecord{name, "", 4, qv::ZoCoreRootNode_16W, address}));
             } else if (i % 5 == 1) {
-                model.InsertNode(std::make_unique<qv::VirtualMatrix>(
-                    static_cast<std::uint16_t>(i), name, name));
+                model.InsertNode(
+                    std::make_unique<qv::VirtualMatrix>(static_cast<std::uint16_t>(i), name, name));
             } else {
                 model.InsertNode(std::make_unique<BenchAccessory>(name, address));
             }
@@ -120,37 +120,21 @@ BENCHMARK(PlainWalk);
 BENCHMARK(FindNodeByName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindNodeByAddress)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of each benchmark as it reports them.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TimeReporter reporter;
+    qv::bench::IterationTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto walk = reporter.seconds.find("PlainWalk");
-    if (walk == reporter.seconds.end() || walk->second <= 0) return 0;
+    const double walk = reporter.Seconds("PlainWalk");
+    if (walk <= 0) return 0;
     for (const char* lookup : {"FindNodeByName", "FindNodeByAddress"}) {
-        const auto it = reporter.seconds.find(lookup);
-        if (it == reporter.seconds.end()) continue;
+        const double seconds = reporter.Seconds(lookup);
+        if (seconds <= 0) continue;
         std::printf("%d %s calls on %d nodes: %.1f us, one plain walk: %.1f us, ratio %.2f\n",
-                    kLookups, lookup, kNodes, it->second * 1e6, walk->second * 1e6,
-                    it->second / walk->second);
+                    kLookups, lookup, kNodes, seconds * 1e6, walk * 1e6, seconds / walk);
     }
     return 0;
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "IterationTimes.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "model/Enclosure.h"
@@ -199,46 +200,27 @@ BENCHMARK(CandidateAddress)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChannelWalk)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(AskEveryVM)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of each benchmark as it reports them.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Get(const std::string& name) const {
-        const auto it = seconds.find(name);
-        return it == seconds.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TimeReporter reporter;
+    qv::bench::IterationTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     Models().clear();
-    const double walk = reporter.Get("ChannelWalk/1");
-    const double walkHalf = reporter.Get("ChannelWalk/2");
+    const double walk = reporter.Seconds("ChannelWalk/1");
+    const double walkHalf = reporter.Seconds("ChannelWalk/2");
     for (const char* name : {"FullValidation", "CandidateAddress"}) {
-        const double full = reporter.Get(std::string(name) + "/1");
-        const double half = reporter.Get(std::string(name) + "/2");
+        const double full = reporter.Seconds(std::string(name) + "/1");
+        const double half = reporter.Seconds(std::string(name) + "/2");
         if (full <= 0 || half <= 0 || walk <= 0 || walkHalf <= 0) continue;
         std::printf(
             "%s: %.2f ms (half size %.2f ms, growth %.2f); baseline channel walk %.2f ms, "
             "ratio %.2f\n",
             name, full * 1e3, half * 1e3, full / half, walk * 1e3, full / walk);
     }
-    const double asked = reporter.Get("AskEveryVM/1");
+    const double asked = reporter.Seconds("AskEveryVM/1");
     if (asked > 0) {
         // The input of enclosure e is found in the (e + 1)th VM asked.
         const double scans = kAskedConnectors * (kAskedConnectors + 1) / 2.0;

@@ -1,5 +1,5 @@
-// The tests of names, addresses and numbers: UniqueVMNumbers, UniqueAddress,
-// UniqueAbbreviation and ValidAbbreviation.
+// The tests of names, addresses and numbers of the model's nodes:
+// UniqueVMNumbers, UniqueAddress, UniqueAbbreviation and ValidAbbreviation.
 
 #include <fmt/format.h>
 
@@ -20,46 +20,80 @@ namespace vtexts = texts::validation;
 
 }  // namespace
 
+// --- NodeFactsTest ---------------------------------------------------------------------
+
+void NodeFactsTest::VisitLoopingVM(const LoopingVMReport& report) {
+    CheckNode({VisitKey::LoopingVM, report.name, report.abbreviation,
+               kVMAddressBase | report.number, report.number});
+}
+
+void NodeFactsTest::VisitMSRVM(const MSRVMReport& report) {
+    CheckNode({VisitKey::MSRVM, report.name, report.abbreviation, kVMAddressBase | report.number,
+               report.number});
+}
+
+void NodeFactsTest::VisitVirtualMatrix(const VirtualMatrixReport& report) {
+    CheckNode({VisitKey::VirtualMatrix, report.name, report.abbreviation,
+               kVMAddressBase | report.number, report.number});
+}
+
+void NodeFactsTest::VisitSignal(const SignalReport& report) {
+    CheckNode({VisitKey::Signal, report.name, report.description});
+}
+
+void NodeFactsTest::VisitEnclosure(const EnclosureReport& report) {
+    CheckNode({VisitKey::Enclosure, report.name, report.description, report.qvNetId});
+}
+
+void NodeFactsTest::VisitPushbuttonController(const PushbuttonReport& report) {
+    CheckDevice(VisitKey::PushbuttonController, report);
+}
+
+void NodeFactsTest::VisitController(const ControllerReport& report) {
+    CheckDevice(VisitKey::Controller, report);
+}
+
+void NodeFactsTest::VisitBindable(const BindableReport& report) {
+    CheckDevice(VisitKey::Bindable, report);
+}
+
+void NodeFactsTest::CheckDevice(VisitKey key, const BindableReport& report) {
+    CheckNode(
+        {key, report.name, report.abbreviation, report.qvNetId, 0, !report.boundTargets.empty()});
+}
+
 // --- UniqueVMNumbers -------------------------------------------------------------------
 
 UniqueVMNumbers::UniqueVMNumbers(std::string name, NetworkValidator* validator,
                                  std::uint16_t candidate)
-    : ValidationTest(std::move(name), validator, SourceFile::VMNumberTest) {
+    : NodeFactsTest(std::move(name), validator, SourceFile::VMNumberTest) {
     if (candidate != 0) owners_.emplace(candidate, vtexts::kCandidateVMOwner);
     RegisterFor(VisitKey::VirtualMatrix);
     RegisterFor(VisitKey::MSRVM);
     RegisterFor(VisitKey::LoopingVM);
 }
 
-void UniqueVMNumbers::VisitVirtualMatrix(const VirtualMatrixReport& report) {
-    Check(report.number, report.name);
-}
-
-void UniqueVMNumbers::VisitMSRVM(const MSRVMReport& report) { Check(report.number, report.name); }
-
-void UniqueVMNumbers::VisitLoopingVM(const LoopingVMReport& report) {
-    Check(report.number, report.name);
-}
-
-void UniqueVMNumbers::Check(std::uint16_t number, const std::string& name) {
+void UniqueVMNumbers::CheckNode(const NodeFacts& facts) {
     RequireRunning();
-    if (number >= 0xFFFE) {
-        ReportModelError(ZoModelError::ErrorType_Validation_InvalidVMNumber,
-                         fmt::format(fmt::runtime(vtexts::kInvalidVMNumber), number, name),
-                         ErrorRating_Error, __LINE__);
+    if (facts.number >= 0xFFFE) {
+        ReportModelError(
+            ZoModelError::ErrorType_Validation_InvalidVMNumber,
+            fmt::format(fmt::runtime(vtexts::kInvalidVMNumber), facts.number, facts.name),
+            ErrorRating_Error, __LINE__);
         return;
     }
-    if (name.empty()) ThrowBadData(Location(__LINE__));
-    if (owners_.emplace(number, name).second) return;
-    ReportModelError(ZoModelError::ErrorType_Validation_DuplicateVMNumbers,
-                     fmt::format(fmt::runtime(vtexts::kDuplicateVMNumber), number, name),
-                     ErrorRating_Error, __LINE__);
+    if (facts.name.empty()) ThrowBadData(Location(__LINE__));
+    if (owners_.emplace(facts.number, facts.name).second) return;
+    ReportModelError(
+        ZoModelError::ErrorType_Validation_DuplicateVMNumbers,
+        fmt::format(fmt::runtime(vtexts::kDuplicateVMNumber), facts.number, facts.name),
+        ErrorRating_Error, __LINE__);
 }
 
 // --- UniqueAddress ---------------------------------------------------------------------
 
 UniqueAddress::UniqueAddress(std::string name, NetworkValidator* validator, std::uint32_t candidate)
-    : ValidationTest(std::move(name), validator, SourceFile::AddressUniquenessTest),
+    : NodeFactsTest(std::move(name), validator, SourceFile::AddressUniquenessTest),
       candidate_(candidate) {
     for (VisitKey key :
          {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM, VisitKey::Enclosure,
@@ -68,50 +102,23 @@ UniqueAddress::UniqueAddress(std::string name, NetworkValidator* validator, std:
     }
 }
 
-void UniqueAddress::VisitVirtualMatrix(const VirtualMatrixReport& report) {
-    Check(kVMAddressBase | report.number, report.name);
-}
-
-void UniqueAddress::VisitMSRVM(const MSRVMReport& report) {
-    Check(kVMAddressBase | report.number, report.name);
-}
-
-void UniqueAddress::VisitLoopingVM(const LoopingVMReport& report) {
-    Check(kVMAddressBase | report.number, report.name);
-}
-
-void UniqueAddress::VisitEnclosure(const EnclosureReport& report) {
-    Check(report.qvNetId, report.name);
-}
-
-void UniqueAddress::VisitController(const ControllerReport& report) {
-    Check(report.qvNetId, report.name);
-}
-
-void UniqueAddress::VisitBindable(const BindableReport& report) {
-    Check(report.qvNetId, report.name);
-}
-
-void UniqueAddress::VisitPushbuttonController(const PushbuttonReport& report) {
-    Check(report.qvNetId, report.name);
-}
-
-void UniqueAddress::Check(std::uint32_t address, const std::string& name) {
+void UniqueAddress::CheckNode(const NodeFacts& facts) {
     RequireRunning();
-    if (address == 0) return;
-    if (name.empty()) ThrowBadData(Location(__LINE__));
-    const bool duplicate =
-        candidate_ == 0 ? !seen_.emplace(address, name).second : address == candidate_;
+    if (facts.address == 0) return;
+    if (facts.name.empty()) ThrowBadData(Location(__LINE__));
+    const bool duplicate = candidate_ == 0 ? !seen_.emplace(facts.address, facts.name).second
+                                           : facts.address == candidate_;
     if (!duplicate) return;
     ReportModelError(ZoModelError::ErrorType_DuplicateQvNetID,
-                     ErrorDetail{static_cast<std::int64_t>(address)}, ErrorRating_Error, __LINE__);
+                     ErrorDetail{static_cast<std::int64_t>(facts.address)}, ErrorRating_Error,
+                     __LINE__);
 }
 
 // --- UniqueAbbreviation ----------------------------------------------------------------
 
 UniqueAbbreviation::UniqueAbbreviation(std::string name, NetworkValidator* validator,
                                        std::string candidate)
-    : ValidationTest(std::move(name), validator, SourceFile::AbbreviationUniquenessTest),
+    : NodeFactsTest(std::move(name), validator, SourceFile::AbbreviationUniquenessTest),
       candidate_(std::move(candidate)) {
     for (VisitKey key :
          {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM, VisitKey::Enclosure,
@@ -120,33 +127,15 @@ UniqueAbbreviation::UniqueAbbreviation(std::string name, NetworkValidator* valid
     }
 }
 
-void UniqueAbbreviation::VisitVirtualMatrix(const VirtualMatrixReport& report) {
-    Check(report.name);
-}
-
-void UniqueAbbreviation::VisitMSRVM(const MSRVMReport& report) { Check(report.name); }
-
-void UniqueAbbreviation::VisitLoopingVM(const LoopingVMReport& report) { Check(report.name); }
-
-void UniqueAbbreviation::VisitEnclosure(const EnclosureReport& report) { Check(report.name); }
-
-void UniqueAbbreviation::VisitController(const ControllerReport& report) { CheckDevice(report); }
-
-void UniqueAbbreviation::VisitBindable(const BindableReport& report) { CheckDevice(report); }
-
-void UniqueAbbreviation::VisitSignal(const SignalReport& report) { Check(report.name); }
-
-void UniqueAbbreviation::CheckDevice(const BindableReport& report) {
+void UniqueAbbreviation::CheckNode(const NodeFacts& facts) {
     RequireRunning();
-    if (report.boundTargets.empty()) Check(report.name);
-}
-
-void UniqueAbbreviation::Check(const std::string& name) {
-    RequireRunning();
-    if (name.empty()) ThrowBadData(Location(__LINE__));
-    const bool duplicate = candidate_.empty() ? !seen_.insert(name).second : name == candidate_;
+    // A bound device bears its name within its enclosure.
+    if (facts.bound) return;
+    if (facts.name.empty()) ThrowBadData(Location(__LINE__));
+    const bool duplicate =
+        candidate_.empty() ? !seen_.insert(facts.name).second : facts.name == candidate_;
     if (!duplicate) return;
-    ReportModelError(ZoModelError::ErrorType_Validation_DuplicateAbbreviation, name,
+    ReportModelError(ZoModelError::ErrorType_Validation_DuplicateAbbreviation, facts.name,
                      ErrorRating_Error, __LINE__);
 }
 
@@ -154,7 +143,7 @@ void UniqueAbbreviation::Check(const std::string& name) {
 
 ValidAbbreviation::ValidAbbreviation(std::string name, NetworkValidator* validator,
                                      std::string candidate)
-    : ValidationTest(std::move(name), validator, SourceFile::AbbreviationCharacterTest),
+    : NodeFactsTest(std::move(name), validator, SourceFile::AbbreviationCharacterTest),
       candidate_(std::move(candidate)) {
     for (VisitKey key : {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM,
                          VisitKey::Enclosure, VisitKey::Controller, VisitKey::Bindable,
@@ -169,43 +158,11 @@ void ValidAbbreviation::Run(AbstractZoModel& /*model*/) {
     if (!candidate_.empty()) CheckText(candidate_);
 }
 
-void ValidAbbreviation::VisitVirtualMatrix(const VirtualMatrixReport& report) {
-    Check(report.name, report.abbreviation);
-}
-
-void ValidAbbreviation::VisitMSRVM(const MSRVMReport& report) {
-    Check(report.name, report.abbreviation);
-}
-
-void ValidAbbreviation::VisitLoopingVM(const LoopingVMReport& report) {
-    Check(report.name, report.abbreviation);
-}
-
-void ValidAbbreviation::VisitEnclosure(const EnclosureReport& report) {
-    Check(report.name, report.description);
-}
-
-void ValidAbbreviation::VisitController(const ControllerReport& report) {
-    Check(report.name, report.abbreviation);
-}
-
-void ValidAbbreviation::VisitBindable(const BindableReport& report) {
-    Check(report.name, report.abbreviation);
-}
-
-void ValidAbbreviation::VisitSignal(const SignalReport& report) {
-    Check(report.name, report.description);
-}
-
-void ValidAbbreviation::VisitPushbuttonController(const PushbuttonReport& report) {
-    Check(report.name, report.abbreviation);
-}
-
-void ValidAbbreviation::Check(const std::string& name, const std::string& label) const {
+void ValidAbbreviation::CheckNode(const NodeFacts& facts) {
     RequireRunning();
     if (!candidate_.empty()) return;  // checked when the run started
-    CheckText(name);
-    CheckText(label);
+    CheckText(facts.name);
+    CheckText(facts.label);
 }
 
 void ValidAbbreviation::CheckText(const std::string& text) const {

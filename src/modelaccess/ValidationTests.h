@@ -65,28 +65,59 @@ private:
     std::uint16_t maxDestinations_ = 0;
 };
 
+// What the tests of names, addresses and numbers read of the record of a node
+// of the model itself: a virtual matrix, meta VM, enclosure, controller,
+// bindable device, pushbutton controller or signal.
+struct NodeFacts {
+    VisitKey key;  // the kind of record
+    const std::string& name;
+    const std::string& label;
+    std::uint32_t address = 0;  // QvNet address; a VM's is 0x80000000 | its number
+    std::uint16_t number = 0;   // of a virtual matrix or meta VM
+    bool bound = false;         // a device bound to some target
+};
+
+// Base of the tests that look at the nodes of the model and none of their
+// parts: every visit of such a record is passed on as its facts. The test
+// registers for the kinds it wants.
+class NodeFactsTest : public ValidationTest {
+public:
+    static constexpr std::uint32_t kVMAddressBase = 0x80000000u;
+
+    using ValidationTest::ValidationTest;
+
+    void VisitLoopingVM(const LoopingVMReport& report) override;
+    void VisitMSRVM(const MSRVMReport& report) override;
+    void VisitVirtualMatrix(const VirtualMatrixReport& report) override;
+    void VisitSignal(const SignalReport& report) override;
+    void VisitPushbuttonController(const PushbuttonReport& report) override;
+    void VisitEnclosure(const EnclosureReport& report) override;
+    void VisitController(const ControllerReport& report) override;
+    void VisitBindable(const BindableReport& report) override;
+
+protected:
+    virtual void CheckNode(const NodeFacts& facts) = 0;
+
+private:
+    void CheckDevice(VisitKey key, const BindableReport& report);
+};
+
 // No name or label of a node holds a forbidden character (HasForbiddenNameChar).
 // With a candidate text it checks the candidate instead, once, when the run
 // starts, whatever the model holds. Registers for VirtualMatrix, MSRVM,
 // LoopingVM, Enclosure, Controller, Bindable, Signal and PushbuttonController.
-class ValidAbbreviation : public ValidationTest {
+class ValidAbbreviation : public NodeFactsTest {
 public:
     // An empty candidate checks the model.
     ValidAbbreviation(std::string name, NetworkValidator* validator, std::string candidate = {});
 
     void Run(AbstractZoModel& model) override;
-    void VisitVirtualMatrix(const VirtualMatrixReport& report) override;
-    void VisitMSRVM(const MSRVMReport& report) override;
-    void VisitLoopingVM(const LoopingVMReport& report) override;
-    void VisitEnclosure(const EnclosureReport& report) override;
-    void VisitController(const ControllerReport& report) override;
-    void VisitBindable(const BindableReport& report) override;
-    void VisitSignal(const SignalReport& report) override;
-    void VisitPushbuttonController(const PushbuttonReport& report) override;
+
+protected:
+    // The name first, then the label.
+    void CheckNode(const NodeFacts& facts) override;
 
 private:
-    // The name first, then the label.
-    void Check(const std::string& name, const std::string& label) const;
     void CheckText(const std::string& text) const;
 
     std::string candidate_;
@@ -171,24 +202,15 @@ private:
 // never visited. With a candidate text: no node bears the candidate.
 // Registers for VirtualMatrix, MSRVM, LoopingVM, Enclosure, Controller,
 // Bindable and Signal.
-class UniqueAbbreviation : public ValidationTest {
+class UniqueAbbreviation : public NodeFactsTest {
 public:
     // An empty candidate checks the model.
     UniqueAbbreviation(std::string name, NetworkValidator* validator, std::string candidate = {});
 
-    void VisitVirtualMatrix(const VirtualMatrixReport& report) override;
-    void VisitMSRVM(const MSRVMReport& report) override;
-    void VisitLoopingVM(const LoopingVMReport& report) override;
-    void VisitEnclosure(const EnclosureReport& report) override;
-    void VisitController(const ControllerReport& report) override;
-    void VisitBindable(const BindableReport& report) override;
-    void VisitSignal(const SignalReport& report) override;
+protected:
+    void CheckNode(const NodeFacts& facts) override;
 
 private:
-    void Check(const std::string& name);
-    // Bound devices are skipped, after the running check.
-    void CheckDevice(const BindableReport& report);
-
     std::string candidate_;
     std::set<std::string> seen_;
 };
@@ -198,24 +220,15 @@ private:
 // candidate address: no node bears the candidate. Registers for
 // VirtualMatrix, MSRVM, LoopingVM, Enclosure, Controller, Bindable and
 // PushbuttonController.
-class UniqueAddress : public ValidationTest {
+class UniqueAddress : public NodeFactsTest {
 public:
-    static constexpr std::uint32_t kVMAddressBase = 0x80000000u;
-
     // Candidate 0 checks the model.
     UniqueAddress(std::string name, NetworkValidator* validator, std::uint32_t candidate = 0);
 
-    void VisitVirtualMatrix(const VirtualMatrixReport& report) override;
-    void VisitMSRVM(const MSRVMReport& report) override;
-    void VisitLoopingVM(const LoopingVMReport& report) override;
-    void VisitEnclosure(const EnclosureReport& report) override;
-    void VisitController(const ControllerReport& report) override;
-    void VisitBindable(const BindableReport& report) override;
-    void VisitPushbuttonController(const PushbuttonReport& report) override;
+protected:
+    void CheckNode(const NodeFacts& facts) override;
 
 private:
-    void Check(std::uint32_t address, const std::string& name);
-
     std::uint32_t candidate_;
     std::unordered_map<std::uint32_t, std::string> seen_;  // never iterated
 };
@@ -224,18 +237,15 @@ private:
 // reserved numbers 0xFFFE and 0xFFFF (which are not entered). A candidate
 // number (not 0) counts as taken from the start. Registers for VirtualMatrix,
 // MSRVM and LoopingVM.
-class UniqueVMNumbers : public ValidationTest {
+class UniqueVMNumbers : public NodeFactsTest {
 public:
     // Candidate 0: none.
     UniqueVMNumbers(std::string name, NetworkValidator* validator, std::uint16_t candidate = 0);
 
-    void VisitVirtualMatrix(const VirtualMatrixReport& report) override;
-    void VisitMSRVM(const MSRVMReport& report) override;
-    void VisitLoopingVM(const LoopingVMReport& report) override;
+protected:
+    void CheckNode(const NodeFacts& facts) override;
 
 private:
-    void Check(std::uint16_t number, const std::string& name);
-
     std::unordered_map<std::uint16_t, std::string> owners_;  // never iterated
 };
 
