@@ -26,8 +26,9 @@ class ExceptionAccumulator;
 // the tests alone); read the answer and the accumulator; destroy the
 // validator, and with it the tests.
 //
-// The verdict counts every error of the accumulator, also those that were
-// there before the run: callers clear it when a command starts.
+// A validator serves one validation run: its tests keep what they saw. The
+// verdict counts every error of the accumulator, also those that were there
+// before the run: callers clear it when a command starts.
 class NetworkValidator : public Reporter {
 public:
     NetworkValidator(ExceptionAccumulator& errors, AbstractZoModel& model);
