@@ -208,6 +208,10 @@ void VirtualChannel::UnassignConnector(const ConnectorRef* connector) {
     }
 }
 
+void VirtualChannel::ClearConnectors() {
+    for (auto& entry : signals_) entry.second = nullptr;
+}
+
 bool VirtualChannel::IsUnassigned() const {
     return std::all_of(signals_.begin(), signals_.end(),
                        [](const auto& entry) { return entry.second == nullptr; });

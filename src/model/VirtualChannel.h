@@ -87,6 +87,8 @@ public:
     void AssignConnector(ConnectorRef* connector, ZoSignal* signal);
     // The first entry (map order) that holds the connector loses it.
     void UnassignConnector(const ConnectorRef* connector);
+    // Every entry loses its connector; the signals stay.
+    void ClearConnectors();
 
     // True when no entry has a connector.
     bool IsUnassigned() const;

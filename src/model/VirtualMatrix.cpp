@@ -424,14 +424,6 @@ bool VirtualMatrix::IsChannelUnassigned(ChannelDirection direction, std::uint16_
 
 namespace {
 
-void ClearConnectors(VirtualChannel& channel) {
-    SignalConnectorMap held;
-    channel.CopyConnectorMap(held);
-    for (const auto& [signal, connector] : held) {
-        if (connector != nullptr) channel.UnassignConnector(connector);
-    }
-}
-
 // Assigns the map's connectors to the emptied channel.
 void GiveConnectors(VirtualChannel& channel, const SignalConnectorMap& connectors) {
     for (const auto& [signal, connector] : connectors) {
@@ -468,8 +460,8 @@ bool VirtualMatrix::SwapChannelConnectors(ChannelDirection direction, std::uint1
     channelB->CopyConnectorMap(mapB);
     // Both channels are emptied first, so that neither holds a connector
     // twice on the way; a refusal puts the old state back.
-    ClearConnectors(*channelA);
-    ClearConnectors(*channelB);
+    channelA->ClearConnectors();
+    channelB->ClearConnectors();
     try {
         GiveConnectors(*channelA, mapB);
         GiveConnectors(*channelB, mapA);

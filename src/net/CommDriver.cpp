@@ -12,6 +12,9 @@ namespace {
 // The threads' bodies have returned when this is used: joining takes no time.
 constexpr std::chrono::milliseconds kJoinAfterEnd{1000};
 
+// The driver whose thread this is, on driver threads.
+thread_local const CommDriver* tlsDriver = nullptr;
+
 }  // namespace
 
 CommDriver::CommDriver(const CommunicationSettings& settings, CommDriverClient* client)
@@ -61,15 +64,29 @@ std::uint32_t CommDriver::TxThread() {
         }
     } catch (...) {
         release();
+        // Nothing can be sent any more: the link is lost.
+        if (!stop_.load()) ReportLinkLoss();
         throw;  // the thread service reports it
     }
     release();
     return 0;
 }
 
+std::uint32_t CommDriver::ReceiveThread() {
+    try {
+        const std::uint32_t code = RxThread();
+        if (!IsStopping()) ReportLinkLoss();
+        return code;
+    } catch (...) {
+        if (!IsStopping()) ReportLinkLoss();
+        throw;  // the thread service reports it
+    }
+}
+
 std::uint32_t CommDriver::RunThread(std::uint32_t (CommDriver::*body)(),
                                     std::atomic<std::thread::id>& id) {
     id = std::this_thread::get_id();
+    tlsDriver = this;
     // Counts the thread as ended however the body leaves, an exception
     // included, so that Stop never waits for it forever. Nothing of the driver
     // is touched after this.
@@ -94,8 +111,9 @@ void CommDriver::StartThreads() {
         std::lock_guard lock(endMutex_);
         runningThreads_ = 2;
     }
-    rxThread_ = services.StartThread([this] { return RunThread(&CommDriver::RxThread, rxId_); },
-                                     settings_.GetRxThreadPriority());
+    rxThread_ =
+        services.StartThread([this] { return RunThread(&CommDriver::ReceiveThread, rxId_); },
+                             settings_.GetRxThreadPriority());
     txThread_ = services.StartThread([this] { return RunThread(&CommDriver::TxThread, txId_); },
                                      settings_.GetTxThreadPriority());
     // A thread that could not be started counts as ended.
@@ -140,6 +158,8 @@ bool CommDriver::Stop(std::chrono::milliseconds timeout) {
     return inTime;
 }
 
+bool CommDriver::OnAnyDriverThread() { return tlsDriver != nullptr; }
+
 bool CommDriver::IsDriverThread() const {
     const std::thread::id self = std::this_thread::get_id();
     return rxId_.load() == self || txId_.load() == self;
@@ -150,10 +170,15 @@ void CommDriver::Deliver(const std::uint8_t* data, std::uint32_t length, std::ui
 }
 
 void CommDriver::LinkLost() {
-    if (linkLost_.exchange(true)) return;
+    if (linkLost_.load()) return;
     stop_ = true;
     WakeTransmitLoop();
-    if (client_ != nullptr) client_->OnLinkLost();
+    ReportLinkLoss();
+}
+
+void CommDriver::ReportLinkLoss() {
+    if (linkLost_.exchange(true)) return;
+    if (client_ != nullptr) client_->NoteLinkLoss();
 }
 
 }  // namespace qv

@@ -6,8 +6,12 @@
 //
 // Stopping never kills a thread: Stop sets the stop flag, wakes both loops
 // (WakeRx, WakeTx) and joins them. A driver whose resource dies (a TCP peer
-// that closes) ends its receive loop and reports the loss to its client; from
-// then on Send answers kTransmitFailed at once.
+// that closes, a serial line that hangs up) ends its receive loop and reports
+// the loss to its client (LinkLost); from then on Send answers kTransmitFailed
+// at once. A loop that ends by itself in any other way, without a stop (a
+// failed capture, an exception), reports the loss too; after a receive loop
+// ended so, sending goes on until the owner closes the link, as the resource
+// may still send.
 
 #include <atomic>
 #include <chrono>
@@ -68,6 +72,10 @@ public:
     // True on the driver's own receive or transmit thread (where Stop must
     // never be called).
     bool IsDriverThread() const;
+    // True on the receive or transmit thread of any driver: a received packet
+    // goes up the stack there with link locks held, so nothing there may take
+    // the mediator's link lock (see the lock order in PlatformCommMediator.h).
+    static bool OnAnyDriverThread();
     bool IsLinkLost() const { return linkLost_.load(); }
     const CommunicationSettings& GetSettings() const { return settings_; }
 
@@ -86,11 +94,16 @@ protected:
     void Deliver(const std::uint8_t* data, std::uint32_t length, std::uint32_t kind);
     // The resource died: stop the driver's loops and tell the client, once.
     void LinkLost();
+    // The link is lost (once): tell the client.
+    void ReportLinkLoss();
 
     CommunicationSettings settings_;
 
 private:
     std::uint32_t TxThread();
+    // The receive loop as the receive thread runs it: an end without a stop
+    // is a lost link.
+    std::uint32_t ReceiveThread();
     std::uint32_t RunThread(std::uint32_t (CommDriver::*body)(), std::atomic<std::thread::id>& id);
     void WakeTransmitLoop();
     bool WaitThreadsEnded(std::chrono::milliseconds timeout);

@@ -13,6 +13,25 @@ std::uint32_t CommDriverClient::OnBytes(const std::uint8_t*, std::uint32_t, std:
 
 void CommDriverClient::OnLinkLost() {}
 
+void CommDriverClient::NoteLinkLoss() {
+    {
+        std::lock_guard lock(lossLock_);
+        linkLost_ = true;
+    }
+    lossChanged_.notify_all();
+    OnLinkLost();
+}
+
+bool CommDriverClient::IsLinkLost() const {
+    std::lock_guard lock(lossLock_);
+    return linkLost_;
+}
+
+bool CommDriverClient::WaitForLinkLoss(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(lossLock_);
+    return lossChanged_.wait_for(lock, timeout, [&] { return linkLost_; });
+}
+
 bool CommDriverClient::Write(const std::uint8_t* data, std::uint32_t length,
                              std::uint32_t timeoutMs) {
     return driver_ && driver_->Send(data, length, timeoutMs) == kTransmitWritten;

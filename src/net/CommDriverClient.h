@@ -7,8 +7,11 @@
 // driver's threads never call a frame that is not yet, or no longer, whole.
 // Never destroy a frame on its driver's receive thread.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "net/CommDriver.h"
 #include "net/PacketBuffer.h"
@@ -28,9 +31,20 @@ public:
     // received, 4 for the bytes a failed serial read had gathered.
     virtual std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
                                   std::uint32_t kind);
-    // The driver's resource died (a TCP peer closed): called once, on the
-    // receive thread, after which the driver receives and sends nothing.
+    // The driver's link died: its resource failed (a TCP peer closed, a
+    // serial line hung up), or one of its loops ended by itself (a failed
+    // capture, an exception). Called once, on the thread of that loop (the
+    // receive thread but for a transmit loop that threw), after the loss is
+    // recorded.
     virtual void OnLinkLost();
+
+    // Called by the driver: records the loss, wakes the waiters, then calls
+    // OnLinkLost.
+    void NoteLinkLoss();
+    // True once the driver lost its link (a stop is no loss).
+    bool IsLinkLost() const;
+    // Waits up to the time-out for the link to be lost; true when it is.
+    bool WaitForLinkLoss(std::chrono::milliseconds timeout) const;
 
     // Sends through the driver; true when all bytes were written.
     bool Write(const std::uint8_t* data, std::uint32_t length, std::uint32_t timeoutMs);
@@ -49,6 +63,9 @@ protected:
 
 private:
     std::unique_ptr<CommDriver> driver_;
+    mutable std::mutex lossLock_;
+    mutable std::condition_variable lossChanged_;
+    bool linkLost_ = false;
 };
 
 }  // namespace qv

@@ -1,26 +1,10 @@
 #include "net/IQvNetEventHandler.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "foundation/StatusWord.h"
 #include "net/QvNetCoreProtocol.h"
 
 namespace qv {
 namespace {
-
-// The count byte at the start of a payload and as many 32-bit values after it
-// as it names and the payload holds.
-std::vector<std::uint32_t> CountedValues(QvNetPayload payload) {
-    std::vector<std::uint32_t> values;
-    if (payload.empty()) return values;
-    const std::size_t held = (payload.size() - 1) / 4;
-    const std::size_t count = std::min<std::size_t>(payload[0], held);
-    for (std::size_t i = 0; i < count; ++i) {
-        values.push_back(ReadBigEndian32(payload.data() + 1 + 4 * i));
-    }
-    return values;
-}
 
 void DispatchInfo(IQvNetEventHandler& handler, std::uint32_t source, std::uint16_t number,
                   QvNetPayload payload) {
@@ -34,18 +18,10 @@ void DispatchInfo(IQvNetEventHandler& handler, std::uint32_t source, std::uint16
             if (const auto time = QvNetTime::Decode(payload)) handler.OnTime(*time);
             break;
         case CoreInfo_BindingStatus:
-            if (!payload.empty()) handler.OnBindingStatus(CountedValues(payload));
+            if (!payload.empty()) handler.OnBindingStatus(DecodeCountedValues(payload));
             break;
         case CoreInfo_ProtocolSupport:
-            if (!payload.empty()) {
-                std::vector<ProtocolPair> pairs;
-                const std::size_t count =
-                    std::min<std::size_t>(payload[0], (payload.size() - 1) / 2);
-                for (std::size_t i = 0; i < count; ++i) {
-                    pairs.emplace_back(payload[1 + 2 * i], payload[2 + 2 * i]);
-                }
-                handler.OnProtocolSupport(pairs);
-            }
+            if (const auto pairs = DecodeProtocolPairs(payload)) handler.OnProtocolSupport(*pairs);
             break;
         case CoreInfo_SelfTestComplete:
             handler.OnSelfTestComplete();
@@ -57,22 +33,20 @@ void DispatchInfo(IQvNetEventHandler& handler, std::uint32_t source, std::uint16
             handler.OnPublishComplete();
             break;
         case CoreInfo_PublishLease:
-            if (payload.size() >= 6) {
-                handler.OnLease(ReadBigEndian32(payload.data()),
-                                ReadBigEndian16(payload.data() + 4));
+            if (const auto lease = DecodeLease(payload)) {
+                handler.OnLease(lease->leaseId, lease->interval);
             }
             break;
         case CoreInfo_ResourceIdGranted:
-            if (payload.size() >= 11) {
-                handler.OnResourceIdGranted(ReadBigEndian32(payload.data()),
-                                            ReadBigEndian16(payload.data() + 4), payload[6],
-                                            ReadBigEndian32(payload.data() + 7));
+            if (const auto grant = DecodeResourceIdGrant(payload)) {
+                handler.OnResourceIdGranted(grant->resource, grant->item, grant->verbosity,
+                                            grant->interval);
             }
             break;
         case CoreInfo_PublishDiagnostic:
-            if (payload.size() >= 5) {
-                handler.OnPublishDiagnostic(ReadBigEndian16(payload.data()), payload[2], payload[3],
-                                            payload[4], payload.subspan(5));
+            if (const auto piece = DecodeDiagnosticPiece(payload)) {
+                handler.OnPublishDiagnostic(piece->item, piece->selector, piece->number,
+                                            piece->count, piece->data);
             }
             break;
         default:
@@ -131,7 +105,7 @@ void DispatchCoreEvent(IQvNetEventHandler& handler, const QvNetMessage& message,
             DispatchError(handler, statusNumber);
             break;
         case StatusClass_Alarm:
-            handler.OnAlarms(CountedValues(payload));
+            handler.OnAlarms(DecodeCountedValues(payload));
             break;
         default:
             handler.OnStatus(statusClass, statusNumber);

@@ -8,15 +8,12 @@
 
 #include <cstdint>
 #include <span>
-#include <utility>
 
 #include "net/IQvNetRxProtocol.h"
+#include "net/QvNetCoreProtocol.h"
 #include "net/QvNetDeviceInfo.h"
 
 namespace qv {
-
-// A protocol the device supports: (domain, request message type).
-using ProtocolPair = std::pair<std::uint8_t, std::uint8_t>;
 
 class IQvNetEventHandler {
 public:

@@ -23,52 +23,58 @@ class IQvNetRequestRefinement {
 public:
     virtual ~IQvNetRequestRefinement() = default;
     // Code 0; the answer (0, 1) goes to the handler's Dispatch.
-    virtual StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) = 0;
+    [[nodiscard]] virtual StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) = 0;
     // Code 0 as a group request; every answer (0, 1) within the window of the
     // given number of seconds goes to the handler's Dispatch.
-    virtual StatusWord TxQueryRequest(QvNetQueryHandler& handler, std::uint32_t seconds) = 0;
+    [[nodiscard]] virtual StatusWord TxQueryRequest(QvNetQueryHandler& handler,
+                                                    std::uint32_t seconds) = 0;
     // Code 1, answer (0, 2).
-    virtual StatusWord TxGetDateTimeRequest(QvNetTime& time) = 0;
+    [[nodiscard]] virtual StatusWord TxGetDateTimeRequest(QvNetTime& time) = 0;
     // Code 2 with the 8-byte time record; acknowledged.
-    virtual StatusWord TxSetDateTimeRequest(const QvNetTime& time) = 0;
-    virtual StatusWord TxCode3Request() = 0;
-    virtual StatusWord TxPingRequest() = 0;
+    [[nodiscard]] virtual StatusWord TxSetDateTimeRequest(const QvNetTime& time) = 0;
+    [[nodiscard]] virtual StatusWord TxCode3Request() = 0;
+    [[nodiscard]] virtual StatusWord TxPingRequest() = 0;
     // Code 6: the count and the ids (at least one).
-    virtual StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids) = 0;
+    [[nodiscard]] virtual StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids) = 0;
     // Code 7, answer (0, 5): the (domain, request type) pairs, as many as the
     // count byte names and the answer holds.
-    virtual StatusWord TxProtocolSupportRequest(std::vector<ProtocolPair>& pairs) = 0;
-    virtual StatusWord TxRebootRequest() = 0;
+    [[nodiscard]] virtual StatusWord TxProtocolSupportRequest(std::vector<ProtocolPair>& pairs) = 0;
+    [[nodiscard]] virtual StatusWord TxRebootRequest() = 0;
     // Code 10: selector, kind, length and the password bytes.
-    virtual StatusWord TxSetPasswordRequest(std::uint8_t selector, std::uint8_t kind,
-                                            std::span<const std::uint8_t> password) = 0;
+    [[nodiscard]] virtual StatusWord TxSetPasswordRequest(
+        std::uint8_t selector, std::uint8_t kind, std::span<const std::uint8_t> password) = 0;
     // Code 14: the name and its zero, at most 24 bytes (else 0xFF020002).
-    virtual StatusWord TxSetNameRequest(std::string_view name) = 0;
+    [[nodiscard]] virtual StatusWord TxSetNameRequest(std::string_view name) = 0;
     // Code 15, answer (0, 8).
-    virtual StatusWord TxPublishRequest(std::uint16_t item) = 0;
+    [[nodiscard]] virtual StatusWord TxPublishRequest(std::uint16_t item) = 0;
     // Code 15; the answers (0, 7) up to the completion (0, 8) are gathered
     // into the buffer (cut to its size, the last byte copied made zero);
     // length ← the bytes copied. 0xFF020007 when fewer bytes than the buffer
     // holds were copied.
-    virtual StatusWord TxPublishDataRequest(std::uint16_t item, std::span<std::uint8_t> buffer,
-                                            std::uint32_t& length) = 0;
-    virtual StatusWord TxCode16Request() = 0;
+    [[nodiscard]] virtual StatusWord TxPublishDataRequest(std::uint16_t item,
+                                                          std::span<std::uint8_t> buffer,
+                                                          std::uint32_t& length) = 0;
+    [[nodiscard]] virtual StatusWord TxCode16Request() = 0;
     // Code 18, answer (0, 9).
-    virtual StatusWord TxPublishLeaseRequest(std::uint32_t& leaseId, std::uint16_t& interval,
-                                             std::uint8_t verbosity) = 0;
+    [[nodiscard]] virtual StatusWord TxPublishLeaseRequest(std::uint32_t& leaseId,
+                                                           std::uint16_t& interval,
+                                                           std::uint8_t verbosity) = 0;
     // Code 19, answer (0, 9) echoing the lease id.
-    virtual StatusWord TxRenewPublishLeaseRequest(std::uint32_t leaseId,
-                                                  std::uint16_t& interval) = 0;
-    virtual StatusWord TxReleasePublishLeaseRequest(std::uint32_t leaseId) = 0;
+    [[nodiscard]] virtual StatusWord TxRenewPublishLeaseRequest(std::uint32_t leaseId,
+                                                                std::uint16_t& interval) = 0;
+    [[nodiscard]] virtual StatusWord TxReleasePublishLeaseRequest(std::uint32_t leaseId) = 0;
     // Code 21, answer (0, 10) echoing resource and item.
-    virtual StatusWord TxResourceIdRequest(std::uint32_t resource, std::uint16_t item,
-                                           std::uint8_t& verbosity, std::uint32_t& interval) = 0;
-    virtual StatusWord TxReleaseResourceIdRequest(std::uint32_t resource, std::uint16_t item) = 0;
+    [[nodiscard]] virtual StatusWord TxResourceIdRequest(std::uint32_t resource, std::uint16_t item,
+                                                         std::uint8_t& verbosity,
+                                                         std::uint32_t& interval) = 0;
+    [[nodiscard]] virtual StatusWord TxReleaseResourceIdRequest(std::uint32_t resource,
+                                                                std::uint16_t item) = 0;
     // Code 23; the pieces (0, 11) are gathered into the buffer with a zero
     // after the data; length ← the bytes copied.
-    virtual StatusWord TxPublishDiagnosticRequest(std::uint16_t item, std::uint8_t selector,
-                                                  std::span<std::uint8_t> buffer,
-                                                  std::uint32_t& length) = 0;
+    [[nodiscard]] virtual StatusWord TxPublishDiagnosticRequest(std::uint16_t item,
+                                                                std::uint8_t selector,
+                                                                std::span<std::uint8_t> buffer,
+                                                                std::uint32_t& length) = 0;
 };
 
 }  // namespace qv

@@ -1,7 +1,7 @@
 #include "net/LoopBackFrame.h"
 
-#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "net/LoopBackDriver.h"
 #include "net/QvNetPacketHeader.h"
@@ -14,26 +14,23 @@ LoopBackFrame::LoopBackFrame(const CommunicationSettings& settings) {
 
 LoopBackFrame::~LoopBackFrame() { CloseDriver(); }
 
-std::uint32_t LoopBackFrame::SetLower(IPktHandler*) { return kPktRefuseLower; }
+LinkResult LoopBackFrame::SetLower(IPktHandler*) { return LinkResult::Refused; }
 
-std::uint32_t LoopBackFrame::OnSend(const PacketBuffer* packet) {
+PktResult LoopBackFrame::OnSend(const PacketBuffer* packet) {
     WritePacket(packet);  // a failed write is not reported upward
-    return kPktSendTaken;
+    return PktResult::SendTaken;
 }
 
 std::uint32_t LoopBackFrame::OnBytes(const std::uint8_t* data, std::uint32_t length,
                                      std::uint32_t kind) {
     // The header of the packet just sent; anything shorter is no packet.
-    if (kind != kBytesReceived || length < kPacketHeaderLength) return 0;
-    std::uint8_t ack[kPacketHeaderLength];
-    ack[0] = data[0];
-    std::copy_n(data + 5, 4, ack + 1);  // source := the destination sent to
-    std::copy_n(data + 1, 4, ack + 5);  // destination := the sender
-    ack[9] = data[9];
-    ack[10] = data[10];
-    ack[11] = kPacketKindAcknowledge;
-    std::copy_n(data + 12, 4, ack + 12);
-    const PacketBuffer packet(ack, kPacketHeaderLength);
+    if (kind != kBytesReceived) return 0;
+    auto header = QvNetPacketHeader::Read(data, length);
+    if (!header) return 0;
+    std::swap(header->source, header->destination);  // from the node sent to
+    header->kind = kPacketKindAcknowledge;
+    const auto ack = header->Bytes();
+    const PacketBuffer packet(ack.data(), kPacketHeaderLength);
     Receive(&packet);
     return 0;
 }

@@ -16,12 +16,12 @@ public:
     explicit LoopBackFrame(const CommunicationSettings& settings);
     ~LoopBackFrame() override;
 
-    std::uint32_t SetLower(IPktHandler* handler) override;
+    LinkResult SetLower(IPktHandler* handler) override;
     std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
                           std::uint32_t kind) override;
 
 protected:
-    std::uint32_t OnSend(const PacketBuffer* packet) override;
+    PktResult OnSend(const PacketBuffer* packet) override;
 };
 
 }  // namespace qv

@@ -9,55 +9,54 @@ PktHandlerChain::~PktHandlerChain() {
     interceptors_.clear();
 }
 
-std::uint32_t PktHandlerChain::RunInterceptors(std::uint32_t direction,
-                                               const PacketBuffer* packet) {
-    const std::uint32_t pass = InterceptPassValue(direction);
+PktResult PktHandlerChain::RunInterceptors(std::uint32_t direction, const PacketBuffer* packet) {
+    const PktResult pass = InterceptPassValue(direction);
     std::lock_guard guard(interceptorLock_);
     for (const PktInterceptor* entry : interceptors_) {
-        const std::uint32_t r = entry->Intercept(direction, packet);
+        const PktResult r = entry->Intercept(direction, packet);
         if (r != pass) return r;
     }
     return pass;
 }
 
-std::uint32_t PktHandlerChain::Receive(const PacketBuffer* packet) {
-    std::uint32_t r = RunInterceptors(kInterceptReceiveBefore, packet);
-    if (r == kPktReceivePass) r = OnReceive(packet);
-    if (r != kPktReceivePass && r != kPktReceiveTaken) return r;
-    const std::uint32_t after = RunInterceptors(kInterceptReceiveAfter, packet);
-    if (r != kPktReceiveTaken) r = after;
-    if (r == kPktReceivePass) {
+PktResult PktHandlerChain::Receive(const PacketBuffer* packet) {
+    PktResult r = RunInterceptors(kInterceptReceiveBefore, packet);
+    if (r == PktResult::ReceivePass) r = OnReceive(packet);
+    if (r != PktResult::ReceivePass && r != PktResult::ReceiveTaken) return r;
+    const PktResult after = RunInterceptors(kInterceptReceiveAfter, packet);
+    if (r != PktResult::ReceiveTaken) r = after;
+    if (r == PktResult::ReceivePass) {
         std::lock_guard guard(upperLock_);
         IPktHandler* upper = upper_;
-        r = upper != nullptr ? upper->Receive(packet) : kPktNoUpperLink;
+        r = upper != nullptr ? upper->Receive(packet) : PktResult::NoUpperLink;
     }
-    return r == kPktReceiveTaken ? kPktReceivePass : r;
+    return r == PktResult::ReceiveTaken ? PktResult::ReceivePass : r;
 }
 
-std::uint32_t PktHandlerChain::Send(const PacketBuffer* packet) {
-    std::uint32_t r = RunInterceptors(kInterceptSendBefore, packet);
-    if (r == kPktSendPass) r = OnSend(packet);
-    if (r != kPktSendPass && r != kPktSendTaken) return r;
-    const std::uint32_t after = RunInterceptors(kInterceptSendAfter, packet);
-    if (r != kPktSendTaken) r = after;
-    if (r == kPktSendPass) {
+PktResult PktHandlerChain::Send(const PacketBuffer* packet) {
+    PktResult r = RunInterceptors(kInterceptSendBefore, packet);
+    if (r == PktResult::SendPass) r = OnSend(packet);
+    if (r != PktResult::SendPass && r != PktResult::SendTaken) return r;
+    const PktResult after = RunInterceptors(kInterceptSendAfter, packet);
+    if (r != PktResult::SendTaken) r = after;
+    if (r == PktResult::SendPass) {
         std::lock_guard guard(lowerLock_);
         IPktHandler* lower = lower_;
-        r = lower != nullptr ? lower->Send(packet) : kPktNoLowerLink;
+        r = lower != nullptr ? lower->Send(packet) : PktResult::NoLowerLink;
     }
-    return r == kPktSendTaken ? kPktSendPass : r;
+    return r == PktResult::SendTaken ? PktResult::SendPass : r;
 }
 
-std::uint32_t PktHandlerChain::SetLower(IPktHandler* handler) {
+LinkResult PktHandlerChain::SetLower(IPktHandler* handler) {
     std::lock_guard guard(lowerLock_);
     lower_ = handler;
-    return 0;
+    return LinkResult::Linked;
 }
 
-std::uint32_t PktHandlerChain::SetUpper(IPktHandler* handler) {
+LinkResult PktHandlerChain::SetUpper(IPktHandler* handler) {
     std::lock_guard guard(upperLock_);
     upper_ = handler;
-    return 0;
+    return LinkResult::Linked;
 }
 
 IPktHandler* PktHandlerChain::DetachLower() {
@@ -89,8 +88,8 @@ std::size_t PktHandlerChain::InterceptorCount() const {
     return interceptors_.size();
 }
 
-std::uint32_t PktHandlerChain::OnSend(const PacketBuffer*) { return kPktSendPass; }
+PktResult PktHandlerChain::OnSend(const PacketBuffer*) { return PktResult::SendPass; }
 
-std::uint32_t PktHandlerChain::OnReceive(const PacketBuffer*) { return kPktReceivePass; }
+PktResult PktHandlerChain::OnReceive(const PacketBuffer*) { return PktResult::ReceivePass; }
 
 }  // namespace qv

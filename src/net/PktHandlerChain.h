@@ -8,7 +8,8 @@
 // The neighbour is called while the link's lock is held, so a detach waits
 // until a packet in flight has been delivered. An element never holds two of
 // its own locks at once; interceptor handlers must not add or remove
-// interceptors of the element that calls them.
+// interceptors of the element that calls them. Where these locks stand among
+// the other locks of the link stack: the lock order in PlatformCommMediator.h.
 
 #include <atomic>
 #include <cstddef>
@@ -30,11 +31,11 @@ public:
     // Never touches the linked layers: whoever built the stack detaches first.
     ~PktHandlerChain() override;
 
-    std::uint32_t Receive(const PacketBuffer* packet) override;
-    std::uint32_t Send(const PacketBuffer* packet) override;
+    PktResult Receive(const PacketBuffer* packet) override;
+    PktResult Send(const PacketBuffer* packet) override;
 
-    virtual std::uint32_t SetLower(IPktHandler* handler);
-    virtual std::uint32_t SetUpper(IPktHandler* handler);
+    virtual LinkResult SetLower(IPktHandler* handler);
+    virtual LinkResult SetUpper(IPktHandler* handler);
     virtual IPktHandler* DetachLower();
     virtual IPktHandler* DetachUpper();
     // Read without taking the link locks.
@@ -47,11 +48,11 @@ public:
     std::size_t InterceptorCount() const;
 
 protected:
-    virtual std::uint32_t OnSend(const PacketBuffer* packet);
-    virtual std::uint32_t OnReceive(const PacketBuffer* packet);
+    virtual PktResult OnSend(const PacketBuffer* packet);
+    virtual PktResult OnReceive(const PacketBuffer* packet);
 
 private:
-    std::uint32_t RunInterceptors(std::uint32_t direction, const PacketBuffer* packet);
+    PktResult RunInterceptors(std::uint32_t direction, const PacketBuffer* packet);
 
     using Lock = CriticalSection;
     mutable Lock lowerLock_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "net/PacketBuffer.h"
+#include "net/PktResult.h"
 
 namespace qv {
 
@@ -14,29 +15,19 @@ inline constexpr std::uint32_t kInterceptReceiveAfter = 2;   // after OnReceive,
 inline constexpr std::uint32_t kInterceptSendBefore = 4;     // before the layer's OnSend
 inline constexpr std::uint32_t kInterceptSendAfter = 8;      // after OnSend, before going down
 
-// Result codes of the chain.
-inline constexpr std::uint32_t kPktNoUpperLink = 1;    // a received packet found no upper link
-inline constexpr std::uint32_t kPktReceivePass = 3;    // receive: go on up; a completed receive
-inline constexpr std::uint32_t kPktReceiveTaken = 4;   // receive: taken here (caller sees 3)
-inline constexpr std::uint32_t kPktNoLowerLink = 6;    // a sent packet found no lower link
-inline constexpr std::uint32_t kPktSendPass = 8;       // send: go on down
-inline constexpr std::uint32_t kPktSendTaken = 9;      // send: taken here (caller sees 8)
-inline constexpr std::uint32_t kPktSendOversized = 7;  // a packet above 89 bytes: not sent
-inline constexpr std::uint32_t kPktRefuseLower = 4;    // a frame's SetLower: it is the bottom
-
-// The value that lets a packet go on in the given direction: 3 for the
-// receive directions, 8 for the send directions.
-constexpr std::uint32_t InterceptPassValue(std::uint32_t direction) {
+// The value that lets a packet go on in the given direction: ReceivePass for
+// the receive directions, SendPass for the send directions.
+constexpr PktResult InterceptPassValue(std::uint32_t direction) {
     return direction == kInterceptReceiveBefore || direction == kInterceptReceiveAfter
-               ? kPktReceivePass
-               : kPktSendPass;
+               ? PktResult::ReceivePass
+               : PktResult::SendPass;
 }
 
 class IPktInterceptorHandler {
 public:
     virtual ~IPktInterceptorHandler() = default;
     // A handler that only observes answers InterceptPassValue(direction).
-    virtual std::uint32_t Intercept(std::uint32_t direction, const PacketBuffer* packet) = 0;
+    virtual PktResult Intercept(std::uint32_t direction, const PacketBuffer* packet) = 0;
 };
 
 // One registration of an interceptor handler with the directions it wants.
@@ -46,7 +37,7 @@ public:
     PktInterceptor(IPktInterceptorHandler* handler, std::uint32_t mask)
         : handler_(handler), mask_(mask) {}
 
-    std::uint32_t Intercept(std::uint32_t direction, const PacketBuffer* packet) const {
+    PktResult Intercept(std::uint32_t direction, const PacketBuffer* packet) const {
         if ((direction & mask_) == 0 || handler_ == nullptr) return InterceptPassValue(direction);
         return handler_->Intercept(direction, packet);
     }

@@ -1,9 +1,11 @@
 #include "net/PlainTextAuthenticator.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "foundation/QvSystemError.h"
-#include "net/QvNetPacketHeader.h"
+#include "net/ByteCursor.h"
 #include "net/QvNullFrame.h"
 #include "net/SecureWipe.h"
 
@@ -27,7 +29,6 @@ constexpr std::uint16_t kUserNameAccepted = 1;
 constexpr std::uint16_t kPasswordAccepted = 2;
 
 constexpr std::size_t kProtocolEntryLength = 4;
-constexpr std::size_t kErrorCodeLength = 4;
 
 struct CodeName {
     std::uint32_t code;
@@ -70,18 +71,26 @@ constexpr const char* kUnsupportedText =
 constexpr const char* kUnknownErrorText =
     "Unknown error occured while attempting to negotiate authentication with server.";
 
-bool HasHeader(const std::vector<std::uint8_t>& reply) {
-    return reply.size() >= kAuthMessageHeaderLength;
-}
+// A login message: protocol, marker, command, declared payload length, and
+// the payload bytes that were really received (at most the declared length).
+struct AuthMessage {
+    std::uint8_t protocol = 0;
+    std::uint8_t marker = 0;
+    std::uint16_t command = 0;
+    std::span<const std::uint8_t> payload;
+};
 
-std::uint16_t CommandOf(const std::vector<std::uint8_t>& reply) {
-    return ReadBigEndian16(reply.data() + 2);
-}
-
-// The payload bytes that were really received.
-std::size_t ReceivedPayload(const std::vector<std::uint8_t>& reply) {
-    const std::size_t declared = ReadBigEndian16(reply.data() + 4);
-    return std::min(declared, reply.size() - kAuthMessageHeaderLength);
+// Nothing when the reply is shorter than a header.
+std::optional<AuthMessage> ReadAuthMessage(const std::vector<std::uint8_t>& reply) {
+    ByteReader r(reply);
+    AuthMessage m;
+    std::uint16_t declared = 0;
+    if (!r.U8(m.protocol) || !r.U8(m.marker) || !r.U16BE(m.command) || !r.U16BE(declared)) {
+        return std::nullopt;
+    }
+    m.payload = r.Rest();
+    m.payload = m.payload.first(std::min<std::size_t>(declared, m.payload.size()));
+    return m;
 }
 
 void ReplaceAll(std::string& text, std::string_view secret) {
@@ -95,8 +104,12 @@ void ReplaceAll(std::string& text, std::string_view secret) {
 }  // namespace
 
 StreamCut SizeAuthMessage(const std::uint8_t* data, std::size_t available) {
-    if (available < kAuthMessageHeaderLength) return {StreamCut::Action::NeedMore, 0};
-    const std::size_t total = kAuthMessageHeaderLength + ReadBigEndian16(data + 4);
+    ByteReader r(data, available);
+    std::uint16_t declared = 0;
+    if (!r.Skip(kAuthMessageHeaderLength - 2) || !r.U16BE(declared)) {
+        return {StreamCut::Action::NeedMore, 0};
+    }
+    const std::size_t total = kAuthMessageHeaderLength + declared;
     if (available < total) return {StreamCut::Action::NeedMore, 0};
     return {StreamCut::Action::Deliver, total};
 }
@@ -131,7 +144,7 @@ std::string PlainTextAuthenticator::GetErrorText() const {
     return messageText_ == kNullMessage ? AuthErrorCodeName(resultCode_) : messageText_;
 }
 
-std::uint32_t PlainTextAuthenticator::OnReceive(const PacketBuffer* packet) {
+PktResult PlainTextAuthenticator::OnReceive(const PacketBuffer* packet) {
     std::vector<std::uint8_t> copy(packet->TotalLength());
     copy.resize(packet->Flatten(copy.data(), static_cast<std::uint32_t>(copy.size())));
     {
@@ -139,7 +152,7 @@ std::uint32_t PlainTextAuthenticator::OnReceive(const PacketBuffer* packet) {
         replies_.push_back(std::move(copy));
     }
     replied_.notify_all();
-    return kPktReceivePass;  // nothing lies above
+    return PktResult::ReceivePass;  // nothing lies above
 }
 
 bool PlainTextAuthenticator::Authenticate() {
@@ -184,20 +197,22 @@ int PlainTextAuthenticator::Negotiate() {
         Fail(AUTH_ERRCODE_NEGOTIATION_TIMEOUT, kNegotiationTimeoutText);
         return 0;
     }
-    if (!HasHeader(reply) || reply[0] != kProtocolNegotiation || reply[1] != kMessageMarker) {
+    const auto answer = ReadAuthMessage(reply);
+    if (!answer || answer->protocol != kProtocolNegotiation || answer->marker != kMessageMarker) {
         Fail(AUTH_ERRCODE_UNEXPECTED_PACKET_CONTENTS, kNegotiationUnexpectedText);
         return 0;
     }
-    const std::uint16_t command = CommandOf(reply);
+    const std::uint16_t command = answer->command;
     if (command == kCommandError) {
-        TakeServerError(reply, Step::Negotiation);
+        TakeServerError(answer->payload, Step::Negotiation);
         return 0;
     }
     if (command == kCommandNoAuthentication) return 2;
     if (command == kCommandProtocolList) {
-        const std::size_t payload = ReceivedPayload(reply);
-        for (std::size_t at = 0; at + kProtocolEntryLength <= payload; at += kProtocolEntryLength) {
-            const std::uint8_t* entry = reply.data() + kAuthMessageHeaderLength + at;
+        // Entries of four bytes: protocol, marker and two bytes not read.
+        ByteReader entries(answer->payload);
+        std::span<const std::uint8_t> entry;
+        while (entries.Bytes(kProtocolEntryLength, entry)) {
             if (entry[0] == kProtocolPlainText && entry[1] == kMessageMarker) return 1;
         }
         Fail(AUTH_ERRCODE_UNSUPPORTED_PROTOCOL, kUnsupportedText);
@@ -217,48 +232,49 @@ bool PlainTextAuthenticator::SendCredential(Step step) {
     const std::string_view value = password ? settings_.PasswordView() : settings_.UserNameView();
     const auto length = static_cast<std::uint16_t>(value.size());
     const std::uint16_t command = password ? kCommandPassword : kCommandUserName;
-    std::vector<std::uint8_t> message(kAuthMessageHeaderLength);
-    message[0] = kProtocolPlainText;
-    message[1] = kMessageMarker;
-    WriteBigEndian16(message.data() + 2, command);
-    WriteBigEndian16(message.data() + 4, length);
-    message.insert(message.end(), value.begin(), value.end());
+    std::vector<std::uint8_t> message(kAuthMessageHeaderLength + length);
+    ByteWriter w(message);
+    w.U8(kProtocolPlainText);
+    w.U8(kMessageMarker);
+    w.U16BE(command);
+    w.U16BE(length);
+    w.Bytes({reinterpret_cast<const std::uint8_t*>(value.data()), length});
     std::vector<std::uint8_t> reply;
     if (!Exchange(message, reply)) {
         Fail(AUTH_ERRCODE_AUTHENTICATION_TIMEOUT, texts.timeout);
         return false;
     }
-    if (!HasHeader(reply) || reply[0] != kProtocolPlainText || reply[1] != kMessageMarker) {
+    const auto answer = ReadAuthMessage(reply);
+    if (!answer || answer->protocol != kProtocolPlainText || answer->marker != kMessageMarker) {
         Fail(AUTH_ERRCODE_UNEXPECTED_PACKET_CONTENTS, texts.wrongProtocol);
         return false;
     }
-    const std::uint16_t answer = CommandOf(reply);
-    if (answer == (password ? kPasswordAccepted : kUserNameAccepted)) return true;
-    if (answer == kCommandError) {
-        TakeServerError(reply, step);
+    if (answer->command == (password ? kPasswordAccepted : kUserNameAccepted)) return true;
+    if (answer->command == kCommandError) {
+        TakeServerError(answer->payload, step);
     } else {
         Fail(AUTH_ERRCODE_UNEXPECTED_PACKET_CONTENTS, texts.unexpected);
     }
     return false;
 }
 
-void PlainTextAuthenticator::TakeServerError(const std::vector<std::uint8_t>& reply, Step step) {
-    const std::size_t payload = ReceivedPayload(reply);
-    if (payload < kErrorCodeLength) {
+void PlainTextAuthenticator::TakeServerError(std::span<const std::uint8_t> payload, Step step) {
+    ByteReader r(payload);
+    std::uint32_t code = 0;
+    if (!r.U32BE(code)) {
         Fail(AUTH_ERRCODE_UNEXPECTED_PACKET_CONTENTS,
              step == Step::Negotiation ? kNegotiationUnexpectedText
              : step == Step::UserName  ? kUserNameTexts.unexpected
                                        : kPasswordTexts.unexpected);
         return;
     }
-    const std::uint8_t* code = reply.data() + kAuthMessageHeaderLength;
-    Fail(ReadBigEndian32(code), SafeText(code + kErrorCodeLength, payload - kErrorCodeLength));
+    Fail(code, SafeText(r.Rest()));
 }
 
-std::string PlainTextAuthenticator::SafeText(const std::uint8_t* data, std::size_t length) const {
+std::string PlainTextAuthenticator::SafeText(std::span<const std::uint8_t> bytes) const {
     std::string text;
-    for (std::size_t i = 0; i < length && text.size() < kMaxAuthErrorTextLength; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
+    for (std::size_t i = 0; i < bytes.size() && text.size() < kMaxAuthErrorTextLength; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
         if (c == 0) break;  // the text ends at its terminator
         if (c < 0x20 || c == 0x7F) continue;
         text += static_cast<char>(c);

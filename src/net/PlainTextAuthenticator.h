@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ public:
     static const char* AuthErrorCodeName(std::uint32_t code);
 
 protected:
-    std::uint32_t OnReceive(const PacketBuffer* packet) override;
+    PktResult OnReceive(const PacketBuffer* packet) override;
 
 private:
     enum class Step { Negotiation, UserName, Password };
@@ -76,9 +77,10 @@ private:
     // Sends a message and waits for the reply; false on time-out.
     bool Exchange(std::vector<std::uint8_t>& message, std::vector<std::uint8_t>& reply);
     void Fail(std::uint32_t code, std::string text);
-    // A server's error reply: its code and its text, made safe to show.
-    void TakeServerError(const std::vector<std::uint8_t>& reply, Step step);
-    std::string SafeText(const std::uint8_t* data, std::size_t length) const;
+    // The payload of a server's error reply: its code and its text, made
+    // safe to show.
+    void TakeServerError(std::span<const std::uint8_t> payload, Step step);
+    std::string SafeText(std::span<const std::uint8_t> bytes) const;
 
     QvNullFrame* frame_;
     AuthenticationSettings settings_;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "net/CommDriver.h"
 #include "net/EDriver.h"
 #include "net/QvNullFrame.h"
 #include "platform/SerialLine.h"
@@ -67,6 +68,13 @@ PlatformCommMediator::PlatformCommMediator(MediatorOptions options)
 }
 
 PlatformCommMediator::~PlatformCommMediator() {
+    ThreadHandle closer;
+    {
+        std::lock_guard guard(closerMutex_);
+        closerStopped_ = true;
+        closer = std::move(closer_);
+    }
+    if (closer) ThreadServices::Instance().StopThread(closer, kIdleJoinBound);
     {
         std::lock_guard idle(idleMutex_);
         stopIdle_ = true;
@@ -92,8 +100,50 @@ bool PlatformCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
 }
 
 void PlatformCommMediator::TearDownLink() {
+    if (CommDriver::OnAnyDriverThread()) {
+        // Level 2 and later are held here: never take the link lock.
+        AskTearDown();
+        StartCloser();
+        return;
+    }
     std::lock_guard guard(lock_);
     QvCommMediator::TearDownLink();
+}
+
+std::unique_lock<CriticalSection> PlatformCommMediator::LockLink() {
+    std::unique_lock link(lock_);
+    TearDownAsked();
+    return link;
+}
+
+void PlatformCommMediator::StartCloser() {
+    std::lock_guard guard(closerMutex_);
+    if (closerStopped_) return;  // the destructor drops the link itself
+    if (closerRunning_) {
+        closeAgain_ = true;
+        return;
+    }
+    closerRunning_ = true;
+    closeAgain_ = false;
+    // A closer that ran before has finished; dropping its handle never blocks.
+    closer_ = ThreadServices::Instance().StartThread([this] { return RunCloser(); },
+                                                     kThreadPriorityNormal);
+    if (!closer_) closerRunning_ = false;  // the next link operation does it
+}
+
+std::uint32_t PlatformCommMediator::RunCloser() {
+    for (;;) {
+        {
+            std::lock_guard link(lock_);
+            TearDownAsked();
+        }
+        std::lock_guard guard(closerMutex_);
+        if (!closeAgain_ || closerStopped_) {
+            closerRunning_ = false;
+            return 0;
+        }
+        closeAgain_ = false;
+    }
 }
 
 bool PlatformCommMediator::IsLinkKeptOpen() const {
@@ -102,7 +152,7 @@ bool PlatformCommMediator::IsLinkKeptOpen() const {
 }
 
 bool PlatformCommMediator::RequestLink(PktHandlerChain* owner, bool keepOpen) {
-    std::lock_guard guard(lock_);
+    const auto link = LockLink();
     const bool linked = BuildLink(owner, keepOpen);
     if (!keepOpen) {
         ++useCount_;

@@ -80,16 +80,29 @@ void QvCommMediator::SetLastErrorText(const std::string& text) {
 
 PktHandlerChain* QvCommMediator::GetFrame() const {
     std::lock_guard guard(lock_);
-    return frame_;
+    return IsTearDownAsked() ? nullptr : frame_;
 }
 
 std::uint32_t QvCommMediator::GetUseCount() const {
     std::lock_guard guard(lock_);
-    return useCount_;
+    return IsTearDownAsked() ? 0 : useCount_;
+}
+
+void QvCommMediator::AskTearDown() { tearDownAsked_ = generation_.load(); }
+
+bool QvCommMediator::IsTearDownAsked() const {
+    const std::uint64_t asked = tearDownAsked_.load();
+    return asked != 0 && asked == generation_.load();
+}
+
+void QvCommMediator::TearDownAsked() {
+    if (IsTearDownAsked()) QvCommMediator::TearDownLink();
+    tearDownAsked_ = 0;
 }
 
 bool QvCommMediator::IdleTick() {
     std::lock_guard guard(lock_);
+    TearDownAsked();
     if (useCount_ != 0) {
         useCount_ = std::min(useCount_, kMaxUseCountAtIdleTick) - 1;
         return false;
@@ -112,6 +125,7 @@ void QvCommMediator::DestroyRetired() {
 }
 
 bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
+    TearDownAsked();
     if (owner == nullptr) return false;
     keepOpen_ = keepOpen;
     if (owner_ == nullptr) owner_ = owner;
@@ -141,7 +155,8 @@ bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
                     SetLastError(AUTH_ERRCODE_INVALID_SETTINGS, kInvalidAuthenticationText);
                     return false;
                 }
-                auto frame = std::make_unique<QvNullFrame>(settings, env.tcpConnectTimeout);
+                auto frame = std::make_unique<QvNullFrame>(settings, env.tcpConnectTimeout,
+                                                           env.tcpRestTimeout);
                 if (AuthenticateLink(*frame)) built = Take(std::move(frame));
                 break;
             }
@@ -166,12 +181,14 @@ bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
     }
     link_ = std::move(built.owner);
     frame_ = built.element;
+    ++generation_;
     owner->SetLower(frame_);
     frame_->SetUpper(owner);
     return true;
 }
 
 void QvCommMediator::TearDownLink() {
+    tearDownAsked_ = 0;
     DestroyRetired();
     if (owner_ != nullptr) owner_->DetachLower();
     if (frame_ != nullptr) frame_->DetachUpper();

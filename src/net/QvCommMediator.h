@@ -7,6 +7,7 @@
 // This base holds the data and the link logic without locking, idle thread or
 // login; PlatformCommMediator is the one the program uses.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -71,6 +72,8 @@ public:
     virtual void TearDownLink();
 
     // The element linked under the owner, or null; the uses still counted.
+    // A link whose teardown was asked for on a driver's thread counts as
+    // gone.
     PktHandlerChain* GetFrame() const;
     std::uint32_t GetUseCount() const;
 
@@ -85,6 +88,14 @@ protected:
     void SetLastErrorText(const std::string& text);
     // Destroys the link without touching the owner (which may be gone).
     void DropLink();
+    // A teardown asked for where the link lock must not be taken (on a
+    // driver's thread): the link open now is torn down by the next link
+    // operation that holds the lock, unless another link is open by then.
+    void AskTearDown();
+    // Under the lock: does the teardown asked for, if any.
+    void TearDownAsked();
+    // Whether the link open now has a teardown asked for.
+    bool IsTearDownAsked() const;
 
     const MediatorOptions options_;
     mutable CriticalSection lock_;  // all link operations
@@ -95,7 +106,11 @@ private:
     void DestroyRetired();
 
     std::unique_ptr<CommDriverClient> link_;  // owns the frame and its driver
-    PktHandlerChain* frame_ = nullptr;        // the element linked under the owner
+    // Counts the links built (0: none yet); written under the lock.
+    std::atomic<std::uint64_t> generation_ = 0;
+    // The generation whose teardown was asked for, or 0.
+    std::atomic<std::uint64_t> tearDownAsked_ = 0;
+    PktHandlerChain* frame_ = nullptr;  // the element linked under the owner
     PktHandlerChain* owner_ = nullptr;
     // A link torn down on its own driver's thread, destroyed later elsewhere.
     std::unique_ptr<CommDriverClient> retired_;

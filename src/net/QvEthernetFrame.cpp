@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "net/ByteCursor.h"
 #include "net/EDriver.h"
 #include "net/QvNetPacketHeader.h"
 
 namespace qv {
 namespace {
 
-// Bytes 17 to 21 of a frame with LLC/SNAP: organisation code and type.
-constexpr std::uint32_t kSnapCheckOffset = kEthernetHeaderLength + 3;
-constexpr std::uint32_t kSnapCheckLength = 5;
+// Bytes 3 to 7 of the LLC/SNAP header: organisation code and type.
+constexpr std::size_t kSnapCheckFrom = 3;
 
 }  // namespace
 
@@ -19,24 +19,32 @@ std::vector<std::uint8_t> EncodeEthernetFrame(const std::uint8_t* packet, std::u
                                               const MacAddress& source, bool llc) {
     const std::uint32_t n = std::min(length, kMaxPacketLength);
     const std::uint32_t after = n + (llc ? kLlcSnapLength : 0);
-    std::vector<std::uint8_t> frame(kQvNetGroupMac.begin(), kQvNetGroupMac.end());
-    frame.insert(frame.end(), source.begin(), source.end());
-    frame.push_back(static_cast<std::uint8_t>(after >> 8));
-    frame.push_back(static_cast<std::uint8_t>(after));
-    if (llc) frame.insert(frame.end(), kLlcSnapHeader.begin(), kLlcSnapHeader.end());
-    frame.insert(frame.end(), packet, packet + n);
+    std::vector<std::uint8_t> frame(kEthernetHeaderLength + after);
+    ByteWriter w(frame);
+    w.Bytes(kQvNetGroupMac);
+    w.Bytes(source);
+    w.U16BE(static_cast<std::uint16_t>(after));
+    if (llc) w.Bytes(kLlcSnapHeader);
+    w.Bytes({packet, n});
     return frame;
 }
 
 std::optional<FramedPacket> DecodeEthernetFrame(const std::uint8_t* frame, std::uint32_t length,
                                                 bool llc) {
-    const std::uint32_t headers = kEthernetHeaderLength + (llc ? kLlcSnapLength : 0);
-    if (length <= headers) return std::nullopt;
-    if (llc && !std::equal(frame + kSnapCheckOffset, frame + kSnapCheckOffset + kSnapCheckLength,
-                           kLlcSnapHeader.begin() + 3)) {
-        return std::nullopt;
+    ByteReader r(frame, length);
+    if (!r.Skip(kEthernetHeaderLength)) return std::nullopt;
+    if (llc) {
+        // Only the organisation code and type are checked.
+        std::span<const std::uint8_t> snap;
+        if (!r.Bytes(kLlcSnapLength, snap) ||
+            !std::equal(snap.begin() + kSnapCheckFrom, snap.end(),
+                        kLlcSnapHeader.begin() + kSnapCheckFrom)) {
+            return std::nullopt;
+        }
     }
-    return FramedPacket{frame + headers, length - headers};
+    const auto packet = r.Rest();
+    if (packet.empty()) return std::nullopt;
+    return FramedPacket{packet.data(), static_cast<std::uint32_t>(packet.size())};
 }
 
 QvEthernetFrame::QvEthernetFrame(const CommunicationSettings& settings,
@@ -49,14 +57,14 @@ QvEthernetFrame::QvEthernetFrame(const CommunicationSettings& settings,
 
 QvEthernetFrame::~QvEthernetFrame() { CloseDriver(); }
 
-std::uint32_t QvEthernetFrame::SetLower(IPktHandler*) { return kPktRefuseLower; }
+LinkResult QvEthernetFrame::SetLower(IPktHandler*) { return LinkResult::Refused; }
 
-std::uint32_t QvEthernetFrame::OnSend(const PacketBuffer* packet) {
+PktResult QvEthernetFrame::OnSend(const PacketBuffer* packet) {
     std::uint8_t bytes[kMaxPacketLength];
     const std::uint32_t n = packet != nullptr ? packet->Flatten(bytes, kMaxPacketLength) : 0;
     const std::vector<std::uint8_t> frame = EncodeEthernetFrame(bytes, n, source_, llc_);
     Write(frame.data(), static_cast<std::uint32_t>(frame.size()), kFrameWriteTimeoutMs);
-    return kPktSendTaken;  // a failed write is not reported upward
+    return PktResult::SendTaken;  // a failed write is not reported upward
 }
 
 std::uint32_t QvEthernetFrame::OnBytes(const std::uint8_t* data, std::uint32_t length,

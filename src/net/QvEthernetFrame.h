@@ -47,14 +47,14 @@ public:
                              IPacketCaptureSystem& capture = PcapCaptureSystem::Instance());
     ~QvEthernetFrame() override;
 
-    std::uint32_t SetLower(IPktHandler* handler) override;
+    LinkResult SetLower(IPktHandler* handler) override;
     std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
                           std::uint32_t kind) override;
     // Received frames dropped as no packet of the device network.
     std::uint64_t GetDroppedCount() const { return dropped_.load(); }
 
 protected:
-    std::uint32_t OnSend(const PacketBuffer* packet) override;
+    PktResult OnSend(const PacketBuffer* packet) override;
 
 private:
     bool llc_;

@@ -1,10 +1,15 @@
 #pragma once
 // The core protocol (domain 0) that every node of the device network speaks:
-// request codes, the information numbers of its answers and the room a packet
-// leaves for payloads.
+// request codes, the information numbers of its answers, the room a packet
+// leaves for payloads and the records its answers carry.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "net/QvNetPacketHeader.h"
 
@@ -63,26 +68,50 @@ inline constexpr std::uint32_t kMaxAnswerPayload =
 // A session keeps this much of a reply's payload (a packet less its header).
 inline constexpr std::uint32_t kReplyPayloadCapacity = kMaxPacketLength - kPacketHeaderLength;
 
+// A protocol the device supports: (domain, request message type).
+using ProtocolPair = std::pair<std::uint8_t, std::uint8_t>;
+
 // Lease id and interval, as a lease renewal sends them and a lease answer
-// carries them.
-inline std::array<std::uint8_t, 6> LeaseRecord(std::uint32_t leaseId, std::uint16_t interval) {
-    std::array<std::uint8_t, 6> bytes{};
-    WriteBigEndian32(bytes.data(), leaseId);
-    WriteBigEndian16(bytes.data() + 4, interval);
-    return bytes;
-}
+// (0, 9) carries them.
+struct LeaseGrant {
+    std::uint32_t leaseId = 0;
+    std::uint16_t interval = 0;
+};
+std::array<std::uint8_t, 6> LeaseRecord(std::uint32_t leaseId, std::uint16_t interval);
+// Nothing when the payload is shorter than the record.
+std::optional<LeaseGrant> DecodeLease(std::span<const std::uint8_t> payload);
 
 // Resource, item, verbosity and interval, as a resource-id request sends
-// them and its answer carries them.
-inline std::array<std::uint8_t, 11> ResourceIdRecord(std::uint32_t resource, std::uint16_t item,
-                                                     std::uint8_t verbosity,
-                                                     std::uint32_t interval) {
-    std::array<std::uint8_t, 11> bytes{};
-    WriteBigEndian32(bytes.data(), resource);
-    WriteBigEndian16(bytes.data() + 4, item);
-    bytes[6] = verbosity;
-    WriteBigEndian32(bytes.data() + 7, interval);
-    return bytes;
-}
+// them and its answer (0, 10) carries them.
+struct ResourceIdGrant {
+    std::uint32_t resource = 0;
+    std::uint16_t item = 0;
+    std::uint8_t verbosity = 0;
+    std::uint32_t interval = 0;
+};
+std::array<std::uint8_t, 11> ResourceIdRecord(std::uint32_t resource, std::uint16_t item,
+                                              std::uint8_t verbosity, std::uint32_t interval);
+std::optional<ResourceIdGrant> DecodeResourceIdGrant(std::span<const std::uint8_t> payload);
+
+// The count byte of a protocol-support answer (0, 5) and as many pairs as it
+// names and the payload holds; nothing for an empty payload.
+std::optional<std::vector<ProtocolPair>> DecodeProtocolPairs(std::span<const std::uint8_t> payload);
+
+// The count byte at the start of a payload and as many 32-bit values after it
+// as it names and the payload holds (binding status, alarms).
+std::vector<std::uint32_t> DecodeCountedValues(std::span<const std::uint8_t> payload);
+
+// One piece of a diagnostic answer (0, 11): item, selector, piece number and
+// count, then the piece's bytes (with their terminating zero).
+struct DiagnosticPiece {
+    std::uint16_t item = 0;
+    std::uint8_t selector = 0;
+    std::uint8_t number = 0;
+    std::uint8_t count = 0;
+    std::span<const std::uint8_t> data;
+};
+inline constexpr std::size_t kDiagnosticPieceHeaderLength = 5;
+// Nothing when the payload is shorter than the piece header.
+std::optional<DiagnosticPiece> DecodeDiagnosticPiece(std::span<const std::uint8_t> payload);
 
 }  // namespace qv

@@ -2,69 +2,72 @@
 
 #include <algorithm>
 
-#include "net/QvNetPacketHeader.h"
+#include "net/ByteCursor.h"
 
 namespace qv {
-namespace {
-
-constexpr std::size_t kNameOffset = 12;
-
-}  // namespace
 
 std::optional<QvNetDeviceInfo> QvNetDeviceInfo::Decode(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kDeviceInfoRecordLength) return std::nullopt;
+    ByteReader r(bytes);
     QvNetDeviceInfo info;
-    info.category = bytes[0];
-    info.family = bytes[1];
-    info.modelCode = bytes[2];
-    info.productType = ReadBigEndian32(bytes.data() + 3);
-    info.reserved = ReadBigEndian16(bytes.data() + 7);
-    info.major = bytes[9];
-    info.minor = bytes[10];
-    info.build = bytes[11];
-    const auto field = bytes.subspan(kNameOffset, kDeviceNameFieldLength);
-    const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-    info.name.assign(field.begin(), end);
-    info.tail.assign(bytes.begin() + kDeviceInfoRecordLength, bytes.end());
+    std::span<const std::uint8_t> name;
+    if (!r.U8(info.category) || !r.U8(info.family) || !r.U8(info.modelCode) ||
+        !r.U32BE(info.productType) || !r.U16BE(info.reserved) || !r.U8(info.major) ||
+        !r.U8(info.minor) || !r.U8(info.build) || !r.Bytes(kDeviceNameFieldLength, name)) {
+        return std::nullopt;
+    }
+    info.name.assign(name.begin(), std::find(name.begin(), name.end(), std::uint8_t{0}));
+    const auto tail = r.Rest();
+    info.tail.assign(tail.begin(), tail.end());
     return info;
 }
 
 std::array<std::uint8_t, kDeviceInfoRecordLength> QvNetDeviceInfo::Encode(
     std::size_t nameLength) const {
     std::array<std::uint8_t, kDeviceInfoRecordLength> record{};
-    record[0] = category;
-    record[1] = family;
-    record[2] = modelCode;
-    WriteBigEndian32(record.data() + 3, productType);
-    WriteBigEndian16(record.data() + 7, reserved);
-    record[9] = major;
-    record[10] = minor;
-    record[11] = build;
+    ByteWriter w(record);
+    w.U8(category);
+    w.U8(family);
+    w.U8(modelCode);
+    w.U32BE(productType);
+    w.U16BE(reserved);
+    w.U8(major);
+    w.U8(minor);
+    w.U8(build);
+    // The name is cut to leave room for its zero; the rest of the field is zero.
     const std::size_t n = std::min({name.size(), nameLength, kDeviceNameFieldLength - 1});
-    std::copy_n(name.begin(), n, record.begin() + kNameOffset);
+    const auto* text = reinterpret_cast<const std::uint8_t*>(name.data());
+    w.Bytes({text, n});
+    w.Zeros(kDeviceNameFieldLength - n);
     return record;
 }
 
 std::optional<std::uint16_t> QvNetDeviceInfo::TailField(std::size_t offset) const {
-    if (offset + 2 > tail.size()) return std::nullopt;
-    return ReadBigEndian16(tail.data() + offset);
+    ByteReader r(tail);
+    std::uint16_t value = 0;
+    if (!r.Skip(offset) || !r.U16BE(value)) return std::nullopt;
+    return value;
 }
 
 std::optional<QvNetTime> QvNetTime::Decode(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kTimeRecordLength) return std::nullopt;
-    return QvNetTime{
-        ReadBigEndian16(bytes.data()), bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
+    ByteReader r(bytes);
+    QvNetTime t;
+    if (!r.U16BE(t.year) || !r.U8(t.month) || !r.U8(t.day) || !r.U8(t.weekday) || !r.U8(t.hour) ||
+        !r.U8(t.minute) || !r.U8(t.second)) {
+        return std::nullopt;
+    }
+    return t;
 }
 
 std::array<std::uint8_t, kTimeRecordLength> QvNetTime::Encode() const {
     std::array<std::uint8_t, kTimeRecordLength> record{};
-    WriteBigEndian16(record.data(), year);
-    record[2] = month;
-    record[3] = day;
-    record[4] = weekday;
-    record[5] = hour;
-    record[6] = minute;
-    record[7] = second;
+    ByteWriter w(record);
+    w.U16BE(year);
+    w.U8(month);
+    w.U8(day);
+    w.U8(weekday);
+    w.U8(hour);
+    w.U8(minute);
+    w.U8(second);
     return record;
 }
 

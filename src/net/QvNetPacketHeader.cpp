@@ -1,5 +1,7 @@
 #include "net/QvNetPacketHeader.h"
 
+#include "net/ByteCursor.h"
+
 namespace qv {
 
 std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
@@ -7,30 +9,15 @@ std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
            std::uint32_t{p[3]};
 }
 
-std::uint16_t ReadBigEndian16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
-
-void WriteBigEndian32(std::uint8_t* p, std::uint32_t value) {
-    p[0] = static_cast<std::uint8_t>(value >> 24);
-    p[1] = static_cast<std::uint8_t>(value >> 16);
-    p[2] = static_cast<std::uint8_t>(value >> 8);
-    p[3] = static_cast<std::uint8_t>(value);
-}
-
-void WriteBigEndian16(std::uint8_t* p, std::uint16_t value) {
-    p[0] = static_cast<std::uint8_t>(value >> 8);
-    p[1] = static_cast<std::uint8_t>(value);
-}
-
 void QvNetPacketHeader::Write(std::uint8_t* out) const {
-    out[0] = version;
-    WriteBigEndian32(out + 1, source);
-    WriteBigEndian32(out + 5, destination);
-    out[9] = domain;
-    out[10] = messageType;
-    out[11] = kind;
-    WriteBigEndian32(out + 12, transactionId);
+    ByteWriter w(out, kPacketHeaderLength);
+    w.U8(version);
+    w.U32BE(source);
+    w.U32BE(destination);
+    w.U8(domain);
+    w.U8(messageType);
+    w.U8(kind);
+    w.U32BE(transactionId);
 }
 
 std::array<std::uint8_t, kPacketHeaderLength> QvNetPacketHeader::Bytes() const {
@@ -41,15 +28,13 @@ std::array<std::uint8_t, kPacketHeaderLength> QvNetPacketHeader::Bytes() const {
 
 std::optional<QvNetPacketHeader> QvNetPacketHeader::Read(const std::uint8_t* data,
                                                          std::size_t length) {
-    if (data == nullptr || length < kPacketHeaderLength) return std::nullopt;
+    if (data == nullptr) return std::nullopt;
+    ByteReader r(data, length);
     QvNetPacketHeader h;
-    h.version = data[0];
-    h.source = ReadBigEndian32(data + 1);
-    h.destination = ReadBigEndian32(data + 5);
-    h.domain = data[9];
-    h.messageType = data[10];
-    h.kind = data[11];
-    h.transactionId = ReadBigEndian32(data + 12);
+    if (!r.U8(h.version) || !r.U32BE(h.source) || !r.U32BE(h.destination) || !r.U8(h.domain) ||
+        !r.U8(h.messageType) || !r.U8(h.kind) || !r.U32BE(h.transactionId)) {
+        return std::nullopt;
+    }
     return h;
 }
 
@@ -64,9 +49,13 @@ DeclaredLength DeclaredPacketLength(const std::uint8_t* data, std::size_t length
     const auto header = QvNetPacketHeader::Read(data, length);
     if (!header) return {State::NeedMoreBytes, 0};
     if (header->HasStatusSubHeader()) {
-        constexpr std::size_t fixed = kPacketHeaderLength + kStatusSubHeaderLength;
-        if (length < fixed) return {State::NeedMoreBytes, 0};
-        return {State::Declared, fixed + data[fixed - 1]};
+        // The status sub-header's last byte is the payload length.
+        ByteReader r(data, length);
+        std::uint8_t payload = 0;
+        if (!r.Skip(kPacketHeaderLength + kStatusSubHeaderLength - 1) || !r.U8(payload)) {
+            return {State::NeedMoreBytes, 0};
+        }
+        return {State::Declared, kPacketHeaderLength + kStatusSubHeaderLength + payload};
     }
     if (header->kind == kPacketKindAcknowledge) return {State::Declared, kPacketHeaderLength};
     if (header->kind == kPacketKindRequest) {

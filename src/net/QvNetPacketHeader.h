@@ -89,9 +89,8 @@ DeclaredLength DeclaredPacketLength(const std::uint8_t* data, std::size_t length
 // the length its header declares, or at least header and sub-header.
 bool HoldsWholePacket(const std::uint8_t* data, std::size_t length);
 
+// The big-endian 32-bit value at p, for a caller that has checked the length
+// itself (the stack reads and writes its fields through ByteCursor.h).
 std::uint32_t ReadBigEndian32(const std::uint8_t* p);
-std::uint16_t ReadBigEndian16(const std::uint8_t* p);
-void WriteBigEndian32(std::uint8_t* p, std::uint32_t value);
-void WriteBigEndian16(std::uint8_t* p, std::uint16_t value);
 
 }  // namespace qv

@@ -279,11 +279,11 @@ StatusWord QvNetSession::WaitForAnswerData(std::uint8_t statusClass, std::uint16
     return status;
 }
 
-std::uint32_t QvNetSession::SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
-                                           std::uint16_t statusNumber, std::uint32_t tid,
-                                           const PacketBuffer* payload) {
+PktResult QvNetSession::SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
+                                       std::uint16_t statusNumber, std::uint32_t tid,
+                                       const PacketBuffer* payload) {
     IQvNetTxProtocol* tx = tx_.load();
-    if (tx == nullptr) return kPktNoLowerLink;
+    if (tx == nullptr) return PktResult::NoLowerLink;
     return tx->TxAnswer(destination, kPacketDomainCore, kCoreMessageAnswer, statusClass,
                         statusNumber, tid, payload);
 }

@@ -86,7 +86,7 @@ public:
     void RxGroupRequest(const QvNetMessage& message, std::uint8_t requestCode,
                         QvNetPayload payload) override;
     // Code 0 to a node, answer (0, 1): the record's fields.
-    virtual StatusWord GetDeviceInfo(QvNetDeviceInfo& info);
+    [[nodiscard]] virtual StatusWord GetDeviceInfo(QvNetDeviceInfo& info);
 
     void SetResponseTimeout(std::chrono::milliseconds timeout);
     std::chrono::milliseconds GetResponseTimeout() const;
@@ -112,103 +112,105 @@ public:
     bool SetDirectRequestDecoder(IQvNetRxProtocol* decoder, std::uint8_t deviceClass);
 
     // Core requests.
-    StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) override;
-    StatusWord TxQueryRequest(QvNetQueryHandler& handler, std::uint32_t seconds) override;
-    StatusWord TxGetDateTimeRequest(QvNetTime& time) override;
-    StatusWord TxSetDateTimeRequest(const QvNetTime& time) override;
-    StatusWord TxCode3Request() override;
-    StatusWord TxPingRequest() override;
-    StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids) override;
-    StatusWord TxProtocolSupportRequest(std::vector<ProtocolPair>& pairs) override;
-    StatusWord TxRebootRequest() override;
-    StatusWord TxSetPasswordRequest(std::uint8_t selector, std::uint8_t kind,
-                                    std::span<const std::uint8_t> password) override;
-    StatusWord TxSetNameRequest(std::string_view name) override;
-    StatusWord TxPublishRequest(std::uint16_t item) override;
-    StatusWord TxPublishDataRequest(std::uint16_t item, std::span<std::uint8_t> buffer,
-                                    std::uint32_t& length) override;
-    StatusWord TxCode16Request() override;
-    StatusWord TxPublishLeaseRequest(std::uint32_t& leaseId, std::uint16_t& interval,
-                                     std::uint8_t verbosity) override;
-    StatusWord TxRenewPublishLeaseRequest(std::uint32_t leaseId, std::uint16_t& interval) override;
-    StatusWord TxReleasePublishLeaseRequest(std::uint32_t leaseId) override;
-    StatusWord TxResourceIdRequest(std::uint32_t resource, std::uint16_t item,
-                                   std::uint8_t& verbosity, std::uint32_t& interval) override;
-    StatusWord TxReleaseResourceIdRequest(std::uint32_t resource, std::uint16_t item) override;
-    StatusWord TxPublishDiagnosticRequest(std::uint16_t item, std::uint8_t selector,
-                                          std::span<std::uint8_t> buffer,
-                                          std::uint32_t& length) override;
+    [[nodiscard]] StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) override;
+    [[nodiscard]] StatusWord TxQueryRequest(QvNetQueryHandler& handler,
+                                            std::uint32_t seconds) override;
+    [[nodiscard]] StatusWord TxGetDateTimeRequest(QvNetTime& time) override;
+    [[nodiscard]] StatusWord TxSetDateTimeRequest(const QvNetTime& time) override;
+    [[nodiscard]] StatusWord TxCode3Request() override;
+    [[nodiscard]] StatusWord TxPingRequest() override;
+    [[nodiscard]] StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids) override;
+    [[nodiscard]] StatusWord TxProtocolSupportRequest(std::vector<ProtocolPair>& pairs) override;
+    [[nodiscard]] StatusWord TxRebootRequest() override;
+    [[nodiscard]] StatusWord TxSetPasswordRequest(std::uint8_t selector, std::uint8_t kind,
+                                                  std::span<const std::uint8_t> password) override;
+    [[nodiscard]] StatusWord TxSetNameRequest(std::string_view name) override;
+    [[nodiscard]] StatusWord TxPublishRequest(std::uint16_t item) override;
+    [[nodiscard]] StatusWord TxPublishDataRequest(std::uint16_t item,
+                                                  std::span<std::uint8_t> buffer,
+                                                  std::uint32_t& length) override;
+    [[nodiscard]] StatusWord TxCode16Request() override;
+    [[nodiscard]] StatusWord TxPublishLeaseRequest(std::uint32_t& leaseId, std::uint16_t& interval,
+                                                   std::uint8_t verbosity) override;
+    [[nodiscard]] StatusWord TxRenewPublishLeaseRequest(std::uint32_t leaseId,
+                                                        std::uint16_t& interval) override;
+    [[nodiscard]] StatusWord TxReleasePublishLeaseRequest(std::uint32_t leaseId) override;
+    [[nodiscard]] StatusWord TxResourceIdRequest(std::uint32_t resource, std::uint16_t item,
+                                                 std::uint8_t& verbosity,
+                                                 std::uint32_t& interval) override;
+    [[nodiscard]] StatusWord TxReleaseResourceIdRequest(std::uint32_t resource,
+                                                        std::uint16_t item) override;
+    [[nodiscard]] StatusWord TxPublishDiagnosticRequest(std::uint16_t item, std::uint8_t selector,
+                                                        std::span<std::uint8_t> buffer,
+                                                        std::uint32_t& length) override;
 
     // Core answers.
-    std::uint32_t TxAcknowledgeAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxDeviceInfoAnswer(
+    PktResult TxAcknowledgeAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxDeviceInfoAnswer(
         std::uint32_t destination, std::uint32_t tid, const QvNetDeviceInfo& info,
         std::optional<std::span<const std::uint8_t, 6>> deviceData) override;
-    std::uint32_t TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
-                               const QvNetTime& time) override;
-    std::uint32_t TxAnnounceBootEvent(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
-                                        std::uint32_t binding) override;
-    std::uint32_t TxProtocolSupportAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
-                                          std::uint16_t value) override;
-    std::uint32_t TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
-                                  std::string_view text) override;
-    std::uint32_t TxPublishLeaseAnswer(std::uint32_t destination, std::uint32_t tid,
-                                       std::uint32_t leaseId, std::uint16_t interval) override;
-    std::uint32_t TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
-                                            std::uint32_t resource, std::uint16_t item,
-                                            std::uint8_t verbosity,
-                                            std::uint32_t interval) override;
-    std::uint32_t TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
-                                            std::uint16_t item, std::uint8_t selector,
-                                            std::span<const std::uint8_t> block) override;
-    std::uint32_t TxBufferOverflowWarning(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxRpsFailureWarning(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxResourceIdMinIntervalWarning(std::uint32_t destination,
-                                                 std::uint32_t tid) override;
-    std::uint32_t TxBufferOverflowWarning2(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxBadPacketAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxRequestFailedAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxHostUnavailableAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxUnknownRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxUnsupportedRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxDeviceMismatchAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxObsoleteRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxMinLeaseIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxNoAvailableResourceIdAnswer(std::uint32_t destination,
-                                                std::uint32_t tid) override;
-    std::uint32_t TxNoAllocatedResourceIdAnswer(std::uint32_t destination,
-                                                std::uint32_t tid) override;
-    std::uint32_t TxConflictingVerbosityAnswer(std::uint32_t destination,
-                                               std::uint32_t tid) override;
-    std::uint32_t TxMinTimeIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxRidTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxSystemTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxRidTaskRegisteredAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxNoTaskRegisteredAnswer(std::uint32_t destination, std::uint32_t tid) override;
-    std::uint32_t TxLastAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
+                           const QvNetTime& time) override;
+    PktResult TxAnnounceBootEvent(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
+                                    std::uint32_t binding) override;
+    PktResult TxProtocolSupportAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
+                                      std::uint16_t value) override;
+    PktResult TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
+                              std::string_view text) override;
+    PktResult TxPublishLeaseAnswer(std::uint32_t destination, std::uint32_t tid,
+                                   std::uint32_t leaseId, std::uint16_t interval) override;
+    PktResult TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
+                                        std::uint32_t resource, std::uint16_t item,
+                                        std::uint8_t verbosity, std::uint32_t interval) override;
+    PktResult TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
+                                        std::uint16_t item, std::uint8_t selector,
+                                        std::span<const std::uint8_t> block) override;
+    PktResult TxBufferOverflowWarning(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxRpsFailureWarning(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxResourceIdMinIntervalWarning(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxBufferOverflowWarning2(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxBadPacketAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxRequestFailedAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxHostUnavailableAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxUnknownRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxUnsupportedRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxDeviceMismatchAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxObsoleteRequestAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxMinLeaseIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxNoAvailableResourceIdAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxNoAllocatedResourceIdAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxConflictingVerbosityAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxMinTimeIntervalAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxRidTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxSystemTaskOverflowAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxRidTaskRegisteredAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxNoTaskRegisteredAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxLastAnswer(std::uint32_t destination, std::uint32_t tid) override;
 
 protected:
     // The request engine. Sending answers 0xFF000000 once the packet is handed
     // to the transmit interface, 0xFF020005 without a transaction id and
     // 0xFF028003 for a payload above the packet's room; nothing is sent then.
-    StatusWord SendRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
-                           std::uint8_t deviceClass, const PacketBuffer* payload);
-    StatusWord SendGroupRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
-                                const PacketBuffer* payload);
+    [[nodiscard]] StatusWord SendRequest(std::uint8_t domain, std::uint8_t type,
+                                         std::uint8_t requestCode, std::uint8_t deviceClass,
+                                         const PacketBuffer* payload);
+    [[nodiscard]] StatusWord SendGroupRequest(std::uint8_t domain, std::uint8_t type,
+                                              std::uint8_t requestCode,
+                                              const PacketBuffer* payload);
     // Success for an acknowledgement; an answer gives its status word.
-    StatusWord WaitForAcknowledge();
+    [[nodiscard]] StatusWord WaitForAcknowledge();
     // Success for an answer of that status; otherwise the reply's status word
     // (domain | 0xFFFFFF for an acknowledgement). Reply() holds the answer.
-    StatusWord WaitForAnswer(std::uint8_t statusClass, std::uint16_t statusNumber);
+    [[nodiscard]] StatusWord WaitForAnswer(std::uint8_t statusClass, std::uint16_t statusNumber);
     // As WaitForAnswer; on success a non-empty payload replaces data.
-    StatusWord WaitForAnswerData(std::uint8_t statusClass, std::uint16_t statusNumber,
-                                 std::vector<std::uint8_t>& data);
+    [[nodiscard]] StatusWord WaitForAnswerData(std::uint8_t statusClass, std::uint16_t statusNumber,
+                                               std::vector<std::uint8_t>& data);
     // An answer of the core domain (type 65) to destination.
-    std::uint32_t SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
-                                 std::uint16_t statusNumber, std::uint32_t tid,
-                                 const PacketBuffer* payload);
+    PktResult SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
+                             std::uint16_t statusNumber, std::uint32_t tid,
+                             const PacketBuffer* payload);
     // The reply the last successful wait took.
     const QvNetReply& Reply() const { return taken_; }
 
@@ -238,16 +240,17 @@ private:
     // Clears the reply record for the next request (and drops a reply an
     // earlier request left); takes a fresh transaction id after a time-out.
     void PrepareRequest();
-    StatusWord CheckSend(const PacketBuffer* payload, std::uint32_t room) const;
+    [[nodiscard]] StatusWord CheckSend(const PacketBuffer* payload, std::uint32_t room) const;
     // Waits for a stored reply; true when one was taken into taken_.
     bool TakeReply();
     // A core request to a node: refused for a group destination.
-    StatusWord SendCoreRequest(std::uint8_t requestCode, const PacketBuffer* payload);
-    StatusWord CoreAcknowledged(std::uint8_t requestCode, const PacketBuffer* payload = nullptr);
-    StatusWord CoreAnswered(std::uint8_t requestCode, std::uint16_t info,
-                            const PacketBuffer* payload = nullptr);
-    std::uint32_t SendCoreStatus(std::uint32_t destination, std::uint32_t tid,
-                                 std::uint8_t statusClass, std::uint16_t statusNumber);
+    [[nodiscard]] StatusWord SendCoreRequest(std::uint8_t requestCode, const PacketBuffer* payload);
+    [[nodiscard]] StatusWord CoreAcknowledged(std::uint8_t requestCode,
+                                              const PacketBuffer* payload = nullptr);
+    [[nodiscard]] StatusWord CoreAnswered(std::uint8_t requestCode, std::uint16_t info,
+                                          const PacketBuffer* payload = nullptr);
+    PktResult SendCoreStatus(std::uint32_t destination, std::uint32_t tid, std::uint8_t statusClass,
+                             std::uint16_t statusNumber);
 
     std::atomic<std::uint32_t> destination_;
     const bool disabled_;

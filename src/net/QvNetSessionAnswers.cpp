@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "net/ByteCursor.h"
 #include "net/PktInterceptor.h"
 #include "net/QvNetSession.h"
 
@@ -18,18 +19,18 @@ constexpr std::size_t kDiagnosticPieceLength = 63;
 
 }  // namespace
 
-std::uint32_t QvNetSession::SendCoreStatus(std::uint32_t destination, std::uint32_t tid,
-                                           std::uint8_t statusClass, std::uint16_t statusNumber) {
+PktResult QvNetSession::SendCoreStatus(std::uint32_t destination, std::uint32_t tid,
+                                       std::uint8_t statusClass, std::uint16_t statusNumber) {
     return SendCoreAnswer(destination, statusClass, statusNumber, tid, nullptr);
 }
 
-std::uint32_t QvNetSession::TxAcknowledgeAnswer(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxAcknowledgeAnswer(std::uint32_t destination, std::uint32_t tid) {
     IQvNetTxProtocol* tx = tx_.load();
-    if (tx == nullptr) return kPktNoLowerLink;
+    if (tx == nullptr) return PktResult::NoLowerLink;
     return tx->TxAcknowledge(destination, kPacketDomainCore, kCoreMessageRequest, tid, nullptr);
 }
 
-std::uint32_t QvNetSession::TxDeviceInfoAnswer(
+PktResult QvNetSession::TxDeviceInfoAnswer(
     std::uint32_t destination, std::uint32_t tid, const QvNetDeviceInfo& info,
     std::optional<std::span<const std::uint8_t, 6>> deviceData) {
     const auto record = info.Encode(kAnsweredDeviceNameLength);
@@ -40,42 +41,44 @@ std::uint32_t QvNetSession::TxDeviceInfoAnswer(
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_DeviceInfo, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
-                                         const QvNetTime& time) {
+PktResult QvNetSession::TxTimeAnswer(std::uint32_t destination, std::uint32_t tid,
+                                     const QvNetTime& time) {
     const auto record = time.Encode();
     const PacketBuffer payload(record.data(), kTimeRecordLength);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_Time, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxAnnounceBootEvent(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxAnnounceBootEvent(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Info, CoreInfo_AnnounceBoot);
 }
 
-std::uint32_t QvNetSession::TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
-                                                  std::uint32_t binding) {
-    std::uint8_t bytes[5] = {1};
-    WriteBigEndian32(bytes + 1, binding);
+PktResult QvNetSession::TxBindingStatusAnswer(std::uint32_t destination, std::uint32_t tid,
+                                              std::uint32_t binding) {
+    std::uint8_t bytes[5];
+    ByteWriter w(bytes);
+    w.U8(1);  // one binding
+    w.U32BE(binding);
     const PacketBuffer payload(bytes, sizeof bytes);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_BindingStatus, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxProtocolSupportAnswer(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxProtocolSupportAnswer(std::uint32_t destination, std::uint32_t tid) {
     const std::uint8_t bytes[5] = {2, kPacketDomainCore, kCoreMessageRequest, kPacketDomainRavelle,
                                    kRavelleMessageRequest};
     const PacketBuffer payload(bytes, sizeof bytes);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_ProtocolSupport, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
-                                                    std::uint16_t value) {
+PktResult QvNetSession::TxSelfTestCompleteEvent(std::uint32_t destination, std::uint32_t tid,
+                                                std::uint16_t value) {
     std::uint8_t bytes[2];
-    WriteBigEndian16(bytes, value);
+    ByteWriter(bytes).U16BE(value);
     const PacketBuffer payload(bytes, sizeof bytes);
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_SelfTestComplete, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
-                                            std::string_view text) {
+PktResult QvNetSession::TxPublishAnswer(std::uint32_t destination, std::uint32_t tid,
+                                        std::string_view text) {
     std::vector<std::uint8_t> rest(text.begin(), text.end());
     rest.push_back(0);  // the text goes with its terminating zero
     for (std::size_t at = 0; at < rest.size();) {
@@ -89,39 +92,39 @@ std::uint32_t QvNetSession::TxPublishAnswer(std::uint32_t destination, std::uint
     return SendCoreStatus(destination, tid, StatusClass_Info, CoreInfo_PublishComplete);
 }
 
-std::uint32_t QvNetSession::TxPublishLeaseAnswer(std::uint32_t destination, std::uint32_t tid,
-                                                 std::uint32_t leaseId, std::uint16_t interval) {
+PktResult QvNetSession::TxPublishLeaseAnswer(std::uint32_t destination, std::uint32_t tid,
+                                             std::uint32_t leaseId, std::uint16_t interval) {
     const auto bytes = LeaseRecord(leaseId, interval);
     const PacketBuffer payload(bytes.data(), bytes.size());
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_PublishLease, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
-                                                      std::uint32_t resource, std::uint16_t item,
-                                                      std::uint8_t verbosity,
-                                                      std::uint32_t interval) {
+PktResult QvNetSession::TxResourceIdGrantedAnswer(std::uint32_t destination, std::uint32_t tid,
+                                                  std::uint32_t resource, std::uint16_t item,
+                                                  std::uint8_t verbosity, std::uint32_t interval) {
     const auto bytes = ResourceIdRecord(resource, item, verbosity, interval);
     const PacketBuffer payload(bytes.data(), bytes.size());
     return SendCoreAnswer(destination, StatusClass_Info, CoreInfo_ResourceIdGranted, tid, &payload);
 }
 
-std::uint32_t QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
-                                                      std::uint16_t item, std::uint8_t selector,
-                                                      std::span<const std::uint8_t> block) {
+PktResult QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination, std::uint32_t tid,
+                                                  std::uint16_t item, std::uint8_t selector,
+                                                  std::span<const std::uint8_t> block) {
     const std::size_t count = std::max<std::size_t>(
         1, (block.size() + kDiagnosticPieceLength - 1) / kDiagnosticPieceLength);
-    std::uint32_t result = 0;
+    PktResult result = PktResult::Dropped;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = i * kDiagnosticPieceLength;
         const std::size_t n =
             std::min(kDiagnosticPieceLength, block.size() - std::min(at, block.size()));
-        std::vector<std::uint8_t> piece(5);
-        WriteBigEndian16(piece.data(), item);
-        piece[2] = selector;
-        piece[3] = static_cast<std::uint8_t>(i + 1);
-        piece[4] = static_cast<std::uint8_t>(count);
-        piece.insert(piece.end(), block.begin() + at, block.begin() + at + n);
-        piece.push_back(0);
+        std::vector<std::uint8_t> piece(kDiagnosticPieceHeaderLength + n + 1);
+        ByteWriter w(piece);
+        w.U16BE(item);
+        w.U8(selector);
+        w.U8(static_cast<std::uint8_t>(i + 1));
+        w.U8(static_cast<std::uint8_t>(count));
+        w.Bytes(block.subspan(at, n));
+        w.U8(0);
         const PacketBuffer payload(piece.data(), static_cast<std::uint32_t>(piece.size()));
         result = SendCoreAnswer(destination, StatusClass_Info, CoreInfo_PublishDiagnostic, tid,
                                 &payload);
@@ -129,26 +132,26 @@ std::uint32_t QvNetSession::TxPublishDiagnosticAnswer(std::uint32_t destination,
     return result;
 }
 
-std::uint32_t QvNetSession::TxBufferOverflowWarning(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxBufferOverflowWarning(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 1);
 }
 
-std::uint32_t QvNetSession::TxRpsFailureWarning(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxRpsFailureWarning(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 2);
 }
 
-std::uint32_t QvNetSession::TxResourceIdMinIntervalWarning(std::uint32_t destination,
-                                                           std::uint32_t tid) {
+PktResult QvNetSession::TxResourceIdMinIntervalWarning(std::uint32_t destination,
+                                                       std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 4);
 }
 
-std::uint32_t QvNetSession::TxBufferOverflowWarning2(std::uint32_t destination, std::uint32_t tid) {
+PktResult QvNetSession::TxBufferOverflowWarning2(std::uint32_t destination, std::uint32_t tid) {
     return SendCoreStatus(destination, tid, StatusClass_Warning, 1);
 }
 
-#define QV_CORE_ERROR_ANSWER(Name, number)                                           \
-    std::uint32_t QvNetSession::Name(std::uint32_t destination, std::uint32_t tid) { \
-        return SendCoreStatus(destination, tid, StatusClass_Error, number);          \
+#define QV_CORE_ERROR_ANSWER(Name, number)                                       \
+    PktResult QvNetSession::Name(std::uint32_t destination, std::uint32_t tid) { \
+        return SendCoreStatus(destination, tid, StatusClass_Error, number);      \
     }
 
 QV_CORE_ERROR_ANSWER(TxBadPacketAnswer, 1)
@@ -170,6 +173,6 @@ QV_CORE_ERROR_ANSWER(TxNoTaskRegisteredAnswer, 19)
 
 #undef QV_CORE_ERROR_ANSWER
 
-std::uint32_t QvNetSession::TxLastAnswer(std::uint32_t, std::uint32_t) { return 0; }
+PktResult QvNetSession::TxLastAnswer(std::uint32_t, std::uint32_t) { return PktResult::Dropped; }
 
 }  // namespace qv

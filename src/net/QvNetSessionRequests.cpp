@@ -1,8 +1,10 @@
 // The core requests of a session.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "net/ByteCursor.h"
 #include "net/QvNetQueryHandler.h"
 #include "net/QvNetSession.h"
 
@@ -17,7 +19,13 @@ constexpr StatusWord kCoreMinTimeInterval = 0x0002000Fu;
 constexpr StatusWord kCorePublishComplete = 0x00000008u;
 // A multi-packet answer stops after this many pieces.
 constexpr std::size_t kMaxAnswerPieces = 1024;
-constexpr std::size_t kDiagnosticPieceHeader = 5;
+
+// The least interval that a (2, 11) answer names, when it names one.
+void TakeLeastInterval(QvNetPayload answer, std::uint16_t& interval) {
+    ByteReader r(answer);
+    std::uint16_t least = 0;
+    if (r.U16BE(least)) interval = least;
+}
 
 // Appends bytes to data without letting it grow beyond limit.
 void AppendBounded(std::vector<std::uint8_t>& data, QvNetPayload bytes, std::size_t limit) {
@@ -100,8 +108,9 @@ StatusWord QvNetSession::TxPingRequest() { return CoreAcknowledged(CoreRequest_P
 StatusWord QvNetSession::TxSetBindingsRequest(std::span<const std::uint32_t> ids) {
     if (ids.empty()) return kStatusBadValue;
     std::vector<std::uint8_t> bytes(1 + 4 * ids.size());
-    bytes[0] = static_cast<std::uint8_t>(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) WriteBigEndian32(&bytes[1 + 4 * i], ids[i]);
+    ByteWriter w(bytes);
+    w.U8(static_cast<std::uint8_t>(ids.size()));
+    for (const std::uint32_t id : ids) w.U32BE(id);
     const PacketBuffer payload(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     return CoreAcknowledged(CoreRequest_SetBindings, &payload);
 }
@@ -109,12 +118,9 @@ StatusWord QvNetSession::TxSetBindingsRequest(std::span<const std::uint32_t> ids
 StatusWord QvNetSession::TxProtocolSupportRequest(std::vector<ProtocolPair>& pairs) {
     const StatusWord status = CoreAnswered(CoreRequest_ProtocolSupport, CoreInfo_ProtocolSupport);
     if (status != kStatusSuccess) return status;
-    const QvNetPayload payload = Reply().Payload();
-    if (payload.empty()) return kStatusUnexpectedValue;
-    const std::size_t count = std::min<std::size_t>(payload[0], (payload.size() - 1) / 2);
-    pairs.clear();
-    for (std::size_t i = 0; i < count; ++i)
-        pairs.emplace_back(payload[1 + 2 * i], payload[2 + 2 * i]);
+    auto decoded = DecodeProtocolPairs(Reply().Payload());
+    if (!decoded) return kStatusUnexpectedValue;
+    pairs = std::move(*decoded);
     return status;
 }
 
@@ -138,7 +144,7 @@ StatusWord QvNetSession::TxSetNameRequest(std::string_view name) {
 
 StatusWord QvNetSession::TxPublishRequest(std::uint16_t item) {
     std::uint8_t bytes[2];
-    WriteBigEndian16(bytes, item);
+    ByteWriter(bytes).U16BE(item);
     const PacketBuffer payload(bytes, sizeof bytes);
     return CoreAnswered(CoreRequest_Publish, CoreInfo_PublishComplete, &payload);
 }
@@ -146,7 +152,7 @@ StatusWord QvNetSession::TxPublishRequest(std::uint16_t item) {
 StatusWord QvNetSession::TxPublishDataRequest(std::uint16_t item, std::span<std::uint8_t> buffer,
                                               std::uint32_t& length) {
     std::uint8_t bytes[2];
-    WriteBigEndian16(bytes, item);
+    ByteWriter(bytes).U16BE(item);
     const PacketBuffer payload(bytes, sizeof bytes);
     StatusWord status = SendCoreRequest(CoreRequest_Publish, &payload);
     if (status != kStatusSuccess) return status;
@@ -171,18 +177,20 @@ StatusWord QvNetSession::TxCode16Request() { return CoreAcknowledged(CoreRequest
 
 StatusWord QvNetSession::TxPublishLeaseRequest(std::uint32_t& leaseId, std::uint16_t& interval,
                                                std::uint8_t verbosity) {
-    std::uint8_t bytes[3] = {0, 0, verbosity};
-    WriteBigEndian16(bytes, interval);
+    std::uint8_t bytes[3];
+    ByteWriter w(bytes);
+    w.U16BE(interval);
+    w.U8(verbosity);
     const PacketBuffer payload(bytes, sizeof bytes);
     const StatusWord status =
         CoreAnswered(CoreRequest_PublishLease, CoreInfo_PublishLease, &payload);
-    const QvNetPayload answer = Reply().Payload();
     if (status == kStatusSuccess) {
-        if (answer.size() < 6) return kStatusUnexpectedValue;
-        leaseId = ReadBigEndian32(answer.data());
-        interval = ReadBigEndian16(answer.data() + 4);
-    } else if (status == kCoreMinLeaseInterval && answer.size() >= 2) {
-        interval = ReadBigEndian16(answer.data());  // the least interval allowed
+        const auto lease = DecodeLease(Reply().Payload());
+        if (!lease) return kStatusUnexpectedValue;
+        leaseId = lease->leaseId;
+        interval = lease->interval;
+    } else if (status == kCoreMinLeaseInterval) {
+        TakeLeastInterval(Reply().Payload(), interval);
     }
     return status;
 }
@@ -193,21 +201,19 @@ StatusWord QvNetSession::TxRenewPublishLeaseRequest(std::uint32_t leaseId,
     const PacketBuffer payload(bytes.data(), bytes.size());
     const StatusWord status =
         CoreAnswered(CoreRequest_RenewPublishLease, CoreInfo_PublishLease, &payload);
-    const QvNetPayload answer = Reply().Payload();
     if (status == kStatusSuccess) {
-        if (answer.size() < 6 || ReadBigEndian32(answer.data()) != leaseId) {
-            return kStatusUnexpectedValue;
-        }
-        interval = ReadBigEndian16(answer.data() + 4);
-    } else if (status == kCoreMinLeaseInterval && answer.size() >= 2) {
-        interval = ReadBigEndian16(answer.data());
+        const auto lease = DecodeLease(Reply().Payload());
+        if (!lease || lease->leaseId != leaseId) return kStatusUnexpectedValue;
+        interval = lease->interval;
+    } else if (status == kCoreMinLeaseInterval) {
+        TakeLeastInterval(Reply().Payload(), interval);
     }
     return status;
 }
 
 StatusWord QvNetSession::TxReleasePublishLeaseRequest(std::uint32_t leaseId) {
     std::uint8_t bytes[4];
-    WriteBigEndian32(bytes, leaseId);
+    ByteWriter(bytes).U32BE(leaseId);
     const PacketBuffer payload(bytes, sizeof bytes);
     return CoreAcknowledged(CoreRequest_ReleasePublishLease, &payload);
 }
@@ -218,26 +224,29 @@ StatusWord QvNetSession::TxResourceIdRequest(std::uint32_t resource, std::uint16
     const PacketBuffer payload(bytes.data(), bytes.size());
     const StatusWord status =
         CoreAnswered(CoreRequest_ResourceId, CoreInfo_ResourceIdGranted, &payload);
-    const QvNetPayload answer = Reply().Payload();
+    ByteReader answer(Reply().Payload());
     if (status == kStatusSuccess) {
-        if (answer.size() < 11 || ReadBigEndian32(answer.data()) != resource ||
-            ReadBigEndian16(answer.data() + 4) != item) {
+        const auto grant = DecodeResourceIdGrant(answer.Rest());
+        if (!grant || grant->resource != resource || grant->item != item) {
             return kStatusUnexpectedValue;
         }
-        verbosity = answer[6];
-        interval = ReadBigEndian32(answer.data() + 7);
-    } else if (status == kCoreMinTimeInterval && answer.size() >= 4) {
-        interval = ReadBigEndian32(answer.data());
-    } else if (status == kCoreConflictingVerbosity && !answer.empty()) {
-        verbosity = answer[0];
+        verbosity = grant->verbosity;
+        interval = grant->interval;
+    } else if (status == kCoreMinTimeInterval) {
+        std::uint32_t least = 0;
+        if (answer.U32BE(least)) interval = least;  // the least interval allowed
+    } else if (status == kCoreConflictingVerbosity) {
+        std::uint8_t held = 0;
+        if (answer.U8(held)) verbosity = held;  // the verbosity already granted
     }
     return status;
 }
 
 StatusWord QvNetSession::TxReleaseResourceIdRequest(std::uint32_t resource, std::uint16_t item) {
     std::uint8_t bytes[6];
-    WriteBigEndian32(bytes, resource);
-    WriteBigEndian16(bytes + 4, item);
+    ByteWriter w(bytes);
+    w.U32BE(resource);
+    w.U16BE(item);
     const PacketBuffer payload(bytes, sizeof bytes);
     return CoreAcknowledged(CoreRequest_ReleaseResourceId, &payload);
 }
@@ -245,8 +254,11 @@ StatusWord QvNetSession::TxReleaseResourceIdRequest(std::uint32_t resource, std:
 StatusWord QvNetSession::TxPublishDiagnosticRequest(std::uint16_t item, std::uint8_t selector,
                                                     std::span<std::uint8_t> buffer,
                                                     std::uint32_t& length) {
-    std::uint8_t bytes[5] = {0, 0, selector, 0, 0};
-    WriteBigEndian16(bytes, item);
+    std::uint8_t bytes[5];
+    ByteWriter w(bytes);
+    w.U16BE(item);
+    w.U8(selector);
+    w.Zeros(2);
     const PacketBuffer payload(bytes, sizeof bytes);
     const StatusWord sent = SendCoreRequest(CoreRequest_PublishDiagnostic, &payload);
     if (sent != kStatusSuccess) return sent;
@@ -257,14 +269,13 @@ StatusWord QvNetSession::TxPublishDiagnosticRequest(std::uint16_t item, std::uin
         const StatusWord status =
             WaitForAnswerData(StatusClass_Info, CoreInfo_PublishDiagnostic, piece);
         if (status != kStatusSuccess) return status;
-        if (piece.size() < kDiagnosticPieceHeader ||
-            (item != 0 && ReadBigEndian16(piece.data()) != item) || piece[2] != selector) {
+        const auto decoded = DecodeDiagnosticPiece(piece);
+        if (!decoded || (item != 0 && decoded->item != item) || decoded->selector != selector) {
             return kStatusUnexpectedValue;
         }
-        const QvNetPayload body(piece.data() + kDiagnosticPieceHeader,
-                                piece.size() - kDiagnosticPieceHeader);
+        const QvNetPayload body = decoded->data;
         AppendBounded(data, body.empty() ? body : body.first(body.size() - 1), buffer.size());
-        if (piece[3] >= piece[4]) break;  // the last piece
+        if (decoded->number >= decoded->count) break;  // the last piece
     }
     const std::size_t copied = std::min(data.size(), buffer.size());
     std::copy_n(data.begin(), copied, buffer.begin());

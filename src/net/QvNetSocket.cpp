@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
+#include "net/ByteCursor.h"
 #include "net/PktInterceptor.h"
 #include "net/QvNetPacketHeader.h"
 
@@ -13,8 +15,44 @@ namespace {
 constexpr std::uint32_t kRequestSubHeader = 2;
 constexpr std::uint32_t kGroupRequestSubHeader = 1;
 
-QvNetPayload Tail(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t from) {
-    return from < length ? QvNetPayload(bytes + from, length - from) : QvNetPayload();
+// A whole received packet, decoded for the sessions. The payload points into
+// the packet's bytes.
+struct Received {
+    QvNetMessage message;
+    std::uint8_t kind = 0;
+    std::uint8_t requestCode = 0;
+    std::uint8_t deviceClass = 0;
+    std::uint8_t statusClass = 0;
+    std::uint16_t statusNumber = 0;
+    QvNetPayload payload;
+};
+
+// Header, then by kind: a request's code (and, to a node, device class) with
+// the rest as payload; the status sub-header of answers and events with the
+// payload length its last byte gives. Acknowledgements without a status
+// sub-header carry nothing that is read. Nothing when the bytes do not hold
+// what the header announces.
+std::optional<Received> Decode(QvNetPayload bytes) {
+    const auto header = QvNetPacketHeader::Read(bytes.data(), bytes.size());
+    if (!header) return std::nullopt;
+    Received in;
+    in.message = {header->source, header->destination, header->domain, header->messageType,
+                  header->transactionId};
+    in.kind = header->kind;
+    ByteReader r(bytes);
+    if (!r.Skip(kPacketHeaderLength)) return std::nullopt;
+    if (header->kind == kPacketKindRequest) {
+        if (!r.U8(in.requestCode)) return std::nullopt;
+        if (!IsGroupAddress(header->destination) && !r.U8(in.deviceClass)) return std::nullopt;
+        in.payload = r.Rest();
+    } else if (header->HasStatusSubHeader()) {
+        std::uint8_t length = 0;
+        if (!r.U8(in.statusClass) || !r.U16BE(in.statusNumber) || !r.U8(length) ||
+            !r.Bytes(length, in.payload)) {
+            return std::nullopt;
+        }
+    }
+    return in;
 }
 
 }  // namespace
@@ -27,13 +65,13 @@ QvNetSocket::~QvNetSocket() {
     sessions_.clear();
 }
 
-std::uint32_t QvNetSocket::Transmit(std::uint32_t destination, std::uint8_t domain,
-                                    std::uint8_t type, std::uint8_t kind,
-                                    std::uint32_t transactionId, const std::uint8_t* subHeader,
-                                    std::uint32_t subHeaderLength, const PacketBuffer* payload) {
+PktResult QvNetSocket::Transmit(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                                std::uint8_t kind, std::uint32_t transactionId,
+                                const std::uint8_t* subHeader, std::uint32_t subHeaderLength,
+                                const PacketBuffer* payload) {
     const std::uint32_t payloadLength = payload != nullptr ? payload->TotalLength() : 0;
     if (kPacketHeaderLength + subHeaderLength + payloadLength > kMaxPacketLength) {
-        return kPktSendOversized;  // a frame would cut it into another packet
+        return PktResult::SendOversized;  // a frame would cut it into another packet
     }
     QvNetPacketHeader header;
     header.source = local_.load();
@@ -49,37 +87,38 @@ std::uint32_t QvNetSocket::Transmit(std::uint32_t destination, std::uint8_t doma
     return Send(&first);
 }
 
-std::uint32_t QvNetSocket::TxRequest(std::uint8_t domain, std::uint8_t type,
-                                     std::uint8_t requestCode, std::uint8_t deviceClass,
-                                     std::uint32_t transactionId, const PacketBuffer* payload) {
+PktResult QvNetSocket::TxRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
+                                 std::uint8_t deviceClass, std::uint32_t transactionId,
+                                 const PacketBuffer* payload) {
     const std::uint8_t sub[kRequestSubHeader] = {requestCode, deviceClass};
     return Transmit(0, domain, type, kPacketKindRequest, transactionId, sub, kRequestSubHeader,
                     payload);
 }
 
-std::uint32_t QvNetSocket::TxGroupRequest(std::uint8_t domain, std::uint8_t type,
-                                          std::uint8_t requestCode, std::uint32_t transactionId,
-                                          const PacketBuffer* payload) {
+PktResult QvNetSocket::TxGroupRequest(std::uint8_t domain, std::uint8_t type,
+                                      std::uint8_t requestCode, std::uint32_t transactionId,
+                                      const PacketBuffer* payload) {
     const std::uint8_t sub[kGroupRequestSubHeader] = {requestCode};
     return Transmit(0, domain, type, kPacketKindRequest, transactionId, sub, kGroupRequestSubHeader,
                     payload);
 }
 
-std::uint32_t QvNetSocket::TxAcknowledge(std::uint32_t destination, std::uint8_t domain,
-                                         std::uint8_t type, std::uint32_t transactionId,
-                                         const PacketBuffer* payload) {
+PktResult QvNetSocket::TxAcknowledge(std::uint32_t destination, std::uint8_t domain,
+                                     std::uint8_t type, std::uint32_t transactionId,
+                                     const PacketBuffer* payload) {
     return Transmit(destination, domain, type, kPacketKindAcknowledge, transactionId, nullptr, 0,
                     payload);
 }
 
-std::uint32_t QvNetSocket::TxAnswer(std::uint32_t destination, std::uint8_t domain,
-                                    std::uint8_t type, std::uint8_t statusClass,
-                                    std::uint16_t statusNumber, std::uint32_t transactionId,
-                                    const PacketBuffer* payload) {
+PktResult QvNetSocket::TxAnswer(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                                std::uint8_t statusClass, std::uint16_t statusNumber,
+                                std::uint32_t transactionId, const PacketBuffer* payload) {
     const std::uint32_t length = payload != nullptr ? payload->TotalLength() : 0;
-    std::uint8_t sub[kStatusSubHeaderLength] = {statusClass, 0, 0,
-                                                static_cast<std::uint8_t>(length)};
-    WriteBigEndian16(sub + 1, statusNumber);
+    std::uint8_t sub[kStatusSubHeaderLength];
+    ByteWriter w(sub);
+    w.U8(statusClass);
+    w.U16BE(statusNumber);
+    w.U8(static_cast<std::uint8_t>(length));
     return Transmit(destination, domain, type, kPacketKindAnswer, transactionId, sub,
                     kStatusSubHeaderLength, payload);
 }
@@ -102,47 +141,40 @@ std::size_t QvNetSocket::SessionCount() const {
     return sessions_.size();
 }
 
-std::uint32_t QvNetSocket::OnReceive(const PacketBuffer* packet) {
+PktResult QvNetSocket::OnReceive(const PacketBuffer* packet) {
     std::uint8_t bytes[kMaxPacketLength] = {};
     const std::uint32_t total = packet != nullptr ? packet->TotalLength() : 0;
     const std::uint32_t n = packet != nullptr ? packet->Flatten(bytes, kMaxPacketLength) : 0;
-    if (total > kMaxPacketLength || !HoldsWholePacket(bytes, n)) {
+    const auto decoded = total <= kMaxPacketLength && HoldsWholePacket(bytes, n)
+                             ? Decode(QvNetPayload(bytes, n))
+                             : std::nullopt;
+    if (!decoded) {
         ++dropped_;
-        return kPktReceiveTaken;
+        return PktResult::ReceiveTaken;
     }
-    const auto header = QvNetPacketHeader::Read(bytes, n);
-    const QvNetMessage message{header->source, header->destination, header->domain,
-                               header->messageType, header->transactionId};
-    const std::uint8_t statusClass = bytes[16];
-    const std::uint16_t statusNumber = ReadBigEndian16(bytes + 17);
-    // Whole packets with a status sub-header hold the length its last byte gives.
-    const QvNetPayload statusPayload(bytes + 20, header->HasStatusSubHeader() ? bytes[19] : 0u);
+    const Received& in = *decoded;
 
     std::lock_guard guard(lock_);
     for (IQvNetRxProtocol* session : sessions_) {
-        switch (header->kind) {
+        switch (in.kind) {
             case kPacketKindRequest:
-                if (IsGroupAddress(header->destination)) {
-                    session->RxGroupRequest(message, bytes[16], Tail(bytes, n, 17));
+                if (IsGroupAddress(in.message.destination)) {
+                    session->RxGroupRequest(in.message, in.requestCode, in.payload);
                 } else {
-                    session->RxRequest(message, bytes[16], bytes[17], Tail(bytes, n, 18));
+                    session->RxRequest(in.message, in.requestCode, in.deviceClass, in.payload);
                 }
                 break;
             case kPacketKindAcknowledge:
-                if (header->HasStatusSubHeader()) {
-                    session->RxAcknowledge(message, statusClass, statusNumber, statusPayload);
-                } else {
-                    session->RxAcknowledge(message, 0, 0, {});
-                }
+                session->RxAcknowledge(in.message, in.statusClass, in.statusNumber, in.payload);
                 break;
             case kPacketKindAnswer:
-                session->RxAnswer(message, statusClass, statusNumber, statusPayload);
+                session->RxAnswer(in.message, in.statusClass, in.statusNumber, in.payload);
                 break;
             default:
                 break;
         }
     }
-    return kPktReceiveTaken;
+    return PktResult::ReceiveTaken;
 }
 
 }  // namespace qv

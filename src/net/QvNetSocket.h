@@ -22,16 +22,16 @@ public:
     QvNetSocket(std::uint32_t peerAddress, std::uint32_t localAddress);
     ~QvNetSocket() override;
 
-    std::uint32_t TxRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
-                            std::uint8_t deviceClass, std::uint32_t transactionId,
-                            const PacketBuffer* payload) override;
-    std::uint32_t TxGroupRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
-                                 std::uint32_t transactionId, const PacketBuffer* payload) override;
-    std::uint32_t TxAcknowledge(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
-                                std::uint32_t transactionId, const PacketBuffer* payload) override;
-    std::uint32_t TxAnswer(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
-                           std::uint8_t statusClass, std::uint16_t statusNumber,
-                           std::uint32_t transactionId, const PacketBuffer* payload) override;
+    PktResult TxRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
+                        std::uint8_t deviceClass, std::uint32_t transactionId,
+                        const PacketBuffer* payload) override;
+    PktResult TxGroupRequest(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
+                             std::uint32_t transactionId, const PacketBuffer* payload) override;
+    PktResult TxAcknowledge(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                            std::uint32_t transactionId, const PacketBuffer* payload) override;
+    PktResult TxAnswer(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                       std::uint8_t statusClass, std::uint16_t statusNumber,
+                       std::uint32_t transactionId, const PacketBuffer* payload) override;
 
     // Waits for a delivery in progress. A receiver is bound once; Unbind
     // answers whether it was bound.
@@ -47,13 +47,13 @@ public:
     std::uint64_t GetDroppedCount() const { return dropped_.load(); }
 
 protected:
-    std::uint32_t OnReceive(const PacketBuffer* packet) override;
+    PktResult OnReceive(const PacketBuffer* packet) override;
 
 private:
-    std::uint32_t Transmit(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
-                           std::uint8_t kind, std::uint32_t transactionId,
-                           const std::uint8_t* subHeader, std::uint32_t subHeaderLength,
-                           const PacketBuffer* payload);
+    PktResult Transmit(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                       std::uint8_t kind, std::uint32_t transactionId,
+                       const std::uint8_t* subHeader, std::uint32_t subHeaderLength,
+                       const PacketBuffer* payload);
 
     const std::uint32_t peer_;
     std::atomic<std::uint32_t> local_;

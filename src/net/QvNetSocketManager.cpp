@@ -41,7 +41,7 @@ QvNetSocketManager::QvNetSocketManager(std::uint32_t localAddress)
     : QvNetSocketManager(localAddress, PlatformCommMediator::Instance()) {}
 
 QvNetSocketManager::QvNetSocketManager(std::uint32_t localAddress, PlatformCommMediator& mediator)
-    : localAddress_(localAddress), router_(mediator) {
+    : localAddress_(localAddress), mediator_(mediator), router_(mediator) {
     for (std::uint32_t i = 0; i < kTransactionIdCount; ++i) {
         freeIds_.push_back((localAddress << 8) | i);
     }
@@ -50,15 +50,21 @@ QvNetSocketManager::QvNetSocketManager(std::uint32_t localAddress, PlatformCommM
 QvNetSocketManager::~QvNetSocketManager() = default;
 
 QvNetSocket& QvNetSocketManager::AttachSocket(std::uint32_t peerAddress) {
-    auto& slot = sockets_[peerAddress];
-    if (!slot) {
-        slot = std::make_unique<QvNetSocket>(peerAddress, localAddress_);
-        router_.Attach(*slot);
-        slot->SetLower(&router_);
-    } else {
-        router_.Attach(*slot);  // again: re-registers it and renews the link request
+    QvNetSocket* socket = nullptr;
+    bool made = false;
+    {
+        std::lock_guard guard(lock_);
+        auto& slot = sockets_[peerAddress];
+        if (!slot) {
+            slot = std::make_unique<QvNetSocket>(peerAddress, localAddress_);
+            made = true;
+        }
+        socket = slot.get();
     }
-    return *slot;
+    // Again for a known socket: re-registers it and renews the link request.
+    router_.Attach(*socket);
+    if (made) socket->SetLower(&router_);
+    return *socket;
 }
 
 void QvNetSocketManager::DetachIfUnused(QvNetSocket& socket) {
@@ -72,31 +78,35 @@ void QvNetSocketManager::BindTo(QvNetSession& session) {
 }
 
 bool QvNetSocketManager::ActivateSession(QvNetSession& session) {
-    std::lock_guard guard(lock_);
-    if (freeIds_.empty()) return false;  // every id is in use: refused, nothing changed
+    const auto link = mediator_.LockLink();
+    if (FreeTransactionIdCount() == 0) return false;  // every id is in use: refused
     BindTo(session);
+    // Activations are ordered by the link lock and a renewal keeps the count
+    // of free ids: the id checked for above is still there.
+    std::lock_guard guard(lock_);
     session.SetTransactionId(freeIds_.front());
     freeIds_.pop_front();
     return true;
 }
 
 bool QvNetSocketManager::DeactivateSession(QvNetSession& session) {
-    std::lock_guard guard(lock_);
-    const auto found = sockets_.find(session.GetDestination());
-    if (found == sockets_.end()) return false;
+    const auto link = mediator_.LockLink();
+    QvNetSocket* socket = FindSocket(session.GetDestination());
+    if (socket == nullptr) return false;
     // Only a session bound here holds one of this manager's ids.
-    if (!found->second->UnbindSession(&session)) return false;
-    DetachIfUnused(*found->second);
+    if (!socket->UnbindSession(&session)) return false;
+    DetachIfUnused(*socket);
+    std::lock_guard guard(lock_);
     freeIds_.push_back(session.GetTransactionId());
     return true;
 }
 
 bool QvNetSocketManager::MoveSession(QvNetSession& session, std::uint32_t previousDestination) {
-    std::lock_guard guard(lock_);
-    const auto found = sockets_.find(previousDestination);
-    if (found == sockets_.end()) return false;
-    found->second->UnbindSession(&session);
-    DetachIfUnused(*found->second);
+    const auto link = mediator_.LockLink();
+    QvNetSocket* socket = FindSocket(previousDestination);
+    if (socket == nullptr) return false;
+    socket->UnbindSession(&session);
+    DetachIfUnused(*socket);
     BindTo(session);
     return true;
 }
@@ -117,16 +127,16 @@ void QvNetSocketManager::RemoveInterceptor(PktInterceptor* entry) {
 }
 
 void QvNetSocketManager::AddSocketInterceptor(PktInterceptor* entry, std::uint32_t peerAddress) {
-    std::lock_guard guard(lock_);
+    const auto link = mediator_.LockLink();
     AttachSocket(peerAddress).AddInterceptor(entry);
 }
 
 void QvNetSocketManager::RemoveSocketInterceptor(PktInterceptor* entry, std::uint32_t peerAddress) {
-    std::lock_guard guard(lock_);
-    const auto found = sockets_.find(peerAddress);
-    if (found == sockets_.end()) return;
-    found->second->RemoveInterceptor(entry);
-    DetachIfUnused(*found->second);
+    const auto link = mediator_.LockLink();
+    QvNetSocket* socket = FindSocket(peerAddress);
+    if (socket == nullptr) return;
+    socket->RemoveInterceptor(entry);
+    DetachIfUnused(*socket);
 }
 
 QvNetSocket* QvNetSocketManager::FindSocket(std::uint32_t peerAddress) const {

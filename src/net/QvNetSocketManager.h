@@ -5,8 +5,10 @@
 //
 // Transaction ids are the local node address shifted left by 8 bits ORed with
 // 0-255, handed out in that order and reused first-in, first-out. With all 256
-// in use a session is refused. The tables have a lock of their own, so
-// sessions may be activated from several threads.
+// in use a session is refused. Sessions may be activated from several
+// threads: every change of sessions and sockets holds the mediator's link
+// lock throughout, and the tables have a lock of their own under which
+// nothing else is called (see the lock order in PlatformCommMediator.h).
 
 #include <cstdint>
 #include <deque>
@@ -66,11 +68,13 @@ public:
     QvPktRouter& GetRouter() { return router_; }
 
 private:
+    // The socket of a peer, made when there is none yet, attached to the router.
     QvNetSocket& AttachSocket(std::uint32_t peerAddress);
     void DetachIfUnused(QvNetSocket& socket);
     void BindTo(QvNetSession& session);
 
     const std::uint32_t localAddress_;
+    PlatformCommMediator& mediator_;
     mutable CriticalSection lock_;  // the socket table and the free ids
     std::map<std::uint32_t, std::unique_ptr<QvNetSocket>> sockets_;
     std::deque<std::uint32_t> freeIds_;

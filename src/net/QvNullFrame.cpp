@@ -1,6 +1,7 @@
 #include "net/QvNullFrame.h"
 
 #include <memory>
+#include <vector>
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
@@ -10,8 +11,9 @@
 namespace qv {
 
 QvNullFrame::QvNullFrame(const CommunicationSettings& settings,
-                         std::chrono::milliseconds connectTimeout)
-    : stream_(settings.GetType() == CommLinkType_TCP) {
+                         std::chrono::milliseconds connectTimeout,
+                         std::chrono::milliseconds restTimeout)
+    : stream_(settings.GetType() == CommLinkType_TCP), assembler_(SizeQvNetPacket, restTimeout) {
     if (settings.GetType() == CommLinkType_UDP) {
         OpenDriver(std::make_unique<UDPDriver>(settings, this));
     } else if (settings.GetType() == CommLinkType_TCP) {
@@ -23,11 +25,11 @@ QvNullFrame::QvNullFrame(const CommunicationSettings& settings,
 
 QvNullFrame::~QvNullFrame() { CloseDriver(); }
 
-std::uint32_t QvNullFrame::SetLower(IPktHandler*) { return kPktRefuseLower; }
+LinkResult QvNullFrame::SetLower(IPktHandler*) { return LinkResult::Refused; }
 
-std::uint32_t QvNullFrame::OnSend(const PacketBuffer* packet) {
+PktResult QvNullFrame::OnSend(const PacketBuffer* packet) {
     WritePacket(packet);  // a failed write is not reported upward
-    return kNullFrameSent;
+    return PktResult::FrameSent;
 }
 
 void QvNullFrame::PassUp(const std::uint8_t* data, std::size_t length) {
@@ -37,9 +39,16 @@ void QvNullFrame::PassUp(const std::uint8_t* data, std::size_t length) {
 
 std::uint32_t QvNullFrame::OnBytes(const std::uint8_t* data, std::uint32_t length, std::uint32_t) {
     if (stream_) {
-        std::lock_guard lock(assemblerLock_);
-        assembler_.Feed(data, length,
-                        [this](const std::uint8_t* p, std::size_t n) { PassUp(p, n); });
+        // The messages go up after the assembler's lock is left (lock order:
+        // a frame's own locks come after everything above it).
+        std::vector<std::vector<std::uint8_t>> messages;
+        {
+            std::lock_guard lock(assemblerLock_);
+            assembler_.Feed(data, length, [&](const std::uint8_t* p, std::size_t n) {
+                messages.emplace_back(p, p + n);
+            });
+        }
+        for (const auto& message : messages) PassUp(message.data(), message.size());
     } else if (HoldsWholePacket(data, length)) {
         PassUp(data, length);
     } else {
@@ -48,25 +57,14 @@ std::uint32_t QvNullFrame::OnBytes(const std::uint8_t* data, std::uint32_t lengt
     return 0;
 }
 
-void QvNullFrame::OnLinkLost() {
-    std::lock_guard lock(lossLock_);
-    linkLost_ = true;
-    lossChanged_.notify_all();
-}
-
-bool QvNullFrame::IsLinkLost() const {
-    std::lock_guard lock(lossLock_);
-    return linkLost_;
-}
-
-bool QvNullFrame::WaitForLinkLoss(std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(lossLock_);
-    return lossChanged_.wait_for(lock, timeout, [&] { return linkLost_; });
-}
-
 std::uint64_t QvNullFrame::GetDroppedCount() const {
     std::lock_guard lock(assemblerLock_);
     return droppedDatagrams_.load() + assembler_.DroppedByteCount();
+}
+
+std::uint64_t QvNullFrame::GetCutPacketCount() const {
+    std::lock_guard lock(assemblerLock_);
+    return assembler_.CutMessageCount();
 }
 
 void QvNullFrame::SetMessageSizer(MessageSizer sizer) {

@@ -2,12 +2,12 @@
 // The frame of UDP and TCP links: packets go on the wire as they are. On UDP
 // each datagram is one packet; on TCP the frame finds the packets in the byte
 // stream (a packet split over several reads, or several packets in one read,
-// arrive whole). Received bytes that cannot be a whole packet are dropped and
-// counted, never read past their end.
+// arrive whole; one whose rest does not come in time is dropped, never
+// spliced with the next). Received bytes that cannot be a whole packet are
+// dropped and counted, never read past their end.
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -18,47 +18,39 @@
 
 namespace qv {
 
-// What this frame's OnSend answers once it has written a packet; Send passes
-// it back unchanged.
-inline constexpr std::uint32_t kNullFrameSent = 4;
-
 // Final: the driver's threads start in the constructor, so no class may add
 // to the frame after them.
 class QvNullFrame final : public PktHandlerChain, public CommDriverClient {
 public:
     // Opens a UDPDriver (type 6) or a TCPDriver (type 7, connecting within the
-    // time-out); their failures pass out as QvSystemError.
+    // time-out); their failures pass out as QvSystemError. On TCP a packet
+    // whose rest does not come within the rest time-out is dropped.
     explicit QvNullFrame(const CommunicationSettings& settings,
-                         std::chrono::milliseconds connectTimeout = kTcpConnectTimeout);
+                         std::chrono::milliseconds connectTimeout = kTcpConnectTimeout,
+                         std::chrono::milliseconds restTimeout = kStreamRestTimeout);
     ~QvNullFrame() override;
 
-    std::uint32_t SetLower(IPktHandler* handler) override;
+    LinkResult SetLower(IPktHandler* handler) override;
     std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
                           std::uint32_t kind) override;
-    void OnLinkLost() override;
 
     bool IsStream() const { return stream_; }
-    // True once the driver lost its link (a TCP peer closed).
-    bool IsLinkLost() const;
-    // Waits up to the time-out for the link to be lost; true when it is.
-    bool WaitForLinkLoss(std::chrono::milliseconds timeout) const;
     // Received datagrams that were not one whole packet, and stream bytes
     // dropped while resynchronising.
     std::uint64_t GetDroppedCount() const;
+    // TCP: packets dropped because their rest did not come in time.
+    std::uint64_t GetCutPacketCount() const;
     // TCP: how the stream is cut into messages (packets unless set otherwise;
     // a negotiation before the link carries packets may cut it otherwise).
     void SetMessageSizer(MessageSizer sizer);
 
 protected:
-    std::uint32_t OnSend(const PacketBuffer* packet) override;
+    PktResult OnSend(const PacketBuffer* packet) override;
 
 private:
     void PassUp(const std::uint8_t* data, std::size_t length);
 
     bool stream_ = false;
-    mutable std::mutex lossLock_;
-    mutable std::condition_variable lossChanged_;
-    bool linkLost_ = false;
     std::atomic<std::uint64_t> droppedDatagrams_ = 0;
     mutable std::mutex assemblerLock_;
     StreamAssembler assembler_;

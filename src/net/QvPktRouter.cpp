@@ -9,20 +9,25 @@ namespace qv {
 QvPktRouter::QvPktRouter(PlatformCommMediator& mediator) : mediator_(mediator) {}
 
 QvPktRouter::~QvPktRouter() {
-    const PktHandlerChain* frame = mediator_.GetFrame();
-    if (frame != nullptr && frame->GetUpper() == this) mediator_.CloseLink();
+    {
+        // Also does a teardown asked for meanwhile: the frame never keeps a
+        // router that is gone.
+        const auto link = mediator_.LockLink();
+        const PktHandlerChain* frame = mediator_.GetFrame();
+        if (frame != nullptr && frame->GetUpper() == this) mediator_.CloseLink();
+    }
     DetachLower();
 }
 
 void QvPktRouter::Attach(QvNetSocket& socket) {
-    std::lock_guard order(attachLock_);
+    const auto link = mediator_.LockLink();
     if (!mediator_.IsLinkKeptOpen()) mediator_.RequestLink(this, true);
     std::lock_guard guard(routerLock_);
     sockets_.emplace(socket.GetPeerAddress(), &socket);
 }
 
 void QvPktRouter::Detach(QvNetSocket& socket) {
-    std::lock_guard order(attachLock_);
+    const auto link = mediator_.LockLink();
     bool release = false;
     {
         std::lock_guard guard(routerLock_);
@@ -52,12 +57,12 @@ std::size_t QvPktRouter::AttachedCount() const {
     return sockets_.size();
 }
 
-std::uint32_t QvPktRouter::OnReceive(const PacketBuffer* packet) {
+PktResult QvPktRouter::OnReceive(const PacketBuffer* packet) {
     std::uint8_t bytes[kPacketHeaderLength];
     const std::uint32_t n = packet != nullptr ? packet->Flatten(bytes, kPacketHeaderLength) : 0;
-    if (n == 0 || !IsPacketVersionByte(bytes[0])) return kRouterDropped;
+    if (n == 0 || !IsPacketVersionByte(bytes[0])) return PktResult::Dropped;
     const auto header = QvNetPacketHeader::Read(bytes, n);
-    if (!header) return kRouterDropped;
+    if (!header) return PktResult::Dropped;
 
     std::lock_guard guard(routerLock_);
     if (const auto to = sockets_.find(header->destination); to != sockets_.end()) {
@@ -67,7 +72,7 @@ std::uint32_t QvPktRouter::OnReceive(const PacketBuffer* packet) {
         from != sockets_.end() && from->second->GetLocalAddress() == header->destination) {
         from->second->Receive(packet);
     }
-    return kPktReceiveTaken;
+    return PktResult::ReceiveTaken;
 }
 
 }  // namespace qv

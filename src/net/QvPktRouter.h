@@ -9,14 +9,14 @@
 // open; when the last one leaves and no interceptor is registered, the link
 // is released to the mediator's idle countdown.
 //
-// Locks: routing holds the router lock while the sockets deliver. Attach and
-// Detach are serialised by a lock of their own and call the mediator outside
-// the router lock, so a link being torn down can finish a delivery in
-// progress. Never attach or detach on a driver's receive thread.
+// Locks (see the lock order in PlatformCommMediator.h): routing holds the
+// router lock while the sockets deliver. Attach and Detach hold the
+// mediator's link lock throughout, which orders them, and call the mediator
+// outside the router lock, so a link being torn down can finish a delivery in
+// progress. Never attach or detach on a driver's thread.
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 
 #include "foundation/CriticalSection.h"
 #include "net/PktHandlerChain.h"
@@ -25,9 +25,6 @@ namespace qv {
 
 class PlatformCommMediator;
 class QvNetSocket;
-
-// What OnReceive answers for a packet it drops.
-inline constexpr std::uint32_t kRouterDropped = 0;
 
 class QvPktRouter final : public PktHandlerChain {
 public:
@@ -47,11 +44,10 @@ public:
     PlatformCommMediator& GetMediator() const { return mediator_; }
 
 protected:
-    std::uint32_t OnReceive(const PacketBuffer* packet) override;
+    PktResult OnReceive(const PacketBuffer* packet) override;
 
 private:
     PlatformCommMediator& mediator_;
-    std::mutex attachLock_;                          // orders Attach and Detach
     mutable CriticalSection routerLock_;             // the socket map
     std::map<std::uint32_t, QvNetSocket*> sockets_;  // not owned
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "net/ByteCursor.h"
 #include "net/SerialDriver.h"
 
 namespace qv {
@@ -19,17 +20,17 @@ std::uint8_t ByteSum(const std::uint8_t* data, std::uint32_t length) {
 std::vector<std::uint8_t> EncodeSerialFrame(const std::uint8_t* packet, std::uint32_t length,
                                             bool oldFraming) {
     const std::uint32_t n = std::min(length, kMaxPacketLength);
-    std::vector<std::uint8_t> frame;
-    frame.reserve(n + 4);
+    std::vector<std::uint8_t> frame((oldFraming ? 1 : 2) + 2 + n);
+    ByteWriter w(frame);
     if (oldFraming) {
-        frame.push_back(kSerialOldStartByte);
+        w.U8(kSerialOldStartByte);
     } else {
-        frame.push_back(kSerialStartByte);
-        frame.push_back(kSerialSyncByte);
+        w.U8(kSerialStartByte);
+        w.U8(kSerialSyncByte);
     }
-    frame.push_back(static_cast<std::uint8_t>(n));
-    frame.push_back(ByteSum(packet, n));
-    frame.insert(frame.end(), packet, packet + n);
+    w.U8(static_cast<std::uint8_t>(n));
+    w.U8(ByteSum(packet, n));
+    w.Bytes({packet, n});
     return frame;
 }
 
@@ -80,14 +81,14 @@ QvSerialFrame::~QvSerialFrame() {
     CloseDriver();
 }
 
-std::uint32_t QvSerialFrame::SetLower(IPktHandler*) { return kPktRefuseLower; }
+LinkResult QvSerialFrame::SetLower(IPktHandler*) { return LinkResult::Refused; }
 
-std::uint32_t QvSerialFrame::OnSend(const PacketBuffer* packet) {
+PktResult QvSerialFrame::OnSend(const PacketBuffer* packet) {
     std::uint8_t bytes[kMaxPacketLength];
     const std::uint32_t n = packet != nullptr ? packet->Flatten(bytes, kMaxPacketLength) : 0;
     const std::vector<std::uint8_t> frame = EncodeSerialFrame(bytes, n, oldFraming_);
     Write(frame.data(), static_cast<std::uint32_t>(frame.size()), kFrameWriteTimeoutMs);
-    return kPktSendTaken;  // a failed write is not reported upward
+    return PktResult::SendTaken;  // a failed write is not reported upward
 }
 
 std::uint32_t QvSerialFrame::OnBytes(const std::uint8_t* data, std::uint32_t length,

@@ -69,12 +69,12 @@ public:
     // Sends 0x78, then stops the driver.
     ~QvSerialFrame() override;
 
-    std::uint32_t SetLower(IPktHandler* handler) override;
+    LinkResult SetLower(IPktHandler* handler) override;
     std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
                           std::uint32_t kind) override;
 
 protected:
-    std::uint32_t OnSend(const PacketBuffer* packet) override;
+    PktResult OnSend(const PacketBuffer* packet) override;
 
 private:
     bool oldFraming_;

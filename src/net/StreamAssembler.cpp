@@ -31,7 +31,20 @@ void StreamAssembler::SetSizer(MessageSizer sizer) {
     skip_ = 0;
 }
 
-void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const Receiver& receiver) {
+void StreamAssembler::DropOverdue(Clock::time_point now) {
+    if ((buffer_.empty() && skip_ == 0) || now - begun_ <= restTimeout_) return;
+    dropped_ += buffer_.size();
+    buffer_.clear();
+    skip_ = 0;
+    ++cut_;
+}
+
+void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const Receiver& receiver,
+                           Clock::time_point now) {
+    if (length == 0) return;
+    DropOverdue(now);
+    const bool hadPartial = !buffer_.empty();
+    const bool wasSkipping = skip_ != 0;
     const std::size_t skipped = std::min(skip_, length);
     skip_ -= skipped;
     dropped_ += skipped;
@@ -43,10 +56,10 @@ void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const R
         const StreamCut cut = sizer_(buffer_.data() + at, available);
         if (cut.action == StreamCut::Action::NeedMore || cut.length == 0) break;
         if (cut.action == StreamCut::Action::Skip) {
-            const std::size_t now = std::min(cut.length, available);
-            dropped_ += now;
-            skip_ = cut.length - now;
-            at += now;
+            const std::size_t here = std::min(cut.length, available);
+            dropped_ += here;
+            skip_ = cut.length - here;
+            at += here;
             continue;
         }
         const std::size_t n = std::min(cut.length, available);
@@ -54,6 +67,11 @@ void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const R
         at += n;
     }
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
+    // A message still begun started with these bytes, unless it is the one
+    // begun before: a skip that took all of them, or a partial message that
+    // is still at the front.
+    const bool sameMessage = skip_ != 0 ? wasSkipping && skipped == length : hadPartial && at == 0;
+    if ((skip_ != 0 || !buffer_.empty()) && !sameMessage) begun_ = now;
 }
 
 }  // namespace qv

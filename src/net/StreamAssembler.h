@@ -3,7 +3,9 @@
 // arrive, in chunks of any size, and every whole message is handed on in
 // order. A message sizer says, for the bytes at the front of the stream,
 // whether a whole message is there, how long it is, or how many bytes to drop.
+// A message whose rest does not come in time is dropped (kStreamRestTimeout).
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,23 +32,44 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 // length, take what has arrived, at most 89 bytes.
 StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
 
+// A message begun in the stream whose rest has not come within this time is
+// taken for one that its sender cut short: its bytes are dropped and the
+// stream resynchronises on the bytes that come next, so that they are never
+// read as the cut message's rest. Well above the delay between the segments
+// of one message on a real link (a lost segment's first retransmission
+// included).
+inline constexpr std::chrono::milliseconds kStreamRestTimeout{1000};
+
 class StreamAssembler {
 public:
+    using Clock = std::chrono::steady_clock;
     using Receiver = std::function<void(const std::uint8_t* data, std::size_t length)>;
 
-    explicit StreamAssembler(MessageSizer sizer = SizeQvNetPacket) : sizer_(std::move(sizer)) {}
+    explicit StreamAssembler(MessageSizer sizer = SizeQvNetPacket,
+                             std::chrono::milliseconds restTimeout = kStreamRestTimeout)
+        : sizer_(std::move(sizer)), restTimeout_(restTimeout) {}
 
-    void Feed(const std::uint8_t* data, std::size_t length, const Receiver& receiver);
+    // Bytes that arrived at the given time.
+    void Feed(const std::uint8_t* data, std::size_t length, const Receiver& receiver,
+              Clock::time_point now = Clock::now());
     // Forgets buffered bytes and uses another sizer from now on.
     void SetSizer(MessageSizer sizer);
     std::uint64_t DroppedByteCount() const { return dropped_; }
     std::size_t BufferedByteCount() const { return buffer_.size(); }
+    // Messages dropped because their rest did not come within the time-out.
+    std::uint64_t CutMessageCount() const { return cut_; }
 
 private:
+    // Drops a begun message whose rest is overdue.
+    void DropOverdue(Clock::time_point now);
+
     MessageSizer sizer_;
+    std::chrono::milliseconds restTimeout_;
     std::vector<std::uint8_t> buffer_;
-    std::size_t skip_ = 0;  // bytes still to drop of a skipped message
+    std::size_t skip_ = 0;     // bytes still to drop of a skipped message
+    Clock::time_point begun_;  // when the bytes of the begun message started to come
     std::uint64_t dropped_ = 0;
+    std::uint64_t cut_ = 0;
 };
 
 }  // namespace qv

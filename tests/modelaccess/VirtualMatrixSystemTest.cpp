@@ -7,31 +7,23 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "hwdb/DatabasePath.h"
-#include "hwdb/HardwareDatabase.h"
 #include "hwdb/INIPMFlagsFactory.h"
-#include "hwdb/SignalCatalogue.h"
 #include "model/Enclosure.h"
 #include "model/FlagTarget.h"
 #include "model/Looping_VM.h"
-#include "model/NodeRegistry.h"
 #include "model/VMError.h"
 #include "model/VMTestSupport.h"
 #include "model/VirtualMatrix.h"
-#include "modelaccess/HardwareEnclosureServices.h"
+#include "modelaccess/TwoEnclosures.h"
 
 // Virtual matrices over two enclosures populated with the boards of the
-// shipped hardware database: a Torvane "Studio" (QvNet ID 0x200, one signal
-// path, one matrix) made first and a 16W "Rack" (0x100, four signal paths,
-// one matrix each) made second, so that node order and QvNet order differ.
+// shipped hardware database (TwoEnclosures.h).
 
 namespace qv {
 namespace {
 
 using test::vm::RaisedBy;
 using test::vm::VMReporter;
-
-const std::string kShipped = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
 
 // A Torvane whose connectors no channel may take.
 class RefusingFrame : public Enclosure {
@@ -42,58 +34,8 @@ public:
     }
 };
 
-class TwoEnclosures : public ::testing::Test {
+class VirtualMatrixSystem : public test::TwoEnclosures {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(NodeRegistry::Instance().Size(), 0u) << "an earlier test leaked nodes";
-        HardwareDatabase::DestroyInstance();
-        SignalCatalogue::DestroyInstance();
-        previous_ = InstallHardwareEnclosureServices();
-        DatabasePath::Set(kShipped);
-        ExceptionAccumulator errors;
-        HardwareDatabase::Instance().LoadBoards(errors, kShipped);
-        SignalCatalogue::Instance().LoadFromHardwareDatabase(errors, kShipped);
-        ASSERT_TRUE(errors.IsEmpty()) << errors.Summary();
-
-        studio = std::make_unique<Enclosure>(
-            EnclosureRecord{"Studio", "", 32, ZoCoreRootNode_Torvane, 0x200});
-        for (const auto& [board, slot] :
-             {std::pair{0x0101u, 1}, {0x0109u, 2}, {0x0102u, 17}, {0x010au, 18}}) {
-            studio->InsertBoard(board, slot, ConfigNodeType_IOBoard);
-        }
-        rack =
-            std::make_unique<Enclosure>(EnclosureRecord{"Rack", "", 4, ZoCoreRootNode_16W, 0x100});
-        rack->InsertBoard(0x0b0b, 1, ConfigNodeType_IOBoard);
-        rack->InsertBoard(0x0b0c, 3, ConfigNodeType_IOBoard);
-        for (Enclosure* e : {studio.get(), rack.get()}) {
-            ASSERT_TRUE(e->CreateMatrixFactory()->CreateMatrices());
-            ASSERT_TRUE(e->AssertValid());
-        }
-        ASSERT_EQ(studio->GetMatrixCount(), 1);
-        ASSERT_EQ(rack->GetMatrixCount(), 4);
-
-        const SignalCatalogue& catalogue = SignalCatalogue::Instance();
-        video = catalogue.FindStandardSignal("V");
-        audio = catalogue.FindStandardSignal("A");
-        lane1 = catalogue.FindStandardSignal("QJ1");
-        lane2 = catalogue.FindStandardSignal("QJ2");
-        ASSERT_TRUE(video && audio && lane1 && lane2);
-    }
-
-    void TearDown() override {
-        studio.reset();
-        rack.reset();
-        PhysicalMatrixFlagTarget::ResetDefinitions();
-        SignalCatalogue::DestroyInstance();
-        InstallEnclosureServices(std::move(previous_));
-        HardwareDatabase::DestroyInstance();
-        DatabasePath::Reset();
-        EXPECT_EQ(NodeRegistry::Instance().Size(), 0u);
-    }
-
-    Matrix* StudioMatrix() const { return studio->GetMatrix(1); }
-    Matrix* RackMatrix(int path) const { return rack->GetMatrix(path); }
-
     // VM 3: video on the studio, lane 1 on the rack's first path, audio not
     // yet associated; channel pairs 1 to 3.
     std::unique_ptr<VirtualMatrix> MakeVM() {
@@ -109,26 +51,16 @@ protected:
         for (const Enclosure* e : set) names.push_back(e->GetName());
         return names;
     }
-
-    std::unique_ptr<Enclosure> studio;
-    std::unique_ptr<Enclosure> rack;
-    ZoSignal* video = nullptr;
-    ZoSignal* audio = nullptr;
-    ZoSignal* lane1 = nullptr;
-    ZoSignal* lane2 = nullptr;
-
-private:
-    std::unique_ptr<EnclosureServices> previous_;
 };
 
-TEST_F(TwoEnclosures, ParticipantsAndMaster) {
+TEST_F(VirtualMatrixSystem, ParticipantsAndMaster) {
     VirtualMatrix vm(1, "One", "O", {{video, StudioMatrix()}});
     EXPECT_EQ(vm.GetMasterQvNetID(), 0x200u);  // the first participant
-    EXPECT_EQ(vm.GetParticipantPriority(studio.get()), 0);
+    EXPECT_EQ(vm.GetParticipantPriority(studio), 0);
 
     vm.AddSignal(lane1, RackMatrix(1));  // lower QvNet ID, priorities not defined
     EXPECT_EQ(vm.GetMasterQvNetID(), 0x100u);
-    EXPECT_EQ(vm.GetParticipantPriority(studio.get()), 255);
+    EXPECT_EQ(vm.GetParticipantPriority(studio), 255);
     EXPECT_EQ(vm.GetParticipantCount(), 2);
     ParticipantSet participants;
     vm.GetParticipants(participants);
@@ -136,20 +68,20 @@ TEST_F(TwoEnclosures, ParticipantsAndMaster) {
 
     // Removing the master's last signal: the lowest remaining QvNet ID leads.
     vm.RemoveSignal(lane1);
-    EXPECT_EQ(vm.GetParticipantPriorities(), (ParticipantPriorityMap{{studio.get(), 0}}));
+    EXPECT_EQ(vm.GetParticipantPriorities(), (ParticipantPriorityMap{{studio, 0}}));
     EXPECT_EQ(vm.GetMasterQvNetID(), 0x200u);
 
     // Defined priorities keep the master when a lower QvNet ID joins.
-    EXPECT_TRUE(vm.SetParticipantPriorities({{studio.get(), 0}}));
+    EXPECT_TRUE(vm.SetParticipantPriorities({{studio, 0}}));
     EXPECT_TRUE(vm.ArePrioritiesDefined());
     vm.AddSignal(lane1, RackMatrix(1));
     EXPECT_EQ(vm.GetMasterQvNetID(), 0x200u);
-    EXPECT_EQ(vm.GetParticipantPriority(rack.get()), 255);
-    EXPECT_FALSE(vm.SetParticipantPriority(rack.get(), 0));    // two masters
-    EXPECT_FALSE(vm.SetParticipantPriority(studio.get(), 7));  // no master
+    EXPECT_EQ(vm.GetParticipantPriority(rack), 255);
+    EXPECT_FALSE(vm.SetParticipantPriority(rack, 0));    // two masters
+    EXPECT_FALSE(vm.SetParticipantPriority(studio, 7));  // no master
 }
 
-TEST_F(TwoEnclosures, SettingPriorities) {
+TEST_F(VirtualMatrixSystem, SettingPriorities) {
     auto vm = MakeVM();
     RefusingFrame stranger(EnclosureRecord{"Stranger", "", 32, ZoCoreRootNode_Torvane, 0x50});
     struct Case {
@@ -158,102 +90,102 @@ TEST_F(TwoEnclosures, SettingPriorities) {
         bool accepted;
     };
     const Case cases[] = {
-        {"two masters", {{studio.get(), 0}, {rack.get(), 0}}, false},
-        {"no master", {{studio.get(), 1}, {rack.get(), 2}}, false},
-        {"not a participant", {{studio.get(), 0}, {&stranger, 4}}, false},
-        {"one master", {{studio.get(), 0}, {rack.get(), 9}}, true},
-        {"a participant left out", {{rack.get(), 0}}, true},
+        {"two masters", {{studio, 0}, {rack, 0}}, false},
+        {"no master", {{studio, 1}, {rack, 2}}, false},
+        {"not a participant", {{studio, 0}, {&stranger, 4}}, false},
+        {"one master", {{studio, 0}, {rack, 9}}, true},
+        {"a participant left out", {{rack, 0}}, true},
     };
     for (const Case& c : cases) {
         const ParticipantPriorityMap before = vm->GetParticipantPriorities();
         EXPECT_EQ(vm->SetParticipantPriorities(c.map), c.accepted) << c.what;
         EXPECT_EQ(vm->GetParticipantPriorities(), c.accepted ? c.map : before) << c.what;
     }
-    EXPECT_EQ(vm->GetParticipantPriority(studio.get()), 255);   // left out reads 255
-    EXPECT_FALSE(vm->SetParticipantPriority(studio.get(), 0));  // no entry
+    EXPECT_EQ(vm->GetParticipantPriority(studio), 255);   // left out reads 255
+    EXPECT_FALSE(vm->SetParticipantPriority(studio, 0));  // no entry
     EXPECT_EQ(vm->GetMasterQvNetID(), 0x100u);
     vm->ResetParticipantPriorities();
-    EXPECT_EQ(vm->GetParticipantPriority(rack.get()), 0);
+    EXPECT_EQ(vm->GetParticipantPriority(rack), 0);
 }
 
-TEST_F(TwoEnclosures, SyncParticipants) {
+TEST_F(VirtualMatrixSystem, SyncParticipants) {
     auto vm = MakeVM();
     SyncParticipantMap derived;
     vm->GetSyncParticipants(derived);
-    EXPECT_EQ(derived, (SyncParticipantMap{{studio.get(), false}, {rack.get(), false}}));
+    EXPECT_EQ(derived, (SyncParticipantMap{{studio, false}, {rack, false}}));
     vm->SetSync(true);  // neither enclosure has a vertical-timing board
     derived.clear();
     vm->GetSyncParticipants(derived);
-    EXPECT_EQ(derived, (SyncParticipantMap{{studio.get(), false}, {rack.get(), false}}));
+    EXPECT_EQ(derived, (SyncParticipantMap{{studio, false}, {rack, false}}));
     vm->SetSync(false);
 
     RefusingFrame stranger(EnclosureRecord{"Stranger", "", 32, ZoCoreRootNode_Torvane, 0x50});
     EXPECT_FALSE(vm->SetSyncParticipants({{&stranger, true}}));
     EXPECT_FALSE(vm->IsSync());
-    EXPECT_TRUE(vm->SetSyncParticipant(rack.get(), true));
+    EXPECT_TRUE(vm->SetSyncParticipant(rack, true));
     EXPECT_TRUE(vm->IsSync());
-    EXPECT_TRUE(vm->IsSyncParticipant(rack.get()));
-    EXPECT_FALSE(vm->IsSyncParticipant(studio.get()));
-    EXPECT_TRUE(vm->SetSyncParticipants({{studio.get(), true}}));
-    EXPECT_FALSE(vm->SetSyncParticipant(rack.get(), true));  // not in the explicit map
+    EXPECT_TRUE(vm->IsSyncParticipant(rack));
+    EXPECT_FALSE(vm->IsSyncParticipant(studio));
+    EXPECT_TRUE(vm->SetSyncParticipants({{studio, true}}));
+    EXPECT_FALSE(vm->SetSyncParticipant(rack, true));  // not in the explicit map
     SyncParticipantMap explicitMap;
     vm->GetSyncParticipants(explicitMap);
-    EXPECT_EQ(explicitMap, (SyncParticipantMap{{studio.get(), true}}));
+    EXPECT_EQ(explicitMap, (SyncParticipantMap{{studio, true}}));
 }
 
-TEST_F(TwoEnclosures, AssigningConnectors) {
+TEST_F(VirtualMatrixSystem, AssigningConnectors) {
     auto vm = MakeVM();
-    vm->AssignConnector(0, 1, studio.get(), video, 5, 0);
-    vm->AssignConnector(1, 1, studio.get(), video, 7, 1);
-    vm->AssignConnector(0, 1, rack.get(), lane1, 2, 0);  // path 0: the lowest path
+    vm->AssignConnector(0, 1, studio, video, 5, 0);
+    vm->AssignConnector(1, 1, studio, video, 7, 1);
+    vm->AssignConnector(0, 1, rack, lane1, 2, 0);  // path 0: the lowest path
     EXPECT_EQ(vm->GetSourceConnector(1, video), studio->GetInputConnector(5, 1));
     EXPECT_EQ(vm->GetDestinationConnector(1, video), studio->GetOutputConnector(7, 1));
     EXPECT_EQ(vm->GetSourceConnector(1, lane1), rack->GetInputConnector(2, 1));
-    EXPECT_TRUE(vm->ReferencesEnclosure(rack.get()));
+    EXPECT_TRUE(vm->ReferencesEnclosure(rack));
 
     // An unassociated signal takes the connector's matrix and enclosure.
-    vm->SetParticipantPriorities({{rack.get(), 0}, {studio.get(), 255}});
-    vm->AssignConnector(0, 2, studio.get(), audio, 20, 1);
+    vm->SetParticipantPriorities({{rack, 0}, {studio, 255}});
+    vm->AssignConnector(0, 2, studio, audio, 20, 1);
     EXPECT_EQ(vm->GetSignalMatrixMap().at(audio), StudioMatrix());
     EXPECT_EQ(vm->GetMasterQvNetID(), 0x100u);
 
     std::vector<std::int32_t> numbers;
-    vm->GetSourceChannelConnectorNumbers(1, studio.get(), numbers);
-    vm->GetSourceChannelConnectorNumbers(2, studio.get(), numbers);
-    vm->GetDestinationChannelConnectorNumbers(1, studio.get(), numbers);
-    vm->GetDestinationChannelConnectorNumbers(9, studio.get(), numbers);
+    vm->GetSourceChannelConnectorNumbers(1, studio, numbers);
+    vm->GetSourceChannelConnectorNumbers(2, studio, numbers);
+    vm->GetDestinationChannelConnectorNumbers(1, studio, numbers);
+    vm->GetDestinationChannelConnectorNumbers(9, studio, numbers);
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{5, 20, 7}));
     std::vector<ConnectorRef*> connectors;
-    vm->GetConnectorsOfEnclosure(0, studio.get(), connectors);
+    vm->GetConnectorsOfEnclosure(0, studio, connectors);
     EXPECT_EQ(connectors, (std::vector<ConnectorRef*>{studio->GetInputConnector(5, 1),
                                                       studio->GetInputConnector(20, 1)}));
 
     // Unassigning keeps the signal, its matrix and the participants.
-    vm->UnassignConnector(0, 2, studio.get(), 20, 0);
+    vm->UnassignConnector(0, 2, studio, 20, 0);
     EXPECT_EQ(vm->GetSourceConnector(2, audio), nullptr);
     EXPECT_EQ(vm->GetSourceChannel(2)->GetSignalCount(), 3u);
     EXPECT_EQ(vm->GetSignalMatrixMap().at(audio), StudioMatrix());
 }
 
-TEST_F(TwoEnclosures, NumberedDirectionsOtherThanZeroAreDestinations) {
+TEST_F(VirtualMatrixSystem, NumberedDirectionsOtherThanZeroAreDestinations) {
     auto vm = MakeVM();
-    vm->AssignConnector(2, 1, studio.get(), video, 7, 1);
+    vm->AssignConnector(2, 1, studio, video, 7, 1);
     EXPECT_EQ(vm->GetConnector(ChannelDirection::Destination, 1, video),
               studio->GetOutputConnector(7, 1));
     EXPECT_EQ(vm->GetConnector(ChannelDirection::Source, 1, video), nullptr);
     std::vector<ConnectorRef*> numbered;
     std::vector<ConnectorRef*> typed;
-    vm->GetConnectorsOfEnclosure(-1, studio.get(), numbered);
-    vm->GetConnectorsOfEnclosure(ChannelDirection::Destination, studio.get(), typed);
+    vm->GetConnectorsOfEnclosure(-1, studio, numbered);
+    vm->GetConnectorsOfEnclosure(ChannelDirection::Destination, studio, typed);
     EXPECT_EQ(typed, (std::vector<ConnectorRef*>{studio->GetOutputConnector(7, 1)}));
     EXPECT_EQ(numbered, typed);
-    vm->UnassignConnector(5, 1, studio.get(), 7, 1);
+    vm->UnassignConnector(5, 1, studio, 7, 1);
     EXPECT_EQ(vm->GetDestinationConnector(1, video), nullptr);
 }
 
-TEST_F(TwoEnclosures, RefusedAssignmentsChangeNothing) {
+TEST_F(VirtualMatrixSystem, RefusedAssignmentsChangeNothing) {
     auto vm = MakeVM();
-    vm->AssignConnector(0, 1, rack.get(), lane1, 1, 1);
+    vm->AssignConnector(0, 1, rack, lane1, 1, 1);
     vm->SetCheckDuplicateConnectors(true);
     ZoSignal stray("Stray", "not in the VM", ConnectorSignalType_Video);
     struct Case {
@@ -264,32 +196,30 @@ TEST_F(TwoEnclosures, RefusedAssignmentsChangeNothing) {
         const char* text;
     };
     const Case cases[] = {
-        {"no channel", [&] { vm->AssignConnector(0, 9, studio.get(), video, 1, 0); },
-         ErrorClass_VMError, VMError::ErrorType_InvalidChannelNumber,
+        {"no channel", [&] { vm->AssignConnector(0, 9, studio, video, 1, 0); }, ErrorClass_VMError,
+         VMError::ErrorType_InvalidChannelNumber,
          "error: Invalid channel number of 9 on virtual matrix Show"},
-        {"no connector", [&] { vm->AssignConnector(0, 1, studio.get(), video, 99, 0); },
+        {"no connector", [&] { vm->AssignConnector(0, 1, studio, video, 99, 0); },
          ErrorClass_VMError, VMError::ErrorType_InvalidConnectorNumber,
          "error: Invalid connector number 99 on virtual matrix Show"},
-        {"no connector on that path", [&] { vm->AssignConnector(1, 1, studio.get(), video, 1, 2); },
+        {"no connector on that path", [&] { vm->AssignConnector(1, 1, studio, video, 1, 2); },
          ErrorClass_VMError, VMError::ErrorType_InvalidConnectorNumber, nullptr},
-        {"signal not in the VM", [&] { vm->AssignConnector(0, 1, studio.get(), &stray, 1, 0); },
+        {"signal not in the VM", [&] { vm->AssignConnector(0, 1, studio, &stray, 1, 0); },
          ErrorClass_VMError, VMError::ErrorType_InvalidSignal, nullptr},
         {"used for the signal on another channel",
-         [&] { vm->AssignConnector(0, 2, rack.get(), lane1, 1, 1); }, ErrorClass_VMError,
+         [&] { vm->AssignConnector(0, 2, rack, lane1, 1, 1); }, ErrorClass_VMError,
          VMError::ErrorType_InvalidConnectorNumber, nullptr},
-        {"another matrix than the signal's",
-         [&] { vm->AssignConnector(0, 2, rack.get(), lane1, 1, 2); }, ErrorClass_UnknownQvError, 0,
+        {"another matrix than the signal's", [&] { vm->AssignConnector(0, 2, rack, lane1, 1, 2); },
+         ErrorClass_UnknownQvError, 0,
          "error: Unable to make connector assignment on VM 3, input 2 due to matrix "
          "association conflict."},
-        {"another matrix, output side",
-         [&] { vm->AssignConnector(1, 3, studio.get(), lane1, 4, 0); }, ErrorClass_UnknownQvError,
-         0,
+        {"another matrix, output side", [&] { vm->AssignConnector(1, 3, studio, lane1, 4, 0); },
+         ErrorClass_UnknownQvError, 0,
          "error: Unable to make connector assignment on VM 3, output 3 due to matrix "
          "association conflict."},
-        {"unassigning on a missing channel",
-         [&] { vm->UnassignConnector(1, 8, studio.get(), 1, 0); }, ErrorClass_VMError,
-         VMError::ErrorType_InvalidChannelNumber, nullptr},
-        {"unassigning a missing connector", [&] { vm->UnassignConnector(1, 1, rack.get(), 17, 1); },
+        {"unassigning on a missing channel", [&] { vm->UnassignConnector(1, 8, studio, 1, 0); },
+         ErrorClass_VMError, VMError::ErrorType_InvalidChannelNumber, nullptr},
+        {"unassigning a missing connector", [&] { vm->UnassignConnector(1, 1, rack, 17, 1); },
          ErrorClass_VMError, VMError::ErrorType_InvalidConnectorNumber, nullptr},
     };
     for (const Case& c : cases) {
@@ -305,11 +235,11 @@ TEST_F(TwoEnclosures, RefusedAssignmentsChangeNothing) {
 
     // Without the duplicate check the same connector serves a second channel.
     vm->SetCheckDuplicateConnectors(false);
-    vm->AssignConnector(0, 2, rack.get(), lane1, 1, 1);
+    vm->AssignConnector(0, 2, rack, lane1, 1, 1);
     EXPECT_TRUE(vm->IsConnectorUsedMoreThanOnce(rack->GetInputConnector(1, 1), lane1));
 }
 
-TEST_F(TwoEnclosures, ARefusedConnectorLeavesNoParticipant) {
+TEST_F(VirtualMatrixSystem, ARefusedConnectorLeavesNoParticipant) {
     auto vm = MakeVM();
     RefusingFrame stranger(EnclosureRecord{"Stranger", "", 32, ZoCoreRootNode_Torvane, 0x50});
     stranger.InsertBoard(0x0109, 1, ConfigNodeType_IOBoard);
@@ -334,10 +264,10 @@ TEST_F(TwoEnclosures, ARefusedConnectorLeavesNoParticipant) {
     EXPECT_EQ(vm->GetMasterQvNetID(), 0x200u);
 }
 
-TEST_F(TwoEnclosures, AssociationFollowsConnectors) {
+TEST_F(VirtualMatrixSystem, AssociationFollowsConnectors) {
     auto vm = MakeVM();
-    vm->AssignConnector(0, 1, rack.get(), lane1, 3, 1);
-    vm->AssignConnector(1, 2, rack.get(), lane1, 3, 1);
+    vm->AssignConnector(0, 1, rack, lane1, 3, 1);
+    vm->AssignConnector(1, 2, rack, lane1, 3, 1);
     EXPECT_FALSE(vm->AssociateSignal(lane1, RackMatrix(2)));
     vm->RemoveConnector(rack->GetInputConnector(3, 1));
     EXPECT_FALSE(vm->AssociateSignal(lane1, RackMatrix(2)));  // the output still holds it
@@ -345,26 +275,26 @@ TEST_F(TwoEnclosures, AssociationFollowsConnectors) {
     EXPECT_TRUE(vm->AssociateSignal(lane1, RackMatrix(2)));
     EXPECT_EQ(vm->GetSignalMatrixMap().at(lane1), RackMatrix(2));
 
-    vm->AssignConnector(0, 1, studio.get(), video, 1, 0);
-    vm->AssignConnector(0, 2, rack.get(), lane1, 1, 2);
-    vm->DissociateEnclosure(studio.get());
+    vm->AssignConnector(0, 1, studio, video, 1, 0);
+    vm->AssignConnector(0, 2, rack, lane1, 1, 2);
+    vm->DissociateEnclosure(studio);
     EXPECT_EQ(vm->GetSignalMatrixMap().at(video), nullptr);
     EXPECT_EQ(vm->GetSourceConnector(1, video), nullptr);
     EXPECT_EQ(vm->GetSignalMatrixMap().at(lane1), RackMatrix(2));
-    EXPECT_EQ(vm->GetParticipantPriorities(), (ParticipantPriorityMap{{rack.get(), 0}}));
-    EXPECT_FALSE(vm->ReferencesEnclosure(studio.get()));
+    EXPECT_EQ(vm->GetParticipantPriorities(), (ParticipantPriorityMap{{rack, 0}}));
+    EXPECT_FALSE(vm->ReferencesEnclosure(studio));
 
     // An enclosure no channel refers to is left alone.
     vm->AssociateSignal(video, StudioMatrix());
-    vm->DissociateEnclosure(studio.get());
+    vm->DissociateEnclosure(studio);
     EXPECT_EQ(vm->GetSignalMatrixMap().at(video), StudioMatrix());
 }
 
-TEST_F(TwoEnclosures, ClonesAndBreakaways) {
+TEST_F(VirtualMatrixSystem, ClonesAndBreakaways) {
     Looping_VM meta(9, "Meta", "M");
     auto vm = MakeVM();
-    vm->AssignConnector(0, 1, studio.get(), video, 1, 0);
-    vm->AssignConnector(1, 1, rack.get(), lane1, 1, 0);
+    vm->AssignConnector(0, 1, studio, video, 1, 0);
+    vm->AssignConnector(1, 1, rack, lane1, 1, 0);
     vm->AddLocalPreset(1, "Open", "o");
     vm->GetLocalPreset(1)->AddSwitch(1, 1);
     // Spread over two enclosures, the VM could not join a meta VM; only its
@@ -378,22 +308,22 @@ TEST_F(TwoEnclosures, ClonesAndBreakaways) {
     const auto breakaway = vm->CloneForSignals({video, audio});
     EXPECT_FALSE(breakaway->IsConstituent());
     EXPECT_EQ(breakaway->GetSignalCount(), 2u);
-    EXPECT_EQ(breakaway->GetParticipantPriorities(), (ParticipantPriorityMap{{studio.get(), 0}}));
+    EXPECT_EQ(breakaway->GetParticipantPriorities(), (ParticipantPriorityMap{{studio, 0}}));
     EXPECT_EQ(breakaway->GetMasterQvNetID(), 0x200u);
     EXPECT_EQ(breakaway->GetSourceConnector(1, video), studio->GetInputConnector(1, 1));
     EXPECT_TRUE(breakaway->IsDestinationChannelUnassigned(1));
 }
 
-TEST_F(TwoEnclosures, Joining) {
+TEST_F(VirtualMatrixSystem, Joining) {
     VirtualMatrix left(1, "Left", "L", {{video, StudioMatrix()}});
     VirtualMatrix right(2, "Right", "R", {{lane1, RackMatrix(1)}, {lane2, RackMatrix(2)}});
     left.AddChannelPairs({1, 2});
     right.AddChannelPairs({1, 2});
-    left.AssignConnector(0, 1, studio.get(), video, 3, 0);
-    left.AssignConnector(1, 2, studio.get(), video, 4, 0);
-    right.AssignConnector(0, 1, rack.get(), lane1, 5, 1);
-    right.AssignConnector(0, 1, rack.get(), lane2, 5, 2);
-    right.AssignConnector(1, 2, rack.get(), lane2, 6, 2);
+    left.AssignConnector(0, 1, studio, video, 3, 0);
+    left.AssignConnector(1, 2, studio, video, 4, 0);
+    right.AssignConnector(0, 1, rack, lane1, 5, 1);
+    right.AssignConnector(0, 1, rack, lane2, 5, 2);
+    right.AssignConnector(1, 2, rack, lane2, 6, 2);
 
     VirtualMatrix joined(7, "Joined", "J");
     joined.JoinVirtualMatrices({&left, &right}, {1}, {2}, 2);
@@ -407,9 +337,9 @@ TEST_F(TwoEnclosures, Joining) {
     EXPECT_TRUE(joined.IsSourceChannelNumberFree(2));
 }
 
-TEST_F(TwoEnclosures, FlagTargetsAndReport) {
+TEST_F(VirtualMatrixSystem, FlagTargetsAndReport) {
     ExceptionAccumulator errors;
-    ASSERT_EQ(LoadPMFlagDefinitions(errors, kShipped), 5u);
+    ASSERT_EQ(LoadPMFlagDefinitions(errors, test::kShippedDatabaseFile), 5u);
     auto vm = MakeVM();
     vm->SetSignalPMFlagsWord(0x11, lane1);
     PhysicalMatrixFlagTarget target(*lane1, *vm);
@@ -427,9 +357,8 @@ TEST_F(TwoEnclosures, FlagTargetsAndReport) {
     const VirtualMatrixReport& r = reporter.vms[0];
     EXPECT_EQ(r.participantCount, 2);
     EXPECT_EQ(Names(r.participants), (std::vector<std::string>{"Studio", "Rack"}));
-    EXPECT_EQ(r.participantPriorities,
-              (ParticipantPriorityMap{{studio.get(), 255}, {rack.get(), 0}}));
-    EXPECT_EQ(r.syncParticipants, (SyncParticipantMap{{studio.get(), false}, {rack.get(), false}}));
+    EXPECT_EQ(r.participantPriorities, (ParticipantPriorityMap{{studio, 255}, {rack, 0}}));
+    EXPECT_EQ(r.syncParticipants, (SyncParticipantMap{{studio, false}, {rack, false}}));
     EXPECT_EQ(r.pmFlags.at(lane1), 0x11u);
 }
 

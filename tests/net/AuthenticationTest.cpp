@@ -17,7 +17,7 @@ using sim::LoginError;
 using sim::LoginMessage;
 using test::Bytes;
 
-constexpr std::chrono::milliseconds kShortWait{50};
+constexpr std::chrono::milliseconds kShortWait = std::chrono::milliseconds(50) * test::kSlowdown;
 constexpr std::chrono::milliseconds kLongWait{5000};
 
 const Bytes kNegotiationRequest = {0x00, 0x01, 0x00, 0x03, 0x00, 0x00};

@@ -137,6 +137,70 @@ protected:
     }
 };
 
+// A driver whose receive loop ends as the test says: by itself, with an
+// exception, or when stopped.
+class EndingDriver : public CommDriver {
+public:
+    enum class End { Returns, Throws, OnStop };
+    EndingDriver(CommDriverClient* client, End end)
+        : CommDriver(CommunicationSettings(), client), end_(end) {}
+    ~EndingDriver() override { Stop(StopTimeout()); }
+    std::chrono::milliseconds StopTimeout() const override { return std::chrono::seconds(1); }
+
+protected:
+    std::uint32_t RxThread() override {
+        if (end_ == End::Throws) throw std::runtime_error("receive failed");
+        if (end_ == End::Returns) return 1;
+        std::unique_lock lock(mutex_);
+        woken_.wait(lock, [&] { return IsStopping(); });
+        return 0;
+    }
+    void WakeRx() override {
+        std::lock_guard lock(mutex_);
+        woken_.notify_all();
+    }
+    std::uint32_t Transmit(const TransmitRequest&) override { return kTransmitWritten; }
+
+private:
+    End end_;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+};
+
+class EndingClient : public CommDriverClient {
+public:
+    explicit EndingClient(EndingDriver::End end) {
+        OpenDriver(std::make_unique<EndingDriver>(this, end));
+    }
+    ~EndingClient() override { CloseDriver(); }
+    void OnLinkLost() override { ++losses; }
+    std::atomic<int> losses = 0;
+};
+
+TEST(CommDriver, AReceiveLoopEndingWithoutAStopIsALostLink) {
+    using End = EndingDriver::End;
+    struct Case {
+        const char* name;
+        End end;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"returns by itself", End::Returns, true},
+        {"throws", End::Throws, true},
+        {"ends on the stop", End::OnStop, false},
+    };
+    for (const Case& c : cases) {
+        EndingClient client(c.end);
+        EXPECT_EQ(client.WaitForLinkLoss(c.lost ? test::kWaitLimit : std::chrono::milliseconds(20)),
+                  c.lost)
+            << c.name;
+        CommDriver& driver = *client.GetDriver();
+        EXPECT_TRUE(driver.Stop(driver.StopTimeout())) << c.name;
+        EXPECT_EQ(driver.IsLinkLost(), c.lost) << c.name;
+        EXPECT_EQ(client.losses.load(), c.lost ? 1 : 0) << c.name << ": reported once";
+    }
+}
+
 TEST(CommDriver, LoopsEndingWithAnExceptionReleaseSendersAndStop) {
     ThrowingDriver driver;
     driver.StartThreads();

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(CoreAnswerTest, StatusAnswersCarryTheirClassAndNumber) {
-    using Answer = std::uint32_t (QvNetSession::*)(std::uint32_t, std::uint32_t);
+    using Answer = PktResult (QvNetSession::*)(std::uint32_t, std::uint32_t);
     struct Case {
         Answer answer;
         std::uint8_t statusClass;

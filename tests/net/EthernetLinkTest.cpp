@@ -138,7 +138,7 @@ TEST_F(EthernetLinkTest, ANamedAdapterWinsOverThePortIndex) {
 TEST_F(EthernetLinkTest, SendsFramesFromTheAdapterAddress) {
     Open(EthernetSettings(0));
     const Bytes packet = Packet(30);
-    EXPECT_EQ(test::SendBytes(*frame, packet), kPktSendPass);
+    EXPECT_EQ(test::SendBytes(*frame, packet), PktResult::SendPass);
     const auto sent = capture.wire->Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], Join({kGroup, {0x02, 0, 0, 0, 0, 1}, {0x00, 0x26}, kSnap, packet}));
@@ -179,6 +179,31 @@ TEST_F(EthernetLinkTest, ALibraryErrorEndsReceivingOnly) {
     EXPECT_EQ(Driver().Send(bytes.data(), 20, kFrameWriteTimeoutMs), kTransmitWritten);
     EXPECT_TRUE(Driver().Stop(Driver().StopTimeout()));
     EXPECT_TRUE(upper.Packets().empty());
+}
+
+// A receive loop that ends by itself leaves a dead link, reported as any other.
+TEST_F(EthernetLinkTest, AReceiveLoopEndingByItselfReportsTheLinkLost) {
+    struct Case {
+        const char* name;
+        void (sim::FakeWire::*fail)();
+    };
+    const Case cases[] = {
+        {"library error", &sim::FakeWire::FailReads},
+        {"exception", &sim::FakeWire::ThrowOnRead},
+    };
+    for (const Case& c : cases) {
+        Open(EthernetSettings(0));
+        EXPECT_FALSE(frame->IsLinkLost()) << c.name;
+        ((*capture.wire).*c.fail)();
+        EXPECT_TRUE(frame->WaitForLinkLoss(test::kWaitLimit)) << c.name;
+        EXPECT_TRUE(Driver().IsLinkLost()) << c.name;
+        EXPECT_TRUE(Driver().Stop(Driver().StopTimeout())) << c.name;
+        frame->DetachUpper();
+    }
+    // A stop is no loss.
+    Open(EthernetSettings(0));
+    EXPECT_TRUE(Driver().Stop(Driver().StopTimeout()));
+    EXPECT_FALSE(frame->IsLinkLost());
 }
 
 TEST(EthernetLink, OpenFailuresPassOut) {

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(LoopBackLinkTest, EveryPacketIsAcknowledgedByItsDestination) {
-    EXPECT_EQ(test::SendBytes(frame, Request(1, 0xFFDFFA03)), kPktSendPass);
+    EXPECT_EQ(test::SendBytes(frame, Request(1, 0xFFDFFA03)), PktResult::SendPass);
     ASSERT_TRUE(upper.WaitFor(1));
     const auto ack = sim::Decode(upper.Packets()[0]);
     ASSERT_TRUE(ack);
@@ -60,7 +60,7 @@ TEST_F(LoopBackLinkTest, ShortBytesAndOtherKindsAreNotAcknowledged) {
 
 TEST_F(LoopBackLinkTest, FrameIsTheBottomOfTheStack) {
     test::PacketCollector other;
-    EXPECT_EQ(frame.SetLower(&other), kPktRefuseLower);
+    EXPECT_EQ(frame.SetLower(&other), LinkResult::Refused);
     EXPECT_EQ(frame.GetLower(), nullptr);
 }
 

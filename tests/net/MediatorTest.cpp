@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/EDriver.h"
+#include "net/LoopBackDriver.h"
 #include "net/NetTestSupport.h"
 #include "net/PlatformCommMediator.h"
 #include "net/QvEthernetFrame.h"
@@ -250,10 +257,15 @@ TEST(Mediator, IdleThreadClosesAReleasedLink) {
 class ClosingOwner : public test::PacketCollector {
 public:
     PlatformCommMediator* mediator = nullptr;
+    std::atomic<int> closes = 0;
+    // Work done before closing, with the delivery's locks held.
+    std::chrono::microseconds work{0};
 
 protected:
-    std::uint32_t OnReceive(const PacketBuffer* packet) override {
+    PktResult OnReceive(const PacketBuffer* packet) override {
+        if (work.count() > 0) std::this_thread::sleep_for(work);
         mediator->CloseLink();
+        ++closes;
         return PacketCollector::OnReceive(packet);
     }
 };
@@ -270,6 +282,56 @@ TEST(Mediator, ClosingOnTheLinksOwnThreadDoesNotWaitForItself) {
     test::PacketCollector next;
     ASSERT_TRUE(mediator.BuildLink(&next, true));
     mediator.CloseLink();
+}
+
+// Runs the body on a thread of its own and waits for it at most the limit: a
+// deadlock ends the test run with a failure instead of hanging it.
+void RunBounded(std::chrono::milliseconds limit, const std::function<void()>& body) {
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    std::thread runner([&] {
+        body();
+        finished.set_value();
+    });
+    if (done.wait_for(limit) != std::future_status::ready) {
+        ADD_FAILURE() << "deadlock: still running after " << limit.count() << " ms";
+        std::fflush(stdout);
+        std::abort();  // the threads are stuck: nothing could be joined
+    }
+    runner.join();
+}
+
+// One thread builds the link, sends on it and closes it, over and over, while
+// the link's receive thread closes it whenever a packet comes back: the two
+// closes and the builds meet in every order.
+TEST(Mediator, BuildsAndClosesOnTheReceiveThreadRaceWithoutDeadlock) {
+    constexpr int kRounds = 100;
+    constexpr std::chrono::milliseconds kRaceLimit{60000};
+    PlatformCommMediator mediator(Options());
+    ClosingOwner owner;
+    owner.mediator = &mediator;
+    owner.work = std::chrono::microseconds(200);  // widens the window of the race
+    RunBounded(kRaceLimit, [&] {
+        std::minstd_rand random(16);
+        const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(kLoopBackDelay);
+        for (int i = 0; i < kRounds; ++i) {
+            if (mediator.BuildLink(&owner, true)) test::SendBytes(owner, Request(1, i));
+            // Close about when the packet comes back (after the loop-back delay).
+            const auto until = std::chrono::steady_clock::now() +
+                               std::chrono::microseconds(random() % (2 * delay.count()));
+            while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            if (i % 2 == 0) mediator.CloseLink();
+        }
+    });
+    EXPECT_GT(owner.closes.load(), 0) << "the receive thread closed some";
+    // The mediator still builds and closes links.
+    mediator.CloseLink();
+    test::PacketCollector next;
+    ASSERT_TRUE(mediator.BuildLink(&next, true));
+    test::SendBytes(next, Request(1, 1));
+    EXPECT_TRUE(next.WaitFor(1));
+    mediator.CloseLink();
+    EXPECT_EQ(mediator.GetFrame(), nullptr);
 }
 
 TEST(Mediator, SerialPortLists) {

@@ -6,17 +6,36 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <vector>
 
 #include "net/PktHandlerChain.h"
 #include "net/QvNetPacketHeader.h"
 
+namespace qv {
+
+// Chain results print as their numbers in test failures.
+inline void PrintTo(PktResult result, std::ostream* os) {
+    *os << "PktResult " << static_cast<std::uint32_t>(result);
+}
+
+}  // namespace qv
+
 namespace qv::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr std::chrono::seconds kWaitLimit{5};
+
+// ThreadSanitizer runs every thread several times slower: the short waits
+// that tests give the stack (reply holds, query windows, silence) grow with
+// it, so that the sanitizer's slowness is never taken for silence.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr int kSlowdown = 5;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
 
 class PacketCollector : public PktHandlerChain {
 public:
@@ -31,7 +50,7 @@ public:
     }
 
 protected:
-    std::uint32_t OnReceive(const PacketBuffer* packet) override {
+    PktResult OnReceive(const PacketBuffer* packet) override {
         Bytes bytes(packet->TotalLength());
         bytes.resize(packet->Flatten(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
         {
@@ -39,7 +58,7 @@ protected:
             packets_.push_back(std::move(bytes));
         }
         changed_.notify_all();
-        return kPktReceiveTaken;
+        return PktResult::ReceiveTaken;
     }
 
 private:
@@ -49,7 +68,7 @@ private:
 };
 
 // Sends bytes down through an element as one packet in two fragments.
-inline std::uint32_t SendBytes(PktHandlerChain& element, const Bytes& bytes) {
+inline PktResult SendBytes(PktHandlerChain& element, const Bytes& bytes) {
     const std::uint32_t split = bytes.size() > kPacketHeaderLength ? kPacketHeaderLength : 0;
     const PacketBuffer tail(bytes.data() + split, static_cast<std::uint32_t>(bytes.size() - split));
     const PacketBuffer head(bytes.data(), split, &tail);

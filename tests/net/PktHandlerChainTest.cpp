@@ -14,15 +14,15 @@ using Journal = std::vector<std::string>;
 class Element : public PktHandlerChain {
 public:
     Element(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
-    std::uint32_t onReceiveResult = kPktReceivePass;
-    std::uint32_t onSendResult = kPktSendPass;
+    PktResult onReceiveResult = PktResult::ReceivePass;
+    PktResult onSendResult = PktResult::SendPass;
 
 protected:
-    std::uint32_t OnReceive(const PacketBuffer*) override {
+    PktResult OnReceive(const PacketBuffer*) override {
         journal_.push_back(name_ + ".OnReceive");
         return onReceiveResult;
     }
-    std::uint32_t OnSend(const PacketBuffer*) override {
+    PktResult OnSend(const PacketBuffer*) override {
         journal_.push_back(name_ + ".OnSend");
         return onSendResult;
     }
@@ -35,10 +35,10 @@ private:
 class Recorder : public IPktInterceptorHandler {
 public:
     Recorder(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
-    std::uint32_t answer = 0;  // 0: pass
-    std::uint32_t Intercept(std::uint32_t direction, const PacketBuffer*) override {
+    PktResult answer{0};  // 0: pass
+    PktResult Intercept(std::uint32_t direction, const PacketBuffer*) override {
         journal_.push_back(name_ + std::to_string(direction));
-        return answer != 0 ? answer : InterceptPassValue(direction);
+        return answer != PktResult{0} ? answer : InterceptPassValue(direction);
     }
 
 private:
@@ -56,30 +56,30 @@ protected:
     PacketBuffer packet{bytes, 4};
 
     void Link() {
-        EXPECT_EQ(lower.SetUpper(&middle), 0u);
-        EXPECT_EQ(middle.SetLower(&lower), 0u);
-        EXPECT_EQ(middle.SetUpper(&upper), 0u);
-        EXPECT_EQ(upper.SetLower(&middle), 0u);
+        EXPECT_EQ(lower.SetUpper(&middle), LinkResult::Linked);
+        EXPECT_EQ(middle.SetLower(&lower), LinkResult::Linked);
+        EXPECT_EQ(middle.SetUpper(&upper), LinkResult::Linked);
+        EXPECT_EQ(upper.SetLower(&middle), LinkResult::Linked);
     }
 };
 
 TEST_F(PktHandlerChainTest, ReceivePassesUpAndEndsWithoutUpperLink) {
     Link();
-    EXPECT_EQ(lower.Receive(&packet), kPktNoUpperLink);
+    EXPECT_EQ(lower.Receive(&packet), PktResult::NoUpperLink);
     EXPECT_EQ(journal, (Journal{"lower.OnReceive", "middle.OnReceive", "upper.OnReceive"}));
-    upper.onReceiveResult = kPktReceiveTaken;
-    EXPECT_EQ(lower.Receive(&packet), kPktReceivePass);
+    upper.onReceiveResult = PktResult::ReceiveTaken;
+    EXPECT_EQ(lower.Receive(&packet), PktResult::ReceivePass);
 }
 
 TEST_F(PktHandlerChainTest, SendPassesDownAndEndsWithoutLowerLink) {
     Link();
-    EXPECT_EQ(upper.Send(&packet), kPktNoLowerLink);
+    EXPECT_EQ(upper.Send(&packet), PktResult::NoLowerLink);
     EXPECT_EQ(journal, (Journal{"upper.OnSend", "middle.OnSend", "lower.OnSend"}));
-    lower.onSendResult = kPktSendTaken;
-    EXPECT_EQ(upper.Send(&packet), kPktSendPass);
-    // Other values come back unchanged, as the frames of UDP and TCP answer 4.
-    lower.onSendResult = 4;
-    EXPECT_EQ(upper.Send(&packet), 4u);
+    lower.onSendResult = PktResult::SendTaken;
+    EXPECT_EQ(upper.Send(&packet), PktResult::SendPass);
+    // Other values come back unchanged, as the frames of UDP and TCP answer FrameSent.
+    lower.onSendResult = PktResult::FrameSent;
+    EXPECT_EQ(upper.Send(&packet), PktResult::FrameSent);
 }
 
 TEST_F(PktHandlerChainTest, InterceptorMaskSelectsDirections) {
@@ -102,9 +102,9 @@ TEST_F(PktHandlerChainTest, InterceptorMaskSelectsDirections) {
 TEST_F(PktHandlerChainTest, InterceptorEntryAnswersPassValueOutsideItsMask) {
     Recorder rec("r", journal);
     PktInterceptor entry(&rec, kInterceptReceiveAfter);
-    EXPECT_EQ(entry.Intercept(kInterceptReceiveBefore, &packet), kPktReceivePass);
-    EXPECT_EQ(entry.Intercept(kInterceptSendBefore, &packet), kPktSendPass);
-    EXPECT_EQ(entry.Intercept(kInterceptSendAfter, &packet), kPktSendPass);
+    EXPECT_EQ(entry.Intercept(kInterceptReceiveBefore, &packet), PktResult::ReceivePass);
+    EXPECT_EQ(entry.Intercept(kInterceptSendBefore, &packet), PktResult::SendPass);
+    EXPECT_EQ(entry.Intercept(kInterceptSendAfter, &packet), PktResult::SendPass);
     EXPECT_TRUE(journal.empty());
 }
 
@@ -125,12 +125,12 @@ TEST_F(PktHandlerChainTest, InterceptorThatDoesNotPassStopsTheRun) {
         journal.clear();
         Link();
         Recorder a("a", journal), b("b", journal);
-        a.answer = 77;
+        a.answer = PktResult{77};
         PktInterceptor first(&a, c.direction), second(&b, c.direction);
         middle.AddInterceptor(&first);
         middle.AddInterceptor(&second);
-        const std::uint32_t r = c.receive ? middle.Receive(&packet) : middle.Send(&packet);
-        EXPECT_EQ(r, 77u) << c.direction;
+        const PktResult r = c.receive ? middle.Receive(&packet) : middle.Send(&packet);
+        EXPECT_EQ(r, PktResult{77}) << c.direction;
         EXPECT_EQ(journal, c.expected) << c.direction;
         middle.RemoveInterceptor(&first);
         middle.RemoveInterceptor(&second);
@@ -142,30 +142,30 @@ TEST_F(PktHandlerChainTest, TakenPacketStillRunsAfterInterceptors) {
     Recorder rec("r", journal);
     PktInterceptor entry(&rec, 15);
     middle.AddInterceptor(&entry);
-    middle.onReceiveResult = kPktReceiveTaken;
-    EXPECT_EQ(middle.Receive(&packet), kPktReceivePass);
+    middle.onReceiveResult = PktResult::ReceiveTaken;
+    EXPECT_EQ(middle.Receive(&packet), PktResult::ReceivePass);
     EXPECT_EQ(journal, (Journal{"r1", "middle.OnReceive", "r2"}));
 
     journal.clear();
-    middle.onSendResult = kPktSendTaken;
-    EXPECT_EQ(middle.Send(&packet), kPktSendPass);
+    middle.onSendResult = PktResult::SendTaken;
+    EXPECT_EQ(middle.Send(&packet), PktResult::SendPass);
     EXPECT_EQ(journal, (Journal{"r4", "middle.OnSend", "r8"}));
 
     // The after-interceptor's answer does not override a taken packet.
     journal.clear();
-    rec.answer = 55;
+    rec.answer = PktResult{55};
     middle.RemoveInterceptor(&entry);
     PktInterceptor after(&rec, kInterceptReceiveAfter);
     middle.AddInterceptor(&after);
-    EXPECT_EQ(middle.Receive(&packet), kPktReceivePass);
+    EXPECT_EQ(middle.Receive(&packet), PktResult::ReceivePass);
 }
 
 TEST_F(PktHandlerChainTest, OnReceiveFailureIsReturnedWithoutAfterInterceptors) {
     Recorder rec("r", journal);
     PktInterceptor entry(&rec, 15);
     middle.AddInterceptor(&entry);
-    middle.onReceiveResult = 0;
-    EXPECT_EQ(middle.Receive(&packet), 0u);
+    middle.onReceiveResult = PktResult{0};
+    EXPECT_EQ(middle.Receive(&packet), PktResult{0});
     EXPECT_EQ(journal, (Journal{"r1", "middle.OnReceive"}));
 }
 
@@ -189,8 +189,8 @@ TEST_F(PktHandlerChainTest, DetachAnswersThePreviousLink) {
     EXPECT_EQ(middle.DetachUpper(), nullptr);
     EXPECT_EQ(middle.DetachLower(), &lower);
     EXPECT_EQ(middle.GetLower(), nullptr);
-    EXPECT_EQ(middle.Receive(&packet), kPktNoUpperLink);
-    EXPECT_EQ(middle.Send(&packet), kPktNoLowerLink);
+    EXPECT_EQ(middle.Receive(&packet), PktResult::NoUpperLink);
+    EXPECT_EQ(middle.Send(&packet), PktResult::NoLowerLink);
 }
 
 }  // namespace

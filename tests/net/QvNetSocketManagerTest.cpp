@@ -17,7 +17,7 @@ constexpr std::uint32_t kOther = 0x00005678;
 // Counts the packets sent through an element.
 class SendCounter : public IPktInterceptorHandler {
 public:
-    std::uint32_t Intercept(std::uint32_t direction, const PacketBuffer*) override {
+    PktResult Intercept(std::uint32_t direction, const PacketBuffer*) override {
         ++sent;
         return InterceptPassValue(direction);
     }

@@ -24,7 +24,7 @@ protected:
     }
     std::vector<Delivered> Deliver(const Bytes& bytes) {
         const PacketBuffer packet = test::Packet(bytes);
-        EXPECT_EQ(socket.Receive(&packet), kPktReceivePass);  // taken
+        EXPECT_EQ(socket.Receive(&packet), PktResult::ReceivePass);  // taken
         return session.Messages();
     }
 };
@@ -190,13 +190,13 @@ TEST_F(SocketTest, SentPacketsCarryHeaderAndSubHeader) {
 TEST_F(SocketTest, PacketsAboveEightyNineBytesAreRefused) {
     Bytes big(71, 0x55);
     const PacketBuffer fits(big.data(), 71);  // 16 + 2 + 71 = 89
-    EXPECT_NE(socket.TxRequest(0, 64, 7, 1, 1, &fits), kPktSendOversized);
+    EXPECT_NE(socket.TxRequest(0, 64, 7, 1, 1, &fits), PktResult::SendOversized);
     const PacketBuffer two(big.data(), 2);
     const PacketBuffer over(big.data(), 71, &two);  // 91 as a request, 90 to a group
-    EXPECT_EQ(socket.TxRequest(0, 64, 7, 1, 1, &over), kPktSendOversized);
-    EXPECT_EQ(socket.TxGroupRequest(0, 64, 0, 1, &over), kPktSendOversized);
+    EXPECT_EQ(socket.TxRequest(0, 64, 7, 1, 1, &over), PktResult::SendOversized);
+    EXPECT_EQ(socket.TxGroupRequest(0, 64, 0, 1, &over), PktResult::SendOversized);
     const PacketBuffer seventy(big.data(), 70);
-    EXPECT_EQ(socket.TxAnswer(0, 0, 65, 0, 1, 1, &seventy), kPktSendOversized);  // 90
+    EXPECT_EQ(socket.TxAnswer(0, 0, 65, 0, 1, 1, &seventy), PktResult::SendOversized);  // 90
     ASSERT_EQ(below.Packets().size(), 1u);
     EXPECT_EQ(below.Packets()[0].size(), 89u);
 }

@@ -46,7 +46,8 @@ protected:
         for (QvNetSocket* socket : {&device, &other, &group}) router.Detach(*socket);
     }
     // Where one packet went: counts at device, other, group.
-    std::array<std::size_t, 3> Route(const Bytes& bytes, std::uint32_t expected = 3) {
+    std::array<std::size_t, 3> Route(const Bytes& bytes,
+                                     PktResult expected = PktResult::ReceivePass) {
         const std::array<std::size_t, 3> before = Counts();
         const PacketBuffer packet = test::Packet(bytes);
         EXPECT_EQ(router.Receive(&packet), expected);
@@ -63,7 +64,7 @@ TEST_F(RouterTest, PacketsGoToTheSocketsOfTheirAddresses) {
         const char* name;
         Bytes packet;
         std::array<std::size_t, 3> reached;
-        std::uint32_t result = 3;
+        PktResult result = PktResult::ReceivePass;
     };
     const Case cases[] = {
         // A reply from a device to the PC reaches that device's socket once.
@@ -77,10 +78,10 @@ TEST_F(RouterTest, PacketsGoToTheSocketsOfTheirAddresses) {
         {"device to a stranger", Ack(kDevice, 0x00000777), {0, 0, 0}},
         {"stranger to PC", Ack(0x00000777, test::kPc), {0, 0, 0}},
         // Another protocol version goes nowhere; so does less than a header.
-        {"version 0", Ack(kDevice, test::kPc, 0x00), {0, 0, 0}, 0},
-        {"version 3", Ack(kDevice, test::kPc, 0x60), {0, 0, 0}, 0},
-        {"short", Bytes{0x40, 0, 0, 0x12, 0x34}, {0, 0, 0}, 0},
-        {"empty", Bytes{}, {0, 0, 0}, 0},
+        {"version 0", Ack(kDevice, test::kPc, 0x00), {0, 0, 0}, PktResult::Dropped},
+        {"version 3", Ack(kDevice, test::kPc, 0x60), {0, 0, 0}, PktResult::Dropped},
+        {"short", Bytes{0x40, 0, 0, 0x12, 0x34}, {0, 0, 0}, PktResult::Dropped},
+        {"empty", Bytes{}, {0, 0, 0}, PktResult::Dropped},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Route(c.packet, c.result), c.reached) << c.name;

@@ -47,7 +47,7 @@ TEST(SerialFrame, PacketsOnTheWireInBothFramings) {
         {
             QvSerialFrame frame(SerialOn(pty.SlavePath(), c.oldFraming));
             EXPECT_EQ(pty.Read(c.opening.size()), c.opening) << c.oldFraming;
-            EXPECT_EQ(test::SendBytes(frame, kExamplePacket), kPktSendPass);
+            EXPECT_EQ(test::SendBytes(frame, kExamplePacket), PktResult::SendPass);
             const Bytes expected = Join({c.frameHead, kExamplePacket});
             EXPECT_EQ(pty.Read(expected.size()), expected) << c.oldFraming;
         }

@@ -13,9 +13,12 @@ MediatorOptions QuietMediator() {
 
 SessionTiming ShortTiming(std::chrono::milliseconds response) {
     SessionTiming t;
-    t.response = response;
-    t.replyHold = std::chrono::milliseconds(20);
-    t.querySecond = std::chrono::milliseconds(20);
+    t.response = response * kSlowdown;
+    // The hold ends as soon as the requester takes the reply, so a long one
+    // costs nothing; a short one drops replies when a loaded machine is slow
+    // to wake the requester.
+    t.replyHold = std::chrono::milliseconds(1000) * kSlowdown;
+    t.querySecond = std::chrono::milliseconds(100) * kSlowdown;
     return t;
 }
 
@@ -44,12 +47,12 @@ std::vector<Bytes> SentPackets::Packets() const {
     return packets_;
 }
 
-std::uint32_t SentPackets::OnSend(const PacketBuffer* packet) {
+PktResult SentPackets::OnSend(const PacketBuffer* packet) {
     Bytes bytes(packet->TotalLength());
     bytes.resize(packet->Flatten(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     std::lock_guard lock(mutex_);
     packets_.push_back(std::move(bytes));
-    return kPktSendTaken;
+    return PktResult::SendTaken;
 }
 
 void RecordingReceiver::Add(Delivered d) {

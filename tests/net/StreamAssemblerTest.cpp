@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <utility>
 #include <vector>
 
 #include "net/StreamAssembler.h"
@@ -105,6 +107,84 @@ TEST_F(StreamAssemblerTest, RequestsTakeWhatHasArrived) {
     Feed(request, 17);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], request);
+}
+
+// Feeds parts of a stream at the given times, collecting what comes out.
+struct TimedFeeder {
+    StreamAssembler assembler;
+    std::vector<Bytes> out;
+    void Feed(const Bytes& bytes, std::chrono::milliseconds at) {
+        assembler.Feed(
+            bytes.data(), bytes.size(),
+            [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); },
+            StreamAssembler::Clock::time_point{} + at);
+    }
+};
+
+constexpr std::chrono::milliseconds kRest{50};
+
+// A packet cut short and then the next ones: once the rest is overdue, the
+// cut bytes are dropped and the next packets come whole, never spliced.
+TEST(StreamAssemblerRest, ACutPacketIsDroppedOnceItsRestIsOverdue) {
+    const Bytes cut = Answer(6), next = Answer(6, 0x11), more = Answer(40, 0x22);
+    for (const std::size_t n : {1u, 7u, 16u, 19u, 20u, 25u}) {
+        TimedFeeder f{StreamAssembler(SizeQvNetPacket, kRest), {}};
+        f.Feed(Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(n)),
+               std::chrono::milliseconds(0));
+        f.Feed(Join({next, more, next}), kRest + std::chrono::milliseconds(1));
+        EXPECT_EQ(f.out, (std::vector<Bytes>{next, more, next})) << n;
+        EXPECT_EQ(f.assembler.CutMessageCount(), 1u) << n;
+        EXPECT_EQ(f.assembler.DroppedByteCount(), n) << n;
+        EXPECT_EQ(f.assembler.BufferedByteCount(), 0u) << n;
+    }
+    EXPECT_EQ(kStreamRestTimeout, std::chrono::milliseconds(1000));
+}
+
+TEST(StreamAssemblerRest, ARestThatComesInTimeCompletesThePacket) {
+    const Bytes a = Answer(30);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::size_t, std::chrono::milliseconds>> parts;  // end, time
+        std::size_t cut;
+    };
+    using std::chrono::milliseconds;
+    const Case cases[] = {
+        {"rest at the bound", {{19, milliseconds(0)}, {a.size(), kRest}}, 0},
+        {"three parts within the bound",
+         {{5, milliseconds(100)}, {30, milliseconds(120)}, {a.size(), milliseconds(150)}},
+         0},
+        // The bound runs from the packet's first bytes, not from its last ones.
+        {"three parts beyond the bound",
+         {{5, milliseconds(0)}, {30, milliseconds(40)}, {a.size(), milliseconds(80)}},
+         1},
+    };
+    for (const Case& c : cases) {
+        TimedFeeder f{StreamAssembler(SizeQvNetPacket, kRest), {}};
+        std::size_t from = 0;
+        for (const auto& [end, at] : c.parts) {
+            f.Feed(Bytes(a.begin() + static_cast<std::ptrdiff_t>(from),
+                         a.begin() + static_cast<std::ptrdiff_t>(end)),
+                   at);
+            from = end;
+        }
+        EXPECT_EQ(f.assembler.CutMessageCount(), c.cut) << c.name;
+        EXPECT_EQ(f.out.size(), c.cut == 0 ? 1u : 0u) << c.name;
+        if (c.cut == 0 && !f.out.empty()) {
+            EXPECT_EQ(f.out[0], a) << c.name;
+        }
+    }
+}
+
+TEST(StreamAssemblerRest, TheSkipOfAnOversizedPacketEndsWhenItsRestIsOverdue) {
+    const Bytes big = Answer(70);  // declares 90 bytes: skipped whole
+    const Bytes a = Answer(2);
+    TimedFeeder f{StreamAssembler(SizeQvNetPacket, kRest), {}};
+    f.Feed(Bytes(big.begin(), big.begin() + 30), std::chrono::milliseconds(0));
+    f.Feed(Bytes(big.begin() + 30, big.begin() + 60), std::chrono::milliseconds(20));
+    f.Feed(a, std::chrono::milliseconds(200));  // the sender never sent the rest
+    EXPECT_EQ(f.out, std::vector<Bytes>{a});
+    EXPECT_EQ(f.assembler.CutMessageCount(), 1u);
+    EXPECT_EQ(f.assembler.DroppedByteCount(), 60u);
 }
 
 TEST_F(StreamAssemblerTest, AnotherSizerCutsTheStreamItsOwnWay) {

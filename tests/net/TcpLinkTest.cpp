@@ -54,7 +54,7 @@ protected:
 
 TEST_F(TcpLinkTest, RequestAndAnswer) {
     const Bytes request = Request(0xFFDFFA07, {4, 5});
-    EXPECT_EQ(test::SendBytes(*frame, request), kNullFrameSent);
+    EXPECT_EQ(test::SendBytes(*frame, request), PktResult::FrameSent);
     ASSERT_TRUE(device.WaitForReceived(1));
     EXPECT_EQ(sim::Encode(device.Received()[0]), request);
     ASSERT_TRUE(upper.WaitFor(1));

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(UdpLinkTest, RequestAndAnswer) {
     const Bytes request = Request(0xFFDFFA01, {9, 8, 7});
-    EXPECT_EQ(test::SendBytes(*frame, request), kNullFrameSent);
+    EXPECT_EQ(test::SendBytes(*frame, request), PktResult::FrameSent);
     ASSERT_TRUE(device.WaitForReceived(1));
     const auto seen = device.Received()[0];
     EXPECT_EQ(sim::Encode(seen), request);  // the bytes on the wire are the packet

@@ -30,6 +30,12 @@ public:
         failed_ = true;
         changed_.notify_all();
     }
+    // The next read throws, as a broken capture library might.
+    void ThrowOnRead() {
+        std::lock_guard lock(mutex_);
+        throwing_ = true;
+        changed_.notify_all();
+    }
     std::vector<std::vector<std::uint8_t>> Sent() const {
         std::lock_guard lock(mutex_);
         return sent_;
@@ -50,8 +56,9 @@ public:
         std::unique_lock lock(mutex_);
         reading_ = false;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return !incoming_.empty() || woken_ || failed_; });
+        changed_.wait(lock, [&] { return !incoming_.empty() || woken_ || failed_ || throwing_; });
         if (woken_) return CaptureRead::Woken;
+        if (throwing_) throw std::runtime_error("capture library failure");
         if (failed_) return CaptureRead::Failed;
         frame = std::move(incoming_.front());
         incoming_.pop_front();
@@ -77,6 +84,7 @@ private:
     std::vector<std::vector<std::uint8_t>> sent_;
     bool woken_ = false;
     bool failed_ = false;
+    bool throwing_ = false;
     bool reading_ = false;
     SendMode sendMode_ = SendMode::Accept;
 };
