@@ -333,8 +333,12 @@ TEST_F(Tests, The422ModeOfEachPhysicalMatrix) {
     elsewhere.SetSignalPMFlagsWord(0x02, video.get());  // another matrix
     VirtualMatrix& clash = AddVM(4, "Clash", studio, {3}, {3});
     clash.SetSignalPMFlagsWord(0x01, video.get());
-    clash.AddSignal(&control, nullptr);  // no matrix: passes through none
+    // Signals without a matrix pass through none: their modes are never
+    // compared, also not with each other.
+    clash.AddSignal(&control, nullptr);
     clash.SetSignalPMFlagsWord(0x03, &control);
+    elsewhere.AddSignal(&control, nullptr);
+    elsewhere.SetSignalPMFlagsWord(0x00, &control);
     NetworkValidator validator(errors, model);
     validator.Add<Consistent422Signals>("422 flags must be consistent across physical matrices");
     EXPECT_TRUE(Run(validator));
