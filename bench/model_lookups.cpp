@@ -9,11 +9,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "IterationTimes.h"
+#include "BenchTimes.h"
 #include "model/AbstractAccessory.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
@@ -50,8 +51,8 @@ public:
                 model.InsertNode(std::make_unique<qv::Enclosure>(
                     qv::EnclosureRecord{name, "", 4, qv::ZoCoreRootNode_16W, address}));
             } else if (i % 5 == 1) {
-                model.InsertNode(
-                    std::make_unique<qv::VirtualMatrix>(static_cast<std::uint16_t>(i), name, name));
+                model.InsertNode(std::make_unique<qv::VirtualMatrix>(
+                    static_cast<std::uint16_t>(i), name, name));
             } else {
                 model.InsertNode(std::make_unique<BenchAccessory>(name, address));
             }
@@ -125,16 +126,17 @@ BENCHMARK(FindNodeByAddress)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    qv::bench::IterationTimes reporter;
+    qv::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double walk = reporter.Seconds("PlainWalk");
-    if (walk <= 0) return 0;
+    const auto walk = reporter.seconds.find("PlainWalk");
+    if (walk == reporter.seconds.end() || walk->second <= 0) return 0;
     for (const char* lookup : {"FindNodeByName", "FindNodeByAddress"}) {
-        const double seconds = reporter.Seconds(lookup);
-        if (seconds <= 0) continue;
+        const auto it = reporter.seconds.find(lookup);
+        if (it == reporter.seconds.end()) continue;
         std::printf("%d %s calls on %d nodes: %.1f us, one plain walk: %.1f us, ratio %.2f\n",
-                    kLookups, lookup, kNodes, seconds * 1e6, walk * 1e6, seconds / walk);
+                    kLookups, lookup, kNodes, it->second * 1e6, walk->second * 1e6,
+                    it->second / walk->second);
     }
     return 0;
 }

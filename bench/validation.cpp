@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "IterationTimes.h"
+#include "BenchTimes.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "model/Enclosure.h"
@@ -205,7 +205,7 @@ BENCHMARK(AskEveryVM)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    qv::bench::IterationTimes reporter;
+    qv::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     Models().clear();

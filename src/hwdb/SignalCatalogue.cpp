@@ -12,6 +12,7 @@
 #include "hwdb/SignalCatalogueDocument.h"
 #include "hwdb/SignalTypeText.h"
 #include "model/INIError.h"
+#include "model/VirtualMatrix.h"
 
 namespace qv {
 namespace {
@@ -174,10 +175,26 @@ void SignalCatalogue::ReconcileWithStandard() {
     temporary_ = std::move(staying);
 }
 
+bool SignalCatalogue::DocumentRefersTo(const ZoSignal* signal) const {
+    if (document_ == nullptr) return false;
+    NodeList nodes;
+    document_->GetNodesOfType(ConfigNodeType_Signal, nodes);
+    if (std::find(nodes.begin(), nodes.end(), signal) != nodes.end()) return true;
+    nodes.clear();
+    document_->GetNodesOfType(ConfigNodeType_VirtualMatrix, nodes);
+    return std::any_of(nodes.begin(), nodes.end(), [signal](const ConfigNode* node) {
+        const auto* vm = dynamic_cast<const VirtualMatrix*>(node);
+        if (vm == nullptr) return false;
+        const SignalMatrixMap& held = vm->GetSignalMatrixMap();
+        return std::any_of(held.begin(), held.end(),
+                           [signal](const auto& entry) { return entry.first == signal; });
+    });
+}
+
 void SignalCatalogue::RemoveTemporarySignals(const NameList& names) {
     for (const std::string& name : names) {
         const auto it = FindFirst(temporary_, name);
-        if (it != temporary_.end()) temporary_.erase(it);
+        if (it != temporary_.end() && !DocumentRefersTo(it->get())) temporary_.erase(it);
     }
 }
 

@@ -76,7 +76,9 @@ public:
     // signal's place in the standard list and in the aggregates; the standard
     // signal it replaces is deleted. The others stay temporary.
     void ReconcileWithStandard();
-    // For each name, deletes the first temporary signal of that name.
+    // For each name, deletes the first temporary signal of that name, unless
+    // the document's model still refers to it (as a signal node or in a
+    // virtual matrix): then it stays.
     void RemoveTemporarySignals(const NameList& names);
     // For each entry, in key order: the model takes the standard signal
     // (key) in place of the temporary signal (value); entries missing either
@@ -143,6 +145,7 @@ public:
 
 private:
     bool Holds(const ZoSignal* signal) const;
+    bool DocumentRefersTo(const ZoSignal* signal) const;
 
     SignalList standard_;
     SignalList temporary_;

@@ -1,12 +1,18 @@
 #pragma once
+#include <unordered_set>
 #include <vector>
 
 namespace qv {
 
 class Connector;
+class ConnectorRef;
 class Enclosure;
 class Matrix;
+class VirtualMatrix;
 class ZoSignal;
+
+// Connectors looked up by identity only (never iterated).
+using ConnectorSet = std::unordered_set<const ConnectorRef*>;
 
 // A VM refers to physical matrices (one per signal) and to enclosure
 // connectors (in its channels) that it does not own. Before such a node goes,
@@ -28,5 +34,12 @@ void DetachConnectorsFromVirtualMatrices(const Enclosure& enclosure,
                                          const std::vector<const Connector*>& connectors);
 void DetachEnclosureFromVirtualMatrices(const Enclosure& enclosure);
 void DetachSignalFromVirtualMatrices(const ZoSignal& signal);
+
+// One walk over every channel of the VM, whatever the number of connectors:
+// whether some channel holds one of the connectors, and taking every one of
+// them out of every channel that holds it (of either direction: the
+// connectors are about to go, so no channel may keep one).
+bool UsesAnyConnector(const VirtualMatrix& vm, const ConnectorSet& connectors);
+void RemoveConnectorsFromVirtualMatrix(VirtualMatrix& vm, const ConnectorSet& connectors);
 
 }  // namespace qv

@@ -375,8 +375,9 @@ public:
     // 255; unless priorities were set explicitly, the master then becomes the
     // participant with the lowest QvNet ID.
     void AddParticipant(Enclosure* enclosure);
-    // Drops the priorities of enclosures that take no part any more; without
-    // a master left, ResetParticipantPriorities.
+    // Drops the priorities and the explicit sync settings of enclosures that
+    // take no part any more; without a master left,
+    // ResetParticipantPriorities.
     void UpdateParticipants();
     // The first participant (by node id) of the lowest QvNet ID becomes
     // master; every other has 255.

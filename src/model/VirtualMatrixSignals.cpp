@@ -291,6 +291,12 @@ void VirtualMatrix::UpdateParticipants() {
     for (auto it = priorities_.begin(); it != priorities_.end();) {
         it = participants.count(it->first) != 0 ? std::next(it) : priorities_.erase(it);
     }
+    // The explicit sync settings name participants only, like the
+    // priorities: an enclosure that takes no part any more (its matrices
+    // gone, or the enclosure itself going) must not stay a key.
+    for (auto it = syncParticipants_.begin(); it != syncParticipants_.end();) {
+        it = participants.count(it->first) != 0 ? std::next(it) : syncParticipants_.erase(it);
+    }
     if (std::none_of(priorities_.begin(), priorities_.end(),
                      [](const auto& entry) { return entry.second == kMasterPriority; })) {
         ResetParticipantPriorities();

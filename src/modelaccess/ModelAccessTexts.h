@@ -62,6 +62,11 @@ inline constexpr const char* kForOutputSignalPath = " for output signal path {}"
 // A generated signal: VM name, enclosure name, running number.
 inline constexpr const char* kGeneratedSignalName = "{} {} {}";
 
+// The build decorator.
+inline constexpr const char* kNoMatrixFactory = "Cannot get handle to Matrix Factory";
+inline constexpr const char* kDeleteTargetNotFound =
+    "target node for delete not found on node list";
+
 }  // namespace qv::texts
 
 // --- Validation ----------------------------------------------------------------

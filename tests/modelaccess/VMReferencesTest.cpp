@@ -188,6 +188,30 @@ TEST_F(VMReferences, AnEnclosureThatIsDestroyed) {
     ReadThrough(vm);
 }
 
+// Explicit sync settings and priorities name participants only: an
+// enclosure that goes leaves neither behind (the maps order their keys by
+// node id, so a key left dangling would be read at the next look-up).
+TEST_F(VMReferences, SyncSettingsAndPrioritiesOfADestroyedEnclosure) {
+    auto rack =
+        std::make_unique<Enclosure>(EnclosureRecord{"Rack", "", 4, ZoCoreRootNode_16W, 0x100});
+    Enclosure other({"Other", "", 4, ZoCoreRootNode_16W, 0x200});
+    for (Enclosure* e : {rack.get(), &other}) {
+        e->InsertBoard(0x0b0b, 1, ConfigNodeType_IOBoard);
+        e->InsertBoard(0x0b0c, 3, ConfigNodeType_IOBoard);
+        ASSERT_TRUE(e->CreateMatrixFactory()->CreateMatrices());
+    }
+    VirtualMatrix vm(1, "VM", "V", {{&lane1, rack->GetMatrix(1)}, {&lane2, other.GetMatrix(2)}});
+    ASSERT_TRUE(vm.SetSyncParticipants({{rack.get(), true}, {&other, false}}));
+    ASSERT_TRUE(vm.SetParticipantPriorities({{rack.get(), 0}, {&other, 255}}));
+
+    rack.reset();
+    SyncParticipantMap sync;
+    vm.GetSyncParticipants(sync);
+    EXPECT_EQ(sync, (SyncParticipantMap{{&other, false}}));
+    EXPECT_EQ(vm.GetParticipantPriorities(), (ParticipantPriorityMap{{&other, 0}}));
+    ReadThrough(vm);
+}
+
 TEST_F(VMReferences, MatricesMadeAnew) {
     Enclosure rack({"Rack", "", 4, ZoCoreRootNode_16W, 0x100});
     rack.InsertBoard(0x0b0b, 1, ConfigNodeType_IOBoard);
