@@ -1,11 +1,12 @@
 #pragma once
 // The time per iteration of each benchmark run, kept as the console reporter
 // prints the runs, so that a benchmark's main can print ratios between runs
-// measured in the same process.
+// measured in the same process. With repetitions the median of each run stands.
 
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,15 @@ class TimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                seconds[NameOf(run)] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.error_occurred || run.iterations <= 0) continue;
+            const double time = run.real_accumulated_time / static_cast<double>(run.iterations);
+            // With --benchmark_repetitions the median of the repetitions
+            // stands, a steadier figure on a busy machine.
+            if (run.run_type == Run::RT_Iteration) {
+                if (medians_.count(NameOf(run)) == 0) seconds[NameOf(run)] = time;
+            } else if (run.aggregate_name == "median") {
+                seconds[NameOf(run)] = time;
+                medians_.insert(NameOf(run));
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -33,6 +40,8 @@ public:
     std::map<std::string, double> seconds;
 
 private:
+    std::set<std::string> medians_;
+
     static std::string NameOf(const Run& run) {
         const std::string& args = run.run_name.args;
         return args.empty() ? run.run_name.function_name

@@ -118,10 +118,13 @@ void Enclosure::Accept(Reporter& reporter) {
     EnclosureReport report;
     FillReport(report);
     reporter.ReportEnclosure(report);
-    AcceptSerialPorts(reporter);
-    AcceptSlots(reporter);
+    const bool parts = reporter.WantsNodeParts();
+    if (parts) {
+        AcceptSerialPorts(reporter);
+        AcceptSlots(reporter);
+    }
     AcceptBoundDevices(reporter);
-    AcceptMatrices(reporter);
+    if (parts) AcceptMatrices(reporter);
 }
 
 std::unique_ptr<ConfigNode> Enclosure::Clone() const { return CloneModel(*this, QV_LOC(kFile)); }

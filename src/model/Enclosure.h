@@ -71,7 +71,8 @@ public:
 
     // ConfigNode
     // Reports the enclosure, then its serial ports, slots (with their
-    // connectors), bound devices and matrices (in matrix-number order).
+    // connectors), bound devices and matrices (in matrix-number order); only
+    // the bound devices when the reporter wants no node parts.
     void Accept(Reporter& reporter) override;
     // A deep copy. Raises ZoModelError InvalidCloneSource for an enclosure that
     // is not valid.

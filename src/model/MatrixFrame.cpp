@@ -88,12 +88,15 @@ void MatrixFrame::Accept(Reporter& reporter) {
     MatrixFrameReport report;
     FillMatrixFrameReport(report);
     reporter.ReportMatrixFrame(report);
-    AcceptSerialPorts(reporter);
-    AcceptSlots(reporter);
-    AcceptCenterSlots(reporter);
-    AcceptCPUSlots(reporter);
+    const bool parts = reporter.WantsNodeParts();
+    if (parts) {
+        AcceptSerialPorts(reporter);
+        AcceptSlots(reporter);
+        AcceptCenterSlots(reporter);
+        AcceptCPUSlots(reporter);
+    }
     AcceptBoundDevices(reporter);
-    AcceptMatrices(reporter);
+    if (parts) AcceptMatrices(reporter);
 }
 
 bool MatrixFrame::AssertValid() const {

@@ -16,7 +16,8 @@ public:
     ~MatrixFrame() override;
 
     // A MatrixFrameReport, then serial ports, IO slots, centre slots, CPU
-    // slots, bound devices and matrices.
+    // slots, bound devices and matrices (only the bound devices when the
+    // reporter wants no node parts).
     void Accept(Reporter& reporter) override;
     // The enclosure's test, then every centre slot, then every CPU slot.
     bool AssertValid() const override;

@@ -5,8 +5,9 @@ namespace qv {
 
 // The visitor over the configuration model. A node's Accept fills the record
 // of its kind and calls exactly one of these operations; composite nodes then
-// hand the same visitor to their children. Every operation does nothing here,
-// so a visitor overrides only the kinds it cares about.
+// hand the same visitor to their children (their parts only when the visitor
+// wants them). Every operation does nothing here, so a visitor overrides only
+// the kinds it cares about.
 class Reporter {
 public:
     virtual ~Reporter() = default;
@@ -33,6 +34,13 @@ public:
     virtual void ReportMatrix(MatrixReport& /*report*/) {}
     virtual void ReportMSRVM(MSRVMReport& /*report*/) {}
     virtual void ReportLoopingVM(LoopingVMReport& /*report*/) {}
+
+    // Whether the visitor wants the parts of the nodes it visits: an
+    // enclosure's serial ports, slots (with their boards and connectors) and
+    // matrices, a virtual matrix's channels and local presets. A visitor that
+    // answers false sees each node's own record, and an enclosure's bound
+    // devices, only.
+    virtual bool WantsNodeParts() const { return true; }
 };
 
 }  // namespace qv

@@ -74,7 +74,7 @@ public:
 
     // --- ConfigNode ------------------------------------------------------------
     // Reports the VM, then its source channels, destination channels and
-    // local presets in list order.
+    // local presets in list order (when the reporter wants node parts).
     void Accept(Reporter& reporter) override;
     // A deep copy.
     std::unique_ptr<ConfigNode> Clone() const override;

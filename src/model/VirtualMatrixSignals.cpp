@@ -64,6 +64,7 @@ void VirtualMatrix::Accept(Reporter& reporter) {
     report.vmFlags = vmFlags_;
     report.metaVM = metaVM_;
     reporter.ReportVirtualMatrix(report);
+    if (!reporter.WantsNodeParts()) return;
     for (const auto& channel : sourceChannels_) channel->Accept(reporter);
     for (const auto& channel : destinationChannels_) channel->Accept(reporter);
     for (const auto& preset : localPresets_) preset->Accept(reporter);

@@ -68,3 +68,84 @@ inline constexpr const char* kDeleteTargetNotFound =
     "target node for delete not found on node list";
 
 }  // namespace qv::texts
+
+// --- Validation ----------------------------------------------------------------
+// The texts of the network validator and of the validation tests, as users see
+// them in the error list (typos included). {} stand for the values each names.
+namespace qv::texts::validation {
+
+inline constexpr const char* kSuiteName = "Validate Network suite";
+
+// The display names of the tests.
+inline constexpr const char* kRemapKeyTest = "Keys are mapped to valid VMs and Channels test";
+inline constexpr const char* kValidAbbreviationTest = "Valid Abbreviation Test";
+inline constexpr const char* kCombinedSignalTest = "Combined Signal Test";
+inline constexpr const char* k422Test = "422 flags must be consistent across physical matrices";
+inline constexpr const char* kConnectorGroupedTest =
+    "Connectors only assigned once per grouping test";
+inline constexpr const char* kConnectorUsedTest = "Connectors all used once test";
+inline constexpr const char* kUniqueAbbreviationTest = "Unique QvNet Abbreviation Test";
+inline constexpr const char* kUniqueAddressTest = "Unique QvNet Address Test";
+inline constexpr const char* kUniqueVMNumberTest = "Unique VM Number Test";
+
+// The validator's own checks: the node's name first.
+inline constexpr const char* kNoVirtualMatrices =
+    "There are no Virtual Matricies in the current Model.";
+inline constexpr const char* kZeroAddress = "{} has the invalid QvNetID of 0x0000";
+inline constexpr const char* kReservedAddress =
+    "{} has an invalid QvNetID in a reserved range from 0xffdffa to 0xffe3f9";
+inline constexpr const char* kNodeNotValid =
+    "'{}' node did not pass its own validation test (AssertValid)";
+// Enclosure, then device.
+inline constexpr const char* kBindTargetWithoutAddress =
+    "{} is a Bind Target for {} and does not have a valid QvNetID";
+inline constexpr const char* kNotBound = "{} is not bound to any other node.";
+// Device, then enclosure.
+inline constexpr const char* kBoundDeviceWithoutAddress =
+    "{} is a BindableNode for {} and does not have a valid QvNetID";
+// Channel or preset, then VM.
+inline constexpr const char* kInvalidSourceChannel = "Source Channel '{}' on VM '{}' is invalid.";
+inline constexpr const char* kInvalidDestinationChannel =
+    "Destination Channel '{}' on VM '{}' is invalid.";
+inline constexpr const char* kInvalidLocalPreset = "Local Preset '{}' on VM '{}' is invalid.";
+// Number, then VM.
+inline constexpr const char* kMissingSourceChannel = "Missing Source Channel {} on VM '{}'";
+inline constexpr const char* kMissingDestinationChannel =
+    "Missing Destination Channel {} on VM '{}'";
+
+// The tests' findings (the details of their ZoModelErrors).
+// Number, then the name of the node.
+inline constexpr const char* kInvalidVMNumber =
+    "Invalid or reserved VM Number found: VM #{} belonging to {}";
+inline constexpr const char* kDuplicateVMNumber =
+    "Duplicate VM Number found: VM #{} belonging to {}";
+// The owner of a candidate VM number.
+inline constexpr const char* kCandidateVMOwner = "TestValue";
+// "Input" or "Output", the connector's name, the enclosure's name.
+inline constexpr const char* kConnectorNotUsed =
+    "{} Connector {} in Enclosure {} never used in any VM\n";
+// "Input", "Output" or "Bi-directional", the connector's normalized number, the
+// enclosure's name, the VM's number.
+inline constexpr const char* kConnectorUsedTwice =
+    "{} Connector #{} in Enclosure {} used more than once in VM {}\n";
+inline constexpr const char* kInput = "Input";
+inline constexpr const char* kOutput = "Output";
+inline constexpr const char* kBidirectional = "Bi-directional";
+// The node type's text.
+inline constexpr const char* kUnexpectedNodeType =
+    "Unexpected node type: {} --> expected VirtualMatrix";
+// A connector whose enclosure the model does not hold: the enclosure's name,
+// then the connector's.
+inline constexpr const char* kUnknownEnclosure =
+    "Unexpected node type: no enclosure named {} holds connector {}";
+// Breakaways of combined video signals: the family (DVI, Fiber, HD-15, SDI).
+inline constexpr const char* kDigitalBreakaway =
+    "Individual routing (breakaway) of any digital generation {} video signal will result in an "
+    "unusable signal.";
+inline constexpr const char* kRGBBreakaway =
+    "Individual routing (breakaway) of any RGB video signal will result in an unusable signal.";
+// Added on a new line to a breakaway warning for the dialog's message.
+inline constexpr const char* kBreakawayAdvice =
+    "We strongly discourage this practice unless the user is fully aware of the implications.";
+
+}  // namespace qv::texts::validation

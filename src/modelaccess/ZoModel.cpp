@@ -157,9 +157,10 @@ bool ZoModel::Reboot(ExceptionAccumulator& errors, QvProgress& progress, const N
     return GetModelDeviceOperations().Reboot(*this, errors, progress, nodes);
 }
 
-// --- Comparison and acceptance checks ----------------------------------------
-// They live with the comparison and the validation tests, which are not part
-// of the model yet; until then asking for them is a coding error.
+// --- Comparison ----------------------------------------------------------------
+// It lives with the comparison, which is not part of the model yet; until then
+// asking for it is a coding error. The acceptance checks are in
+// ZoModelAcceptance.cpp.
 
 CompareFlags ZoModel::Compare(AbstractZoModel& /*other*/, ExceptionAccumulator& /*errors*/) {
     throw QvCodingError(QV_LOC(kFile));
@@ -167,14 +168,6 @@ CompareFlags ZoModel::Compare(AbstractZoModel& /*other*/, ExceptionAccumulator& 
 
 CompareFlags ZoModel::CompareNodes(AbstractZoModel& /*other*/, ExceptionAccumulator& /*errors*/,
                                    ConfigNodeType /*type*/) {
-    throw QvCodingError(QV_LOC(kFile));
-}
-
-bool ZoModel::ValidateAbbreviations(const std::string& /*abbreviation*/) const {
-    throw QvCodingError(QV_LOC(kFile));
-}
-
-bool ZoModel::ValidateAddresses(std::uint32_t /*address*/) const {
     throw QvCodingError(QV_LOC(kFile));
 }
 

@@ -192,11 +192,16 @@ TEST_F(PopulatedModel, DestroyingADecoratorLeavesTheModelWhole) {
 TEST_F(PopulatedModel, WhatTheModelRaisesPassesThrough) {
     PlainDecorator decorator(model);
     ExceptionAccumulator errors;
-    // Comparison and the acceptance checks are not part of the model yet.
+    // Comparison is not part of the model yet.
     EXPECT_THROW(decorator.Compare(model, errors), QvCodingError);
     EXPECT_THROW(decorator.CompareNodes(model, errors, ConfigNodeType_Enclosure), QvCodingError);
-    EXPECT_THROW(decorator.ValidateAbbreviations("ABC"), QvCodingError);
-    EXPECT_THROW(decorator.ValidateAddresses(0x100), QvCodingError);
+    // The acceptance checks answer as the model does.
+    for (const char* name : {"ABC", "A=B", "Studio"}) {
+        EXPECT_EQ(decorator.ValidateAbbreviations(name), model.ValidateAbbreviations(name)) << name;
+    }
+    for (std::uint32_t address : {0x100u, 0x999u, 0xFFFFFFu}) {
+        EXPECT_EQ(decorator.ValidateAddresses(address), model.ValidateAddresses(address));
+    }
     EXPECT_THROW(decorator.Discover(test::model::PassedOnProgress(), errors), QvCodingError);
     EXPECT_TRUE(errors.IsEmpty());
 }

@@ -1,0 +1,174 @@
+// The tests of names, addresses and numbers of the model's nodes:
+// UniqueVMNumbers, UniqueAddress, UniqueAbbreviation and ValidAbbreviation.
+
+#include <fmt/format.h>
+
+#include <string>
+#include <utility>
+
+#include "foundation/QvError.h"
+#include "foundation/SourceFileIds.h"
+#include "foundation/TextHelpers.h"
+#include "model/ZoModelError.h"
+#include "modelaccess/ModelAccessTexts.h"
+#include "modelaccess/ValidationTests.h"
+
+namespace qv {
+namespace {
+
+namespace vtexts = texts::validation;
+
+}  // namespace
+
+// --- NodeFactsTest ---------------------------------------------------------------------
+
+void NodeFactsTest::VisitLoopingVM(const LoopingVMReport& report) {
+    CheckNode({VisitKey::LoopingVM, report.name, report.abbreviation,
+               kVMAddressBase | report.number, report.number});
+}
+
+void NodeFactsTest::VisitMSRVM(const MSRVMReport& report) {
+    CheckNode({VisitKey::MSRVM, report.name, report.abbreviation, kVMAddressBase | report.number,
+               report.number});
+}
+
+void NodeFactsTest::VisitVirtualMatrix(const VirtualMatrixReport& report) {
+    CheckNode({VisitKey::VirtualMatrix, report.name, report.abbreviation,
+               kVMAddressBase | report.number, report.number});
+}
+
+void NodeFactsTest::VisitSignal(const SignalReport& report) {
+    CheckNode({VisitKey::Signal, report.name, report.description});
+}
+
+void NodeFactsTest::VisitEnclosure(const EnclosureReport& report) {
+    CheckNode({VisitKey::Enclosure, report.name, report.description, report.qvNetId});
+}
+
+void NodeFactsTest::VisitPushbuttonController(const PushbuttonReport& report) {
+    CheckDevice(VisitKey::PushbuttonController, report);
+}
+
+void NodeFactsTest::VisitController(const ControllerReport& report) {
+    CheckDevice(VisitKey::Controller, report);
+}
+
+void NodeFactsTest::VisitBindable(const BindableReport& report) {
+    CheckDevice(VisitKey::Bindable, report);
+}
+
+void NodeFactsTest::CheckDevice(VisitKey key, const BindableReport& report) {
+    CheckNode(
+        {key, report.name, report.abbreviation, report.qvNetId, 0, !report.boundTargets.empty()});
+}
+
+// --- UniqueVMNumbers -------------------------------------------------------------------
+
+UniqueVMNumbers::UniqueVMNumbers(std::string name, NetworkValidator* validator,
+                                 std::uint16_t candidate)
+    : NodeFactsTest(std::move(name), validator, SourceFile::VMNumberTest) {
+    if (candidate != 0) owners_.emplace(candidate, vtexts::kCandidateVMOwner);
+    RegisterFor(VisitKey::VirtualMatrix);
+    RegisterFor(VisitKey::MSRVM);
+    RegisterFor(VisitKey::LoopingVM);
+}
+
+void UniqueVMNumbers::CheckNode(const NodeFacts& facts) {
+    RequireRunning();
+    if (facts.number >= 0xFFFE) {
+        ReportModelError(
+            ZoModelError::ErrorType_Validation_InvalidVMNumber,
+            fmt::format(fmt::runtime(vtexts::kInvalidVMNumber), facts.number, facts.name),
+            ErrorRating_Error, __LINE__);
+        return;
+    }
+    if (facts.name.empty()) ThrowBadData(Location(__LINE__));
+    if (owners_.emplace(facts.number, facts.name).second) return;
+    ReportModelError(
+        ZoModelError::ErrorType_Validation_DuplicateVMNumbers,
+        fmt::format(fmt::runtime(vtexts::kDuplicateVMNumber), facts.number, facts.name),
+        ErrorRating_Error, __LINE__);
+}
+
+// --- UniqueAddress ---------------------------------------------------------------------
+
+UniqueAddress::UniqueAddress(std::string name, NetworkValidator* validator, std::uint32_t candidate)
+    : NodeFactsTest(std::move(name), validator, SourceFile::AddressUniquenessTest),
+      candidate_(candidate) {
+    for (VisitKey key :
+         {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM, VisitKey::Enclosure,
+          VisitKey::Controller, VisitKey::Bindable, VisitKey::PushbuttonController}) {
+        RegisterFor(key);
+    }
+}
+
+void UniqueAddress::CheckNode(const NodeFacts& facts) {
+    RequireRunning();
+    if (facts.address == 0) return;
+    if (facts.name.empty()) ThrowBadData(Location(__LINE__));
+    const bool duplicate = candidate_ == 0 ? !seen_.emplace(facts.address, facts.name).second
+                                           : facts.address == candidate_;
+    if (!duplicate) return;
+    ReportModelError(ZoModelError::ErrorType_DuplicateQvNetID,
+                     ErrorDetail{static_cast<std::int64_t>(facts.address)}, ErrorRating_Error,
+                     __LINE__);
+}
+
+// --- UniqueAbbreviation ----------------------------------------------------------------
+
+UniqueAbbreviation::UniqueAbbreviation(std::string name, NetworkValidator* validator,
+                                       std::string candidate)
+    : NodeFactsTest(std::move(name), validator, SourceFile::AbbreviationUniquenessTest),
+      candidate_(std::move(candidate)) {
+    for (VisitKey key :
+         {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM, VisitKey::Enclosure,
+          VisitKey::Controller, VisitKey::Bindable, VisitKey::Signal}) {
+        RegisterFor(key);
+    }
+}
+
+void UniqueAbbreviation::CheckNode(const NodeFacts& facts) {
+    RequireRunning();
+    // A bound device bears its name within its enclosure.
+    if (facts.bound) return;
+    if (facts.name.empty()) ThrowBadData(Location(__LINE__));
+    const bool duplicate =
+        candidate_.empty() ? !seen_.insert(facts.name).second : facts.name == candidate_;
+    if (!duplicate) return;
+    ReportModelError(ZoModelError::ErrorType_Validation_DuplicateAbbreviation, facts.name,
+                     ErrorRating_Error, __LINE__);
+}
+
+// --- ValidAbbreviation -----------------------------------------------------------------
+
+ValidAbbreviation::ValidAbbreviation(std::string name, NetworkValidator* validator,
+                                     std::string candidate)
+    : NodeFactsTest(std::move(name), validator, SourceFile::AbbreviationCharacterTest),
+      candidate_(std::move(candidate)) {
+    for (VisitKey key : {VisitKey::VirtualMatrix, VisitKey::MSRVM, VisitKey::LoopingVM,
+                         VisitKey::Enclosure, VisitKey::Controller, VisitKey::Bindable,
+                         VisitKey::Signal, VisitKey::PushbuttonController}) {
+        RegisterFor(key);
+    }
+}
+
+// The candidate is checked once, whatever the model holds: a walk over an
+// empty model would otherwise accept any text.
+void ValidAbbreviation::Run(AbstractZoModel& /*model*/) {
+    if (!candidate_.empty()) CheckText(candidate_);
+}
+
+void ValidAbbreviation::CheckNode(const NodeFacts& facts) {
+    RequireRunning();
+    if (!candidate_.empty()) return;  // checked when the run started
+    CheckText(facts.name);
+    CheckText(facts.label);
+}
+
+void ValidAbbreviation::CheckText(const std::string& text) const {
+    if (!HasForbiddenNameChar(text)) return;
+    ReportModelError(ZoModelError::ErrorType_Validation_InvalidAbbreviation, text,
+                     ErrorRating_Error, __LINE__);
+}
+
+}  // namespace qv
