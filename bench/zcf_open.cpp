@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMedians.h"
 #include "configfile/ModelFile.h"
 #include "configfile/ZCFScanner.h"
 #include "foundation/ExceptionAccumulator.h"
@@ -53,9 +54,10 @@ void AppendSystem(std::string& out, int system) {
     const std::string tb = fmt::format("TB-{}", system);
     out += fmt::format("declare torvane '{}' \"Main router {}\" 0x{:x}\n", tv, system, base);
     out += fmt::format("\tserial number = \"TV256-{:05d}\"\n", system);
-    out += "\n\n\tserial port 1\n\t\tbaud = 115200\n\t\tflow control = none\n"
-           "\t\tmode = character 232\n\t\tcontrol class = 65535\n\t\tset echo mode flag\n"
-           "\t\tset nostatus mode flag\n";
+    out +=
+        "\n\n\tserial port 1\n\t\tbaud = 115200\n\t\tflow control = none\n"
+        "\t\tmode = character 232\n\t\tcontrol class = 65535\n\t\tset echo mode flag\n"
+        "\t\tset nostatus mode flag\n";
     for (int slot = 1; slot <= 32; ++slot) {
         const bool input = slot <= 16;
         const bool video = (slot - 1) % 16 < 8;
@@ -65,8 +67,8 @@ void AppendSystem(std::string& out, int system) {
     }
     out += "\tcpu slot  1 = 0x301\t// TV256-CPU\n";
     out += "\tinternal topology\n\t\t128, 128  128, 128\n\nend declare\n\n";
-    out += fmt::format("declare torvane128 '{}' \"Audio router {}\" 0x{:x}\n", tb, system,
-                       base + 1);
+    out +=
+        fmt::format("declare torvane128 '{}' \"Audio router {}\" 0x{:x}\n", tb, system, base + 1);
     for (int slot = 1; slot <= 16; ++slot) {
         const bool input = slot <= 8;
         out += fmt::format("\tio slot {:2} = 0x{:x}\t// TV128-Audio{}16\n", slot,
@@ -83,10 +85,10 @@ void AppendSystem(std::string& out, int system) {
     for (int v = 0; v < 30; ++v) {
         const int number = system * 30 + v + 1;
         out += fmt::format("define 'VM-{}' \"Virtual matrix {}\" {}\n", number, number, number);
-        out += fmt::format("\n\tset '{}' master priority = 0\n\tset '{}' master priority = 1", tv,
-                           tb);
-        out += fmt::format("\n\n\tsignal set = 'V':'{}':1\n\t\t'L':'{}':1\n\t\t'Rt':'{}':1\n\n",
-                           tv, tb, tb);
+        out +=
+            fmt::format("\n\tset '{}' master priority = 0\n\tset '{}' master priority = 1", tv, tb);
+        out += fmt::format("\n\n\tsignal set = 'V':'{}':1\n\t\t'L':'{}':1\n\t\t'Rt':'{}':1\n\n", tv,
+                           tb, tb);
         for (int direction = 0; direction < 2; ++direction) {
             for (int ch = 1; ch <= 16; ++ch) {
                 const int video = (v % 8) * 16 + ch;
@@ -94,8 +96,8 @@ void AppendSystem(std::string& out, int system) {
                 out += fmt::format("\n\t{}  '{}{}'  \"{} {} of VM {}\" {:3}\n",
                                    direction ? "output" : "input", direction ? "OUT " : "IN ", ch,
                                    direction ? "Output" : "Input", ch, number, ch);
-                out += fmt::format("\t\t '{}' direct ({})\n\t\t '{}' direct ({}, {})\n", tv,
-                                   video, tb, audio, audio + 1);
+                out += fmt::format("\t\t '{}' direct ({})\n\t\t '{}' direct ({}, {})\n", tv, video,
+                                   tb, audio, audio + 1);
             }
         }
         out += "\n\tlocal preset  'Morning' \"Morning layout\" 1\n";
@@ -105,8 +107,8 @@ void AppendSystem(std::string& out, int system) {
         out += "\t\tdisconnect input 16\n\nend define\n\n";
     }
     for (int p = 0; p < 2; ++p) {
-        out += fmt::format("declare lm32Controller 'PNL-{}-{}' 0x{:x}\n\tproduct type = 3\n", system,
-                           p, 0x800000u + static_cast<std::uint32_t>(system * 2 + p));
+        out += fmt::format("declare lm32Controller 'PNL-{}-{}' 0x{:x}\n\tproduct type = 3\n",
+                           system, p, 0x800000u + static_cast<std::uint32_t>(system * 2 + p));
         out += fmt::format("\tbinding = '{}'\n\tpassword = 1 2 3 4 5 \n", tv);
         for (int key = 0; key < 32; ++key) {
             out += fmt::format("\tbutton {} binding = {} {} {}\n", key, system * 30 + 1,
@@ -213,29 +215,11 @@ void OpenFile(benchmark::State& state) {
     state.counters["nodes"] = static_cast<double>(nodes);
 }
 
-// Other programs on the machine make single runs vary: each figure is the
-// median of several repetitions.
+// Each figure is the median of several repetitions (BenchMedians.h).
 constexpr int kRepetitions = 3;
 
 BENCHMARK(ScanFile)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(OpenFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-
-// Keeps the median CPU seconds per iteration of each benchmark by name and
-// factor: single-threaded work, so time taken by other programs stays out.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                run.iterations > 0) {
-                seconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 void PrintSummary(const std::map<std::string, double>& seconds) {
     const auto time = [&](const char* name, int factor) {
@@ -247,9 +231,10 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
         const double scan = time("ScanFile", factor);
         if (open <= 0 || scan <= 0) continue;
         const double bytes = static_cast<double>(Files().Size(factor));
-        std::printf("x%-3d %6.1f MB: open %.0f MB/s (goal >= 50), tokenizing pass %.0f MB/s, "
-                    "ratio %.2f (goal <= 3)\n",
-                    factor, bytes / 1e6, bytes / open / 1e6, bytes / scan / 1e6, open / scan);
+        std::printf(
+            "x%-3d %6.1f MB: open %.0f MB/s (goal >= 50), tokenizing pass %.0f MB/s, "
+            "ratio %.2f (goal <= 3)\n",
+            factor, bytes / 1e6, bytes / open / 1e6, bytes / scan / 1e6, open / scan);
     }
     for (const int factor : {10, 100}) {
         const double large = time("OpenFile", factor);
@@ -266,19 +251,6 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-    // Medians of repeated runs unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = fmt::format("--benchmark_repetitions={}", qv::kRepetitions);
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     qv::LoadHardwareDatabase();
-    qv::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    qv::PrintSummary(reporter.seconds);
-    return 0;
+    return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {}, qv::PrintSummary);
 }

@@ -109,8 +109,8 @@ void BindableNodeBuilder::Create(ZoCoreRootNode kind, std::uint32_t id, std::str
                 variant = variant_;
                 variant_ = 0;
             }
-            enclosure = CreateEnclosureModel(EnclosureDeclaration{kind, shortName, label, id, variant},
-                                             errors_.Accumulator());
+            enclosure = CreateEnclosureModel(
+                EnclosureDeclaration{kind, shortName, label, id, variant}, errors_.Accumulator());
         } else {
             device = MakeDevice(kind, id, shortName, label);
         }
@@ -251,8 +251,9 @@ void BindableNodeBuilder::MapKey(ZoCoreKeyClass keyClass, std::uint16_t key, std
     const ZoCoreRootNode kind = panel->GetRootNodeType();
     if (kind == ZoCoreRootNode_8x4JWController || kind == ZoCoreRootNode_8x8JWController ||
         kind == ZoCoreRootNode_12x8JWController) {
-        const IndexKeyOffsets offsets =
-            kind == ZoCoreRootNode_12x8JWController ? IndexKeyOffsets{8, 20} : IndexKeyOffsets{8, 16};
+        const IndexKeyOffsets offsets = kind == ZoCoreRootNode_12x8JWController
+                                            ? IndexKeyOffsets{8, 20}
+                                            : IndexKeyOffsets{8, 16};
         if (keyClass == ZoCoreKeyClass_Source) {
             mapped = ZoCoreKeyClass_SourceIndex;
             index += offsets.source;
@@ -303,7 +304,8 @@ void BindableNodeBuilder::BindButtonVMPreset(std::uint16_t key, std::uint16_t vm
 }
 
 void BindableNodeBuilder::BindButtonNop(std::uint16_t key) {
-    if (PushbuttonController* panel = KeyPanel(key)) panel->SetButtonClass(key, ZoCoreKeyClass_Noop);
+    if (PushbuttonController* panel = KeyPanel(key))
+        panel->SetButtonClass(key, ZoCoreKeyClass_Noop);
 }
 
 void BindableNodeBuilder::BindButtonSwitch(ConnectorDirection direction, std::uint16_t key,
@@ -319,39 +321,33 @@ void BindableNodeBuilder::BindButtonSwitch(ConnectorDirection direction, std::ui
 // --- Slots and boards -------------------------------------------------------------------
 
 void BindableNodeBuilder::SetIOSlot(std::uint16_t slot, std::uint16_t boardId) {
-    if (!enclosure_) {
-        Error(fmt::format(fmt::runtime(texts::kBoardOnBindable), DeviceName()),
-              texts::kTooManyErrorsNoStop);
-        return;
-    }
-    if (slot < 1 || slot > enclosure_->GetSlotCount()) {
-        Error(fmt::format(fmt::runtime(texts::kIOSlotOutOfRange), slot, enclosure_->GetName()),
-              texts::kTooManyErrors);
-        return;
-    }
-    try {
-        enclosure_->InsertBoard(boardId, slot, ConfigNodeType_IOBoard);
-        boardsSet_ = true;
-    } catch (QvError& e) {
-        errors_.Accumulator().Add(
-            ERError(std::move(e), ERContext_ConstructModel, ERStrategy_None, ERStrategy_None));
-        errors_.CheckLimit(texts::kTooManyErrors);
-    }
+    InsertBoard(slot, boardId, ConfigNodeType_IOBoard);
 }
 
 void BindableNodeBuilder::SetCPUSlot(std::uint16_t slot, std::uint16_t boardId) {
+    InsertBoard(slot, boardId, ConfigNodeType_CPUBoard);
+}
+
+void BindableNodeBuilder::InsertBoard(std::uint16_t slot, std::uint16_t boardId,
+                                      ConfigNodeType nodeType) {
+    const bool io = nodeType == ConfigNodeType_IOBoard;
     if (!enclosure_) {
-        Error(fmt::format(fmt::runtime(texts::kCPUBoardOnBindable), DeviceName()),
+        Error(fmt::format(fmt::runtime(io ? texts::kBoardOnBindable : texts::kCPUBoardOnBindable),
+                          DeviceName()),
               texts::kTooManyErrorsNoStop);
         return;
     }
-    if (slot < 1 || slot > enclosure_->GetCPUSlotCount()) {
-        Error(fmt::format(fmt::runtime(texts::kCPUSlotOutOfRange), slot, enclosure_->GetName()),
+    const std::int32_t slots = io ? enclosure_->GetSlotCount() : enclosure_->GetCPUSlotCount();
+    if (slot < 1 || slot > slots) {
+        Error(fmt::format(fmt::runtime(io ? texts::kIOSlotOutOfRange : texts::kCPUSlotOutOfRange),
+                          slot, enclosure_->GetName()),
               texts::kTooManyErrors);
         return;
     }
     try {
-        enclosure_->InsertBoard(boardId, slot, ConfigNodeType_CPUBoard);
+        enclosure_->InsertBoard(boardId, slot, nodeType);
+        // Only IO boards stand in for the default boards.
+        if (io) boardsSet_ = true;
     } catch (QvError& e) {
         errors_.Accumulator().Add(
             ERError(std::move(e), ERContext_ConstructModel, ERStrategy_None, ERStrategy_None));
@@ -379,11 +375,14 @@ void BindableNodeBuilder::SetOutputSlotSize(std::uint16_t size) {
 
 // --- Serial ports ----------------------------------------------------------------------
 
+bool BindableNodeBuilder::HasSerialPorts() {
+    if (enclosure_) return true;
+    Error(fmt::format(fmt::runtime(texts::kNoSerialPort), DeviceName()), texts::kTooManyErrors);
+    return false;
+}
+
 void BindableNodeBuilder::BeginSerialPort(std::uint8_t port) {
-    if (!enclosure_) {
-        Error(fmt::format(fmt::runtime(texts::kNoSerialPort), DeviceName()), texts::kTooManyErrors);
-        return;
-    }
+    if (!HasSerialPorts()) return;
     if (port < 1 || port > enclosure_->GetSerialPortCount()) {
         Error(fmt::format(fmt::runtime(texts::kPortInvalid), port), texts::kTooManyErrors);
         return;
@@ -392,35 +391,21 @@ void BindableNodeBuilder::BeginSerialPort(std::uint8_t port) {
 }
 
 void BindableNodeBuilder::SetBaud(std::uint32_t baud) {
-    if (!enclosure_) {
-        Error(fmt::format(fmt::runtime(texts::kNoSerialPort), DeviceName()), texts::kTooManyErrors);
-        return;
-    }
-    enclosure_->SetSerialPortBaud(static_cast<ZoCoreSerialBaud>(baud), serialPort_);
+    if (HasSerialPorts())
+        enclosure_->SetSerialPortBaud(static_cast<ZoCoreSerialBaud>(baud), serialPort_);
 }
 
 void BindableNodeBuilder::SetControlClass(std::uint16_t controlClass) {
-    if (!enclosure_) {
-        Error(fmt::format(fmt::runtime(texts::kNoSerialPort), DeviceName()), texts::kTooManyErrors);
-        return;
-    }
-    enclosure_->SetSerialPortControlClass(controlClass, serialPort_);
+    if (HasSerialPorts()) enclosure_->SetSerialPortControlClass(controlClass, serialPort_);
 }
 
 void BindableNodeBuilder::SetSerialMode(ZoCoreSerialMode mode) {
-    if (!enclosure_) {
-        Error(fmt::format(fmt::runtime(texts::kNoSerialPort), DeviceName()), texts::kTooManyErrors);
-        return;
-    }
-    enclosure_->SetSerialPortModeFlags(static_cast<std::uint8_t>(mode), serialPort_);
+    if (HasSerialPorts())
+        enclosure_->SetSerialPortModeFlags(static_cast<std::uint8_t>(mode), serialPort_);
 }
 
 void BindableNodeBuilder::SetFlowControl(ZoCoreSerialFlow flow) {
-    if (!enclosure_) {
-        Error(fmt::format(fmt::runtime(texts::kNoSerialPort), DeviceName()), texts::kTooManyErrors);
-        return;
-    }
-    enclosure_->SetSerialPortFlowControl(flow, serialPort_);
+    if (HasSerialPorts()) enclosure_->SetSerialPortFlowControl(flow, serialPort_);
 }
 
 void BindableNodeBuilder::SetSerialFlag(std::uint8_t flag) { SetSerialFlag(flag, true); }
@@ -430,18 +415,15 @@ void BindableNodeBuilder::ClearSerialFlag(std::uint8_t flag) { SetSerialFlag(fla
 void BindableNodeBuilder::SetSerialFlag(std::uint8_t flag, bool set) {
     constexpr std::uint8_t kEcho = 0x80;
     constexpr std::uint8_t kNoStatus = 0x40;
-    if (!enclosure_) {
-        Error(fmt::format(fmt::runtime(texts::kNoSerialPort), DeviceName()), texts::kTooManyErrors);
-        return;
-    }
+    if (!HasSerialPorts()) return;
     if (flag == kEcho) {
         enclosure_->SetSerialPortEcho(set, serialPort_);
     } else if (flag == kNoStatus) {
         enclosure_->SetSerialPortStatus(!set, serialPort_);
     } else {
-        Error(fmt::format(fmt::runtime(set ? texts::kUnrecognizedSetFlag
-                                           : texts::kUnrecognizedClearFlag),
-                          serialPort_, enclosure_->GetName()),
+        Error(fmt::format(
+                  fmt::runtime(set ? texts::kUnrecognizedSetFlag : texts::kUnrecognizedClearFlag),
+                  serialPort_, enclosure_->GetName()),
               texts::kTooManyErrors);
     }
 }

@@ -75,8 +75,7 @@ public:
     void ClearSerialFlag(std::uint8_t flag);
     // Makes the matrices of a Torvane at once, or keeps the layout for Finish
     // when the enclosure cannot take it yet.
-    void SetInternalTopology(std::uint16_t inputs, std::uint16_t outputs,
-                             std::uint8_t replication);
+    void SetInternalTopology(std::uint16_t inputs, std::uint16_t outputs, std::uint8_t replication);
     // direction 0 input, 1 output.
     void SetMonitor(ConnectorDirection direction, std::uint16_t vm, std::uint16_t channel);
     // Button bindings of a key panel; keys count from 0. A key the panel does
@@ -124,6 +123,10 @@ private:
     // key as out of range (a key panel) or nothing (any other node): null.
     PushbuttonController* KeyPanel(std::uint16_t key);
     void SetSerialFlag(std::uint8_t flag, bool set);
+    void InsertBoard(std::uint16_t slot, std::uint16_t boardId, ConfigNodeType nodeType);
+    // True with an enclosure; otherwise reports that the node has no serial
+    // port.
+    bool HasSerialPorts();
 
     BuildErrors errors_;
     std::unique_ptr<Enclosure> enclosure_;

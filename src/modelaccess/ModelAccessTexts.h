@@ -71,8 +71,7 @@ inline constexpr const char* kKeyMappingOnEnclosure =
     "Attempt to set a key mapping to an enclosure.";
 inline constexpr const char* kKeyMappingFailed =
     "There was a failure to set the key mapping for {}";
-inline constexpr const char* kNoKeyRemapping =
-    "This controller does not support key remappings {}";
+inline constexpr const char* kNoKeyRemapping = "This controller does not support key remappings {}";
 // A button binding for a key the controller does not have: key, name.
 inline constexpr const char* kKeyOutOfRange = "Button {} is out of range for {}";
 // Slot number, enclosure name.
@@ -99,7 +98,8 @@ inline constexpr const char* kNotBraidWayFactory =
     "trying to create user defined matrices with a non BraidWayMatrixFactory";
 inline constexpr const char* kReplicatedMatricesFailed =
     "unable to create torvane replicated matrices";
-inline constexpr const char* kSplitMatricesFailed = "unable to create torvane non-replicated matrices";
+inline constexpr const char* kSplitMatricesFailed =
+    "unable to create torvane non-replicated matrices";
 inline constexpr const char* kMonitorOnEnclosure =
     "Attempt to set a channel monitor to an enclosure.";
 inline constexpr const char* kNoMonitorSupport =

@@ -74,8 +74,8 @@ void VMBuilder::CountParticipantCall(ConnectorDirection direction, std::size_t c
     // A statement of a block of both directions that comes one direction at
     // a time (the connector mapping's inputs, then its outputs) makes two
     // calls per channel, and both directions serve the same signals.
-    const bool oneWayAtATime = channelDirection_ == ConnectorDirection_Both &&
-                               direction != ConnectorDirection_Both;
+    const bool oneWayAtATime =
+        channelDirection_ == ConnectorDirection_Both && direction != ConnectorDirection_Both;
     if (participantCalls_ != channelNumbers_.size() * (oneWayAtATime ? 2 : 1)) return;
     signalBase_ += connectorCount;
     participantCalls_ = 0;

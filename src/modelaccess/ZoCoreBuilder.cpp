@@ -31,8 +31,7 @@ std::string Text(ZCFText text) { return text ? std::string(*text) : std::string(
 
 }  // namespace
 
-ZoCoreBuilder::ZoCoreBuilder(BuiltNodeList& nodes, ExceptionAccumulator& errors,
-                             bool genericBoards)
+ZoCoreBuilder::ZoCoreBuilder(BuiltNodeList& nodes, ExceptionAccumulator& errors, bool genericBoards)
     : nodes_(nodes),
       errors_(errors),
       bindable_(errors, genericBoards),
@@ -47,9 +46,7 @@ BindTarget* ZoCoreBuilder::FindBindTarget(std::uint32_t id) const {
     return nodes_.FindBindTarget(id);
 }
 
-ZoSignal* ZoCoreBuilder::FindSignal(std::string_view name) const {
-    return nodes_.FindSignal(name);
-}
+ZoSignal* ZoCoreBuilder::FindSignal(std::string_view name) const { return nodes_.FindSignal(name); }
 
 // --- Declarations and their end ------------------------------------------------------------
 
@@ -212,7 +209,8 @@ void ZoCoreBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channe
 void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
     std::vector<VirtualMatrix*> found;
     for (const std::uint16_t number : vms) {
-        auto* vm = dynamic_cast<VirtualMatrix*>(FindBindTarget(VirtualMatrix::kQvNetIdBase + number));
+        auto* vm =
+            dynamic_cast<VirtualMatrix*>(FindBindTarget(VirtualMatrix::kQvNetIdBase + number));
         if (vm != nullptr) found.push_back(vm);
     }
     vm_.EndChannel(found);
@@ -310,31 +308,26 @@ void ZoCoreBuilder::SignalSetError(const std::string& what) {
     errors_.CheckLimit(texts::kTooManyErrors);
 }
 
-void ZoCoreBuilder::AddSignalSetOnNamedEnclosure(std::string_view signal,
-                                                 std::string_view enclosure,
-                                                 std::uint16_t matrix) {
+void ZoCoreBuilder::AddSignalOnEnclosure(std::string_view signal, Enclosure* enclosure,
+                                         const std::string& enclosureText, std::uint16_t matrix) {
     ZoSignal* found = FindSignal(signal);
-    Enclosure* frame = nodes_.FindEnclosure(enclosure);
-    if (found && frame) {
-        vm_.AddSignalOnMatrix(found, frame, matrix);
-    } else if (frame == nullptr) {
-        SignalSetError(fmt::format(fmt::runtime(texts::kTheEnclosure), enclosure));
+    if (found && enclosure) {
+        vm_.AddSignalOnMatrix(found, enclosure, matrix);
+    } else if (enclosure == nullptr) {
+        SignalSetError(fmt::format(fmt::runtime(texts::kTheEnclosure), enclosureText));
     } else {
         SignalSetError(fmt::format(fmt::runtime(texts::kTheSignal), signal));
     }
 }
 
+void ZoCoreBuilder::AddSignalSetOnNamedEnclosure(std::string_view signal,
+                                                 std::string_view enclosure, std::uint16_t matrix) {
+    AddSignalOnEnclosure(signal, nodes_.FindEnclosure(enclosure), std::string(enclosure), matrix);
+}
+
 void ZoCoreBuilder::AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t enclosure,
                                             std::uint16_t matrix) {
-    ZoSignal* found = FindSignal(signal);
-    Enclosure* frame = nodes_.FindEnclosure(enclosure);
-    if (found && frame) {
-        vm_.AddSignalOnMatrix(found, frame, matrix);
-    } else if (frame == nullptr) {
-        SignalSetError(fmt::format(fmt::runtime(texts::kTheEnclosure), HexIdString(enclosure)));
-    } else {
-        SignalSetError(fmt::format(fmt::runtime(texts::kTheSignal), signal));
-    }
+    AddSignalOnEnclosure(signal, nodes_.FindEnclosure(enclosure), HexIdString(enclosure), matrix);
 }
 
 void ZoCoreBuilder::AddSignalSet(std::string_view signal) {

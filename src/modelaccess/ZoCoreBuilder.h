@@ -64,8 +64,8 @@ public:
     void SetFlowControl(ZoCoreSerialFlow flow) override;
     void SetSerialFlag(std::uint8_t flag) override;
     void ClearSerialFlag(std::uint8_t flag) override;
-    void BeginSizedTopology(ZCFTopologyKind kind, std::uint16_t a, std::uint16_t b,
-                            std::uint16_t c, std::uint16_t d, std::uint16_t e) override;
+    void BeginSizedTopology(ZCFTopologyKind kind, std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                            std::uint16_t d, std::uint16_t e) override;
     void BeginTopology(ZCFTopologyKind kind) override;
     void SetTopologyBase() override;
     void SetInternalTopology(std::uint16_t first, std::uint16_t second, std::uint8_t replicate,
@@ -153,6 +153,10 @@ public:
 private:
     std::uint16_t SlotSize(std::uint32_t enclosure, bool input);
     void SignalSetError(const std::string& what);
+    // A signal-set entry naming an enclosure; enclosureText identifies it in
+    // the error when it was not found.
+    void AddSignalOnEnclosure(std::string_view signal, Enclosure* enclosure,
+                              const std::string& enclosureText, std::uint16_t matrix);
 
     BuiltNodeList& nodes_;
     BuildErrors errors_;

@@ -15,7 +15,6 @@
 
 #include "configfile/ModelFile.h"
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/ExceptionAccumulator.h"
 #include "foundation/TypedErrors.h"
 #include "hwdb/HardwareDatabase.h"
 #include "hwdb/SignalCatalogue.h"
@@ -31,8 +30,8 @@
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/BuildErrors.h"
-#include "modelaccess/ZCFBuilder.h"
 #include "modelaccess/ShippedHardware.h"
+#include "modelaccess/ZCFBuilder.h"
 #include "modelaccess/ZoModel.h"
 
 // Opening a configuration file: the model it gives, and what a file that
@@ -73,7 +72,8 @@ protected:
     }
 
     Enclosure* EnclosureNamed(const std::string& name) const {
-        return dynamic_cast<Enclosure*>(model->FindNodeByNameOfType(name, ConfigNodeType_Enclosure));
+        return dynamic_cast<Enclosure*>(
+            model->FindNodeByNameOfType(name, ConfigNodeType_Enclosure));
     }
 
     ExceptionAccumulator errors;
@@ -94,15 +94,16 @@ TEST_F(ModelFileTest, AMissingFileGivesOneHostSystemErrorAndAnEmptyModel) {
 }
 
 TEST_F(ModelFileTest, AFileStoppedByAParseErrorKeepsWhatWasBuilt) {
-    Load("signal 'V' = video\n"
-         "declare torvane 'T1' 0x101\n"
-         "end declare\n"
-         "declare lm10Controller 'P1' 0x102\n"
-         "\tbinding = 'T1'\n"
-         "\tdisplay = @\n"
-         "end declare\n"
-         "declare torvane 'T2' 0x103\n"
-         "end declare\n");
+    Load(
+        "signal 'V' = video\n"
+        "declare torvane 'T1' 0x101\n"
+        "end declare\n"
+        "declare lm10Controller 'P1' 0x102\n"
+        "\tbinding = 'T1'\n"
+        "\tdisplay = @\n"
+        "end declare\n"
+        "declare torvane 'T2' 0x103\n"
+        "end declare\n");
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetStateFlag(), 1);
     EXPECT_EQ(NodeNames(), (std::vector<std::string>{"V", "T1"}));
@@ -111,17 +112,19 @@ TEST_F(ModelFileTest, AFileStoppedByAParseErrorKeepsWhatWasBuilt) {
 }
 
 TEST_F(ModelFileTest, NodesGoIntoTheModelInItsOrder) {
-    Load("declare lm10Controller 'P1' 0x102\nend declare\n"
-         "define 'Show' 1\nend define\n"
-         "declare torvane 'T1' 0x101\nend declare\n"
-         "signal 'V' = video\n");
+    Load(
+        "declare lm10Controller 'P1' 0x102\nend declare\n"
+        "define 'Show' 1\nend define\n"
+        "declare torvane 'T1' 0x101\nend declare\n"
+        "signal 'V' = video\n");
     EXPECT_EQ(NodeNames(), (std::vector<std::string>{"V", "T1", "Show", "P1"}));
 }
 
 TEST_F(ModelFileTest, TemporaryAddressesAreNoneAgain) {
-    Load("declare torvane 'T1' 0xffdffa\nend declare\n"
-         "declare lm10Controller 'P1' 0xffe3f9\nend declare\n"
-         "declare lm10Controller 'P2' 0xffe3fa\nend declare\n");
+    Load(
+        "declare torvane 'T1' 0xffdffa\nend declare\n"
+        "declare lm10Controller 'P1' 0xffe3f9\nend declare\n"
+        "declare lm10Controller 'P2' 0xffe3fa\nend declare\n");
     EXPECT_EQ(EnclosureNamed("T1")->GetQvNetID(), 0u);
     const auto address = [&](const std::string& name) {
         return dynamic_cast<BindableNode*>(model->FindNodeByName(name))->GetQvNetID();
@@ -159,9 +162,10 @@ TEST_F(ModelFileTest, TheBuildsErrorLimitLeavesWithoutAModel) {
 }
 
 TEST_F(ModelFileTest, EmptyQuotedTextsReadAsEmptyTexts) {
-    Load("declare lm10Controller '' \"\" 0x102\n"
-         "\tserial number = \"\"\n"
-         "end declare\n");
+    Load(
+        "declare lm10Controller '' \"\" 0x102\n"
+        "\tserial number = \"\"\n"
+        "end declare\n");
     EXPECT_EQ(Texts(errors), std::vector<std::string>{});
     ASSERT_EQ(model->GetNodeCount(), 1u);
     const auto* panel =
@@ -270,8 +274,8 @@ std::function<std::string(const ZoModel&)> Frame(const std::string& name) {
 
 // The connectors of a channel for the signals, as enclosure:number.
 std::function<std::string(const ZoModel&)> Row(const std::string& vm, ChannelDirection direction,
-                                                std::uint16_t channel,
-                                                std::vector<std::string> signals) {
+                                               std::uint16_t channel,
+                                               std::vector<std::string> signals) {
     return [=](const ZoModel& model) {
         const auto& matrix = Named<VirtualMatrix>(model, vm);
         std::string text = matrix.GetChannelName(direction, channel) + ":";
@@ -297,9 +301,10 @@ std::function<std::string(const ZoModel&)> Shape(const std::string& vm) {
         const auto& matrix = Named<VirtualMatrix>(model, vm);
         std::vector<std::string> signals;
         for (const auto& [signal, m] : matrix.GetSignalMatrixMap()) {
-            signals.push_back(signal->GetName() + "@" +
-                              (m ? m->GetEnclosure()->GetName() + "." + std::to_string(m->GetNumber())
-                                 : std::string("-")));
+            signals.push_back(
+                signal->GetName() + "@" +
+                (m ? m->GetEnclosure()->GetName() + "." + std::to_string(m->GetNumber())
+                   : std::string("-")));
         }
         std::sort(signals.begin(), signals.end());
         std::string text = fmt::format("{}x{}", matrix.GetSourceChannelCount(),
@@ -328,7 +333,8 @@ std::function<std::string(const ZoModel&)> Preset(const std::string& vm, int num
 // A key: class, VM, channel, global and local preset.
 std::function<std::string(const ZoModel&)> Key(const std::string& panel, int index) {
     return [=](const ZoModel& model) {
-        auto& controller = const_cast<PushbuttonController&>(Named<PushbuttonController>(model, panel));
+        auto& controller =
+            const_cast<PushbuttonController&>(Named<PushbuttonController>(model, panel));
         const RemapButton* key = controller.GetButton(index);
         return fmt::format("{} vm {} ch {} gp {} lp {}", static_cast<int>(key->GetKeyClass()),
                            key->GetVM(), key->GetChannel(), key->GetGlobalPreset(),
@@ -404,15 +410,13 @@ INSTANTIATE_TEST_SUITE_P(
         SampleFact{"TorvaneRTV", kFacility, Frame("LINE-RTV"),
                    "16 io 1:d01 9:d02 cpu 1:301 matrices 2 baud 115200"},
         // VMs: channel counts, signals and their matrices, connectors by channel.
-        SampleFact{"ProgramShape", kStudio, Shape("Program"),
-                   "8x8 L@RTR-B.2 Rt@RTR-B.2 V@RTR-A.1"},
+        SampleFact{"ProgramShape", kStudio, Shape("Program"), "8x8 L@RTR-B.2 Rt@RTR-B.2 V@RTR-A.1"},
         SampleFact{"ProgramSource", kStudio, Row("Program", kSource, 3, {"V", "L", "Rt"}),
                    "CAM 3: RTR-A:3 RTR-B:37 RTR-B:38"},
-        SampleFact{"ProgramDestination", kStudio,
-                   Row("Program", kDestination, 8, {"V", "L", "Rt"}),
+        SampleFact{"ProgramDestination", kStudio, Row("Program", kDestination, 8, {"V", "L", "Rt"}),
                    "PGM 8: RTR-A:8 RTR-B:47 RTR-B:48"},
-        SampleFact{"IntercomDestination", kStudio,
-                   Row("Intercom", kDestination, 2, {"L", "Rt"}), "IC 2: RTR-A:67 RTR-A:68"},
+        SampleFact{"IntercomDestination", kStudio, Row("Intercom", kDestination, 2, {"L", "Rt"}),
+                   "IC 2: RTR-A:67 RTR-A:68"},
         SampleFact{"LecternSource", kHalvex,
                    Row("Lectern", kSource, 6, {"Rh", "Gh", "Bh", "H", "L"}),
                    "LAPTOP 2: HX-LECT:6 HX-LECT:14 HX-LECT:22 HX-LECT:30 HX-LECT:38"},
@@ -421,8 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "PROJ 4: HX-LECT:4 HX-LECT:8 HX-LECT:12 HX-LECT:16 HX-LECT:20"},
         SampleFact{"SaberinBlocks", kFacility, Row("Edit-HD", kSource, 2, {"HDSDI", "AES"}),
                    "EDI 2: MC-SAB:2 MC-SAB:26"},
-        SampleFact{"RTVPaths", kFacility, Shape("RTV-Line"),
-                   "4x4 AES@LINE-RTV.2 HDSDI@LINE-RTV.1"},
+        SampleFact{"RTVPaths", kFacility, Shape("RTV-Line"), "4x4 AES@LINE-RTV.2 HDSDI@LINE-RTV.1"},
         SampleFact{"RTVRow", kFacility, Row("RTV-Line", kDestination, 4, {"HDSDI", "AES"}),
                    "RTV-OUT 4: LINE-RTV:4 LINE-RTV:4"},
         SampleFact{"QCShape", kFacility, Shape("QC"), "16x16 DVI@QC-QJ.1 HDSDI@QC-QJ.1"},
@@ -431,14 +434,16 @@ INSTANTIATE_TEST_SUITE_P(
         SampleFact{"Late", kStudio, Preset("Program", 2), "Late 1<-8 2<-8 x3 x4"},
         SampleFact{"Unnamed", kStudio, Preset("Program", 3), "LP-3 5<-5"},
         SampleFact{"Dark", kHalvex, Preset("Lectern", 2), "Dark 1<-0 2<-0 3<-0 4<-0"},
-        SampleFact{"Clear", kFacility, Preset("QC", 4), "Clear 1<-0 2<-0 3<-0 4<-0 5<-0 6<-0 "
-                                                         "7<-0 8<-0 9<-0 10<-0 11<-0 12<-0 "
-                                                         "13<-0 14<-0 15<-0 16<-0"},
+        SampleFact{"Clear", kFacility, Preset("QC", 4),
+                   "Clear 1<-0 2<-0 3<-0 4<-0 5<-0 6<-0 "
+                   "7<-0 8<-0 9<-0 10<-0 11<-0 12<-0 "
+                   "13<-0 14<-0 15<-0 16<-0"},
         // Controllers: passwords, bindings, remapped keys.
         SampleFact{"PanelOne", kStudio, Controller("PNL-CR1"),
                    "type 3 password 3 1 4 1 5 -> RTR-A"},
         SampleFact{"PanelOneSource", kStudio, Key("PNL-CR1", 9), "0 vm 2 ch 2 gp 0 lp 0"},
-        SampleFact{"PanelOneGlobalPreset", kStudio, Key("PNL-CR1", 13), "6 vm 65535 ch 0 gp 2 lp 0"},
+        SampleFact{"PanelOneGlobalPreset", kStudio, Key("PNL-CR1", 13),
+                   "6 vm 65535 ch 0 gp 2 lp 0"},
         SampleFact{"PanelOneLocalPreset", kStudio, Key("PNL-CR1", 14), "6 vm 1 ch 0 gp 0 lp 1"},
         SampleFact{"PanelOneNop", kStudio, Key("PNL-CR1", 15), "5 vm 65535 ch 0 gp 0 lp 0"},
         SampleFact{"PanelOneDestination", kStudio, Key("PNL-CR1", 31), "1 vm 3 ch 4 gp 0 lp 0"},
@@ -452,8 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
         SampleFact{"RTVController", kFacility, Controller("RTV-CTL"),
                    "type 13 password 2 4 6 0 1 -> LINE-RTV"},
         // Meta VMs.
-        SampleFact{"DualStage", kHalvex, Constituents("DSR"),
-                   "0:Stage-Final 1:Stage-A 2:Stage-B "},
+        SampleFact{"DualStage", kHalvex, Constituents("DSR"), "0:Stage-Final 1:Stage-A 2:Stage-B "},
         SampleFact{"Looping", kHalvex, Constituents("Loop"),
                    "0:Loop-Master 1:Loop-Support1 2:Loop-Support2 "}),
     [](const auto& info) { return std::string(info.param.name); });

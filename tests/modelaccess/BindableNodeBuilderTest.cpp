@@ -63,11 +63,10 @@ protected:
         enclosure.GetMatrices(matrices);
         std::vector<std::string> sizes;
         for (const Matrix* m : matrices) {
-            sizes.push_back(std::to_string(m->GetInputCount()) + "x" +
-                            std::to_string(m->GetOutputCount()) +
-                            (m->GetReplicationLevel() > 0
-                                 ? " r" + std::to_string(m->GetReplicationLevel())
-                                 : ""));
+            sizes.push_back(
+                std::to_string(m->GetInputCount()) + "x" + std::to_string(m->GetOutputCount()) +
+                (m->GetReplicationLevel() > 0 ? " r" + std::to_string(m->GetReplicationLevel())
+                                              : ""));
         }
         return sizes;
     }
@@ -92,8 +91,7 @@ struct KindCase {
     std::optional<ZoCoreRootNode> answers = std::nullopt;
 };
 
-class KindTable : public BindableNodeBuilderTest,
-                  public ::testing::WithParamInterface<KindCase> {};
+class KindTable : public BindableNodeBuilderTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(KindTable, CreatesTheNodeOfTheKind) {
     const KindCase& c = GetParam();
@@ -118,41 +116,40 @@ TEST_P(KindTable, CreatesTheNodeOfTheKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, KindTable,
-    ::testing::Values(
-        KindCase{ZoCoreRootNode_Matrix, Is<Torvane>, 32, 18},
-        KindCase{ZoCoreRootNode_Torvane, Is<Torvane>, 32, 18},
-        KindCase{ZoCoreRootNode_Torvane128, Is<Torvane>, 16, 18},
-        // The first Halvex kind is the 8x4 on the standard CPU.
-        KindCase{ZoCoreRootNode_Halvex, Is<Halvex>, 5, 0, ZoCoreRootNode_Halvex8x4},
-        KindCase{ZoCoreRootNode_Halvex12x8, Is<Halvex>, 5, 0},
-        KindCase{ZoCoreRootNode_Halvex8x8, Is<Halvex>, 5, 0},
-        KindCase{ZoCoreRootNode_Halvex8x4, Is<Halvex>, 5, 0},
-        KindCase{ZoCoreRootNode_Halvex8x4CPU32, Is<Halvex>, 5, 0},
-        KindCase{ZoCoreRootNode_Halvex8x8CPU32, Is<Halvex>, 5, 0},
-        KindCase{ZoCoreRootNode_Halvex12x8CPU32, Is<Halvex>, 5, 0},
-        KindCase{ZoCoreRootNode_Halvex12x4CPU32, Is<Halvex>, 5, 0},
-        KindCase{ZoCoreRootNode_8WMBa, Is<EightWMB>, 16, 1},
-        KindCase{ZoCoreRootNode_4WR, Is<Quillet>, 16, 4},
-        KindCase{ZoCoreRootNode_4WTRa, Is<Enclosure>, 16, 0},
-        KindCase{ZoCoreRootNode_Saberin, Is<Saberin>, 6, 0},
-        KindCase{ZoCoreRootNode_16W, Is<SixteenW>, 18, 4},
-        KindCase{ZoCoreRootNode_TorvaneRTV, Is<TorvaneRTV>, 16, 4},
-        KindCase{ZoCoreRootNode_StatusPanel, Is<StatusPanel>, 0, 0},
-        KindCase{ZoCoreRootNode_PowerSupply, Is<PowerSupply>, 0, 0},
-        KindCase{ZoCoreRootNode_SDU16, Is<StatusDisplayUnit>, 0, 0},
-        KindCase{ZoCoreRootNode_FrontPanel, Is<SimpleController>, 0, 0},
-        KindCase{ZoCoreRootNode_LM10Controller, Is<SimpleController>, 0, 0},
-        KindCase{ZoCoreRootNode_64Key_MarlowController, Is<SimpleController>, 0, 0},
-        KindCase{ZoCoreRootNode_40Key_LM15Controller, Is<PushbuttonController>, 0, 0},
-        KindCase{ZoCoreRootNode_32Key_LM15Controller, Is<PushbuttonController>, 0, 0},
-        KindCase{ZoCoreRootNode_16Key_LM15Controller, Is<PushbuttonController>, 0, 0},
-        KindCase{ZoCoreRootNode_LM20Controller, Is<SimpleController>, 0, 0},
-        KindCase{ZoCoreRootNode_LM32Controller, Is<PushbuttonController>, 0, 0},
-        KindCase{ZoCoreRootNode_8x4JWController, Is<PushbuttonController>, 0, 0},
-        KindCase{ZoCoreRootNode_8x8JWController, Is<PushbuttonController>, 0, 0},
-        KindCase{ZoCoreRootNode_12x8JWController, Is<PushbuttonController>, 0, 0},
-        KindCase{ZoCoreRootNode_QRD3, Is<QRD_Controller>, 0, 0},
-        KindCase{ZoCoreRootNode_QRD12, Is<QRD_Controller>, 0, 0}),
+    ::testing::Values(KindCase{ZoCoreRootNode_Matrix, Is<Torvane>, 32, 18},
+                      KindCase{ZoCoreRootNode_Torvane, Is<Torvane>, 32, 18},
+                      KindCase{ZoCoreRootNode_Torvane128, Is<Torvane>, 16, 18},
+                      // The first Halvex kind is the 8x4 on the standard CPU.
+                      KindCase{ZoCoreRootNode_Halvex, Is<Halvex>, 5, 0, ZoCoreRootNode_Halvex8x4},
+                      KindCase{ZoCoreRootNode_Halvex12x8, Is<Halvex>, 5, 0},
+                      KindCase{ZoCoreRootNode_Halvex8x8, Is<Halvex>, 5, 0},
+                      KindCase{ZoCoreRootNode_Halvex8x4, Is<Halvex>, 5, 0},
+                      KindCase{ZoCoreRootNode_Halvex8x4CPU32, Is<Halvex>, 5, 0},
+                      KindCase{ZoCoreRootNode_Halvex8x8CPU32, Is<Halvex>, 5, 0},
+                      KindCase{ZoCoreRootNode_Halvex12x8CPU32, Is<Halvex>, 5, 0},
+                      KindCase{ZoCoreRootNode_Halvex12x4CPU32, Is<Halvex>, 5, 0},
+                      KindCase{ZoCoreRootNode_8WMBa, Is<EightWMB>, 16, 1},
+                      KindCase{ZoCoreRootNode_4WR, Is<Quillet>, 16, 4},
+                      KindCase{ZoCoreRootNode_4WTRa, Is<Enclosure>, 16, 0},
+                      KindCase{ZoCoreRootNode_Saberin, Is<Saberin>, 6, 0},
+                      KindCase{ZoCoreRootNode_16W, Is<SixteenW>, 18, 4},
+                      KindCase{ZoCoreRootNode_TorvaneRTV, Is<TorvaneRTV>, 16, 4},
+                      KindCase{ZoCoreRootNode_StatusPanel, Is<StatusPanel>, 0, 0},
+                      KindCase{ZoCoreRootNode_PowerSupply, Is<PowerSupply>, 0, 0},
+                      KindCase{ZoCoreRootNode_SDU16, Is<StatusDisplayUnit>, 0, 0},
+                      KindCase{ZoCoreRootNode_FrontPanel, Is<SimpleController>, 0, 0},
+                      KindCase{ZoCoreRootNode_LM10Controller, Is<SimpleController>, 0, 0},
+                      KindCase{ZoCoreRootNode_64Key_MarlowController, Is<SimpleController>, 0, 0},
+                      KindCase{ZoCoreRootNode_40Key_LM15Controller, Is<PushbuttonController>, 0, 0},
+                      KindCase{ZoCoreRootNode_32Key_LM15Controller, Is<PushbuttonController>, 0, 0},
+                      KindCase{ZoCoreRootNode_16Key_LM15Controller, Is<PushbuttonController>, 0, 0},
+                      KindCase{ZoCoreRootNode_LM20Controller, Is<SimpleController>, 0, 0},
+                      KindCase{ZoCoreRootNode_LM32Controller, Is<PushbuttonController>, 0, 0},
+                      KindCase{ZoCoreRootNode_8x4JWController, Is<PushbuttonController>, 0, 0},
+                      KindCase{ZoCoreRootNode_8x8JWController, Is<PushbuttonController>, 0, 0},
+                      KindCase{ZoCoreRootNode_12x8JWController, Is<PushbuttonController>, 0, 0},
+                      KindCase{ZoCoreRootNode_QRD3, Is<QRD_Controller>, 0, 0},
+                      KindCase{ZoCoreRootNode_QRD12, Is<QRD_Controller>, 0, 0}),
     [](const auto& info) { return ZoCoreRootNodeToText(info.param.kind).substr(15); });
 
 TEST_F(BindableNodeBuilderTest, TheVariantGivesTheSlotsOfTheNextSaberinOnly) {
@@ -261,7 +258,8 @@ TEST_F(BindableNodeBuilderTest, AReplicatedTopologyMakesOneReplicatedMatrix) {
     CreateTorvane(ZoCoreRootNode_Torvane, 16);
     bindable->SetInternalTopology(80, 80, 2);
     auto torvane = bindable->Finish();
-    EXPECT_EQ(MatrixSizes(dynamic_cast<Enclosure&>(*torvane)), std::vector<std::string>{"80x80 r2"});
+    EXPECT_EQ(MatrixSizes(dynamic_cast<Enclosure&>(*torvane)),
+              std::vector<std::string>{"80x80 r2"});
 }
 
 // A layout the enclosure refuses is kept and tried once more at the end,
@@ -299,8 +297,7 @@ TEST_F(BindableNodeBuilderTest, ALayoutKeptForOneEnclosureDoesNotReachTheNext) {
     auto first = bindable->Finish();
     CreateTorvane(ZoCoreRootNode_Torvane, 16);
     auto second = bindable->Finish();
-    EXPECT_EQ(MatrixSizes(dynamic_cast<Enclosure&>(*second)),
-              std::vector<std::string>{"256x256"});
+    EXPECT_EQ(MatrixSizes(dynamic_cast<Enclosure&>(*second)), std::vector<std::string>{"256x256"});
 }
 
 // --- Serial ports -------------------------------------------------------------------------
@@ -412,8 +409,7 @@ struct KeyCase {
     ZoCoreKeyClass expectedClass;
 };
 
-class KeyTable : public BindableNodeBuilderTest,
-                 public ::testing::WithParamInterface<KeyCase> {};
+class KeyTable : public BindableNodeBuilderTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyTable, XYPanelsTakeSourceAndDestinationKeysAsIndexKeys) {
     const KeyCase& c = GetParam();
@@ -429,17 +425,16 @@ TEST_P(KeyTable, XYPanelsTakeSourceAndDestinationKeysAsIndexKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTable,
-    ::testing::Values(
-        KeyCase{ZoCoreRootNode_8x4JWController, ZoCoreKeyClass_Source, 3, 11,
-                ZoCoreKeyClass_SourceIndex},
-        KeyCase{ZoCoreRootNode_8x8JWController, ZoCoreKeyClass_Destination, 3, 19,
-                ZoCoreKeyClass_DestinationIndex},
-        KeyCase{ZoCoreRootNode_12x8JWController, ZoCoreKeyClass_Destination, 3, 23,
-                ZoCoreKeyClass_DestinationIndex},
-        KeyCase{ZoCoreRootNode_12x8JWController, ZoCoreKeyClass_Source, 11, 19,
-                ZoCoreKeyClass_SourceIndex},
-        KeyCase{ZoCoreRootNode_LM32Controller, ZoCoreKeyClass_Destination, 3, 3,
-                ZoCoreKeyClass_Destination}));
+    ::testing::Values(KeyCase{ZoCoreRootNode_8x4JWController, ZoCoreKeyClass_Source, 3, 11,
+                              ZoCoreKeyClass_SourceIndex},
+                      KeyCase{ZoCoreRootNode_8x8JWController, ZoCoreKeyClass_Destination, 3, 19,
+                              ZoCoreKeyClass_DestinationIndex},
+                      KeyCase{ZoCoreRootNode_12x8JWController, ZoCoreKeyClass_Destination, 3, 23,
+                              ZoCoreKeyClass_DestinationIndex},
+                      KeyCase{ZoCoreRootNode_12x8JWController, ZoCoreKeyClass_Source, 11, 19,
+                              ZoCoreKeyClass_SourceIndex},
+                      KeyCase{ZoCoreRootNode_LM32Controller, ZoCoreKeyClass_Destination, 3, 3,
+                              ZoCoreKeyClass_Destination}));
 
 TEST_F(BindableNodeBuilderTest, KeyNumbersOutsideThePanelAreBuildErrors) {
     bindable->Create(ZoCoreRootNode_40Key_LM15Controller, 0x10, "P", std::nullopt);
@@ -452,13 +447,13 @@ TEST_F(BindableNodeBuilderTest, KeyNumbersOutsideThePanelAreBuildErrors) {
     bindable->BindButtonSwitch(ConnectorDirection_Input, 100, 1, 2);
     bindable->MapKey(ZoCoreKeyClass_Source, 40, 1);
     EXPECT_EQ(panel->GetButtons().size(), before.size());
-    EXPECT_EQ(Texts(errors),
-              (std::vector<std::string>{"error: Button 40 is out of range for P",
-                                        "error: Button 65535 is out of range for P",
-                                        "error: Button 40 is out of range for P",
-                                        "error: Button 41 is out of range for P",
-                                        "error: Button 100 is out of range for P",
-                                        "error: There was a failure to set the key mapping for P"}));
+    EXPECT_EQ(
+        Texts(errors),
+        (std::vector<std::string>{
+            "error: Button 40 is out of range for P", "error: Button 65535 is out of range for P",
+            "error: Button 40 is out of range for P", "error: Button 41 is out of range for P",
+            "error: Button 100 is out of range for P",
+            "error: There was a failure to set the key mapping for P"}));
     // On an X/Y panel the index keys run past the key list from a key that
     // itself is in range.
     bindable->Create(ZoCoreRootNode_8x4JWController, 0x11, "XY", std::nullopt);
@@ -512,12 +507,11 @@ TEST_F(BindableNodeBuilderTest, MonitorsGoToTheDevicesThatHaveThem) {
     bindable->SetMonitor(ConnectorDirection_Output, 3, 7);
     bindable->Create(ZoCoreRootNode_Torvane, 0x13, "T", std::nullopt);
     bindable->SetMonitor(ConnectorDirection_Output, 3, 7);
-    EXPECT_EQ(Texts(errors),
-              (std::vector<std::string>{
-                  "error: There was a failure to set the monitor destination for Q",
-                  "error: There was a failure to set the monitor destination for P",
-                  "error: This bindable node does not support channel monitoring L",
-                  "error: Attempt to set a channel monitor to an enclosure."}));
+    EXPECT_EQ(Texts(errors), (std::vector<std::string>{
+                                 "error: There was a failure to set the monitor destination for Q",
+                                 "error: There was a failure to set the monitor destination for P",
+                                 "error: This bindable node does not support channel monitoring L",
+                                 "error: Attempt to set a channel monitor to an enclosure."}));
 }
 
 TEST_F(BindableNodeBuilderTest, AMonitorThatSucceedsStillEndsABuildAtTheLimit) {

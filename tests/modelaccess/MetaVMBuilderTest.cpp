@@ -79,8 +79,9 @@ TEST_F(MetaVMBuilderTest, TooFewConstituentsGiveTheValidityWarning) {
     ASSERT_NE(empty, nullptr);
     ASSERT_NE(single, nullptr);
     EXPECT_NE(dynamic_cast<MSR_VM*>(single.get()), nullptr);
-    EXPECT_EQ(Texts(errors), (std::vector<std::string>{"warning: Empty did not pass the Validity test.",
-                                                       "warning: Single did not pass the Validity test."}));
+    EXPECT_EQ(Texts(errors),
+              (std::vector<std::string>{"warning: Empty did not pass the Validity test.",
+                                        "warning: Single did not pass the Validity test."}));
 }
 
 TEST_F(MetaVMBuilderTest, RefusedConstituentsAreDroppedWithoutAWord) {

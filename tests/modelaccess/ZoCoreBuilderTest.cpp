@@ -20,8 +20,8 @@ using ZoCoreBuilderTest = CoreBuilderTest;
 
 TEST_F(ZoCoreBuilderTest, KindsNoSubBuilderTakesCreateNothingAndLeaveTheState) {
     for (const ZoCoreRootNode kind :
-         {ZoCoreRootNode_128Key_TqController, ZoCoreRootNode_Signal,
-          ZoCoreRootNode_AggregateSignal, static_cast<ZoCoreRootNode>(39)}) {
+         {ZoCoreRootNode_128Key_TqController, ZoCoreRootNode_Signal, ZoCoreRootNode_AggregateSignal,
+          static_cast<ZoCoreRootNode>(39)}) {
         builder->Declare(kind, 0x10, "Nothing", std::nullopt);
         EXPECT_EQ(builder->GetState(), CoreBuilderState_Idle) << kind;
         EXPECT_TRUE(builder->End());

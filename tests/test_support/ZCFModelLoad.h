@@ -22,11 +22,11 @@ namespace qv::test_support {
 
 // How a load ended.
 struct LoadOutcome {
-    bool modelMade = false;       // false: an error of the build ended it
-    std::string readerError;      // what() of a standard exception of the reader
-    std::string buildError;       // the text of the QvError that ended the build
-    std::size_t nodes = 0;        // the model's nodes
-    int errors = 0;               // the accumulator's entries
+    bool modelMade = false;   // false: an error of the build ended it
+    std::string readerError;  // what() of a standard exception of the reader
+    std::string buildError;   // the text of the QvError that ended the build
+    std::size_t nodes = 0;    // the model's nodes
+    int errors = 0;           // the accumulator's entries
 };
 
 // Loads the text into a model and discards it again, with every signal the
