@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,43 @@ TEST_F(ZoCoreBuilderTest, StatementsOfAnotherKindGoToTheirSubBuilderAnyway) {
               (std::vector<std::string>{
                   "error: Attempt to set a password to an enclosure.",
                   "error: Attempting to insert a board on the bindable <no bindable node>"}));
+}
+
+// What the discovery walk adds around a declaration.
+TEST_F(ZoCoreBuilderTest, DiscoverySettersReachTheDeclaredNode) {
+    builder->SetDeclaredVariant(4);
+    builder->Declare(ZoCoreRootNode_Saberin, 0x101, "S", std::nullopt);
+    builder->SetDeclaredVersion("");
+    EXPECT_EQ(builder->GetBindableNodeBuilder().GetEnclosure()->GetVersionText(), "Unspecified");
+    builder->SetDeclaredVersion("3.2.1");
+    EXPECT_TRUE(builder->End());
+    EXPECT_EQ(Listed<Enclosure>(0)->GetSlotCount(), 4);
+    EXPECT_EQ(Listed<Enclosure>(0)->GetVersionText(), "3.2.1");
+
+    builder->Declare(ZoCoreRootNode_QRD12, 0x102, "Q", std::nullopt);
+    builder->SetDiscoveredPresetMode(true, 0);
+    EXPECT_TRUE(builder->End());
+    EXPECT_TRUE(Listed<QRD_Controller>(1)->IsPresetMode());
+    EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+}
+
+// A participant line whose slots and connectors multiply past what any
+// channel holds is refused before anything is expanded.
+TEST_F(ZoCoreBuilderTest, AMappingOfMoreConnectorsThanAChannelHoldsIsRefused) {
+    AddTorvane("T1", 0x101);
+    builder->Declare(ZoCoreRootNode_VirtualMatrix, 1, "Show", std::nullopt);
+    const std::vector<std::uint16_t> channel{1};
+    builder->BeginChannel(ConnectorDirection_Input, channel, std::nullopt, std::nullopt);
+    const std::vector<std::uint16_t> positions(257, 1);
+    const std::vector<std::uint16_t> slots(256, 1);
+    try {
+        builder->MapConnectors(0x101, positions, slots, ZCFMappingClass::Direct);
+        ADD_FAILURE() << "expanded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "connector mapping requested for more connectors than a channel can hold");
+    }
+    EXPECT_EQ(builder->GetVMBuilder().GetVirtualMatrix()->GetSignalCount(), 0u);
 }
 
 // --- The error limit ------------------------------------------------------------------
