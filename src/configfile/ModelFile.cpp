@@ -6,6 +6,7 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/TypedErrors.h"
 #include "modelaccess/BuiltNodeList.h"
+#include "modelaccess/ModelLoader.h"
 #include "modelaccess/ZoCoreBuilder.h"
 #include "modelaccess/ZoModel.h"
 
@@ -30,6 +31,22 @@ std::unique_ptr<ZoModel> LoadModelFromFile(const std::string& path, bool generic
     model->SetStateFlag(1);
     model->ClearTemporaryAddresses();
     return model;
+}
+
+namespace {
+
+class FileModelLoader final : public ModelLoader {
+public:
+    std::unique_ptr<ZoModel> Load(const std::string& path, bool genericBoards,
+                                  ExceptionAccumulator& errors) override {
+        return LoadModelFromFile(path, genericBoards, errors);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ModelLoader> InstallFileModelLoader() {
+    return InstallModelLoader(std::make_unique<FileModelLoader>());
 }
 
 }  // namespace qv

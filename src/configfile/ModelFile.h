@@ -5,6 +5,7 @@
 namespace qv {
 
 class ExceptionAccumulator;
+class ModelLoader;
 class ZoModel;
 
 // A new model read from the configuration file at the path: the parser runs
@@ -25,5 +26,9 @@ class ZoModel;
 // build leave the function: then no model results.
 std::unique_ptr<ZoModel> LoadModelFromFile(const std::string& path, bool genericBoards,
                                            ExceptionAccumulator& errors);
+
+// Installs the model loader of model access (ModelLoader.h) that opens files
+// with LoadModelFromFile; start-up calls it. Hands back the previous loader.
+std::unique_ptr<ModelLoader> InstallFileModelLoader();
 
 }  // namespace qv

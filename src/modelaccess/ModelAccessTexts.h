@@ -144,4 +144,22 @@ inline constexpr const char* kForOutputSignalPath = " for output signal path {}"
 // A generated signal: VM name, enclosure name, running number.
 inline constexpr const char* kGeneratedSignalName = "{} {} {}";
 
+// --- Comparing models and forging addresses -------------------------------------
+
+inline constexpr const char* kSourceModelEmpty = "Source model is empty! ";
+inline constexpr const char* kTargetModelEmpty = "Target model is empty! ";
+// {} is the node kind's name (ZoModel::NodeKindName).
+inline constexpr const char* kNoOneToOneMapping = "Unable to generate a 1:1 mapping of {} elements.";
+// {} is the name of the node without counterpart.
+inline constexpr const char* kExtraInSource = "1:1 Mapping {} - extra element in source model";
+inline constexpr const char* kExtraInTarget = "1:1 Mapping {} - extra element in target model";
+inline constexpr const char* kUnknownAnalysisError = "Unknown Error during Analysis";
+inline constexpr const char* kNodesDeletedByForging =
+    "Nodes deleted from model during special forgeIDs process.  Saving file will cause "
+    "permanent loss of original configuration.";
+// The reference path that asks for the live system.
+inline constexpr const char* kLiveSystemReference = "None";
+// Asking for the live system without a device link.
+inline constexpr const char* kNoValidLinkLayer = "Please configure a valid link layer.";
+
 }  // namespace qv::texts

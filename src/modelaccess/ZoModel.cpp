@@ -157,18 +157,9 @@ bool ZoModel::Reboot(ExceptionAccumulator& errors, QvProgress& progress, const N
     return GetModelDeviceOperations().Reboot(*this, errors, progress, nodes);
 }
 
-// --- Comparison and acceptance checks ----------------------------------------
-// They live with the comparison and the validation tests, which are not part
-// of the model yet; until then asking for them is a coding error.
-
-CompareFlags ZoModel::Compare(AbstractZoModel& /*other*/, ExceptionAccumulator& /*errors*/) {
-    throw QvCodingError(QV_LOC(kFile));
-}
-
-CompareFlags ZoModel::CompareNodes(AbstractZoModel& /*other*/, ExceptionAccumulator& /*errors*/,
-                                   ConfigNodeType /*type*/) {
-    throw QvCodingError(QV_LOC(kFile));
-}
+// --- Acceptance checks ----------------------------------------------------------
+// They live with the validation tests, which are not part of the model yet;
+// until then asking for them is a coding error.
 
 bool ZoModel::ValidateAbbreviations(const std::string& /*abbreviation*/) const {
     throw QvCodingError(QV_LOC(kFile));
