@@ -21,13 +21,11 @@
 #include <utility>
 #include <vector>
 
+#include "BenchHardware.h"
 #include "BenchMedians.h"
 #include "configfile/ModelFile.h"
 #include "foundation/ExceptionAccumulator.h"
-#include "hwdb/DatabasePath.h"
-#include "hwdb/HardwareDatabase.h"
 #include "model/ConfigNode.h"
-#include "modelaccess/HardwareEnclosureServices.h"
 #include "modelaccess/NodeMapping.h"
 #include "modelaccess/ZoModel.h"
 
@@ -97,14 +95,6 @@ Pair& Models(int routers) {
     return it->second;
 }
 
-void LoadHardwareDatabase() {
-    const std::string path = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
-    DatabasePath::Set(path);
-    InstallHardwareEnclosureServices();
-    ExceptionAccumulator errors;
-    HardwareDatabase::Instance().LoadBoards(errors, path);
-    if (!errors.IsEmpty()) throw std::runtime_error("the hardware database did not load");
-}
 
 // --- The baseline: every pair compared once -------------------------------------
 
@@ -167,6 +157,6 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-    qv::LoadHardwareDatabase();
+    qv::bench::LoadShippedHardware();
     return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {}, qv::PrintSummary);
 }

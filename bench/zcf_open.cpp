@@ -19,14 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchHardware.h"
 #include "BenchMedians.h"
 #include "configfile/ModelFile.h"
 #include "configfile/ZCFScanner.h"
 #include "foundation/ExceptionAccumulator.h"
-#include "hwdb/DatabasePath.h"
-#include "hwdb/HardwareDatabase.h"
 #include "hwdb/SignalCatalogue.h"
-#include "modelaccess/HardwareEnclosureServices.h"
 #include "modelaccess/ZoModel.h"
 
 namespace qv {
@@ -167,14 +165,6 @@ ConfigFiles& Files() {
     return files;
 }
 
-void LoadHardwareDatabase() {
-    const std::string path = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
-    DatabasePath::Set(path);
-    InstallHardwareEnclosureServices();
-    ExceptionAccumulator errors;
-    HardwareDatabase::Instance().LoadBoards(errors, path);
-    if (!errors.IsEmpty()) throw std::runtime_error("the hardware database did not load");
-}
 
 // --- The baseline: the scanner's tokenizing pass over the file --------------
 
@@ -251,6 +241,6 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-    qv::LoadHardwareDatabase();
+    qv::bench::LoadShippedHardware();
     return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {}, qv::PrintSummary);
 }

@@ -4,15 +4,14 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
 #include "model/Board.h"
+#include "model/ComparisonReport.h"
 #include "model/Enclosure.h"
 #include "model/RootNode.h"
 #include "model/SerialPort.h"
 #include "model/Slot.h"
-#include "model/ZoModelError.h"
 
 namespace qv {
 namespace {
@@ -20,7 +19,6 @@ namespace {
 constexpr int kFile = SourceFile::EnclosureComparison;
 
 constexpr const char* kPrefix = "Enclosure Comparison: ";
-constexpr const char* kNotValid = " - Is Not Valid... Unable to Make Comparison";
 constexpr const char* kIncompatibleTypes = " - Incompatible Note Types";
 constexpr const char* kAddressesDiffer = " - QvNetIDs Differ";
 constexpr const char* kNamesDiffer = " - Names Differ";
@@ -48,37 +46,20 @@ constexpr int kPortCountWeight = 25;
 constexpr int kPortWeight = 5;
 constexpr int kPortNamesDifferScore = 3;
 
-// Adds the differences of one comparison to the caller's accumulator.
-class Differences {
+// The report of one comparison, with the slot texts.
+class Differences : public ComparisonReport {
 public:
     Differences(const Enclosure& self, const ConfigNode& other, ExceptionAccumulator& errors)
-        : self_(self), other_(other), errors_(errors) {}
+        : ComparisonReport(kPrefix, self, other, errors, kFile) {}
 
-    void Incompatible(const std::string& text) const {
-        errors_.Add(ZoModelError(ZoModelError::ErrorType_Compatibility_Incompatible,
-                                 QV_LOC(kFile), text, ErrorRating_Error));
-    }
-    void Warning(const std::string& text) const {
-        errors_.Add(ZoModelError(ZoModelError::ErrorType_Compatibility_Warning, QV_LOC(kFile),
-                                 text, ErrorRating_Warning));
-    }
-    // prefix + this name + separator + the other's name + suffix.
-    std::string Text(const std::string& suffix, const char* separator = " > ") const {
-        return kPrefix + self_.GetName() + separator + other_.GetName() + suffix;
-    }
     std::string SlotText(std::int32_t slot, const char* ending) const {
         return Text(kSlot + DecimalString(slot) + ending);
     }
-
-private:
-    const Enclosure& self_;
-    const ConfigNode& other_;
-    ExceptionAccumulator& errors_;
 };
 
-int Refuse(const Differences& differences, const std::string& text, CompareFlags& flags) {
+int Refuse(const Differences& differences, CompareFlags& flags) {
     flags.set(CompareGrade_Incompatible);
-    differences.Incompatible(text);
+    differences.Incompatible(differences.Text(kIncompatibleTypes, " and "));
     return 0;
 }
 
@@ -93,12 +74,16 @@ std::int32_t KindOf(const ConfigNode* node) {
 int Enclosure::Compare(const ConfigNode& other, ExceptionAccumulator& errors,
                        CompareFlags& flags) const {
     const Differences differences(*this, other, errors);
-    if (!AssertValid()) return Refuse(differences, kPrefix + GetName() + kNotValid, flags);
+    if (!AssertValid()) {
+        flags.set(CompareGrade_Incompatible);
+        differences.NotValid();
+        return 0;
+    }
     const auto* enclosure = other.GetNodeType() == ConfigNodeType_Enclosure
                                 ? dynamic_cast<const Enclosure*>(&other)
                                 : nullptr;
     if (enclosure == nullptr || enclosure->GetRootNodeType() != GetRootNodeType()) {
-        return Refuse(differences, differences.Text(kIncompatibleTypes, " and "), flags);
+        return Refuse(differences, flags);
     }
 
     flags.set(CompareGrade_Identical);

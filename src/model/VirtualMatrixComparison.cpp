@@ -4,15 +4,14 @@
 #include <string>
 
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
+#include "model/ComparisonReport.h"
 #include "model/Enclosure.h"
 #include "model/LocalPreset.h"
 #include "model/Matrix.h"
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
-#include "model/ZoModelError.h"
 #include "model/ZoSignal.h"
 
 namespace qv {
@@ -21,7 +20,6 @@ namespace {
 constexpr int kFile = SourceFile::VirtualMatrixComparison;
 
 constexpr const char* kPrefix = "VirtualMatrix Comparison: ";
-constexpr const char* kNotValid = " - Is Not Valid... Unable to Make Comparison";
 constexpr const char* kIncompatibleTypes = " - Incompatible Note Types";
 constexpr const char* kNumbersDiffer = " - VM Numbers Differ";
 constexpr const char* kWidthsDiffer = " - VM Widths Differ";
@@ -48,34 +46,17 @@ constexpr int kWiderAnswer = 3;
 constexpr int kParticipantsDifferAnswer = 4;
 constexpr int kAssociationsDifferAnswer = 1;
 
-// Adds the differences of one comparison to the caller's accumulator.
-class Differences {
+// The report of one comparison: errors join the names with " and ",
+// warnings with " > ".
+class Differences : public ComparisonReport {
 public:
     Differences(const ConfigNode& self, const ConfigNode& other, ExceptionAccumulator& errors)
-        : self_(self), other_(other), errors_(errors) {}
+        : ComparisonReport(kPrefix, self, other, errors, kFile) {}
 
     void Incompatible(const std::string& suffix, const char* separator = " and ") const {
-        errors_.Add(ZoModelError(ZoModelError::ErrorType_Compatibility_Incompatible,
-                                 QV_LOC(kFile), Text(suffix, separator), ErrorRating_Error));
+        ComparisonReport::Incompatible(Text(suffix, separator));
     }
-    void Warning(const std::string& suffix) const {
-        errors_.Add(ZoModelError(ZoModelError::ErrorType_Compatibility_Warning, QV_LOC(kFile),
-                                 Text(suffix, " > "), ErrorRating_Warning));
-    }
-    void NotValid() const {
-        errors_.Add(ZoModelError(ZoModelError::ErrorType_Compatibility_Incompatible,
-                                 QV_LOC(kFile), kPrefix + self_.GetName() + kNotValid,
-                                 ErrorRating_Error));
-    }
-
-private:
-    std::string Text(const std::string& suffix, const char* separator) const {
-        return kPrefix + self_.GetName() + separator + other_.GetName() + suffix;
-    }
-
-    const ConfigNode& self_;
-    const ConfigNode& other_;
-    ExceptionAccumulator& errors_;
+    void Warning(const std::string& suffix) const { ComparisonReport::Warning(Text(suffix)); }
 };
 
 // The grade that a scratch comparison leaves once normalized: the worst one

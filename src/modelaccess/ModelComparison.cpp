@@ -152,10 +152,25 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> pairs_;
 };
 
-// Bits 12 and 13 by the list lengths.
-void SetCountBits(const NodeList& source, const NodeList& target, CompareFlags& flags) {
+// How the comparison of two node lists goes on after its first steps.
+enum class Mapped { Pairs, BothEmpty, NoMapping };
+
+// The first steps of comparing two node lists: bits 12 and 13 by the list
+// lengths; two empty lists are identical; otherwise the one-to-one mapping,
+// whose failure sets Incompatible.
+Mapped MapLists(const NodeList& source, const NodeList& target, CompareFlags& flags,
+                NodeMapping& mapping) {
     if (source.size() < target.size()) flags.set(CompareGrade_Subset);
     if (source.size() > target.size()) flags.set(CompareGrade_Superset);
+    if (source.empty() && target.empty()) {
+        flags.set(CompareGrade_Identical);
+        return Mapped::BothEmpty;
+    }
+    if (!ZoModel::MapOneToOne(mapping, source, target)) {
+        flags.set(CompareGrade_Incompatible);
+        return Mapped::NoMapping;
+    }
+    return Mapped::Pairs;
 }
 
 // The pair's detailed comparison in CompareNodes: a node without counterpart
@@ -306,14 +321,10 @@ CompareFlags ZoModel::CompareNodes(AbstractZoModel& other, ExceptionAccumulator&
     GetNodesByType(type, source);
     other.GetNodesByType(type, target);
     CompareFlags flags;
-    SetCountBits(source, target, flags);
-    if (source.empty() && target.empty()) {
-        flags.set(CompareGrade_Identical);
-        return flags;
-    }
     NodeMapping mapping;
-    if (!MapOneToOne(mapping, source, target)) {
-        flags.set(CompareGrade_Incompatible);
+    const Mapped mapped = MapLists(source, target, flags, mapping);
+    if (mapped == Mapped::BothEmpty) return flags;
+    if (mapped == Mapped::NoMapping) {
         Report(errors, ZoModelError::ErrorType_Compatibility_Incompatible, kNoMappingLine,
                fmt::format(fmt::runtime(texts::kNoOneToOneMapping), NodeKindName(type)),
                ErrorRating_Error);
@@ -345,16 +356,8 @@ CompareFlags ZoModel::CompareByRootKind(AbstractZoModel& other, ExceptionAccumul
     GetNodesByRootKind(kind, source);
     other.GetNodesByRootKind(kind, target);
     CompareFlags flags;
-    SetCountBits(source, target, flags);
-    if (source.empty() && target.empty()) {
-        flags.set(CompareGrade_Identical);
-        return flags;
-    }
     NodeMapping mapping;
-    if (!MapOneToOne(mapping, source, target)) {
-        flags.set(CompareGrade_Incompatible);
-        return flags;
-    }
+    if (MapLists(source, target, flags, mapping) != Mapped::Pairs) return flags;
     for (const NodePair& pair : mapping.Pairs()) {
         if (pair.source != nullptr && pair.target != nullptr) {
             pair.source->Compare(*pair.target, errors, flags);
