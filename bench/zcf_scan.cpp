@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMedians.h"
 #include "configfile/ZCFScanner.h"
 
 namespace qv {
@@ -232,8 +233,7 @@ void ScanFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Config(size).size()));
 }
 
-// Other programs on the machine make single runs vary: each figure is the
-// median of several repetitions.
+// Each figure is the median of several repetitions (BenchMedians.h).
 constexpr int kRepetitions = 5;
 
 BENCHMARK(LineCountMemory)->Arg(kSmall)->Arg(kLarge);
@@ -241,23 +241,6 @@ BENCHMARK(LineCountMemoryScalar)->Arg(kLarge);
 BENCHMARK(ScanMemory)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(LineCountFile)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(ScanFile)->Arg(kSmall)->Arg(kLarge);
-
-// Keeps the median CPU seconds per iteration of each benchmark by name and
-// size: single-threaded work, so time taken by other programs stays out.
-class TimeReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                run.iterations > 0) {
-                seconds[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 void PrintSummary(const std::map<std::string, double>& seconds) {
     const auto time = [&](const std::string& name, std::size_t size) {
@@ -288,19 +271,6 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-    // Medians of repeated runs unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = fmt::format("--benchmark_repetitions={}", qv::kRepetitions);
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    std::string unit = "--benchmark_time_unit=ms";
-    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data(), unit.data()});
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    qv::TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    qv::PrintSummary(reporter.seconds);
-    return 0;
+    return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {"--benchmark_time_unit=ms"},
+                                 qv::PrintSummary);
 }

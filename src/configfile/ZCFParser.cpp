@@ -88,12 +88,26 @@ std::uint32_t ZCFParser::TakeNumber() {
     return TakeDecimal16();
 }
 
+// The text between the quote just taken and its closing quote: a quote
+// right after the opening one is the empty text.
+std::string ZCFParser::TakeQuotedText(std::int32_t quote) {
+    if (Accept(quote)) return std::string();
+    if (token_ != ZCFToken_Text) SyntaxError();
+    std::string text(scanner_.Text());
+    Advance();
+    Expect(quote);
+    return text;
+}
+
 ZCFParser::Name ZCFParser::TakeName() {
-    const bool quoted = Accept('\'');
+    if (Accept('\'')) {
+        const std::int32_t line = scanner_.Line();
+        std::string text = TakeQuotedText('\'');
+        return Name{std::move(text), line};
+    }
     if (token_ != ZCFToken_Text) SyntaxError();
     Name name{std::string(scanner_.Text()), scanner_.Line()};
     Advance();
-    if (quoted) Expect('\'');
     return name;
 }
 
@@ -104,11 +118,7 @@ std::optional<ZCFParser::Name> ZCFParser::TakeOptionalName() {
 
 std::optional<std::string> ZCFParser::TakeDescription() {
     if (!Accept('"')) return std::nullopt;
-    if (token_ != ZCFToken_Text) SyntaxError();
-    std::string text(scanner_.Text());
-    Advance();
-    Expect('"');
-    return text;
+    return TakeQuotedText('"');
 }
 
 std::int32_t ZCFParser::LookUp(std::string_view word, std::int32_t line, int table) const {
@@ -433,10 +443,7 @@ void ZCFParser::ParseDeviceStatement() {
             Advance();
             Expect('=');
             Expect('"');
-            if (token_ != ZCFToken_Text) SyntaxError();
-            const std::string text(scanner_.Text());
-            Advance();
-            Expect('"');
+            const std::string text = TakeQuotedText('"');
             builder_.SetSerialNumber(text);
             return;
         }

@@ -81,6 +81,7 @@ private:
     std::uint8_t TakeDecimal8();
     std::uint32_t TakeHex();
     std::uint32_t TakeNumber();
+    std::string TakeQuotedText(std::int32_t quote);
     Name TakeName();
     std::optional<Name> TakeOptionalName();
     std::optional<std::string> TakeDescription();

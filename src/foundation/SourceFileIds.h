@@ -5,7 +5,8 @@
 // because they appear in texts users see (1 and 3 for the error layer, 18 and
 // 49 for the node base, 48, 59, 85 and 703 for the key panels, the single-bus
 // controller, the remapped keys and the simple controllers, 33, 37, 39 and 100
-// for enclosure models, 45 for the application, 99 for the text helpers, 50,
+// for enclosure models, 25 for the enclosure comparison, 45 for the application,
+// 99 for the text helpers, 50,
 // 51, 61, 65, 88, 711 and 990-999 for model access and validation); the others
 // are chosen from the block of their folder, and every folder adds its lines in
 // its own block, whatever the number.
@@ -34,6 +35,7 @@ inline constexpr int RemapButton = 85;
 inline constexpr int AbstractController = 120;
 inline constexpr int VirtualMatrix = 101;
 inline constexpr int VirtualMatrixSignals = 102;
+inline constexpr int VirtualMatrixComparison = 104;
 inline constexpr int FlagTarget = 103;
 inline constexpr int AbstractAccessory = 121;
 inline constexpr int ZoSignal = 140;
@@ -45,6 +47,7 @@ inline constexpr int EnclosurePopulation = 161;
 inline constexpr int Slot = 162;
 inline constexpr int Connector = 163;
 inline constexpr int EnclosureServices = 164;
+inline constexpr int EnclosureComparison = 25;
 inline constexpr int Quillet = 33;
 inline constexpr int EightWMB = 37;
 inline constexpr int Torvane = 39;
@@ -88,6 +91,7 @@ inline constexpr int StandardMatrixFactory = 301;
 inline constexpr int ModelNodeSet = 302;
 inline constexpr int ZoModel = 303;
 inline constexpr int ModelDeviceOperations = 304;
+inline constexpr int ModelLoader = 305;
 
 // configfile: 400-499
 
@@ -106,9 +110,9 @@ inline constexpr std::array kAll{
     ZoApp, QvPersistentPreference,
     ConfigNode, BindableNode, QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
     Board, ZoSignal, VirtualChannel, LocalPreset,
-    Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices,
+    Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices, EnclosureComparison,
     Quillet, EightWMB, Torvane, Halvex, MatrixFrame, PackedPathFrame, TorvaneRTV, SixteenW, Saberin,
-    VirtualMatrix, VirtualMatrixSignals, FlagTarget,
+    VirtualMatrix, VirtualMatrixSignals, VirtualMatrixComparison, FlagTarget,
     PushbuttonController, SimpleController, StatusPanel, StatusDisplayUnit, MetaVM,
     IOBoardFactory, CPUBoardFactory, CenterBoardFactory, HardwareDatabase,
     SignalCatalogue, SignalFactories,
@@ -116,6 +120,7 @@ inline constexpr std::array kAll{
     AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
     AbbreviationUniquenessTest, AddressUniquenessTest,
     AbstractMatrixFactory, StandardMatrixFactory, ModelNodeSet, ZoModel, ModelDeviceOperations,
+    ModelLoader,
     VMBuilderParticipants,
     QvNullFrame,
 };

@@ -81,6 +81,20 @@ public:
     // False while the connector lists are stale; else every populated slot,
     // serial port and matrix must be valid.
     bool AssertValid() const override;
+    // How far another node agrees with this enclosure: a score 0-100, flag
+    // bits, and one ZoModelError per difference in errors (the texts start
+    // "Enclosure Comparison: "). Serial ports, IO slots and bound devices
+    // are compared; centre and CPU slots, matrices and topology are not. An
+    // enclosure that is not valid, another node type and another enclosure
+    // type answer 0 after one incompatible error. Never throws a difference.
+    int Compare(const ConfigNode& other, ExceptionAccumulator& errors,
+                CompareFlags& flags) const override;
+    // The two halves of Compare that add to its running total and score: the
+    // IO slots side by side, then the bound devices by count and by kind.
+    void CompareIOSlots(const Enclosure& other, ExceptionAccumulator& errors, CompareFlags& flags,
+                        int& total, int& score) const;
+    void CompareBoundDevices(const Enclosure& other, ExceptionAccumulator& errors,
+                             CompareFlags& flags, int& total, int& score) const;
 
     // RootNode
     ZoCoreRootNode GetRootNodeType() const override { return enclosureType_; }

@@ -86,6 +86,24 @@ public:
     // direction; a channel whose signal map differs in size from the VM's
     // signals or that is not valid itself; a local preset that is not valid.
     bool AssertValid() const override;
+    // How far another node agrees with this VM: a score 0-100, flag bits and
+    // one ZoModelError per difference in errors (the texts start
+    // "VirtualMatrix Comparison: "). A VM with a signal without matrix and
+    // another kind of node answer 0; other numbers, widths or participant counts and
+    // incompatible signal-matrix associations answer a fixed low score at
+    // once. The flags are left as found, several grades possibly set.
+    int Compare(const ConfigNode& other, ExceptionAccumulator& errors,
+                CompareFlags& flags) const override;
+    // The channel and local-preset parts of Compare: each adds its weights
+    // to total and what agrees to score, reports its own differences, and
+    // answers score * 100 / total (0 for no weight; the channels 0 at an
+    // incompatible channel).
+    static int CompareChannels(const VirtualMatrix& self, const VirtualMatrix& other,
+                               ExceptionAccumulator& errors, CompareFlags& flags, int& total,
+                               int& score);
+    static int CompareLocalPresets(const VirtualMatrix& self, const VirtualMatrix& other,
+                                   ExceptionAccumulator& errors, CompareFlags& flags, int& total,
+                                   int& score);
     // A VM holds no child nodes: adding hands the node back, removing
     // answers null and it shows no children (no bound nodes either).
     [[nodiscard]] std::unique_ptr<ConfigNode> AddChild(std::unique_ptr<ConfigNode> node) override;

@@ -73,6 +73,10 @@ void AbstractZoCoreBuilder::MapConnectors(std::uint32_t enclosure, ZCFNumbers co
 void AbstractZoCoreBuilder::MapDirection(std::uint32_t enclosure, ConnectorDirection direction,
                                          std::uint16_t slotSize, ZCFNumbers connectors,
                                          ZCFNumbers slots, ZCFMappingClass mapping) {
+    // No channel holds more connectors than there are 16-bit numbers.
+    if (!slots.empty() && connectors.size() > kMaxMappedConnectors / slots.size()) {
+        throw std::runtime_error(texts::kMappingTooLarge);
+    }
     std::vector<std::uint16_t> absolute;
     absolute.reserve(slots.size() * connectors.size());
     for (const std::uint16_t slot : slots) {

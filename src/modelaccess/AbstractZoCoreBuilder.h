@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,9 @@ namespace qv {
 // numbers of that channel. All other statements stay with the derived class.
 class AbstractZoCoreBuilder : public ZCFBuilder {
 public:
+    // The most connectors one participant line may expand to.
+    static constexpr std::size_t kMaxMappedConnectors = 65536;
+
     // How the connectors of a line spread over the channels of the block.
     // Numbers are 16-bit and wrap.
     class ConnectorMapping {
@@ -68,7 +72,8 @@ public:
     // absolute connectors are (slot - 1) x slot size + position, slot by slot;
     // each channel ch of the block then gets AddParticipant(ch, enclosure,
     // direction, its connectors), k being ch - first channel + 1. An
-    // unsupported class, and a block without channel numbers, throw
+    // unsupported class, a block without channel numbers, and a line of more
+    // than kMaxMappedConnectors connectors (connectors x slots), throw
     // std::runtime_error before any participant of that direction is added
     // (for both directions, before the outputs too).
     void MapConnectors(std::uint32_t enclosure, ZCFNumbers connectors, ZCFNumbers slots,

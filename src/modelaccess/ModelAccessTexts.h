@@ -24,6 +24,88 @@ inline constexpr const char* kTooManyErorrs = "Too many erorrs, aborting build p
 inline constexpr const char* kUnsupportedMappingClass = "unsupported mapping class requested";
 inline constexpr const char* kMappingWithoutChannels =
     "connector mapping requested for an empty channel list";
+// A participant line whose connectors and slots make more connectors than
+// any channel can hold.
+inline constexpr const char* kMappingTooLarge =
+    "connector mapping requested for more connectors than a channel can hold";
+
+// The core builder. Addresses are written as "0x" and at least six
+// lower-case hexadecimal digits.
+inline constexpr const char* kInvalidBindAddress =
+    "Given address: {}, is not a valid Enclosure address for Add Bind Target.";
+inline constexpr const char* kParticipantAddressNotFound =
+    "The given address {}, was not found in the list. Could not build Participants.";
+// A participant's connectors beyond what its channel can serve: channel,
+// enclosure, the count given, the count taken.
+inline constexpr const char* kTooManyParticipantConnectors =
+    "Channel {} of {} lists {} connectors; only the first {} are taken.";
+inline constexpr const char* kConstituentVMMissing =
+    "Could not add constituent VM {} to MetaVM... constituent VM does not exist.";
+// "The signal <name>" or "The enclosure <name or address>", then this.
+inline constexpr const char* kSignalSetTargetMissing =
+    "{} does not exist. Could not add it to the Vitual Matrix.";
+inline constexpr const char* kTheSignal = "The signal {}";
+inline constexpr const char* kTheEnclosure = "The enclosure {}";
+inline constexpr const char* kSignalExists = "A signal named {} already exists.";
+inline constexpr const char* kSignalNotValid = "The signal {}, failed the test for validity.";
+inline constexpr const char* kInputSlotSizeDefault =
+    "GetInputSlotSize was given invalid address of {}. Returning a default 16.";
+inline constexpr const char* kOutputSlotSizeDefault =
+    "GetOutputSlotSize was given invalid address of {}. Returning a default of 16.";
+
+// The bindable-node and meta-VM sub-builders. {} is a node's name.
+inline constexpr const char* kNodeNotValid = "{} did not pass the Validity test.";
+// What stands for the node's name when a device statement arrives while no
+// device or enclosure is under construction.
+inline constexpr const char* kNoBindableNode = "<no bindable node>";
+inline constexpr const char* kBindFailed = "{} failed to register the bind target {}";
+inline constexpr const char* kNothingToBind =
+    "There is no BindableNode under construction to bind with {}";
+inline constexpr const char* kPasswordOnEnclosure = "Attempt to set a password to an enclosure.";
+inline constexpr const char* kPasswordFailed = "There was a failure to set the password for {}";
+// A password statement with fewer than five digits: the controller's name.
+inline constexpr const char* kPasswordTooShort =
+    "The password for {} needs five digits; it was left as it was.";
+inline constexpr const char* kNoPasswordSupport = "This controller does not support a password {}";
+inline constexpr const char* kKeyMappingOnEnclosure =
+    "Attempt to set a key mapping to an enclosure.";
+inline constexpr const char* kKeyMappingFailed =
+    "There was a failure to set the key mapping for {}";
+inline constexpr const char* kNoKeyRemapping = "This controller does not support key remappings {}";
+// A button binding for a key the controller does not have: key, name.
+inline constexpr const char* kKeyOutOfRange = "Button {} is out of range for {}";
+// Slot number, enclosure name.
+inline constexpr const char* kIOSlotOutOfRange = "IO Slot {} is out of range for {}";
+inline constexpr const char* kCPUSlotOutOfRange = "CPU slot {} is out of range for {}";
+inline constexpr const char* kBoardOnBindable = "Attempting to insert a board on the bindable {}";
+inline constexpr const char* kCPUBoardOnBindable =
+    "Attempting to insert a cpu board on the bindable {}";
+inline constexpr const char* kInputSlotSizeOnBindable =
+    "Attempt to set Input slot size on the bindable {}";
+inline constexpr const char* kOutputSlotSizeOnBindable =
+    "Attempt to set Output slot size on the bindable {}";
+inline constexpr const char* kPortInvalid = "Port number: {} is invalid.";
+inline constexpr const char* kNoSerialPort = "The bindable node {} ,does not have a serial port.";
+// Port number, enclosure name.
+inline constexpr const char* kUnrecognizedSetFlag =
+    "Attempted to set an unrecognized flag value on serial port {}, enclosure: {}";
+inline constexpr const char* kUnrecognizedClearFlag =
+    "Attempted to clear an unrecognized flag value on serial port {}, enclosure: {}";
+inline constexpr const char* kTopologyOnBindable = "Cannot add topology to the Bindable node {}";
+inline constexpr const char* kTopologyNotBraidway =
+    "Cannot add slit topology to {} because it does support braidway topology.";
+inline constexpr const char* kNotBraidWayFactory =
+    "trying to create user defined matrices with a non BraidWayMatrixFactory";
+inline constexpr const char* kReplicatedMatricesFailed =
+    "unable to create torvane replicated matrices";
+inline constexpr const char* kSplitMatricesFailed =
+    "unable to create torvane non-replicated matrices";
+inline constexpr const char* kMonitorOnEnclosure =
+    "Attempt to set a channel monitor to an enclosure.";
+inline constexpr const char* kNoMonitorSupport =
+    "This bindable node does not support channel monitoring {}";
+inline constexpr const char* kMonitorFailed =
+    "There was a failure to set the monitor destination for {}";
 
 // The virtual-matrix sub-builder: the matrix number.
 inline constexpr const char* kMatrixDoesNotExist = "Matrix {} does not exist.";
@@ -66,6 +148,24 @@ inline constexpr const char* kGeneratedSignalName = "{} {} {}";
 inline constexpr const char* kNoMatrixFactory = "Cannot get handle to Matrix Factory";
 inline constexpr const char* kDeleteTargetNotFound =
     "target node for delete not found on node list";
+
+// --- Comparing models and forging addresses -------------------------------------
+
+inline constexpr const char* kSourceModelEmpty = "Source model is empty! ";
+inline constexpr const char* kTargetModelEmpty = "Target model is empty! ";
+// {} is the node kind's name (ZoModel::NodeKindName).
+inline constexpr const char* kNoOneToOneMapping = "Unable to generate a 1:1 mapping of {} elements.";
+// {} is the name of the node without counterpart.
+inline constexpr const char* kExtraInSource = "1:1 Mapping {} - extra element in source model";
+inline constexpr const char* kExtraInTarget = "1:1 Mapping {} - extra element in target model";
+inline constexpr const char* kUnknownAnalysisError = "Unknown Error during Analysis";
+inline constexpr const char* kNodesDeletedByForging =
+    "Nodes deleted from model during special forgeIDs process.  Saving file will cause "
+    "permanent loss of original configuration.";
+// The reference path that asks for the live system.
+inline constexpr const char* kLiveSystemReference = "None";
+// Asking for the live system without a device link.
+inline constexpr const char* kNoValidLinkLayer = "Please configure a valid link layer.";
 
 }  // namespace qv::texts
 

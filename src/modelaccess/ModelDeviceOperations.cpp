@@ -21,6 +21,8 @@ ModelDeviceOperations& GetModelDeviceOperations() {
     return *operations;
 }
 
+bool HasModelDeviceOperations() { return Installed() != nullptr; }
+
 std::unique_ptr<ModelDeviceOperations> InstallModelDeviceOperations(
     std::unique_ptr<ModelDeviceOperations> operations) {
     return std::exchange(Installed(), std::move(operations));

@@ -34,6 +34,8 @@ public:
 
 // The operations in force. Raises QvCodingError when none are installed.
 ModelDeviceOperations& GetModelDeviceOperations();
+// Whether start-up installed operations (without them no device link exists).
+bool HasModelDeviceOperations();
 // Installs operations (null uninstalls) and hands back the previous ones.
 std::unique_ptr<ModelDeviceOperations> InstallModelDeviceOperations(
     std::unique_ptr<ModelDeviceOperations> operations);

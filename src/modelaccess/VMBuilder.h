@@ -145,8 +145,10 @@ private:
                    bool input, std::uint16_t connector, std::size_t position,
                    std::size_t signalCount);
     // After a participant call: once every channel of the block has had its
-    // call for the statement, the next statement serves the following signals.
-    void CountParticipantCall(std::size_t connectorCount);
+    // call for the statement (in a block of both directions, a call per
+    // direction when they come one at a time), the next statement serves the
+    // following signals.
+    void CountParticipantCall(ConnectorDirection direction, std::size_t connectorCount);
     // The local preset that switch and disconnect statements extend; reports
     // the text when there is none.
     LocalPreset* CurrentPreset(const char* undefinedText);

@@ -66,12 +66,17 @@ bool VMBuilder::BuildParticipant(std::uint16_t channel, Enclosure* enclosure,
     }
     // A refused call still takes its place in the statement: the signals its
     // connectors stood for are passed over, not served by the next statement.
-    CountParticipantCall(connectors.size());
+    CountParticipantCall(direction, connectors.size());
     return began;
 }
 
-void VMBuilder::CountParticipantCall(std::size_t connectorCount) {
-    if (participantCalls_ != channelNumbers_.size()) return;
+void VMBuilder::CountParticipantCall(ConnectorDirection direction, std::size_t connectorCount) {
+    // A statement of a block of both directions that comes one direction at
+    // a time (the connector mapping's inputs, then its outputs) makes two
+    // calls per channel, and both directions serve the same signals.
+    const bool oneWayAtATime =
+        channelDirection_ == ConnectorDirection_Both && direction != ConnectorDirection_Both;
+    if (participantCalls_ != channelNumbers_.size() * (oneWayAtATime ? 2 : 1)) return;
     signalBase_ += connectorCount;
     participantCalls_ = 0;
 }

@@ -157,20 +157,6 @@ bool ZoModel::Reboot(ExceptionAccumulator& errors, QvProgress& progress, const N
     return GetModelDeviceOperations().Reboot(*this, errors, progress, nodes);
 }
 
-// --- Comparison ----------------------------------------------------------------
-// It lives with the comparison, which is not part of the model yet; until then
-// asking for it is a coding error. The acceptance checks are in
-// ZoModelAcceptance.cpp.
-
-CompareFlags ZoModel::Compare(AbstractZoModel& /*other*/, ExceptionAccumulator& /*errors*/) {
-    throw QvCodingError(QV_LOC(kFile));
-}
-
-CompareFlags ZoModel::CompareNodes(AbstractZoModel& /*other*/, ExceptionAccumulator& /*errors*/,
-                                   ConfigNodeType /*type*/) {
-    throw QvCodingError(QV_LOC(kFile));
-}
-
 // --- Node registry -----------------------------------------------------------
 
 ConfigNode* ZoModel::GetNode(std::uint32_t id) const {

@@ -6,6 +6,7 @@
 
 #include "modelaccess/AbstractZoModel.h"
 #include "modelaccess/ModelNodeSet.h"
+#include "modelaccess/NodeMapping.h"
 
 namespace qv {
 
@@ -88,6 +89,56 @@ public:
     bool Reboot(ExceptionAccumulator& errors, QvProgress& progress,
                 const NodeList* nodes = nullptr);
 
+    // --- Comparison (ModelComparison.cpp) -------------------------------------
+    // This model is the source, the other the target. The answers are
+    // normalised (NormalizeCompareFlags) unless said otherwise.
+    //
+    // As CompareNodes for the nodes of one root-node kind, but without the
+    // messages of the model: a failed mapping answers bit 0 added to the
+    // count bits, unmatched nodes only set their count bit, and an error of
+    // a node's comparison passes to the caller.
+    CompareFlags CompareByRootKind(AbstractZoModel& other, ExceptionAccumulator& errors,
+                                   ZoCoreRootNode kind);
+    // The node of each model that carries the address compares itself with
+    // the other's; bit 0 alone when either model has none.
+    CompareFlags CompareByAddress(const ZoModel& other, ExceptionAccumulator& errors,
+                                  std::uint32_t address);
+    // Pairs the nodes of two lists one to one by their comparison scores, in
+    // three passes: from the source side, then from the target side, each
+    // pairing only a unique best score above 0; then from the source side
+    // again, the first best above 0 winning. The mapping succeeds when it
+    // holds as many pairs as the shorter list has nodes (none when either
+    // list is empty); then the unpaired nodes of the longer list are added
+    // alone. A failed mapping holds its pairs and every unpaired node alone.
+    // The trial comparisons report nothing; each pair is compared at most
+    // once. An error raised by a node's comparison passes to the caller.
+    static bool MapOneToOne(NodeMapping& mapping, const NodeList& source, const NodeList& target);
+    // Makes a flag set of a model comparison consistent: Inclusion with
+    // Extension becomes TypeQuantified, Superset with Subset becomes
+    // Incompatible alone, only the worst of the grades 0, 11, 10, 3, 2 stays,
+    // and Identical only when neither a grade nor Superset or Subset is set.
+    static void NormalizeCompareFlags(CompareFlags& flags);
+    // The name of a node type in the comparison's messages ("Enclosure",
+    // "VM", "DSR VM", ...); "Configuration" for a type without one.
+    static const char* NodeKindName(ConfigNodeType type);
+
+    // --- Forging addresses (AddressForging.cpp) -------------------------------
+    // Gives the enclosures (and, with includeDevices, the controllers and
+    // bindable devices) of this model the network addresses of their
+    // counterparts in a reference model: the configuration file at the path
+    // (through the installed ModelLoader), or the live system for "None"
+    // (discovered through the installed device operations; without them the
+    // link error "Please configure a valid link layer." leaves the call).
+    // Without includeDevices the controllers and bindable devices are deleted
+    // instead, and a warning says so. False, with the reasons in errors, when
+    // the reference cannot be built or a node type of this model does not map
+    // onto it one to one; the types forged before then keep their addresses.
+    bool ForgeIDs(QvProgress& progress, ExceptionAccumulator& errors,
+                  const std::string& referencePath, bool includeDevices);
+    // The same from a reference model that the caller built and keeps:
+    // enclosures, controllers and bindable devices, nothing deleted.
+    bool CompareAndMap(ExceptionAccumulator& errors, AbstractZoModel& reference);
+
     // --- AbstractZoModel -------------------------------------------------------
     bool Discover(QvProgress& progress, ExceptionAccumulator& errors) override;
     bool AssertValid() const override;
@@ -150,6 +201,16 @@ private:
     VirtualMatrix* FindVMByNumber(std::uint16_t number) const;
     // Every meta VM of the model drops the VM from its constituents.
     void DetachFromMetaVMs(VirtualMatrix& vm) const;
+    // Whether the comparison of one node type, made for forging, lets the
+    // forging go on; errorsBefore is the count of rating-2 errors before the
+    // forging began.
+    static bool Accepts(CompareFlags flags, const ExceptionAccumulator& errors, int errorsBefore);
+    // Maps the nodes of the type onto the reference's and gives each mapped
+    // node its counterpart's address; false when the mapping fails.
+    bool Forge(AbstractZoModel& reference, ConfigNodeType type) const;
+    // Takes every controller and bindable device out of the model and deletes
+    // it (state flag 0).
+    void DeleteDevices();
 
     std::uint8_t stateFlag_ = 0;
     ModelNodeSet nodes_;

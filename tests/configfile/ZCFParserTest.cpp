@@ -101,6 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "declare rn32 'R' 0x1 end declare declare sixteenW S 0x7fffffff end declare",
                       {"Declare(28, 0x00000001, 'R', null)", "End()",
                        "Declare(15, 0x7fffffff, 'S', null)", "End()"}},
+        // What the writer gives an empty name, description or serial number
+        // reads back as the empty text; an absent description stays absent.
+        StatementCase{"EmptyQuotedTexts",
+                      "declare torvane '' \"\" 0x1\nserial number = \"\"\nend declare\n"
+                      "signal '' = video\ndefine '' 2\nsignal set = ''\n"
+                      "input '' \"\" 1\nlocal preset '' \"\" 1\nend define\n"
+                      "declare lm32Controller P 0x3\nbinding = ''\nmonitor '' input 1\n"
+                      "end declare",
+                      {"Declare(1, 0x00000001, '', '')", "SetSerialNumber('')", "End()",
+                       "DefineSignal(1, '', null)", "Declare(34, 0x00000002, '', null)",
+                       "AddSignalSet('')", "BeginChannel(0, [1], '', '')",
+                       "BeginLocalPreset(1, '', '')", "End()",
+                       "Declare(28, 0x00000003, 'P', null)", "AddBinding(0x00000001)",
+                       "SetMonitor(0, 0, 2, 1)", "End()"}},
         StatementCase{"DeclareMatrixReadsBackAsTheTableWord",
                       "declare matrix 'M' 0x2c\nend declare",
                       {"Declare(1, 0x0000002c, 'M', null)", "End()"}},
@@ -277,7 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EndOfInputInsideABlock", "declare torvane T 0x1\n  display = 1\n",
                   "line 3: '': syntax error"},
         ErrorCase{"UnterminatedName", "declare torvane 'T1", "line 1: '': syntax error"},
-        ErrorCase{"EmptyQuotedName", "declare torvane '' 0x1", "line 1: ''': syntax error"},
+        ErrorCase{"EmptyBareName", "declare torvane 0x1", "line 1: '0x1': syntax error"},
+        ErrorCase{"QuoteOfTheOtherKindDoesNotClose", "declare torvane 'T\" 0x1",
+                  "line 1: '': syntax error"},
         ErrorCase{"WrongBlockEnd", "declare torvane T 0x1 end define",
                   "line 1: 'define': syntax error"},
         ErrorCase{"NulByte", "signal S\0 = video"s, "line 1: '\\0': syntax error"},

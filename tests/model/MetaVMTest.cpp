@@ -636,7 +636,10 @@ TEST_F(MetaVMTest, AGapOnOneSideIsAnIncompatibleConstituent) {
     ASSERT_TRUE(a.AddConstituent(0, Stage("M", &m1, 4, 2)));
     ASSERT_TRUE(a.AddConstituent(2, Stage("S", &m2, 4, 2)));
     Looping_VM b(7, "B", "B");
-    ASSERT_TRUE(b.AddConstituent(0, Stage("M", &m1, 4, 2)));
+    // The same VM as A's first constituent, number included.
+    VirtualMatrix* master = Stage("M", &m1, 4, 2);
+    master->SetNumber(a.GetConstituent(0)->GetNumber());
+    ASSERT_TRUE(b.AddConstituent(0, master));
     ASSERT_TRUE(b.AddConstituent(1, Stage("S", &m2, 4, 2)));
     ASSERT_TRUE(a.AssertValid());
 

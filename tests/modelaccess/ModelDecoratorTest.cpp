@@ -192,9 +192,13 @@ TEST_F(PopulatedModel, DestroyingADecoratorLeavesTheModelWhole) {
 TEST_F(PopulatedModel, WhatTheModelRaisesPassesThrough) {
     PlainDecorator decorator(model);
     ExceptionAccumulator errors;
-    // Comparison is not part of the model yet.
-    EXPECT_THROW(decorator.Compare(model, errors), QvCodingError);
-    EXPECT_THROW(decorator.CompareNodes(model, errors, ConfigNodeType_Enclosure), QvCodingError);
+    // The comparisons answer what the model answers.
+    ExceptionAccumulator compared;
+    ExceptionAccumulator direct;
+    EXPECT_EQ(decorator.Compare(model, compared), model.Compare(model, direct));
+    EXPECT_EQ(decorator.CompareNodes(model, compared, ConfigNodeType_Enclosure),
+              model.CompareNodes(model, direct, ConfigNodeType_Enclosure));
+    EXPECT_EQ(compared.Count(), direct.Count());
     // The acceptance checks answer as the model does.
     for (const char* name : {"ABC", "A=B", "Studio"}) {
         EXPECT_EQ(decorator.ValidateAbbreviations(name), model.ValidateAbbreviations(name)) << name;

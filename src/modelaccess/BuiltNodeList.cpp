@@ -1,0 +1,109 @@
+#include "modelaccess/BuiltNodeList.h"
+
+#include <utility>
+
+#include "model/BindTarget.h"
+#include "model/ConfigNode.h"
+#include "model/Enclosure.h"
+#include "model/VirtualMatrix.h"
+#include "model/ZoSignal.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+
+BuiltNodeList::BuiltNodeList() = default;
+
+BuiltNodeList::~BuiltNodeList() {
+    while (!entries_.empty()) entries_.pop_back();
+}
+
+void BuiltNodeList::PushBack(std::unique_ptr<ConfigNode> node) {
+    if (!node) return;
+    ConfigNode& added = *node;
+    entries_.push_back(Entry{&added, std::move(node)});
+    Index(added);
+}
+
+void BuiltNodeList::PushBackSignal(ZoSignal& signal) {
+    entries_.push_back(Entry{&signal, nullptr});
+    signals_.try_emplace(signal.GetName(), &signal);
+}
+
+void BuiltNodeList::PushFrontSignal(ZoSignal& signal) {
+    entries_.push_front(Entry{&signal, nullptr});
+    // Now the first of its name.
+    signals_.insert_or_assign(signal.GetName(), &signal);
+}
+
+void BuiltNodeList::Index(ConfigNode& node) {
+    switch (node.GetNodeType()) {
+        case ConfigNodeType_Enclosure:
+            if (auto* enclosure = dynamic_cast<Enclosure*>(&node)) {
+                enclosures_.try_emplace(enclosure->GetName(), enclosure);
+                bindTargets_.try_emplace(enclosure->GetQvNetID(), enclosure);
+            }
+            break;
+        case ConfigNodeType_VirtualMatrix:
+            if (auto* vm = dynamic_cast<VirtualMatrix*>(&node)) {
+                virtualMatrices_.try_emplace(vm->GetName(), vm);
+                bindTargets_.try_emplace(vm->GetQvNetID(), vm);
+            }
+            break;
+        case ConfigNodeType_Signal:
+            if (auto* signal = dynamic_cast<ZoSignal*>(&node)) {
+                signals_.try_emplace(signal->GetName(), signal);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+std::vector<ConfigNode*> BuiltNodeList::Nodes() const {
+    std::vector<ConfigNode*> nodes;
+    nodes.reserve(entries_.size());
+    for (const Entry& entry : entries_) nodes.push_back(entry.node);
+    return nodes;
+}
+
+BindTarget* BuiltNodeList::FindBindTarget(std::uint32_t id) const {
+    const auto it = bindTargets_.find(id);
+    return it == bindTargets_.end() ? nullptr : it->second;
+}
+
+Enclosure* BuiltNodeList::FindEnclosure(std::uint32_t id) const {
+    return dynamic_cast<Enclosure*>(FindBindTarget(id));
+}
+
+template <class Node>
+Node* BuiltNodeList::Find(const NameIndex<Node>& index, std::string_view name) {
+    const auto it = index.find(name);
+    return it == index.end() ? nullptr : it->second;
+}
+
+ZoSignal* BuiltNodeList::FindSignal(std::string_view name) const { return Find(signals_, name); }
+
+Enclosure* BuiltNodeList::FindEnclosure(std::string_view name) const {
+    return Find(enclosures_, name);
+}
+
+VirtualMatrix* BuiltNodeList::FindVirtualMatrix(std::string_view name) const {
+    return Find(virtualMatrices_, name);
+}
+
+void BuiltNodeList::MoveInto(ZoModel& model) {
+    for (Entry& entry : entries_) {
+        if (entry.owned) {
+            model.InsertNode(std::move(entry.owned));
+        } else if (auto* signal = dynamic_cast<ZoSignal*>(entry.node)) {
+            model.InsertSignal(*signal);
+        }
+    }
+    entries_.clear();
+    bindTargets_.clear();
+    signals_.clear();
+    enclosures_.clear();
+    virtualMatrices_.clear();
+}
+
+}  // namespace qv

@@ -1,0 +1,94 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace qv {
+
+class BindTarget;
+class ConfigNode;
+class Enclosure;
+class VirtualMatrix;
+class ZoModel;
+class ZoSignal;
+
+// The top-level nodes a build has finished, in list order: signals,
+// enclosures, controllers, accessories, virtual matrices and meta VMs, as the
+// core builder appends them (and puts generated signals in front). The list
+// owns every node but the signals, which belong to the signal catalogue; at
+// the end of a build the nodes go to a model (MoveInto).
+//
+// The lookups answer the first match in list order, as a walk from the front
+// would, from indexes kept as nodes arrive, so a build of many nodes never
+// searches the list. Names and addresses of listed nodes must not change
+// while they are listed (nothing in a build changes them).
+class BuiltNodeList {
+public:
+    BuiltNodeList();
+    // Deletes the owned nodes, the last first (a node refers only to nodes
+    // listed before it).
+    ~BuiltNodeList();
+    BuiltNodeList(const BuiltNodeList&) = delete;
+    BuiltNodeList& operator=(const BuiltNodeList&) = delete;
+
+    // Appends the node and takes it over. A signal must come through the
+    // signal operations; a null node is ignored.
+    void PushBack(std::unique_ptr<ConfigNode> node);
+    // Refers to a signal of the catalogue, at the end or at the front.
+    void PushBackSignal(ZoSignal& signal);
+    void PushFrontSignal(ZoSignal& signal);
+
+    std::size_t Size() const { return entries_.size(); }
+    bool IsEmpty() const { return entries_.empty(); }
+    // The nodes in list order.
+    std::vector<ConfigNode*> Nodes() const;
+
+    // The first enclosure or virtual matrix whose QvNet ID is the id (a VM
+    // answers 0x80000000 plus its number); null when none.
+    BindTarget* FindBindTarget(std::uint32_t id) const;
+    // The first enclosure with that QvNet ID; null when none (also when the
+    // first bind target of the id is a virtual matrix).
+    Enclosure* FindEnclosure(std::uint32_t id) const;
+    // The first signal, enclosure, virtual matrix of the name (exact,
+    // case-sensitive); null when none.
+    ZoSignal* FindSignal(std::string_view name) const;
+    Enclosure* FindEnclosure(std::string_view name) const;
+    VirtualMatrix* FindVirtualMatrix(std::string_view name) const;
+
+    // Hands every node, in list order, to the model (signals by reference)
+    // and empties the list.
+    void MoveInto(ZoModel& model);
+
+private:
+    struct Entry {
+        ConfigNode* node = nullptr;
+        std::unique_ptr<ConfigNode> owned;  // null for a signal
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    template <class Node>
+    using NameIndex = std::unordered_map<std::string, Node*, NameHash, std::equal_to<>>;
+
+    template <class Node>
+    static Node* Find(const NameIndex<Node>& index, std::string_view name);
+    void Index(ConfigNode& node);
+
+    std::deque<Entry> entries_;
+    // Each index keeps the first node of a key in list order.
+    std::unordered_map<std::uint32_t, BindTarget*> bindTargets_;
+    NameIndex<ZoSignal> signals_;
+    NameIndex<Enclosure> enclosures_;
+    NameIndex<VirtualMatrix> virtualMatrices_;
+};
+
+}  // namespace qv

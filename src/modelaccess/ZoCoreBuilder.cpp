@@ -1,0 +1,404 @@
+#include "modelaccess/ZoCoreBuilder.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "foundation/TextHelpers.h"
+#include "hwdb/SignalCatalogue.h"
+#include "model/BindTarget.h"
+#include "model/Enclosure.h"
+#include "model/MetaVM.h"
+#include "model/VirtualMatrix.h"
+#include "model/ZoSignal.h"
+#include "modelaccess/BuiltNodeList.h"
+#include "modelaccess/ModelAccessTexts.h"
+
+namespace qv {
+namespace {
+
+constexpr std::uint16_t kDefaultSlotSize = 16;
+
+bool IsBindableKind(ZoCoreRootNode kind) {
+    return (kind >= ZoCoreRootNode_Matrix && kind <= ZoCoreRootNode_QRD12) &&
+           kind != ZoCoreRootNode_128Key_TqController;
+}
+
+std::string Text(ZCFText text) { return text ? std::string(*text) : std::string(); }
+
+}  // namespace
+
+ZoCoreBuilder::ZoCoreBuilder(BuiltNodeList& nodes, ExceptionAccumulator& errors, bool genericBoards)
+    : nodes_(nodes),
+      errors_(errors),
+      bindable_(errors, genericBoards),
+      vm_(errors),
+      metaVM_(errors) {}
+
+ZoCoreBuilder::~ZoCoreBuilder() = default;
+
+// --- Lookups ------------------------------------------------------------------------------
+
+BindTarget* ZoCoreBuilder::FindBindTarget(std::uint32_t id) const {
+    return nodes_.FindBindTarget(id);
+}
+
+ZoSignal* ZoCoreBuilder::FindSignal(std::string_view name) const { return nodes_.FindSignal(name); }
+
+// --- Declarations and their end ------------------------------------------------------------
+
+void ZoCoreBuilder::Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
+                            ZCFText description) {
+    if (IsBindableKind(kind)) {
+        state_ = CoreBuilderState_Bindable;
+        bindable_.Create(kind, address, name, description);
+    } else if (kind == ZoCoreRootNode_VirtualMatrix) {
+        state_ = CoreBuilderState_VirtualMatrix;
+        vm_.Declare(static_cast<std::uint16_t>(address), std::string(name), Text(description));
+    } else if (kind == ZoCoreRootNode_MSRVM || kind == ZoCoreRootNode_LoopingVM) {
+        state_ = CoreBuilderState_MetaVM;
+        metaVM_.Declare(kind, static_cast<std::uint16_t>(address), name, description);
+    }
+}
+
+bool ZoCoreBuilder::End() {
+    std::unique_ptr<ConfigNode> node;
+    switch (state_) {
+        case CoreBuilderState_Bindable:
+            node = bindable_.Finish();
+            break;
+        case CoreBuilderState_VirtualMatrix:
+            node = vm_.Finish();
+            if (signalsCreated_) {
+                signalsCreated_ = false;
+                for (ZoSignal* signal : vm_.HandOverGeneratedSignals(SignalCatalogue::Instance())) {
+                    nodes_.PushFrontSignal(*signal);
+                }
+            }
+            break;
+        case CoreBuilderState_MetaVM:
+            node = metaVM_.Finish();
+            break;
+        default:
+            break;
+    }
+    nodes_.PushBack(std::move(node));
+    state_ = CoreBuilderState_Idle;
+    return true;
+}
+
+// --- Device statements ------------------------------------------------------------------------
+
+void ZoCoreBuilder::SetPassword(std::uint16_t /*index*/, ZCFNumbers digits,
+                                std::int32_t /*reserved*/) {
+    bindable_.SetPassword(digits);
+}
+
+void ZoCoreBuilder::SetInputSlotSize(std::uint16_t size) { bindable_.SetInputSlotSize(size); }
+
+void ZoCoreBuilder::SetOutputSlotSize(std::uint16_t size) { bindable_.SetOutputSlotSize(size); }
+
+void ZoCoreBuilder::AddBinding(std::uint32_t target) {
+    if (BindTarget* found = FindBindTarget(target)) {
+        bindable_.Bind(*found);
+        return;
+    }
+    errors_.AddError(fmt::format(fmt::runtime(texts::kInvalidBindAddress), HexIdString(target)));
+    errors_.CheckLimit(texts::kTooManyErrorsNoStop);
+}
+
+void ZoCoreBuilder::BeginSerialPort(std::uint8_t port) { bindable_.BeginSerialPort(port); }
+
+void ZoCoreBuilder::SetBaud(std::uint32_t baud) { bindable_.SetBaud(baud); }
+
+void ZoCoreBuilder::SetControlClass(std::uint16_t controlClass) {
+    bindable_.SetControlClass(controlClass);
+}
+
+void ZoCoreBuilder::SetSerialMode(ZoCoreSerialMode mode) { bindable_.SetSerialMode(mode); }
+
+void ZoCoreBuilder::SetFlowControl(ZoCoreSerialFlow flow) { bindable_.SetFlowControl(flow); }
+
+void ZoCoreBuilder::SetSerialFlag(std::uint8_t flag) { bindable_.SetSerialFlag(flag); }
+
+void ZoCoreBuilder::ClearSerialFlag(std::uint8_t flag) { bindable_.ClearSerialFlag(flag); }
+
+void ZoCoreBuilder::BeginSizedTopology(ZCFTopologyKind /*kind*/, std::uint16_t /*a*/,
+                                       std::uint16_t /*b*/, std::uint16_t /*c*/,
+                                       std::uint16_t /*d*/, std::uint16_t /*e*/) {}
+
+void ZoCoreBuilder::BeginTopology(ZCFTopologyKind /*kind*/) {}
+
+void ZoCoreBuilder::SetTopologyBase() {}
+
+void ZoCoreBuilder::SetInternalTopology(std::uint16_t first, std::uint16_t second,
+                                        std::uint8_t replicate, std::uint8_t /*expandable*/) {
+    bindable_.SetInternalTopology(first, second, replicate);
+}
+
+void ZoCoreBuilder::AddFrontLink(std::uint16_t /*a*/, std::uint16_t /*b*/) {}
+
+void ZoCoreBuilder::AddBackLink(std::uint16_t /*a*/, std::uint16_t /*b*/) {}
+
+void ZoCoreBuilder::SetSerialNumber(std::string_view text) { bindable_.SetSerialNumber(text); }
+
+void ZoCoreBuilder::SetIOSlot(std::uint16_t slot, std::uint16_t boardId) {
+    bindable_.SetIOSlot(slot, boardId);
+}
+
+void ZoCoreBuilder::SetCPUSlot(std::uint16_t slot, std::uint16_t boardId) {
+    bindable_.SetCPUSlot(slot, boardId);
+}
+
+void ZoCoreBuilder::SetCenterSlot(std::uint16_t /*slot*/, std::uint16_t /*boardId*/) {}
+
+void ZoCoreBuilder::MapKey(ZoCoreKeyClass kind, std::uint16_t key, std::uint16_t value) {
+    bindable_.MapKey(kind, key, value);
+}
+
+void ZoCoreBuilder::SetMonitor(ConnectorDirection direction, std::uint16_t /*index*/,
+                               std::uint16_t vm, std::uint16_t channel) {
+    bindable_.SetMonitor(direction, vm, channel);
+}
+
+void ZoCoreBuilder::BindButtonMacro(std::uint16_t button, std::uint16_t macro) {
+    bindable_.BindButtonMacro(button, macro);
+}
+
+void ZoCoreBuilder::BindButtonPreset(std::uint16_t button, std::uint16_t preset) {
+    bindable_.BindButtonPreset(button, preset);
+}
+
+void ZoCoreBuilder::BindButtonVMPreset(std::uint16_t button, std::uint16_t vm,
+                                       std::uint8_t /*modifier*/, std::uint16_t preset) {
+    bindable_.BindButtonVMPreset(button, vm, preset);
+}
+
+void ZoCoreBuilder::BindButtonNop(std::uint16_t button) { bindable_.BindButtonNop(button); }
+
+void ZoCoreBuilder::BindButtonSwitch(ConnectorDirection direction, std::uint16_t button,
+                                     std::uint16_t vm, std::uint8_t /*modifier*/,
+                                     std::uint16_t channel) {
+    bindable_.BindButtonSwitch(direction, button, vm, channel);
+}
+
+void ZoCoreBuilder::SetVMBinding(std::uint16_t vm, std::uint8_t /*modifier*/) {
+    bindable_.SetVMBinding(vm);
+}
+
+void ZoCoreBuilder::SetProductType(std::int32_t productType) {
+    bindable_.SetProductType(productType);
+}
+
+void ZoCoreBuilder::SetEnclosureProductType(std::int32_t productType) {
+    bindable_.SetProductType(productType);
+}
+
+void ZoCoreBuilder::SetDisplay(std::uint16_t value) { bindable_.SetDisplay(value); }
+
+// --- VM statements -------------------------------------------------------------------------------
+
+void ZoCoreBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
+                                 ZCFText description) {
+    vm_.BeginChannel(direction, channels, Text(name), Text(description));
+}
+
+void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
+    std::vector<VirtualMatrix*> found;
+    for (const std::uint16_t number : vms) {
+        auto* vm =
+            dynamic_cast<VirtualMatrix*>(FindBindTarget(VirtualMatrix::kQvNetIdBase + number));
+        if (vm != nullptr) found.push_back(vm);
+    }
+    vm_.EndChannel(found);
+}
+
+void ZoCoreBuilder::BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) {
+    vm_.BeginLocalPreset(preset, name ? std::string(*name) : "None",
+                         description ? std::string(*description) : "None");
+}
+
+void ZoCoreBuilder::AddSwitch(std::uint16_t input, ZCFNumbers outputs) {
+    vm_.AddSwitch(input, outputs);
+}
+
+void ZoCoreBuilder::AddDisconnectInput(ZCFNumbers inputs) { vm_.AddInputDisconnect(inputs); }
+
+void ZoCoreBuilder::AddDisconnectOutput(ZCFNumbers outputs) { vm_.AddOutputDisconnect(outputs); }
+
+void ZoCoreBuilder::AddParticipant(std::uint16_t channel, std::uint32_t enclosure,
+                                   ConnectorDirection direction, ZCFNumbers connectors) {
+    Enclosure* found = nodes_.FindEnclosure(enclosure);
+    if (found == nullptr) {
+        errors_.AddError(
+            fmt::format(fmt::runtime(texts::kParticipantAddressNotFound), HexIdString(enclosure)));
+        errors_.CheckLimit(texts::kTooManyErrors);
+        return;
+    }
+    // A channel's connectors serve one signal each: a list longer than the
+    // VM's signals and the enclosure's connectors serves nothing more, and
+    // would only repeat the same findings, so the work per channel stays
+    // bounded whatever a line of the file expands to.
+    std::size_t bound = 0;
+    if (const VirtualMatrix* vm = vm_.GetVirtualMatrix()) {
+        const ConnectorDirection counted =
+            direction == ConnectorDirection_Input || direction == ConnectorDirection_Both
+                ? direction
+                : ConnectorDirection_Output;
+        const std::int32_t connectorCount = found->GetConnectorListLength(counted, 0);
+        bound = std::max<std::size_t>(vm->GetSignalCount(),
+                                      static_cast<std::size_t>(std::max(connectorCount, 1)));
+    }
+    if (bound != 0 && connectors.size() > bound) {
+        errors_.AddError(fmt::format(fmt::runtime(texts::kTooManyParticipantConnectors), channel,
+                                     found->GetName(), connectors.size(), bound));
+        errors_.CheckLimit(texts::kTooManyErrors);
+        connectors = connectors.first(bound);
+    }
+    if (vm_.BuildParticipant(channel, found, direction, connectors)) signalsCreated_ = true;
+}
+
+void ZoCoreBuilder::AddSubVM(std::uint16_t position, std::string_view vmName) {
+    if (VirtualMatrix* vm = nodes_.FindVirtualMatrix(vmName)) {
+        metaVM_.AddConstituent(position, *vm);
+        return;
+    }
+    errors_.AddError(fmt::format(fmt::runtime(texts::kConstituentVMMissing), vmName));
+    errors_.CheckLimit(texts::kTooManyErrors);
+}
+
+void ZoCoreBuilder::BeginPartition(std::uint8_t /*partition*/) {}
+
+void ZoCoreBuilder::AddPartitionInputs(std::uint32_t /*node*/, std::uint16_t /*first*/,
+                                       std::uint16_t /*last*/, std::uint16_t /*offset*/,
+                                       ZCFNumbers /*indices*/) {}
+
+void ZoCoreBuilder::AddPartitionOutputs(std::uint32_t /*node*/, std::uint16_t /*first*/,
+                                        std::uint16_t /*last*/, std::uint16_t /*offset*/,
+                                        ZCFNumbers /*indices*/) {}
+
+void ZoCoreBuilder::SetFlag(std::int32_t flagBit) { vm_.SetFlag(flagBit); }
+
+void ZoCoreBuilder::SetFlagOnNodes(std::int32_t flagBit, ZCFAddresses nodes) {
+    constexpr std::int32_t kSyncBit = 2;
+    if (flagBit != kSyncBit) {
+        vm_.SetFlag(flagBit);
+        return;
+    }
+    for (const std::uint32_t address : nodes) {
+        if (Enclosure* enclosure = nodes_.FindEnclosure(address)) vm_.AddSyncParticipant(enclosure);
+    }
+}
+
+void ZoCoreBuilder::SetMasterPriority(std::uint32_t enclosure, std::uint8_t priority) {
+    if (Enclosure* found = nodes_.FindEnclosure(enclosure)) vm_.SetMasterPriority(found, priority);
+}
+
+void ZoCoreBuilder::BeginMatrix(std::string_view name, const ZCFMatrixFlags& flags) {
+    vm_.SetMatrixFlags(name, flags);
+}
+
+// --- Signals -----------------------------------------------------------------------------------
+
+void ZoCoreBuilder::SignalSetError(const std::string& what) {
+    errors_.AddError(fmt::format(fmt::runtime(texts::kSignalSetTargetMissing), what));
+    errors_.CheckLimit(texts::kTooManyErrors);
+}
+
+void ZoCoreBuilder::AddSignalOnEnclosure(std::string_view signal, Enclosure* enclosure,
+                                         const std::string& enclosureText, std::uint16_t matrix) {
+    ZoSignal* found = FindSignal(signal);
+    if (found && enclosure) {
+        vm_.AddSignalOnMatrix(found, enclosure, matrix);
+    } else if (enclosure == nullptr) {
+        SignalSetError(fmt::format(fmt::runtime(texts::kTheEnclosure), enclosureText));
+    } else {
+        SignalSetError(fmt::format(fmt::runtime(texts::kTheSignal), signal));
+    }
+}
+
+void ZoCoreBuilder::AddSignalSetOnNamedEnclosure(std::string_view signal,
+                                                 std::string_view enclosure, std::uint16_t matrix) {
+    AddSignalOnEnclosure(signal, nodes_.FindEnclosure(enclosure), std::string(enclosure), matrix);
+}
+
+void ZoCoreBuilder::AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t enclosure,
+                                            std::uint16_t matrix) {
+    AddSignalOnEnclosure(signal, nodes_.FindEnclosure(enclosure), HexIdString(enclosure), matrix);
+}
+
+void ZoCoreBuilder::AddSignalSet(std::string_view signal) {
+    if (ZoSignal* found = FindSignal(signal)) {
+        vm_.AddSignal(found);
+        return;
+    }
+    SignalSetError(fmt::format(fmt::runtime(texts::kTheSignal), signal));
+}
+
+void ZoCoreBuilder::BeginAggregateSignal(std::string_view /*name*/, ZCFText /*description*/) {}
+
+void ZoCoreBuilder::AddAggregateComponent(std::string_view /*component*/) {}
+
+void ZoCoreBuilder::DefineSignal(ConnectorSignalType type, std::string_view name,
+                                 ZCFText description) {
+    if (FindSignal(name) != nullptr) {
+        errors_.AddError(fmt::format(fmt::runtime(texts::kSignalExists), name));
+        errors_.CheckLimit(texts::kTooManyErrorsNoStop);
+        return;
+    }
+    ZoSignal* signal = SignalCatalogue::Instance().AddTemporarySignal(
+        std::make_unique<ZoSignal>(std::string(name), Text(description), type));
+    state_ = CoreBuilderState_Signal;
+    if (!signal->AssertValid()) {
+        errors_.AddWarning(fmt::format(fmt::runtime(texts::kSignalNotValid), name));
+    }
+    nodes_.PushBackSignal(*signal);
+}
+
+// --- Slot sizes and the channel block -----------------------------------------------------------
+
+std::uint16_t ZoCoreBuilder::SlotSize(std::uint32_t enclosure, bool input) {
+    if (const Enclosure* found = nodes_.FindEnclosure(enclosure)) {
+        return static_cast<std::uint16_t>(input ? found->GetInputSlotSize()
+                                                : found->GetOutputSlotSize());
+    }
+    errors_.AddError(fmt::format(
+        fmt::runtime(input ? texts::kInputSlotSizeDefault : texts::kOutputSlotSizeDefault),
+        HexIdString(enclosure)));
+    errors_.CheckLimit(texts::kTooManyErrors);
+    return kDefaultSlotSize;
+}
+
+std::uint16_t ZoCoreBuilder::GetInputSlotSize(std::uint32_t enclosure) {
+    return SlotSize(enclosure, true);
+}
+
+std::uint16_t ZoCoreBuilder::GetOutputSlotSize(std::uint32_t enclosure) {
+    return SlotSize(enclosure, false);
+}
+
+ConnectorDirection ZoCoreBuilder::GetCurrentDirection() {
+    return state_ == CoreBuilderState_VirtualMatrix ? vm_.GetChannelDirection()
+                                                    : ConnectorDirection_None;
+}
+
+std::vector<std::uint16_t> ZoCoreBuilder::GetCurrentChannelNumbers() {
+    return vm_.GetChannelNumbers();
+}
+
+// --- Discovery ----------------------------------------------------------------------------------
+
+void ZoCoreBuilder::SetDeclaredVariant(std::uint16_t code) { bindable_.SetVariant(code); }
+
+void ZoCoreBuilder::SetDeclaredVersion(std::string_view text) {
+    if (!text.empty()) bindable_.SetVersion(text);
+}
+
+void ZoCoreBuilder::SetDiscoveredPresetMode(bool on, std::int32_t number) {
+    bindable_.SetPresetMode(on, number);
+}
+
+}  // namespace qv

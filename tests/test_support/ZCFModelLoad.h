@@ -1,0 +1,68 @@
+#pragma once
+// Builds a model from a configuration text in memory, the way opening a file
+// does (parser into the core builder, then the nodes into a model), for the
+// mutation pass and the fuzz target of the core builder. The hardware
+// database and the enclosure services must be in place.
+
+#include <cstddef>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "configfile/ZCFParser.h"
+#include "configfile/ZCFScanner.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
+#include "hwdb/SignalCatalogue.h"
+#include "modelaccess/BuiltNodeList.h"
+#include "modelaccess/ZoCoreBuilder.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv::test_support {
+
+// How a load ended.
+struct LoadOutcome {
+    bool modelMade = false;   // false: an error of the build ended it
+    std::string readerError;  // what() of a standard exception of the reader
+    std::string buildError;   // the text of the QvError that ended the build
+    std::size_t nodes = 0;    // the model's nodes
+    int errors = 0;           // the accumulator's entries
+};
+
+// Loads the text into a model and discards it again, with every signal the
+// load gave the catalogue.
+inline LoadOutcome LoadText(std::string_view text,
+                            std::size_t maxListLength = ZCFParser::kMaxListLength) {
+    LoadOutcome outcome;
+    {
+        ExceptionAccumulator errors;
+        BuiltNodeList nodes;
+        try {
+            ZoCoreBuilder builder(nodes, errors, false);
+            ZCFScanner scanner;
+            scanner.Bind(text);
+            scanner.SetLine(1);
+            ZCFParser parser(scanner, builder, maxListLength);
+            try {
+                parser.Parse();
+            } catch (const std::exception& e) {
+                outcome.readerError = e.what();
+            }
+        } catch (const QvException& e) {
+            outcome.buildError = e.GetText();
+        }
+        outcome.errors = errors.Count();
+        if (outcome.buildError.empty()) {
+            ZoModel model;
+            nodes.MoveInto(model);
+            model.SetStateFlag(1);
+            model.ClearTemporaryAddresses();
+            outcome.modelMade = true;
+            outcome.nodes = model.GetNodeCount();
+        }
+    }
+    SignalCatalogue::DestroyInstance();
+    return outcome;
+}
+
+}  // namespace qv::test_support
