@@ -279,13 +279,20 @@ StatusWord QvNetSession::WaitForAnswerData(std::uint8_t statusClass, std::uint16
     return status;
 }
 
+PktResult QvNetSession::SendAnswer(std::uint32_t destination, std::uint8_t domain,
+                                   std::uint8_t type, std::uint8_t statusClass,
+                                   std::uint16_t statusNumber, std::uint32_t tid,
+                                   const PacketBuffer* payload) {
+    IQvNetTxProtocol* tx = tx_.load();
+    if (tx == nullptr) return PktResult::NoLowerLink;
+    return tx->TxAnswer(destination, domain, type, statusClass, statusNumber, tid, payload);
+}
+
 PktResult QvNetSession::SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
                                        std::uint16_t statusNumber, std::uint32_t tid,
                                        const PacketBuffer* payload) {
-    IQvNetTxProtocol* tx = tx_.load();
-    if (tx == nullptr) return PktResult::NoLowerLink;
-    return tx->TxAnswer(destination, kPacketDomainCore, kCoreMessageAnswer, statusClass,
-                        statusNumber, tid, payload);
+    return SendAnswer(destination, kPacketDomainCore, kCoreMessageAnswer, statusClass,
+                      statusNumber, tid, payload);
 }
 
 }  // namespace qv

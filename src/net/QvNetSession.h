@@ -207,6 +207,10 @@ protected:
     // As WaitForAnswer; on success a non-empty payload replaces data.
     [[nodiscard]] StatusWord WaitForAnswerData(std::uint8_t statusClass, std::uint16_t statusNumber,
                                                std::vector<std::uint8_t>& data);
+    // An answer (kind 2) of a domain and message type to destination.
+    PktResult SendAnswer(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                         std::uint8_t statusClass, std::uint16_t statusNumber, std::uint32_t tid,
+                         const PacketBuffer* payload);
     // An answer of the core domain (type 65) to destination.
     PktResult SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
                              std::uint16_t statusNumber, std::uint32_t tid,
