@@ -66,7 +66,12 @@ std::vector<SimPacket> SimNetwork::Respond(const SimPacket& request) {
     std::vector<SimPacket> replies;
     {
         std::lock_guard lock(mutex_);
-        replies = ApplyFaults(request, Dispatch(request), delay);
+        replies = Dispatch(request);
+        // No device sends more than a packet holds.
+        for (SimPacket& r : replies) {
+            if (r.payload.size() > kSimMaxAnswerPayload) r.payload.resize(kSimMaxAnswerPayload);
+        }
+        replies = ApplyFaults(request, std::move(replies), delay);
     }
     // A slow device: the peer sends the replies late.
     if (delay.count() > 0) std::this_thread::sleep_for(delay);

@@ -70,8 +70,8 @@ struct SimFault {
         Oversized,         // answers are padded to the longest an answer can be
     };
     Kind kind = Kind::Drop;
-    std::optional<std::uint8_t> domain;
-    std::optional<std::uint8_t> code;
+    std::optional<std::uint8_t> domain = std::nullopt;
+    std::optional<std::uint8_t> code = std::nullopt;
     unsigned nth = 0;
     std::chrono::milliseconds delay{0};
     std::uint8_t statusClass = 2;
