@@ -164,8 +164,10 @@ void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
         }
         stored_ = true;
         (void)replyTaken_.timedwait(std::chrono::milliseconds::zero());  // a stale one
-        replyReady_.signal();
     }
+    // Signalled outside the reply lock, so that the requester it wakes finds
+    // the lock free.
+    replyReady_.signal();
     if (!replyTaken_.timedwait(timing_.replyHold)) return;
     // Nobody took it: it must not satisfy a later wait.
     std::lock_guard guard(replyLock_);

@@ -36,6 +36,14 @@ Values ReadValues(SimReader& in, std::size_t count) {
     return values;
 }
 
+std::tuple<std::uint8_t, std::uint16_t, std::uint16_t, std::uint16_t> SignalProcessingItem(
+    SimReader& in) {
+    const std::uint8_t kind = in.U8();
+    const std::uint16_t a = in.U16();
+    const std::uint16_t b = in.U16();
+    return {kind, a, b, in.U16()};
+}
+
 // The VM information answer from a 47-byte attribute record: its first 21
 // bytes and then the name.
 Bytes VMInfo(const Bytes& attributes) {
@@ -648,7 +656,7 @@ void AddMatrixHandlers(SimNetwork& network) {
         return rq.Info(35, out);
     });
     matrix(40, [](SimRequest& rq) {
-        const Bytes item = rq.in.Take(7);
+        const auto item = SignalProcessingItem(rq.in);
         const std::uint8_t shape = rq.in.U8();
         const Bytes bytes = rq.in.Take(std::size_t{shape / 32u} * (shape % 32u));
         if (rq.in.Short()) return BadPacket(rq);
@@ -658,7 +666,7 @@ void AddMatrixHandlers(SimNetwork& network) {
         return rq.Ack();
     });
     matrix(41, [](SimRequest& rq) {
-        const Bytes item = rq.in.Take(7);
+        const auto item = SignalProcessingItem(rq.in);
         const std::uint8_t shape = rq.in.U8();
         if (rq.in.Short()) return BadPacket(rq);
         Bytes stored = rq.node.store.signalProcessing[item];
@@ -666,7 +674,11 @@ void AddMatrixHandlers(SimNetwork& network) {
             stored = {shape};
             stored.resize(1 + std::size_t{shape / 32u} * (shape % 32u));
         }
-        Bytes out = item;
+        const auto [kind, a, b, c] = item;
+        Bytes out = {kind};
+        Put16(out, a);
+        Put16(out, b);
+        Put16(out, c);
         PutBytes(out, stored);
         return rq.Info(36, out);
     });

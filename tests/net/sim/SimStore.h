@@ -40,8 +40,9 @@ struct SimStore {
     // (slot, address) → byte.
     std::map<std::pair<std::uint8_t, std::uint16_t>, std::uint8_t> eeprom;
     bool fragmentationReporting = false;
-    // The 7 bytes of kind, a, b, c → shape byte and bytes.
-    std::map<Bytes, Bytes> signalProcessing;
+    // (kind, a, b, c) → shape byte and bytes.
+    std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint16_t, std::uint16_t>, Bytes>
+        signalProcessing;
     // (a, b, item) → the text the dynamic-discovery pieces wrote; the string
     // data reads answer it.
     std::map<std::tuple<std::uint8_t, std::uint8_t, std::uint16_t>, std::string> stringData;
