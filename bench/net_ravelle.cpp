@@ -2,11 +2,15 @@
 // on the loopback interface, next to a raw UDP exchange of the same bytes
 // with the same simulator in the same run: a 33-value link-table write (one
 // request, acknowledged) and a paged local-preset read of 40 pairs (four
-// requests: pages of 15, 15, 10 and the empty end). Prints the ratios.
+// requests: pages of 15, 15, 10 and the empty end). Prints the ratios, and
+// for each benchmark the context switches of the whole process (program,
+// its link's threads and the simulator) per request: thread hand-offs are
+// what a request costs beyond the raw exchange.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,6 +44,30 @@ constexpr std::size_t kLinkValues = 33;
 constexpr std::size_t kPresetPages = 4;
 // A bound on one raw exchange; loopback answers in microseconds.
 constexpr int kRawWaitMs = 1000;
+
+// Voluntary and involuntary context switches of the process so far.
+long ContextSwitches() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+// Counts the context switches of the benchmark's loop per request.
+class SwitchCounter {
+public:
+    explicit SwitchCounter(benchmark::State& state) : state_(state), start_(ContextSwitches()) {}
+    ~SwitchCounter() {
+        const auto requests = static_cast<double>(state_.items_processed());
+        if (requests > 0) {
+            state_.counters["switches_per_request"] =
+                static_cast<double>(ContextSwitches() - start_) / requests;
+        }
+    }
+
+private:
+    benchmark::State& state_;
+    long start_;
+};
 
 std::vector<std::uint16_t> LinkValues() {
     std::vector<std::uint16_t> v(kLinkValues);
@@ -155,6 +183,7 @@ void SessionLinkTableWrite(benchmark::State& state) {
     SessionStack stack;
     qv::QvNetRavelleSession session(kEnclosure, false, stack.manager.get());
     const auto values = LinkValues();
+    SwitchCounter switches(state);
     for (auto _ : state) {
         if (session.TxSetFrontLinkTableRequest(values) != qv::kStatusSuccess) {
             state.SkipWithError("link-table write failed");
@@ -170,6 +199,7 @@ void RawLinkTableWrite(benchmark::State& state) {
                                          static_cast<std::uint8_t>(kLinkValues), 0, 0};
     for (const std::uint16_t v : LinkValues()) Put16(payload, v);
     const auto request = MatrixRequest(qv::MatrixRequest_SetLinkTable, payload);
+    SwitchCounter switches(state);
     for (auto _ : state) {
         if (!stack.Exchange(request, kRawTid)) {
             state.SkipWithError("raw exchange failed");
@@ -183,6 +213,7 @@ void SessionPresetRead(benchmark::State& state) {
     SessionStack stack;
     qv::QvNetRavelleSession session(kEnclosure, false, stack.manager.get());
     std::array<qv::QvNetPresetPair, 64> pairs;
+    SwitchCounter switches(state);
     for (auto _ : state) {
         std::uint32_t count = 0;
         if (session.TxGetLocalPresetDefinitionRequest(kVM, kPreset, pairs, count) !=
@@ -205,6 +236,7 @@ void RawPresetRead(benchmark::State& state) {
         Put16(payload, offset);
         requests.push_back(MatrixRequest(qv::MatrixRequest_GetLocalPresetDefinition, payload));
     }
+    SwitchCounter switches(state);
     for (auto _ : state) {
         for (const auto& request : requests) {
             if (!stack.Exchange(request, kRawTid)) {

@@ -36,6 +36,13 @@ QvNetSession::QvNetSession(std::uint32_t destination, bool disabled,
 QvNetSession::~QvNetSession() { Deactivate(); }
 
 void QvNetSession::Deactivate() {
+    {
+        // A receive thread waiting to store a reply gives up: unbinding
+        // waits for the delivery in progress.
+        std::lock_guard guard(replyLock_);
+        closing_ = true;
+    }
+    replyTakenCv_.notify_all();
     if (!active_) return;
     activator_->DeactivateSession(*this);
     active_ = false;
@@ -143,8 +150,16 @@ void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
                               std::uint8_t statusClass, std::uint16_t statusNumber,
                               QvNetPayload payload) {
     {
-        std::lock_guard guard(replyLock_);
+        std::unique_lock guard(replyLock_);
         if (message.transactionId != record_.expectedTransactionId) return;
+        // The reply before is held for the requester until it takes it or its
+        // hold time ends; only then does this one take its place. The receive
+        // thread waits only then, not after every reply.
+        if (stored_) {
+            replyTakenCv_.wait_until(guard, storedAt_ + timing_.replyHold,
+                                     [&] { return !stored_ || closing_; });
+            if (closing_ || message.transactionId != record_.expectedTransactionId) return;
+        }
         QvNetReply& reply = record_.reply;
         reply.domain = message.domain;
         reply.kind = kind;
@@ -163,18 +178,11 @@ void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
             reply.length = static_cast<std::uint8_t>(n);
         }
         stored_ = true;
-        (void)replyTaken_.timedwait(std::chrono::milliseconds::zero());  // a stale one
+        storedAt_ = std::chrono::steady_clock::now();
     }
     // Signalled outside the reply lock, so that the requester it wakes finds
     // the lock free.
     replyReady_.signal();
-    if (!replyTaken_.timedwait(timing_.replyHold)) return;
-    // Nobody took it: it must not satisfy a later wait.
-    std::lock_guard guard(replyLock_);
-    if (stored_) {
-        stored_ = false;
-        (void)replyReady_.timedwait(std::chrono::milliseconds::zero());
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -196,6 +204,7 @@ void QvNetSession::PrepareRequest() {
     record_.expectedTransactionId = GetTransactionId();
     stored_ = false;
     (void)replyReady_.timedwait(std::chrono::milliseconds::zero());
+    replyTakenCv_.notify_all();
 }
 
 StatusWord QvNetSession::CheckSend(const PacketBuffer* payload, std::uint32_t room) const {
@@ -231,6 +240,10 @@ bool QvNetSession::TakeReply() {
         const bool timedOut = replyReady_.timedwait(std::max(left, std::chrono::milliseconds(0)));
         {
             std::lock_guard guard(replyLock_);
+            // A reply held past its hold time is nobody's any more.
+            if (stored_ && std::chrono::steady_clock::now() - storedAt_ > timing_.replyHold) {
+                stored_ = false;
+            }
             if (stored_) {
                 taken_ = record_.reply;
                 stored_ = false;
@@ -239,10 +252,10 @@ bool QvNetSession::TakeReply() {
             } else if (timedOut) {
                 return false;
             } else {
-                continue;  // the receive thread gave up holding it; wait on
+                continue;  // it was held too long; wait on
             }
         }
-        replyTaken_.signal();
+        replyTakenCv_.notify_all();  // a receive thread may wait to store the next one
         return true;
     }
 }
