@@ -6,7 +6,7 @@
 // 49 for the node base, 48, 59, 85 and 703 for the key panels, the single-bus
 // controller, the remapped keys and the simple controllers, 33, 37, 39 and 100
 // for enclosure models, 45 for the application, 99 for the text helpers, 50,
-// 61, 65, 88, 711 and 990-999 for model access and validation); the others
+// 51, 61, 65, 88, 711 and 990-999 for model access and validation); the others
 // are chosen from the block of their folder, and every folder adds its lines in
 // its own block, whatever the number.
 
@@ -70,6 +70,7 @@ inline constexpr int SignalFactories = 241;
 
 // modelaccess: 300-399
 inline constexpr int BuildDecorator = 50;
+inline constexpr int VMBuilderParticipants = 51;
 inline constexpr int VMEditingDecorator = 61;
 inline constexpr int NetworkValidator = 65;
 inline constexpr int KeyMappingTest = 88;
@@ -114,6 +115,7 @@ inline constexpr std::array kAll{
     AbbreviationCharacterTest, Test422, GroupingTest, ConnectorUseTest, VMNumberTest,
     AbbreviationUniquenessTest, AddressUniquenessTest,
     AbstractMatrixFactory, StandardMatrixFactory, ModelNodeSet, ZoModel, ModelDeviceOperations,
+    VMBuilderParticipants,
     QvNullFrame,
 };
 

@@ -27,25 +27,43 @@ std::filesystem::path StateDirectory() {
     return dir;
 }
 
-bool AppendToStateFile(const std::string& fileName, const std::string& text) {
+std::filesystem::path StateFilePath(const std::string& fileName) {
     const std::filesystem::path dir = StateDirectory();
-    if (dir.empty()) return false;
-    const std::filesystem::path file = dir / fileName;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+    if (dir.empty()) return {};
+    return dir / fileName;
+}
+
+int OpenStateFileForWriting(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteAllBytes(int fd, const void* data, std::size_t length) {
+    const char* p = static_cast<const char*>(data);
+    while (length > 0) {
+        const ssize_t n = ::write(fd, p, length);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            return false;
         }
+        if (n == 0) return false;
         p += n;
-        left -= static_cast<std::size_t>(n);
+        length -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool AppendToStateFile(const std::string& fileName, const std::string& text) {
+    const std::filesystem::path file = StateFilePath(fileName);
+    if (file.empty()) return false;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = WriteAllBytes(fd, text.data(), text.size());
     if (::fsync(fd) != 0) ok = false;
     ::close(fd);
     return ok;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -8,6 +9,18 @@ namespace qv {
 // $XDG_STATE_HOME/qvtessaly, else $HOME/.local/state/qvtessaly. Created (0700)
 // when missing. Empty when no folder can be made.
 std::filesystem::path StateDirectory();
+
+// The path of a file of the state folder; empty when there is no folder.
+std::filesystem::path StateFilePath(const std::string& fileName);
+
+// Opens a file for writing and empties it: created 0600, an existing one set
+// to 0600, never through a symbolic link (meant for files of the state
+// folder). Answers the descriptor, which the caller closes, or -1.
+int OpenStateFileForWriting(const std::filesystem::path& file);
+
+// Writes every byte, going on after partial writes and interruptions.
+// Answers false when the descriptor refused a write.
+bool WriteAllBytes(int fd, const void* data, std::size_t length);
 
 // Appends text to a file of the state folder: created 0600, never through a
 // symbolic link. Answers false when the file cannot be written.

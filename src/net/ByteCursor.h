@@ -63,7 +63,8 @@ private:
 };
 
 // The writer twin: fills a buffer from its start. A write that does not fit
-// writes nothing and leaves Ok() false from then on.
+// writes nothing and leaves Ok() false from then on. The little-endian writes
+// serve the one little-endian format, the packet log.
 class ByteWriter {
 public:
     explicit ByteWriter(std::span<std::uint8_t> buffer) : buffer_(buffer) {}
@@ -86,6 +87,20 @@ public:
         buffer_[at_++] = static_cast<std::uint8_t>(value >> 16);
         buffer_[at_++] = static_cast<std::uint8_t>(value >> 8);
         buffer_[at_++] = static_cast<std::uint8_t>(value);
+        return true;
+    }
+    bool U16LE(std::uint16_t value) {
+        if (!Fits(2)) return false;
+        buffer_[at_++] = static_cast<std::uint8_t>(value);
+        buffer_[at_++] = static_cast<std::uint8_t>(value >> 8);
+        return true;
+    }
+    bool U32LE(std::uint32_t value) {
+        if (!Fits(4)) return false;
+        buffer_[at_++] = static_cast<std::uint8_t>(value);
+        buffer_[at_++] = static_cast<std::uint8_t>(value >> 8);
+        buffer_[at_++] = static_cast<std::uint8_t>(value >> 16);
+        buffer_[at_++] = static_cast<std::uint8_t>(value >> 24);
         return true;
     }
     bool Bytes(std::span<const std::uint8_t> bytes) {

@@ -25,7 +25,8 @@
 //                recorded link loss.
 //   8. driver    a driver's send order, hand-off, queue and thread-end locks.
 // Leaves, under which nothing but the thread service is called: the
-// mediator's settings, idle and closer locks.
+// mediator's settings, idle and closer locks, and the packet log's queue lock
+// (taken under the router's interceptor list).
 // A received packet goes up on a driver's thread holding level 2 and later,
 // so nothing there may call into level 1: a link closed there (CloseLink from
 // a receive handler) is torn down later, by a closer thread or by the next

@@ -1,11 +1,10 @@
 #pragma once
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#include "test_support/TempDir.h"
 
 namespace qv::test_support {
 
@@ -13,24 +12,16 @@ namespace qv::test_support {
 // object.
 class TempIniFile {
 public:
-    explicit TempIniFile(std::string_view content, const char* name = "QvTessaly.ini") {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvhwdb-XXXXXX").string();
-        dir_ = ::mkdtemp(tmpl.data());
-        path_ = dir_ / name;
+    explicit TempIniFile(std::string_view content, const char* name = "QvTessaly.ini")
+        : path_(dir_ / name) {
         std::ofstream(path_, std::ios::binary) << content;
     }
-    ~TempIniFile() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    TempIniFile(const TempIniFile&) = delete;
-    TempIniFile& operator=(const TempIniFile&) = delete;
 
     std::string Path() const { return path_.string(); }
-    const std::filesystem::path& Dir() const { return dir_; }
+    const std::filesystem::path& Dir() const { return dir_.Path(); }
 
 private:
-    std::filesystem::path dir_;
+    TempDir dir_{"qvhwdb"};
     std::filesystem::path path_;
 };
 

@@ -96,6 +96,17 @@ TEST(ByteWriter, WritesBigEndianFieldsAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(Bytes(data.begin(), data.end()), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0}));
 }
 
+TEST(ByteWriter, WritesLittleEndianFieldsAndRefusesWhatDoesNotFit) {
+    std::array<std::uint8_t, 7> buffer{};
+    ByteWriter w(buffer);
+    EXPECT_TRUE(w.U32LE(0xA1B2C3D4));
+    EXPECT_TRUE(w.U16LE(0x0002));
+    EXPECT_FALSE(w.U16LE(0xFFFF)) << "one byte left";
+    EXPECT_FALSE(w.Ok());
+    const auto data = w.Data();
+    EXPECT_EQ(Bytes(data.begin(), data.end()), (Bytes{0xD4, 0xC3, 0xB2, 0xA1, 0x02, 0x00}));
+}
+
 TEST(ByteCursor, WhatTheWriterWritesTheReaderReads) {
     std::array<std::uint8_t, 11> buffer{};
     ByteWriter w(buffer);

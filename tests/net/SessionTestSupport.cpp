@@ -14,8 +14,11 @@ MediatorOptions QuietMediator() {
 SessionTiming ShortTiming(std::chrono::milliseconds response) {
     SessionTiming t;
     t.response = response * kSlowdown;
-    t.replyHold = std::chrono::milliseconds(20) * kSlowdown;
-    t.querySecond = std::chrono::milliseconds(20) * kSlowdown;
+    // The hold ends as soon as the requester takes the reply, so a long one
+    // costs nothing; a short one drops replies when a loaded machine is slow
+    // to wake the requester.
+    t.replyHold = std::chrono::milliseconds(1000) * kSlowdown;
+    t.querySecond = std::chrono::milliseconds(100) * kSlowdown;
     return t;
 }
 

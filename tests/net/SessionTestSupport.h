@@ -23,8 +23,9 @@ inline constexpr std::uint32_t kPc = kPcNodeAddress;
 
 // A mediator whose idle countdown never ticks during a test.
 MediatorOptions QuietMediator();
-// Short waits: the response time-out given, a 20 ms hold and a query second
-// of 20 ms (each kSlowdown times as long under ThreadSanitizer).
+// Short waits: the response time-out given, a 1 s reply hold (it ends when
+// the reply is taken) and a query second of 100 ms (each kSlowdown times as
+// long under ThreadSanitizer).
 SessionTiming ShortTiming(std::chrono::milliseconds response = std::chrono::milliseconds(2000));
 
 // A UDP link (kept open) from a mediator and socket manager of its own to a

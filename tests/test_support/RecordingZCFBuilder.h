@@ -21,7 +21,12 @@ namespace qv::test_support {
 //
 // Numbers are decimal except addresses, which are "0x" and eight hex digits.
 // End() answers the queued answers in turn, then true.
-class RecordingZCFBuilder : public ZCFBuilder {
+//
+// RecordingBuilderBase records every statement but MapConnectors, over any
+// builder base (ZCFBuilder, or AbstractZoCoreBuilder whose MapConnectors is
+// under test); RecordingZCFBuilder records MapConnectors as well.
+template <class Base>
+class RecordingBuilderBase : public Base {
 public:
     std::vector<std::string> calls;
     std::deque<bool> endAnswers;
@@ -124,11 +129,6 @@ public:
         Add("AddParticipant", channel, Address(enclosure), static_cast<int>(direction),
             List(connectors));
     }
-    void MapConnectors(std::uint32_t enclosure, ZCFNumbers connectors, ZCFNumbers slots,
-                       ZCFMappingClass mapping) override {
-        Add("MapConnectors", Address(enclosure), List(connectors), List(slots),
-            static_cast<int>(mapping));
-    }
     void AddSubVM(std::uint16_t position, std::string_view vmName) override {
         Add("AddSubVM", position, Quote(vmName));
     }
@@ -193,7 +193,7 @@ public:
         return fmt::format("[{}]", fmt::join(numbers, " "));
     }
 
-private:
+protected:
     template <typename... Args>
     void Add(std::string_view op, const Args&... args) {
         std::string line(op);
@@ -208,6 +208,15 @@ private:
     template <typename T>
     static const T& Printable(const T& v) {
         return v;
+    }
+};
+
+class RecordingZCFBuilder : public RecordingBuilderBase<ZCFBuilder> {
+public:
+    void MapConnectors(std::uint32_t enclosure, ZCFNumbers connectors, ZCFNumbers slots,
+                       ZCFMappingClass mapping) override {
+        Add("MapConnectors", Address(enclosure), List(connectors), List(slots),
+            static_cast<int>(mapping));
     }
 };
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "test_support/TempDir.h"
+
 namespace qv::test_support {
 
 // Points XDG_STATE_HOME at a fresh temporary folder for the life of the
@@ -11,10 +13,8 @@ namespace qv::test_support {
 class TempStateDir {
 public:
     TempStateDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvstate-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
         if (const char* old = ::getenv("XDG_STATE_HOME")) old_ = old, hadOld_ = true;
-        ::setenv("XDG_STATE_HOME", path_.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", dir_.Path().c_str(), 1);
     }
     ~TempStateDir() {
         if (hadOld_) {
@@ -22,15 +22,13 @@ public:
         } else {
             ::unsetenv("XDG_STATE_HOME");
         }
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
     }
     TempStateDir(const TempStateDir&) = delete;
     TempStateDir& operator=(const TempStateDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return dir_.Path(); }
 
 private:
-    std::filesystem::path path_;
+    TempDir dir_{"qvstate"};
     std::string old_;
     bool hadOld_ = false;
 };
