@@ -17,19 +17,13 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
-#include "net/PlatformCommMediator.h"
+#include "NetBenchSupport.h"
 #include "net/QvNetPacketHeader.h"
 #include "net/QvNetRavelleSession.h"
-#include "net/QvNetSocketManager.h"
-#include "net/QvNullFrame.h"
-#include "net/UDPDriver.h"
 #include "net/sim/SimNetwork.h"
 #include "net/sim/SimPeer.h"
 
@@ -86,33 +80,21 @@ void AddEnclosure(qv::sim::SimNetwork& network) {
     network.Add(std::move(node));
 }
 
-// The program's link to the simulator: mediator, socket manager, UDP link.
+// The simulator and the program's link to it.
 struct SessionStack {
     qv::sim::SimNetwork network;
     qv::sim::SimUdpPeer device;
-    std::unique_ptr<qv::PlatformCommMediator> mediator;
-    std::unique_ptr<qv::QvNetSocketManager> manager;
+    std::unique_ptr<qv::bench::UdpLink> link;
 
     SessionStack() {
         AddEnclosure(network);
         device.SetResponder(network.AsResponder());
-        qv::MediatorOptions options;
-        options.idleInterval = std::chrono::hours(1);
-        mediator = std::make_unique<qv::PlatformCommMediator>(options);
-        qv::CommunicationSettings settings(qv::CommLinkType_UDP, device.Port());
-        settings.SetIPAddress("127.0.0.1");
-        settings.SetLocalPort(0);
-        mediator->SetCommunicationSettings(settings);
-        manager = std::make_unique<qv::QvNetSocketManager>(qv::kPcNodeAddress, *mediator);
-        mediator->RequestLink(&manager->GetRouter(), true);
-        const auto* frame = dynamic_cast<const qv::QvNullFrame*>(mediator->GetFrame());
-        if (frame == nullptr) throw std::runtime_error("bench: no UDP link");
-        device.SetReplyPort(static_cast<const qv::UDPDriver*>(frame->GetDriver())->GetLocalPort());
+        link = std::make_unique<qv::bench::UdpLink>(device.Port());
+        device.SetReplyPort(link->LocalPort());
     }
     ~SessionStack() {
         device.SetResponder(nullptr);
-        manager.reset();
-        mediator.reset();
+        link.reset();
     }
 };
 
@@ -181,7 +163,7 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 
 void SessionLinkTableWrite(benchmark::State& state) {
     SessionStack stack;
-    qv::QvNetRavelleSession session(kEnclosure, false, stack.manager.get());
+    qv::QvNetRavelleSession session(kEnclosure, false, stack.link->Manager());
     const auto values = LinkValues();
     SwitchCounter switches(state);
     for (auto _ : state) {
@@ -211,7 +193,7 @@ void RawLinkTableWrite(benchmark::State& state) {
 
 void SessionPresetRead(benchmark::State& state) {
     SessionStack stack;
-    qv::QvNetRavelleSession session(kEnclosure, false, stack.manager.get());
+    qv::QvNetRavelleSession session(kEnclosure, false, stack.link->Manager());
     std::array<qv::QvNetPresetPair, 64> pairs;
     SwitchCounter switches(state);
     for (auto _ : state) {
@@ -253,39 +235,15 @@ BENCHMARK(RawLinkTableWrite)->UseRealTime();
 BENCHMARK(SessionPresetRead)->UseRealTime();
 BENCHMARK(RawPresetRead)->UseRealTime();
 
-// Keeps the requests per second of each benchmark as it reports them.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto items = run.counters.find("items_per_second");
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
-                items != run.counters.end()) {
-                rates[run.run_name.function_name] = items->second;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RateReporter reporter;
+    qv::bench::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const auto& [session, raw, what] :
-         {std::tuple{"SessionLinkTableWrite", "RawLinkTableWrite", "33-value link-table write"},
-          std::tuple{"SessionPresetRead", "RawPresetRead", "paged local-preset read"}}) {
-        const auto s = reporter.rates.find(session);
-        const auto r = reporter.rates.find(raw);
-        if (s != reporter.rates.end() && r != reporter.rates.end()) {
-            std::printf("%s: session %.0f requests/s, raw UDP %.0f requests/s, ratio %.3f\n", what,
-                        s->second, r->second, s->second / r->second);
-        }
-    }
+    reporter.PrintRatio("SessionLinkTableWrite", "RawLinkTableWrite", "33-value link-table write");
+    reporter.PrintRatio("SessionPresetRead", "RawPresetRead", "paged local-preset read");
     return 0;
 }
