@@ -479,8 +479,10 @@ TEST_F(RavelleAnswerTest, InjectedFaultsGiveTheirStatus) {
     using Kind = SimFault::Kind;
     const Case cases[] = {
         {"dropped", {.kind = Kind::Drop}, kSilenceWait, kVM, outputStatus, kStatusTidTimeout},
-        {"later than the time-out", {.kind = Kind::Delay, .delay = 4 * kSilenceWait}, kSilenceWait,
-         kVM, outputStatus, kStatusTidTimeout},
+        // The session's wait grows with the sanitizer's slowdown: so does the delay.
+        {"later than the time-out",
+         {.kind = Kind::Delay, .delay = 4 * kSilenceWait * kSlowdown},
+         kSilenceWait, kVM, outputStatus, kStatusTidTimeout},
         {"late within the time-out", {.kind = Kind::Delay, .delay = kSilenceWait}, kAnswerWait,
          kVM, outputStatus, kStatusSuccess},
         {"request failed", {.kind = Kind::ErrorStatus}, kAnswerWait, kEnclosure, replication,
