@@ -14,18 +14,12 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <stdexcept>
-#include <string>
 #include <thread>
 
-#include "net/PlatformCommMediator.h"
+#include "NetBenchSupport.h"
 #include "net/QvNetPacketHeader.h"
 #include "net/QvNetSession.h"
-#include "net/QvNetSocketManager.h"
-#include "net/QvNullFrame.h"
-#include "net/UDPDriver.h"
 
 namespace {
 
@@ -113,21 +107,9 @@ private:
 
 void SessionPing(benchmark::State& state) {
     AckDevice device;
-    qv::MediatorOptions options;
-    options.idleInterval = std::chrono::hours(1);
-    qv::PlatformCommMediator mediator(options);
-    qv::CommunicationSettings settings(qv::CommLinkType_UDP, device.Port());
-    settings.SetIPAddress("127.0.0.1");
-    settings.SetLocalPort(0);
-    mediator.SetCommunicationSettings(settings);
-    qv::QvNetSocketManager manager(qv::kPcNodeAddress, mediator);
-    qv::QvNetSession session(kDevice, false, &manager);
-    const auto* frame = dynamic_cast<const qv::QvNullFrame*>(mediator.GetFrame());
-    if (frame == nullptr) {
-        state.SkipWithError("no UDP link");
-        return;
-    }
-    device.SetReplyPort(static_cast<const qv::UDPDriver*>(frame->GetDriver())->GetLocalPort());
+    qv::bench::UdpLink link(device.Port());
+    device.SetReplyPort(link.LocalPort());
+    qv::QvNetSession session(kDevice, false, link.Manager());
     for (auto _ : state) {
         if (session.TxPingRequest() != qv::kStatusSuccess) {
             state.SkipWithError("ping failed");
@@ -169,35 +151,14 @@ void RawUdpExchange(benchmark::State& state) {
 BENCHMARK(SessionPing)->UseRealTime();
 BENCHMARK(RawUdpExchange)->UseRealTime();
 
-// Keeps the round trips per second of each benchmark as it reports them.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
-                run.real_accumulated_time > 0) {
-                rates[run.run_name.function_name] =
-                    static_cast<double>(run.iterations) / run.real_accumulated_time;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RateReporter reporter;
+    qv::bench::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto session = reporter.rates.find("SessionPing");
-    const auto raw = reporter.rates.find("RawUdpExchange");
-    if (session != reporter.rates.end() && raw != reporter.rates.end()) {
-        std::printf("session round trips/s: %.0f, raw UDP round trips/s: %.0f, ratio %.3f\n",
-                    session->second, raw->second, session->second / raw->second);
-    }
+    reporter.PrintRatio("SessionPing", "RawUdpExchange", "core ping");
     return 0;
 }

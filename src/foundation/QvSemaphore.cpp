@@ -41,6 +41,8 @@ void QvSemaphore::wait() {
 bool QvSemaphore::timedwait(std::chrono::milliseconds timeout) {
     timeout = std::clamp(timeout, std::chrono::milliseconds::zero(), kLongestTimedWait);
     auto lock = LockOrThrow(mutex_, "QvSemaphore::timedwait()");
+    // A wait of no time only looks: it never enters the kernel.
+    if (timeout == std::chrono::milliseconds::zero() && !signalled_) return true;
     if (!signalled_cv_.wait_for(lock, timeout, [this] { return signalled_; })) {
         return true;
     }

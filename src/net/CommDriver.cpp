@@ -30,6 +30,12 @@ std::uint32_t CommDriver::Send(const std::uint8_t* data, std::uint32_t length,
     std::lock_guard serial(sendLock_);
     TransmitRequest request{data, length, kTransmitWritten, timeoutMs};
     std::unique_lock lock(handoffMutex_);
+    if (!txRunning_ || stop_.load()) return kTransmitFailed;
+    // What can be written at once needs no hand-off to the transmit thread
+    // (two thread switches per packet).
+    lock.unlock();
+    if (const auto written = TransmitNow(request)) return *written;
+    lock.lock();
     if (!txRunning_) return kTransmitFailed;
     pending_ = &request;
     handoff_.notify_all();

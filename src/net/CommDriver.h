@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "foundation/CriticalSection.h"
@@ -53,8 +54,10 @@ public:
     // resource; this one only makes sure no thread is left.
     virtual ~CommDriver();
 
-    // Hands the bytes to the transmit thread and waits until they are written.
-    // Callers on several threads are served one after the other.
+    // Hands the bytes to the transmit thread and waits until they are written
+    // (a driver that can write them at once without blocking does so on the
+    // caller's thread). Callers on several threads are served one after the
+    // other.
     virtual std::uint32_t Send(const std::uint8_t* data, std::uint32_t length,
                                std::uint32_t timeoutMs);
 
@@ -86,6 +89,12 @@ protected:
     virtual std::uint32_t RxThread() = 0;
     // Writes one request's bytes; answers its result.
     virtual std::uint32_t Transmit(const TransmitRequest& request) = 0;
+    // Writes one request's bytes on the caller's thread when that cannot
+    // block (a datagram the socket takes at once) and answers its result;
+    // nothing hands the request to the transmit thread (the default).
+    virtual std::optional<std::uint32_t> TransmitNow(const TransmitRequest&) {
+        return std::nullopt;
+    }
     // Make a blocked receive loop, or a blocked write, look at the stop flag.
     virtual void WakeRx() {}
     virtual void WakeTx() {}

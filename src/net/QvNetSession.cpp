@@ -36,6 +36,13 @@ QvNetSession::QvNetSession(std::uint32_t destination, bool disabled,
 QvNetSession::~QvNetSession() { Deactivate(); }
 
 void QvNetSession::Deactivate() {
+    {
+        // A receive thread waiting to store a reply gives up: unbinding
+        // waits for the delivery in progress.
+        std::lock_guard guard(replyLock_);
+        closing_ = true;
+    }
+    replyTakenCv_.notify_all();
     if (!active_) return;
     activator_->DeactivateSession(*this);
     active_ = false;
@@ -143,8 +150,16 @@ void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
                               std::uint8_t statusClass, std::uint16_t statusNumber,
                               QvNetPayload payload) {
     {
-        std::lock_guard guard(replyLock_);
+        std::unique_lock guard(replyLock_);
         if (message.transactionId != record_.expectedTransactionId) return;
+        // The reply before is held for the requester until it takes it or its
+        // hold time ends; only then does this one take its place. The receive
+        // thread waits only then, not after every reply.
+        if (stored_) {
+            replyTakenCv_.wait_until(guard, storedAt_ + timing_.replyHold,
+                                     [&] { return !stored_ || closing_; });
+            if (closing_ || message.transactionId != record_.expectedTransactionId) return;
+        }
         QvNetReply& reply = record_.reply;
         reply.domain = message.domain;
         reply.kind = kind;
@@ -163,16 +178,11 @@ void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
             reply.length = static_cast<std::uint8_t>(n);
         }
         stored_ = true;
-        (void)replyTaken_.timedwait(std::chrono::milliseconds::zero());  // a stale one
-        replyReady_.signal();
+        storedAt_ = std::chrono::steady_clock::now();
     }
-    if (!replyTaken_.timedwait(timing_.replyHold)) return;
-    // Nobody took it: it must not satisfy a later wait.
-    std::lock_guard guard(replyLock_);
-    if (stored_) {
-        stored_ = false;
-        (void)replyReady_.timedwait(std::chrono::milliseconds::zero());
-    }
+    // Signalled outside the reply lock, so that the requester it wakes finds
+    // the lock free.
+    replyReady_.signal();
 }
 
 // ---------------------------------------------------------------------------
@@ -194,6 +204,7 @@ void QvNetSession::PrepareRequest() {
     record_.expectedTransactionId = GetTransactionId();
     stored_ = false;
     (void)replyReady_.timedwait(std::chrono::milliseconds::zero());
+    replyTakenCv_.notify_all();
 }
 
 StatusWord QvNetSession::CheckSend(const PacketBuffer* payload, std::uint32_t room) const {
@@ -229,6 +240,10 @@ bool QvNetSession::TakeReply() {
         const bool timedOut = replyReady_.timedwait(std::max(left, std::chrono::milliseconds(0)));
         {
             std::lock_guard guard(replyLock_);
+            // A reply held past its hold time is nobody's any more.
+            if (stored_ && std::chrono::steady_clock::now() - storedAt_ > timing_.replyHold) {
+                stored_ = false;
+            }
             if (stored_) {
                 taken_ = record_.reply;
                 stored_ = false;
@@ -237,10 +252,10 @@ bool QvNetSession::TakeReply() {
             } else if (timedOut) {
                 return false;
             } else {
-                continue;  // the receive thread gave up holding it; wait on
+                continue;  // it was held too long; wait on
             }
         }
-        replyTaken_.signal();
+        replyTakenCv_.notify_all();  // a receive thread may wait to store the next one
         return true;
     }
 }
@@ -279,13 +294,20 @@ StatusWord QvNetSession::WaitForAnswerData(std::uint8_t statusClass, std::uint16
     return status;
 }
 
+PktResult QvNetSession::SendAnswer(std::uint32_t destination, std::uint8_t domain,
+                                   std::uint8_t type, std::uint8_t statusClass,
+                                   std::uint16_t statusNumber, std::uint32_t tid,
+                                   const PacketBuffer* payload) {
+    IQvNetTxProtocol* tx = tx_.load();
+    if (tx == nullptr) return PktResult::NoLowerLink;
+    return tx->TxAnswer(destination, domain, type, statusClass, statusNumber, tid, payload);
+}
+
 PktResult QvNetSession::SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
                                        std::uint16_t statusNumber, std::uint32_t tid,
                                        const PacketBuffer* payload) {
-    IQvNetTxProtocol* tx = tx_.load();
-    if (tx == nullptr) return PktResult::NoLowerLink;
-    return tx->TxAnswer(destination, kPacketDomainCore, kCoreMessageAnswer, statusClass,
-                        statusNumber, tid, payload);
+    return SendAnswer(destination, kPacketDomainCore, kCoreMessageAnswer, statusClass,
+                      statusNumber, tid, payload);
 }
 
 }  // namespace qv

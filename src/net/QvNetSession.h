@@ -8,11 +8,13 @@
 // a time. This class speaks the core protocol (domain 0); the product-family
 // session derives from it and uses the protected request engine.
 //
-// Replies: only a reply of the transaction the session awaits is kept; the
-// receive thread holds it for the requester up to the hold time and then
-// drops it. Preparing a request drops whatever an earlier one left, and after
-// a time-out the session takes a fresh transaction id for its next request,
-// so a late reply never satisfies a later request.
+// Replies: only a reply of the transaction the session awaits is kept; it is
+// held for the requester up to the hold time and then dropped. A reply that
+// comes while the one before is still held waits for that one to be taken
+// (or to reach its hold time), so replies are taken in order; the receive
+// thread waits only then. Preparing a request drops whatever an earlier one
+// left, and after a time-out the session takes a fresh transaction id for its
+// next request, so a late reply never satisfies a later request.
 //
 // The session is live (bound for received messages) from its construction:
 // a derived class whose receive operations need its own members calls
@@ -21,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -207,6 +210,10 @@ protected:
     // As WaitForAnswer; on success a non-empty payload replaces data.
     [[nodiscard]] StatusWord WaitForAnswerData(std::uint8_t statusClass, std::uint16_t statusNumber,
                                                std::vector<std::uint8_t>& data);
+    // An answer (kind 2) of a domain and message type to destination.
+    PktResult SendAnswer(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                         std::uint8_t statusClass, std::uint16_t statusNumber, std::uint32_t tid,
+                         const PacketBuffer* payload);
     // An answer of the core domain (type 65) to destination.
     PktResult SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
                              std::uint16_t statusNumber, std::uint32_t tid,
@@ -274,8 +281,11 @@ private:
     std::mutex replyLock_;
     ReplyRecord record_;
     bool stored_ = false;  // record_ holds a reply nobody took yet
+    std::chrono::steady_clock::time_point storedAt_;
+    bool closing_ = false;  // the session leaves: no reply is waited for
     QvSemaphore replyReady_;
-    QvSemaphore replyTaken_;
+    // Signalled when the stored reply is taken or dropped.
+    std::condition_variable replyTakenCv_;
     QvNetReply taken_;  // the requester's copy
 };
 

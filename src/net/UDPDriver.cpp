@@ -50,6 +50,14 @@ std::uint32_t UDPDriver::RxThread() {
     return 0;
 }
 
+std::optional<std::uint32_t> UDPDriver::TransmitNow(const TransmitRequest& request) {
+    const sockaddr_in to = device_.ToSockaddr();
+    const ssize_t n = ::sendto(txSocket_.Get(), request.data, request.length, MSG_DONTWAIT,
+                               reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return std::nullopt;
+    return n == static_cast<ssize_t>(request.length) ? kTransmitWritten : kTransmitFailed;
+}
+
 std::uint32_t UDPDriver::Transmit(const TransmitRequest& request) {
     const sockaddr_in to = device_.ToSockaddr();
     const ssize_t n = ::sendto(txSocket_.Get(), request.data, request.length, 0,

@@ -33,6 +33,9 @@ public:
 protected:
     std::uint32_t RxThread() override;
     std::uint32_t Transmit(const TransmitRequest& request) override;
+    // A datagram the socket takes without blocking is sent on the caller's
+    // thread; one it cannot take now goes to the transmit thread.
+    std::optional<std::uint32_t> TransmitNow(const TransmitRequest& request) override;
     void WakeRx() override { wake_.Signal(); }
 
 private:

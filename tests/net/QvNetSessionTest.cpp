@@ -137,6 +137,48 @@ TEST_F(SessionTest, AReplyToAnEarlierRequestDoesNotSatisfyTheOneWaiting) {
     EXPECT_EQ(session.TxPingRequest(), kStatusSuccess);
 }
 
+// A session that waits for answers on its own, to take replies late.
+class WaitingSession : public QvNetSession {
+public:
+    using QvNetSession::QvNetSession;
+    StatusWord Send() {
+        return SendRequest(kPacketDomainCore, kCoreMessageRequest, CoreRequest_Ping, kDeviceClassAny,
+                           nullptr);
+    }
+    StatusWord Wait(std::uint16_t number) { return WaitForAnswer(StatusClass_Info, number); }
+    StatusWord WaitAcknowledge() { return WaitForAcknowledge(); }
+};
+
+TEST_F(SessionTest, RepliesThatComeTogetherAreTakenInOrderEvenWhenTakenLate) {
+    Respond([](const SimPacket& r) {
+        return std::vector<SimPacket>{sim::AnswerTo(r, 0, 1), sim::AnswerTo(r, 0, 2),
+                                      sim::AnswerTo(r, 0, 3)};
+    });
+    SessionTiming timing = test::ShortTiming();
+    timing.replyHold = milliseconds(5000);  // the requester takes each long before
+    WaitingSession session(kDevice, false, &stack.manager, timing);
+    ASSERT_EQ(session.Send(), kStatusSuccess);
+    // All three have come before the first wait: the later ones wait their turn.
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(session.Wait(1), kStatusSuccess);
+    EXPECT_EQ(session.Wait(2), kStatusSuccess);
+    EXPECT_EQ(session.Wait(3), kStatusSuccess);
+}
+
+TEST_F(SessionTest, AReplyNobodyTookWithinTheHoldTimeIsDropped) {
+    Respond([](const SimPacket& r) { return std::vector<SimPacket>{sim::AcknowledgeTo(r)}; });
+    SessionTiming timing = test::ShortTiming(milliseconds(50));
+    timing.replyHold = milliseconds(20);
+    WaitingSession session(kDevice, false, &stack.manager, timing);
+    AckWatcher watcher;
+    session.SetEventHandler(&watcher);
+    ASSERT_EQ(session.Send(), kStatusSuccess);
+    // The session has the acknowledgement; well past its hold time it is nobody's.
+    ASSERT_TRUE(watcher.WaitFor(1));
+    std::this_thread::sleep_for(milliseconds(200));
+    EXPECT_EQ(session.WaitAcknowledge(), kStatusTidTimeout);
+}
+
 TEST_F(SessionTest, ADisabledSessionAnswersAtOnce) {
     Respond(nullptr);  // would time out
     auto session = Session(kDevice, milliseconds(60000), true);

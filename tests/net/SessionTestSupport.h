@@ -14,7 +14,7 @@
 #include "net/PlatformCommMediator.h"
 #include "net/QvNetSocketManager.h"
 #include "net/SessionTiming.h"
-#include "net/sim/SimCoreDevice.h"
+#include "net/sim/SimNetwork.h"
 #include "net/sim/SimPeer.h"
 
 namespace qv::test {
@@ -36,7 +36,7 @@ public:
     ~UdpStack();
     std::uint16_t LocalPort() const;
 
-    sim::SimCoreNetwork network;
+    sim::SimNetwork network;
     sim::SimUdpPeer device;
     PlatformCommMediator mediator{QuietMediator()};
     QvNetSocketManager manager{kPc, mediator};

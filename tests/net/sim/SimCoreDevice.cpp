@@ -2,25 +2,10 @@
 
 #include <algorithm>
 
+#include "net/sim/SimNetwork.h"
+
 namespace qv::sim {
 namespace {
-
-constexpr std::uint8_t kCoreRequestType = 64;
-
-void Put16(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-
-void Put32(Bytes& out, std::uint32_t v) {
-    Put16(out, v >> 16);
-    Put16(out, v);
-}
-
-std::uint32_t Get32(const Bytes& b, std::size_t at) {
-    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
-           std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
 
 SimPacket Status(const SimNode& node, const SimPacket& request, std::uint8_t statusClass,
                  std::uint16_t number, Bytes payload = {}) {
@@ -66,8 +51,8 @@ Bytes DeviceInfoRecord(const SimNode& node) {
     out.insert(out.end(), node.firmware, node.firmware + 3);
     Bytes name(24, 0);
     std::copy_n(node.name.begin(), std::min<std::size_t>(node.name.size(), 23), name.begin());
-    out.insert(out.end(), name.begin(), name.end());
-    out.insert(out.end(), node.deviceData.begin(), node.deviceData.end());
+    PutBytes(out, name);
+    PutBytes(out, node.deviceData);
     return out;
 }
 
@@ -78,101 +63,85 @@ SimPacket AnswerFrom(std::uint32_t node, const SimPacket& request, std::uint8_t 
     return answer;
 }
 
-void SimCoreNetwork::Add(SimNode node) {
-    std::lock_guard lock(mutex_);
-    nodes_.push_back(std::move(node));
-}
-
-SimNode SimCoreNetwork::Node(std::uint32_t address) const {
-    std::lock_guard lock(mutex_);
-    for (const SimNode& node : nodes_) {
-        if (node.address == address) return node;
-    }
-    return {};
-}
-
-Responder SimCoreNetwork::AsResponder() {
-    return [this](const SimPacket& request) { return Respond(request); };
-}
-
-std::vector<SimPacket> SimCoreNetwork::Respond(const SimPacket& request) {
-    if (request.kind != 0 || request.domain != 0 || request.type != kCoreRequestType) return {};
-    std::lock_guard lock(mutex_);
-    std::vector<SimPacket> out;
-    if (request.IsGroupRequest()) {
-        if (request.requestCode != 0) return {};
-        for (const SimNode& node : nodes_) {
-            if (node.silent) continue;
-            SimPacket answer = Status(node, request, 0, 1, DeviceInfoRecord(node));
-            answer.destination = request.destination;
-            out.push_back(answer);
+void AddCoreHandlers(SimNetwork& network) {
+    // A route of the core protocol: requests carry device class 0.
+    const auto core = [&network](std::uint8_t code, SimHandler handler) {
+        network.Handle({0, false, 0, code}, std::move(handler));
+    };
+    const auto ack = [](SimRequest& rq) { return rq.Ack(); };
+    // The query: every node answers from its own address to the group.
+    network.Handle({0, true, 0, 0}, [](SimRequest& rq) {
+        SimPacket answer = Status(rq.node, rq.packet, 0, 1, DeviceInfoRecord(rq.node));
+        answer.destination = rq.packet.destination;
+        return std::vector<SimPacket>{answer};
+    });
+    core(0, [](SimRequest& rq) {
+        return std::vector<SimPacket>{Status(rq.node, rq.packet, 0, 1, DeviceInfoRecord(rq.node))};
+    });
+    core(1, [](SimRequest& rq) {
+        const Bytes time(rq.node.time.begin(), rq.node.time.end());
+        return std::vector<SimPacket>{Status(rq.node, rq.packet, 0, 2, time)};
+    });
+    core(2, [](SimRequest& rq) {
+        const Bytes& p = rq.packet.payload;
+        if (p.size() != 8) return std::vector<SimPacket>{Status(rq.node, rq.packet, 2, 1)};
+        std::copy(p.begin(), p.end(), rq.node.time.begin());
+        return rq.Ack();
+    });
+    for (const std::uint8_t code : {3, 16, 20, 22}) core(code, ack);
+    core(4, [](SimRequest& rq) {
+        ++rq.node.pings;
+        return rq.Ack();
+    });
+    core(6, [](SimRequest& rq) {
+        rq.node.bindings.clear();
+        const std::size_t count = rq.in.U8();
+        for (std::size_t i = 0; i < count && rq.in.Left() >= 4; ++i) {
+            rq.node.bindings.push_back(rq.in.U32());
         }
-        return out;
-    }
-    for (SimNode& node : nodes_) {
-        if (node.address == request.destination && !node.silent) return Answer(node, request);
-    }
-    return {};
-}
-
-std::vector<SimPacket> SimCoreNetwork::Answer(SimNode& node, const SimPacket& request) {
-    const Bytes& p = request.payload;
-    const SimPacket ack = AcknowledgeTo(request);
-    switch (request.requestCode) {
-        case 0:
-            return {Status(node, request, 0, 1, DeviceInfoRecord(node))};
-        case 1:
-            return {Status(node, request, 0, 2, Bytes(node.time.begin(), node.time.end()))};
-        case 2:
-            if (p.size() != 8) return {Status(node, request, 2, 1)};
-            std::copy(p.begin(), p.end(), node.time.begin());
-            return {ack};
-        case 3:
-        case 16:
-        case 20:
-        case 22:
-            return {ack};
-        case 4:
-            ++node.pings;
-            return {ack};
-        case 6:
-            node.bindings.clear();
-            for (std::size_t i = 0; !p.empty() && i < p[0] && 1 + 4 * i + 4 <= p.size(); ++i) {
-                node.bindings.push_back(Get32(p, 1 + 4 * i));
-            }
-            return {ack};
-        case 7:
-            return {Status(node, request, 0, 5, {2, 0, 64, 1, 32})};
-        case 8:
-            ++node.reboots;
-            return {ack};
-        case 10:
-            node.password = p;
-            return {ack};
-        case 14:
-            node.setName.assign(p.begin(), std::find(p.begin(), p.end(), 0));
-            return {ack};
-        case 15:
-            return PublishedPieces(node, request);
-        case 18: {
-            if (p.size() < 3) return {Status(node, request, 2, 1)};
-            Bytes lease;
-            Put32(lease, node.leaseId);
-            lease.insert(lease.end(), p.begin(), p.begin() + 2);
-            return {Status(node, request, 0, 9, lease)};
+        return rq.Ack();
+    });
+    core(7, [](SimRequest& rq) {
+        return std::vector<SimPacket>{Status(rq.node, rq.packet, 0, 5, {2, 0, 64, 1, 32})};
+    });
+    core(8, [](SimRequest& rq) {
+        ++rq.node.reboots;
+        return rq.Ack();
+    });
+    core(10, [](SimRequest& rq) {
+        rq.node.password = rq.packet.payload;
+        return rq.Ack();
+    });
+    core(14, [](SimRequest& rq) {
+        const Bytes& p = rq.packet.payload;
+        rq.node.setName.assign(p.begin(), std::find(p.begin(), p.end(), 0));
+        return rq.Ack();
+    });
+    core(15, [](SimRequest& rq) { return PublishedPieces(rq.node, rq.packet); });
+    core(18, [](SimRequest& rq) {
+        const Bytes& p = rq.packet.payload;
+        if (p.size() < 3) return std::vector<SimPacket>{Status(rq.node, rq.packet, 2, 1)};
+        Bytes lease;
+        Put32(lease, rq.node.leaseId);
+        lease.insert(lease.end(), p.begin(), p.begin() + 2);
+        return std::vector<SimPacket>{Status(rq.node, rq.packet, 0, 9, lease)};
+    });
+    core(19, [](SimRequest& rq) {
+        const Bytes& p = rq.packet.payload;
+        return std::vector<SimPacket>{p.size() < 6 ? Status(rq.node, rq.packet, 2, 1)
+                                                   : Status(rq.node, rq.packet, 0, 9, p)};
+    });
+    core(21, [](SimRequest& rq) {
+        const Bytes& p = rq.packet.payload;
+        return std::vector<SimPacket>{p.size() < 11 ? Status(rq.node, rq.packet, 2, 1)
+                                                    : Status(rq.node, rq.packet, 0, 10, p)};
+    });
+    core(23, [](SimRequest& rq) {
+        if (rq.packet.payload.size() < 5) {
+            return std::vector<SimPacket>{Status(rq.node, rq.packet, 2, 1)};
         }
-        case 19:
-            if (p.size() < 6) return {Status(node, request, 2, 1)};
-            return {Status(node, request, 0, 9, p)};
-        case 21:
-            if (p.size() < 11) return {Status(node, request, 2, 1)};
-            return {Status(node, request, 0, 10, p)};
-        case 23:
-            if (p.size() < 5) return {Status(node, request, 2, 1)};
-            return DiagnosticPieces(node, request);
-        default:
-            return {Status(node, request, 2, 4)};
-    }
+        return DiagnosticPieces(rq.node, rq.packet);
+    });
 }
 
 }  // namespace qv::sim

@@ -1,17 +1,14 @@
 #pragma once
-// Devices of the simulator that answer the core requests (domain 0) from the
-// wire layouts: several nodes behind one peer, as behind the gateway a UDP or
-// TCP link reaches. A node answers requests to its own address; a query to a
-// group address is answered by every node, from its own address to the group
-// address, where the requester listens. The nodes keep what requests set.
+// A node of the simulated network: its identity (the device-information
+// record it answers), what the core requests (domain 0) left behind, and the
+// store of the product-family requests.
 
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "net/sim/SimPeer.h"
+#include "net/sim/SimStore.h"
 #include "net/sim/SimWire.h"
 
 namespace qv::sim {
@@ -33,12 +30,15 @@ struct SimNode {
     std::uint32_t leaseId = 0x00C0FFEE;
     bool silent = false;  // answers nothing
 
-    // What requests left behind.
+    // What core requests left behind.
     std::vector<std::uint32_t> bindings;
     Bytes password;  // selector, kind, length, bytes as received
     std::string setName;
     int pings = 0;
     int reboots = 0;
+
+    // What product-family requests write and read.
+    SimStore store;
 };
 
 // The 36-byte device-information record of a node and its device data.
@@ -47,21 +47,5 @@ Bytes DeviceInfoRecord(const SimNode& node);
 // An answer from a node (not from the address the request went to).
 SimPacket AnswerFrom(std::uint32_t node, const SimPacket& request, std::uint8_t statusClass,
                      std::uint16_t number, Bytes payload = {});
-
-class SimCoreNetwork {
-public:
-    void Add(SimNode node);
-    SimNode Node(std::uint32_t address) const;
-    // The replies of the nodes to one received packet.
-    std::vector<SimPacket> Respond(const SimPacket& request);
-    // A responder for a peer; the network must outlive the peer's use of it.
-    Responder AsResponder();
-
-private:
-    std::vector<SimPacket> Answer(SimNode& node, const SimPacket& request);
-
-    mutable std::mutex mutex_;
-    std::vector<SimNode> nodes_;
-};
 
 }  // namespace qv::sim

@@ -47,6 +47,7 @@ std::vector<SimPacket> EchoAnswer(const SimPacket& request) {
 }
 
 void SimPeerBase::SetResponder(Responder responder) {
+    std::lock_guard running(responding_);
     std::lock_guard lock(mutex_);
     responder_ = std::move(responder);
 }
@@ -62,6 +63,7 @@ bool SimPeerBase::WaitForReceived(std::size_t count) const {
 }
 
 std::vector<SimPacket> SimPeerBase::Handle(const SimPacket& packet) {
+    std::lock_guard running(responding_);
     Responder responder;
     {
         std::lock_guard lock(mutex_);

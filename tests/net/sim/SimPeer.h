@@ -32,6 +32,8 @@ public:
     SimPeerBase(const SimPeerBase&) = delete;
     SimPeerBase& operator=(const SimPeerBase&) = delete;
 
+    // Returns once no earlier responder is running any more, so that what it
+    // refers to may go (called from a responder, it does not wait for itself).
     void SetResponder(Responder responder);
     std::vector<SimPacket> Received() const;
     // Waits until at least count packets have arrived (bounded by kSimWaitLimit).
@@ -43,6 +45,7 @@ protected:
     std::vector<SimPacket> Handle(const SimPacket& packet);
 
 private:
+    std::recursive_mutex responding_;  // held while a responder runs
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     Responder responder_ = EchoAnswer;

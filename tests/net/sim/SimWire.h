@@ -31,7 +31,11 @@ struct SimPacket {
     std::uint16_t statusNumber = 0;
     Bytes payload;
 
-    bool IsGroupRequest() const { return kind == 0 && (destination & 0x80000000u) != 0; }
+    // Group addresses have the top bit set; preset recalls to all matrices go
+    // to 0x00FFFFFF in the group form too.
+    bool IsGroupRequest() const {
+        return kind == 0 && ((destination & 0x80000000u) != 0 || destination == 0x00FFFFFFu);
+    }
     bool HasStatus() const { return kind == 2 || (kind == 1 && domain == 1 && type >= 33); }
 };
 
