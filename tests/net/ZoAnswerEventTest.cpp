@@ -181,13 +181,14 @@ TEST(ZoAnswerTest, AnEventWithoutPayloadIsABareHeaderAndAnAcknowledgementHasType
     rig.session.TxZoAcknowledge(kRequester, kTid);
     const auto raw = rig.below.Packets();
     ASSERT_EQ(raw.size(), 2u);
-    EXPECT_EQ(raw[0].size(), 16u);
-    const auto sent = rig.Sent();
-    EXPECT_EQ(sent[0].kind, 1);
-    EXPECT_EQ(sent[0].type, 33);
-    EXPECT_EQ(sent[1].kind, 1);
-    EXPECT_EQ(sent[1].type, 32);
-    EXPECT_EQ(raw[1].size(), 16u);
+    // Header bytes 9-11: domain, message type, kind. The bare event carries
+    // no status, so receivers take it for an acknowledgement.
+    for (const auto& packet : raw) ASSERT_EQ(packet.size(), 16u);
+    EXPECT_EQ(raw[0][9], 1);
+    EXPECT_EQ(raw[0][10], 33);
+    EXPECT_EQ(raw[0][11], 1);
+    EXPECT_EQ(raw[1][10], 32);
+    EXPECT_EQ(raw[1][11], 1);
 }
 
 std::vector<std::uint16_t> Count(std::size_t n) {

@@ -1,5 +1,7 @@
 #include "net/ZoTestSupport.h"
 
+#include <gtest/gtest.h>
+
 namespace qv::test {
 
 ZoSessionRig::ZoSessionRig(std::uint32_t peer)

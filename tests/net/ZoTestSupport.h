@@ -40,6 +40,7 @@ protected:
         out << name << '(';
         const char* sep = "";
         ((out << sep, Put(out, args), sep = ","), ...);
+        (void)sep;  // no arguments
         out << ')';
         std::lock_guard guard(mutex_);
         calls_.push_back(out.str());
