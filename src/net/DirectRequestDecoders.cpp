@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "net/ByteCursor.h"
+#include "net/ZoFields.h"
 #include "net/QvNetPacketHeader.h"
 #include "net/QvNetRavelleProtocol.h"
 
@@ -11,27 +12,6 @@ namespace qv {
 namespace {
 
 using Values = IQvNetZoRequestHandler::Values;
-
-// 16-bit values converted to host order; a request holds fewer than this.
-struct ValueList {
-    std::array<std::uint16_t, kMaxRequestPayload / 2> values{};
-    std::size_t count = 0;
-    Values View() const { return {values.data(), count}; }
-};
-
-bool ReadValues(ByteReader& r, std::size_t count, ValueList& list) {
-    if (count > list.values.size() || r.Remaining() < 2 * count) return false;
-    for (std::size_t i = 0; i < count; ++i) (void)r.U16BE(list.values[i]);
-    list.count = count;
-    return true;
-}
-
-// The text up to its zero (or the end).
-std::string_view Text(std::span<const std::uint8_t> bytes) {
-    std::size_t n = 0;
-    while (n < bytes.size() && bytes[n] != 0) ++n;
-    return {reinterpret_cast<const char*>(bytes.data()), n};
-}
 
 }  // namespace
 
@@ -128,7 +108,7 @@ void DeviceClassAnyRequestDecoder::DecodeCoreRequest(const QvNetMessage& message
         }
         case 12: h.OnCode12Request(src, tid); return;
         case 13: h.OnCode13Request(src, tid); return;
-        case 14: h.OnSetNameRequest(src, tid, Text(payload)); return;
+        case 14: h.OnSetNameRequest(src, tid, ZoText(payload)); return;
         case 15:
             if (!r.U16BE(w0)) return;
             h.OnPublishRequest(src, tid, w0);
@@ -192,7 +172,7 @@ void DeviceClassAnyRequestDecoder::DecodeZoRequest(const QvNetMessage& message,
         case DeviceRequest_MonitorDisplayString:
             ok = r.U8(b0) && r.U8(b1) && r.U16BE(w0) && r.U16BE(w1) && r.U16BE(w2);
             if (!ok) break;
-            h.OnSetMonitorDisplayStringRequest(src, tid, Text(r.Rest()), b0, b1, w0, w1, w2);
+            h.OnSetMonitorDisplayStringRequest(src, tid, ZoText(r.Rest()), b0, b1, w0, w1, w2);
             return;
         case DeviceRequest_ClearCache:
             ok = r.U8(b0) && r.U16BE(w0);
@@ -242,7 +222,7 @@ void DeviceClassMatrixRequestDecoder::DecodeZoRequest(const QvNetMessage& messag
     const std::uint32_t src = message.source;
     const std::uint32_t tid = message.transactionId;
     ByteReader r(payload);
-    ValueList list;
+    ZoValueList list;
     std::uint8_t b0 = 0;
     std::uint8_t b1 = 0;
     std::uint8_t b2 = 0;
@@ -260,7 +240,7 @@ void DeviceClassMatrixRequestDecoder::DecodeZoRequest(const QvNetMessage& messag
             break;
         case MatrixRequest_DefineSourceChannel:
         case MatrixRequest_DefineDestinationChannel:
-            ok = r.U16BE(w0) && r.U16BE(w1) && r.Skip(1) && r.U8(b0) && ReadValues(r, b0, list);
+            ok = r.U16BE(w0) && r.U16BE(w1) && r.Skip(1) && r.U8(b0) && ReadZoValues(r, b0, list);
             if (!ok) break;
             if (requestCode == MatrixRequest_DefineSourceChannel) {
                 h.OnDefineSourceChannelRequest(src, tid, w0, w1, list.View(), r.Rest());
@@ -278,7 +258,7 @@ void DeviceClassMatrixRequestDecoder::DecodeZoRequest(const QvNetMessage& messag
         case MatrixRequest_ClearLinkTable: ok = true; h.OnClearLinkTableRequest(src, tid); break;
         case MatrixRequest_Code6: ok = true; h.OnMatrixCode6Request(src, tid); break;
         case MatrixRequest_SetLinkTable:
-            ok = r.U8(b0) && r.U8(b1) && r.U16BE(w0) && ReadValues(r, b1, list);
+            ok = r.U8(b0) && r.U8(b1) && r.U16BE(w0) && ReadZoValues(r, b1, list);
             if (!ok) break;
             switch (b0) {
                 case LinkTableSelector_Front: h.OnSetFrontLinkTableRequest(src, tid, w0, list.View()); break;
@@ -289,7 +269,7 @@ void DeviceClassMatrixRequestDecoder::DecodeZoRequest(const QvNetMessage& messag
             }
             break;
         case MatrixRequest_DefineLocalPreset:
-            ok = r.U16BE(w0) && r.U16BE(w1) && r.U16BE(w2) && ReadValues(r, 2u * w2, list);
+            ok = r.U16BE(w0) && r.U16BE(w1) && r.U16BE(w2) && ReadZoValues(r, 2u * w2, list);
             if (ok) h.OnDefineLocalPresetRequest(src, tid, w0, w1, list.View());
             break;
         case MatrixRequest_BoardInfo:
@@ -334,12 +314,12 @@ void DeviceClassMatrixRequestDecoder::DecodeZoRequest(const QvNetMessage& messag
             break;
         case MatrixRequest_DefineLargeLocalPreset:
             ok = r.U16BE(w0) && r.U16BE(w1) && r.U16BE(w2) && r.U8(b0) && r.U16BE(w3) &&
-                 ReadValues(r, 2u * b0, list);
+                 ReadZoValues(r, 2u * b0, list);
             if (ok) h.OnDefineLargeLocalPresetRequest(src, tid, w0, w1, w2, w3, list.View());
             break;
         case MatrixRequest_SetNamespace:
             ok = r.U8(b0) && r.U16BE(w0) && r.U16BE(w1);
-            if (ok) h.OnSetNamespaceRequest(src, tid, b0, w0, w1, Text(r.Rest()));
+            if (ok) h.OnSetNamespaceRequest(src, tid, b0, w0, w1, ZoText(r.Rest()));
             break;
         case MatrixRequest_GetNamespace:
             ok = r.U8(b0) && r.U16BE(w0) && r.U16BE(w1);
@@ -411,7 +391,7 @@ void DeviceClassMatrixRequestDecoder::DecodeZoRequest(const QvNetMessage& messag
         case MatrixRequest_SetDynamicDiscovery:
             ok = r.U8(b0) && r.U8(b1) && r.U16BE(w0) && r.U16BE(w1) && r.U16BE(w2) &&
                  r.U16BE(w3);
-            if (ok) h.OnSetDynamicDiscoveryRequest(src, tid, b0, b1, w0, w1, w2, w3, Text(r.Rest()));
+            if (ok) h.OnSetDynamicDiscoveryRequest(src, tid, b0, b1, w0, w1, w2, w3, ZoText(r.Rest()));
             break;
         default:  // 27-29 and above 43
             UnknownRequest(message);

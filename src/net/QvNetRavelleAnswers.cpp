@@ -357,20 +357,18 @@ PktResult QvNetRavelleSession::TxGainStatusAnswer(std::uint32_t destination, std
 PktResult QvNetRavelleSession::TxVMInputAnswer(std::uint32_t destination, std::uint32_t tid,
                                                std::uint16_t vm, std::uint16_t channel,
                                                ZoValues values) {
-    AnswerBytes bytes{};
-    ByteWriter w(bytes);
-    w.U16BE(vm);
-    w.U16BE(channel);
-    w.U8(0);
-    w.U8(static_cast<std::uint8_t>(values.size()));
-    Values(w, values);
-    if (!w.Ok()) return PktResult::SendOversized;
-    return TxZoAnswer(destination, StatusClass_Info, RavelleInfo_VMInput, tid, w.Data());
+    return SendVMChannel(destination, tid, RavelleInfo_VMInput, vm, channel, values);
 }
 
 PktResult QvNetRavelleSession::TxVMOutputAnswer(std::uint32_t destination, std::uint32_t tid,
                                                 std::uint16_t vm, std::uint16_t channel,
                                                 ZoValues values) {
+    return SendVMChannel(destination, tid, RavelleInfo_VMOutput, vm, channel, values);
+}
+
+PktResult QvNetRavelleSession::SendVMChannel(std::uint32_t destination, std::uint32_t tid,
+                                             std::uint16_t number, std::uint16_t vm,
+                                             std::uint16_t channel, ZoValues values) {
     AnswerBytes bytes{};
     ByteWriter w(bytes);
     w.U16BE(vm);
@@ -379,7 +377,7 @@ PktResult QvNetRavelleSession::TxVMOutputAnswer(std::uint32_t destination, std::
     w.U8(static_cast<std::uint8_t>(values.size()));
     Values(w, values);
     if (!w.Ok()) return PktResult::SendOversized;
-    return TxZoAnswer(destination, StatusClass_Info, RavelleInfo_VMOutput, tid, w.Data());
+    return TxZoAnswer(destination, StatusClass_Info, number, tid, w.Data());
 }
 
 PktResult QvNetRavelleSession::TxSerialPortSettingsAnswer(std::uint32_t destination,

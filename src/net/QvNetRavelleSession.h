@@ -491,6 +491,9 @@ private:
     PktResult SendPieces(std::uint32_t destination, std::uint32_t tid, bool event,
                          std::uint16_t statusNumber, std::size_t count, std::size_t perPiece,
                          const std::function<void(ByteWriter&, std::size_t, std::size_t)>& piece);
+    // (0, 19) or (0, 20): vm, channel, byte 0, count, values.
+    PktResult SendVMChannel(std::uint32_t destination, std::uint32_t tid, std::uint16_t number,
+                            std::uint16_t vm, std::uint16_t channel, ZoValues values);
     // Decodes a product-family message for the event handler.
     void HandOnZoEvent(const QvNetMessage& message, bool acknowledge, std::uint8_t statusClass,
                        std::uint16_t statusNumber, QvNetPayload payload);

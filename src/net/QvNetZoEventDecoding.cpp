@@ -6,6 +6,7 @@
 
 #include "foundation/StatusWord.h"
 #include "net/ByteCursor.h"
+#include "net/ZoFields.h"
 #include "net/IQvNetZoEventHandler.h"
 #include "net/QvNetCoreProtocol.h"
 
@@ -15,33 +16,10 @@ namespace {
 // Heartbeat entries a message carries at most.
 constexpr std::size_t kMaxHeartbeatEntries = 63;
 
-// 16-bit values converted to host order; a payload holds fewer than this.
-struct ValueList {
-    std::array<std::uint16_t, kReplyPayloadCapacity / 2> values{};
-    std::size_t count = 0;
-
-    IQvNetZoEventHandler::Values View() const { return {values.data(), count}; }
-};
-
-// count values from the reader; false when it does not hold them.
-bool ReadValues(ByteReader& r, std::size_t count, ValueList& list) {
-    if (count > list.values.size() || r.Remaining() < 2 * count) return false;
-    for (std::size_t i = 0; i < count; ++i) (void)r.U16BE(list.values[i]);
-    list.count = count;
-    return true;
-}
-
-// The text up to its zero (or the end).
-std::string_view Text(std::span<const std::uint8_t> bytes) {
-    std::size_t n = 0;
-    while (n < bytes.size() && bytes[n] != 0) ++n;
-    return {reinterpret_cast<const char*>(bytes.data()), n};
-}
-
 void DecodeInfo(IQvNetZoEventHandler& h, std::uint32_t source, std::uint16_t number,
                 std::span<const std::uint8_t> payload) {
     ByteReader r(payload);
-    ValueList list;
+    ZoValueList list;
     std::uint8_t b0 = 0;
     std::uint8_t b1 = 0;
     std::uint16_t w0 = 0;
@@ -86,12 +64,12 @@ void DecodeInfo(IQvNetZoEventHandler& h, std::uint32_t source, std::uint16_t num
             }
             if (!r.Skip(4) || !r.U16BE(flags) || !r.U8(priority) || !r.U32BE(master)) return;
             h.OnMatrixInfo(counts[0], counts[1], counts[2], counts[3], counts[4], flags, priority,
-                           master, Text(r.Rest()));
+                           master, ZoText(r.Rest()));
             return;
         }
         case 8:
         case 9:
-            if (!r.U16BE(w0) || !r.U8(count) || !ReadValues(r, count, list)) return;
+            if (!r.U16BE(w0) || !r.U8(count) || !ReadZoValues(r, count, list)) return;
             if (number == 8) {
                 h.OnMasterInputStatus(w0, list.View());
             } else {
@@ -101,7 +79,7 @@ void DecodeInfo(IQvNetZoEventHandler& h, std::uint32_t source, std::uint16_t num
         case 10:
         case 11:
         case 12:
-            if (!r.U8(b0) || !r.U8(count) || !ReadValues(r, count, list)) return;
+            if (!r.U8(b0) || !r.U8(count) || !ReadZoValues(r, count, list)) return;
             h.OnSlots(static_cast<std::uint8_t>(number - 10), b0, list.View());
             return;
         case 13:
@@ -109,12 +87,12 @@ void DecodeInfo(IQvNetZoEventHandler& h, std::uint32_t source, std::uint16_t num
             h.OnKeyMapping(static_cast<std::uint16_t>(b0 * 256), w0, w1);
             return;
         case 14:
-            if (!r.U8(b0) || !r.U8(count) || !r.U16BE(w0) || !ReadValues(r, count, list)) return;
+            if (!r.U8(b0) || !r.U8(count) || !r.U16BE(w0) || !ReadZoValues(r, count, list)) return;
             h.OnLinkTable(b0, w0, list.View());
             return;
         case 15:
             if (!r.U8(b0) || !r.U8(b1) || !r.U16BE(w0) || !r.U16BE(w1) || !r.U8(count) ||
-                !ReadValues(r, count, list)) {
+                !ReadZoValues(r, count, list)) {
                 return;
             }
             h.OnBraidwayNodeState(b0, b1, w0, w1, list.View());
@@ -130,7 +108,7 @@ void DecodeInfo(IQvNetZoEventHandler& h, std::uint32_t source, std::uint16_t num
         }
         case 17:
             if (!r.U8(b0) || !r.U16BE(w0) || !r.U16BE(w1)) return;
-            h.OnNamespaceElement(b0, w0, w1, Text(r.Rest()));
+            h.OnNamespaceElement(b0, w0, w1, ZoText(r.Rest()));
             return;
         case 18:
             if (!r.U8(b0) || !r.U16BE(w0) || !r.U16BE(w1)) return;
@@ -139,7 +117,7 @@ void DecodeInfo(IQvNetZoEventHandler& h, std::uint32_t source, std::uint16_t num
         case 19:
         case 20:
             if (!r.U16BE(w0) || !r.U16BE(w1) || !r.U8(b0) || !r.U8(count) ||
-                !ReadValues(r, count, list)) {
+                !ReadZoValues(r, count, list)) {
                 return;
             }
             h.OnVMChannel(static_cast<std::uint8_t>(number - 19), w0, w1, list.View());
@@ -150,12 +128,12 @@ void DecodeInfo(IQvNetZoEventHandler& h, std::uint32_t source, std::uint16_t num
             }
             return;
         case 22:
-            if (!r.U8(b0) || !r.U16BE(w0) || !r.U8(count) || !ReadValues(r, count, list)) return;
+            if (!r.U8(b0) || !r.U16BE(w0) || !r.U8(count) || !ReadZoValues(r, count, list)) return;
             h.OnAvailablePresets(b0, list.View());
             return;
         case 23:
             if (!r.U16BE(w0) || !r.U16BE(w1) || !r.U16BE(w2) || !r.U8(count) || !r.Skip(2) ||
-                !ReadValues(r, 2u * count, list)) {
+                !ReadZoValues(r, 2u * count, list)) {
                 return;
             }
             h.OnLocalPreset(w0, w1, list.View());
@@ -193,7 +171,7 @@ void DecodeInfo(IQvNetZoEventHandler& h, std::uint32_t source, std::uint16_t num
             return;
         }
         case 32:
-            if (!r.U8(b0) || !r.U16BE(w0) || !r.U8(count) || !ReadValues(r, count, list)) return;
+            if (!r.U8(b0) || !r.U16BE(w0) || !r.U8(count) || !ReadZoValues(r, count, list)) return;
             h.OnSystemAttribute(b0, w0, list.View());
             return;
         case 33:
@@ -209,7 +187,7 @@ void DecodeInfo(IQvNetZoEventHandler& h, std::uint32_t source, std::uint16_t num
         case 37: {
             std::span<const std::uint8_t> bytes;
             if (!r.U8(b0) || !r.Skip(1) || !r.U16BE(w0) || !r.U8(count) ||
-                !r.Bytes(count, bytes) || !ReadValues(r, count, list)) {
+                !r.Bytes(count, bytes) || !ReadZoValues(r, count, list)) {
                 return;
             }
             h.OnEqStatus(b0, w0, bytes, list.View());
