@@ -10,6 +10,7 @@
 
 #include "net/BCSZoInterfaces.h"
 #include "net/IQvNetRxProtocol.h"
+#include "net/ZoGroupRequestDecoder.h"
 
 namespace qv {
 
@@ -28,9 +29,6 @@ enum BCSZoGroupCode : std::uint8_t {
     BCSZoGroup_SystemAttribute = 21,
 };
 
-inline constexpr std::size_t kZoGroupListCapacity = 36;
-// Channels one switch, release or recall request carries at most.
-inline constexpr std::size_t kZoGroupChannelLimit = 32;
 
 // One group request of the product family for the handler; true when a
 // handler operation was called.

@@ -24,9 +24,8 @@ constexpr std::uint16_t kInfoClearAllRoutes = 27;
 constexpr std::uint16_t kInfoChangeToAll = 28;
 
 constexpr std::uint16_t kNoChannel = 0xFFFF;
-// Entries of one output-status piece, and of one input-status page.
+// Entries of one output-status piece (an input-status page: kInputStatusPage).
 constexpr std::size_t kOutputStatusPiece = 17;
-constexpr std::size_t kInputStatusPage = 33;
 // Room of an event's payload behind its status bytes.
 constexpr std::size_t kEventPayloadRoom = kMaxAnswerPayload;
 

@@ -4,8 +4,11 @@
 #include "net/QvNetRavelleSession.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "net/AnswerLists.h"
+#include "net/DirectRequestDecoders.h"
+#include "net/ZoGroupRequestDecoder.h"
 #include "net/PktInterceptor.h"
 
 namespace qv {
@@ -22,6 +25,17 @@ void CountedList(ByteWriter& w, bool countSecond, std::span<const std::uint16_t>
     w.U16BE(countSecond ? 0 : count);
     w.U16BE(countSecond ? count : 0);
     for (const std::uint16_t c : channels) w.U16BE(c);
+}
+
+// The place of a device class in the table of product-family decoders:
+// class 0 and 1 at 0 and 1, the others at 83 - class (64-81 at 19-2).
+int ZoDecoderPlace(std::uint8_t deviceClass) {
+    if (deviceClass <= kDeviceClassMatrix) return deviceClass;
+    return 83 - static_cast<int>(deviceClass);
+}
+
+bool IsZoDecoderClass(std::uint8_t deviceClass) {
+    return deviceClass <= kDeviceClassMatrix || (deviceClass >= 64 && deviceClass <= 81);
 }
 
 }  // namespace
@@ -44,6 +58,9 @@ void QvNetRavelleSession::RxAcknowledge(const QvNetMessage& message, std::uint8_
         return;
     }
     if (message.domain != kPacketDomainRavelle) return;
+    if (message.type == kRavelleMessageRequest || message.type == kRavelleMessageAnswer) {
+        HandOnZoEvent(message, true, statusClass, statusNumber, payload);
+    }
     if (!AcceptsAny()) StoreReply(message, kPacketKindAcknowledge, statusClass, statusNumber, {});
 }
 
@@ -55,7 +72,92 @@ void QvNetRavelleSession::RxAnswer(const QvNetMessage& message, std::uint8_t sta
         return;
     }
     if (message.domain != kPacketDomainRavelle) return;
+    HandOnZoEvent(message, false, statusClass, statusNumber, payload);
     if (!AcceptsAny()) StoreReply(message, kPacketKindAnswer, statusClass, statusNumber, payload);
+}
+
+void QvNetRavelleSession::HandOnZoEvent(const QvNetMessage& message, bool acknowledge,
+                                        std::uint8_t statusClass, std::uint16_t statusNumber,
+                                        QvNetPayload payload) {
+    std::lock_guard guard(zoLock_);
+    if (zoEventHandler_ == nullptr) return;
+    if (acknowledge) zoEventHandler_->OnAcknowledge();
+    // An acknowledgement of type 32 carries no status.
+    if (acknowledge && message.type == kRavelleMessageRequest) return;
+    DecodeZoStatus(*zoEventHandler_, message.source, statusClass, statusNumber, payload);
+}
+
+void QvNetRavelleSession::RxRequest(const QvNetMessage& message, std::uint8_t requestCode,
+                                    std::uint8_t deviceClass, QvNetPayload payload) {
+    if (message.domain == kPacketDomainCore) {
+        QvNetSession::RxRequest(message, requestCode, deviceClass, payload);
+        return;
+    }
+    if (message.domain != kPacketDomainRavelle) return;
+    {
+        std::lock_guard guard(zoLock_);
+        const int place = ZoDecoderPlace(deviceClass);
+        if (place >= 0 && place < static_cast<int>(kZoDecoderCount) &&
+            zoDecoders_[static_cast<std::size_t>(place)] != nullptr) {
+            zoDecoders_[static_cast<std::size_t>(place)]->RxRequest(message, requestCode,
+                                                                    deviceClass, payload);
+            return;
+        }
+    }
+    TxDeviceMismatchAnswer(message.source, message.transactionId);
+}
+
+void QvNetRavelleSession::RxGroupRequest(const QvNetMessage& message, std::uint8_t requestCode,
+                                         QvNetPayload payload) {
+    if (message.domain == kPacketDomainCore) {
+        QvNetSession::RxGroupRequest(message, requestCode, payload);
+        return;
+    }
+    if (message.domain != kPacketDomainRavelle) return;
+    std::lock_guard guard(zoLock_);
+    if (zoGroupHandler_ != nullptr) {
+        DecodeZoGroupRequest(*zoGroupHandler_, message, requestCode, payload);
+    }
+}
+
+bool QvNetRavelleSession::SetZoEventHandler(IQvNetZoEventHandler* handler) {
+    std::lock_guard guard(zoLock_);
+    return std::exchange(zoEventHandler_, handler) != nullptr;
+}
+
+bool QvNetRavelleSession::SetZoGroupRequestHandler(IQvNetZoRequestHandler* handler) {
+    std::lock_guard guard(zoLock_);
+    return std::exchange(zoGroupHandler_, handler) != nullptr;
+}
+
+bool QvNetRavelleSession::SetZoDirectRequestDecoder(IQvNetRxProtocol* decoder,
+                                                    std::uint8_t deviceClass) {
+    if (!IsZoDecoderClass(deviceClass)) return false;
+    const auto place = static_cast<std::size_t>(ZoDecoderPlace(deviceClass));
+    std::unique_ptr<IQvNetRxProtocol> replaced;
+    std::lock_guard guard(zoLock_);
+    replaced = std::move(ownedZoDecoders_[place]);
+    zoDecoders_[place] = decoder;
+    return true;
+}
+
+bool QvNetRavelleSession::CreateZoDirectRequestDecoder(IQvNetZoRequestHandler* handler,
+                                                       std::uint8_t deviceClass) {
+    if (!IsZoDecoderClass(deviceClass)) return false;
+    std::unique_ptr<IQvNetRxProtocol> decoder;
+    if (deviceClass == kDeviceClassMatrix) {
+        decoder = std::make_unique<DeviceClassMatrixRequestDecoder>(this, nullptr, this, handler);
+    } else {
+        decoder = std::make_unique<DeviceClassAnyRequestDecoder>(this, nullptr, this, handler,
+                                                                 deviceClass);
+    }
+    const auto place = static_cast<std::size_t>(ZoDecoderPlace(deviceClass));
+    std::unique_ptr<IQvNetRxProtocol> replaced;
+    std::lock_guard guard(zoLock_);
+    replaced = std::move(ownedZoDecoders_[place]);
+    zoDecoders_[place] = decoder.get();
+    ownedZoDecoders_[place] = std::move(decoder);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

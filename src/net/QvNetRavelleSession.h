@@ -6,18 +6,32 @@
 // product-family domain when the program plays a device.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "net/IQvNetZoEventHandler.h"
+#include "net/IQvNetZoEventRefinement.h"
+#include "net/IQvNetZoRequestHandler.h"
 #include "net/IQvNetZoRequestRefinement.h"
+#include "net/ByteCursor.h"
 #include "net/QvNetSession.h"
 #include "net/RequestPayload.h"
 
 namespace qv {
 
-class QvNetRavelleSession : public QvNetSession, public IQvNetZoRequestRefinement {
+// Places of product-family request decoders: device class 0, 1, and 64-81.
+inline constexpr std::size_t kZoDecoderCount = 20;
+
+class QvNetRavelleSession : public QvNetSession,
+                            public IQvNetZoRequestRefinement,
+                            public IQvNetZoEventRefinement {
 public:
     explicit QvNetRavelleSession(std::uint32_t destination, bool disabled = false,
                                  IQvNetSessionActivator* activator = nullptr,
@@ -30,6 +44,28 @@ public:
                        std::uint16_t statusNumber, QvNetPayload payload) override;
     void RxAnswer(const QvNetMessage& message, std::uint8_t statusClass, std::uint16_t statusNumber,
                   QvNetPayload payload) override;
+
+    // Requests to the program's node: the core domain as the core session
+    // routes them; product-family ones to the decoder registered for their
+    // device class (classes 0 and 1, and 64-81; a class of another place, as
+    // 82, reaches the decoder of that place, which ignores it); without one
+    // the core error (2, 6) answers the source.
+    void RxRequest(const QvNetMessage& message, std::uint8_t requestCode, std::uint8_t deviceClass,
+                   QvNetPayload payload) override;
+    // Core queries as the core session takes them; product-family group
+    // requests decoded for the group-request handler.
+    void RxGroupRequest(const QvNetMessage& message, std::uint8_t requestCode,
+                        QvNetPayload payload) override;
+
+    // Each answers whether a handler was set before.
+    bool SetZoEventHandler(IQvNetZoEventHandler* handler);
+    bool SetZoGroupRequestHandler(IQvNetZoRequestHandler* handler);
+    // A decoder (not owned) for device class 0, 1 or 64-81; false for others.
+    bool SetZoDirectRequestDecoder(IQvNetRxProtocol* decoder, std::uint8_t deviceClass);
+    // A decoder owned by the session for that class, over this session's
+    // answers and the handler: class 0 and 64-81 the requests any device
+    // takes, class 1 the matrix requests. It replaces any decoder there.
+    bool CreateZoDirectRequestDecoder(IQvNetZoRequestHandler* handler, std::uint8_t deviceClass);
 
     // One page of the input status from the first output on: the outputs go
     // into the table (count ← outputs stored) and first ← the last one + 1.
@@ -314,6 +350,114 @@ public:
     PktResult TxBadPacketAnswer(std::uint32_t destination, std::uint32_t tid) override;
     PktResult TxRequestFailedAnswer(std::uint32_t destination, std::uint32_t tid) override;
 
+    // Product-family answers and events.
+    PktResult TxZoAnswer(std::uint32_t destination, std::uint8_t statusClass,
+                         std::uint16_t statusNumber, std::uint32_t tid, ZoBytes payload) override;
+    PktResult TxZoEvent(std::uint32_t destination, std::uint32_t tid, std::uint8_t statusClass,
+                        std::uint16_t statusNumber, ZoBytes payload) override;
+    PktResult TxZoAcknowledge(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxInputStatusEvent(std::uint32_t destination, std::uint32_t tid, std::uint16_t input,
+                                 ZoValues outputs) override;
+    PktResult TxOutputStatusEvent(std::uint32_t destination, std::uint32_t tid,
+                                  ZoValues values) override;
+    PktResult TxAllInputStatusEvent(std::uint32_t destination, std::uint32_t tid,
+                                    ZoValues outputs) override;
+    PktResult TxClearAllRoutesEvent(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxChangeToAllEvent(std::uint32_t destination, std::uint32_t tid,
+                                 std::uint16_t value) override;
+    PktResult TxGainStatusEvent(std::uint32_t destination, std::uint32_t tid, std::uint8_t side,
+                                std::uint16_t channel, std::uint16_t value) override;
+    PktResult TxGainStatusListEvent(std::uint32_t destination, std::uint32_t tid,
+                                    std::uint8_t side, ZoValues channels,
+                                    ZoValues values) override;
+    PktResult TxHeartbeatAnswer(std::uint32_t destination, std::uint32_t tid,
+                                std::span<const std::uint32_t> entries) override;
+    PktResult TxOutputStatusAnswer(std::uint32_t destination, std::uint32_t tid, ZoValues first,
+                                   ZoValues second) override;
+    PktResult TxSlaveStatusAnswer(std::uint32_t destination, std::uint32_t tid, std::uint16_t a,
+                                  std::uint16_t b) override;
+    PktResult TxMatrixInfoFieldsAnswer(std::uint32_t destination, std::uint32_t tid,
+                                       std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                                       std::uint16_t d, std::uint16_t e, std::uint16_t f,
+                                       std::uint8_t g, std::uint32_t h) override;
+    PktResult TxMatrixInfoAnswer(std::uint32_t destination, std::uint32_t tid,
+                                 std::span<const std::uint8_t, kZoMatrixInfoLength> record) override;
+    PktResult TxInputStatusAnswer(std::uint32_t destination, std::uint32_t tid,
+                                  std::uint16_t input, ZoValues outputs) override;
+    PktResult TxSlaveInputStatusAnswer(std::uint32_t destination, std::uint32_t tid,
+                                       std::uint16_t input, ZoValues outputs) override;
+    PktResult TxIOSlotsAnswer(std::uint32_t destination, std::uint32_t tid, std::uint8_t kind,
+                              ZoValues values) override;
+    PktResult TxCenterSlotsAnswer(std::uint32_t destination, std::uint32_t tid, std::uint8_t kind,
+                                  ZoValues values) override;
+    PktResult TxCPUSlotsAnswer(std::uint32_t destination, std::uint32_t tid, std::uint8_t kind,
+                               ZoValues values) override;
+    PktResult TxSlotsAnswer(std::uint32_t destination, std::uint32_t tid, std::uint16_t number,
+                            std::uint8_t kind, ZoValues values) override;
+    PktResult TxLinkTableAnswer(std::uint32_t destination, std::uint32_t tid, std::uint8_t kind,
+                                std::uint16_t start, ZoValues values) override;
+    PktResult TxBraidwayNodeStateAnswer(std::uint32_t destination, std::uint32_t tid,
+                                        std::uint8_t a, std::uint8_t b, std::uint16_t c,
+                                        std::uint16_t d, ZoValues values) override;
+    PktResult TxBraidwayMetricsAnswer(std::uint32_t destination, std::uint32_t tid,
+                                      std::uint8_t kind,
+                                      const QvNetBraidwayMetrics& metrics) override;
+    PktResult TxNamespaceElementAnswer(std::uint32_t destination, std::uint32_t tid,
+                                       std::uint8_t selector, std::uint16_t index,
+                                       std::uint16_t subindex, std::string_view text) override;
+    PktResult TxGainStatusAnswer(std::uint32_t destination, std::uint32_t tid, std::uint8_t side,
+                                 std::uint16_t channel, std::uint16_t value) override;
+    PktResult TxVMInputAnswer(std::uint32_t destination, std::uint32_t tid, std::uint16_t vm,
+                              std::uint16_t channel, ZoValues values) override;
+    PktResult TxVMOutputAnswer(std::uint32_t destination, std::uint32_t tid, std::uint16_t vm,
+                               std::uint16_t channel, ZoValues values) override;
+    PktResult TxSerialPortSettingsAnswer(std::uint32_t destination, std::uint32_t tid,
+                                         const QvNetSerialPortSettings& settings) override;
+    PktResult TxAvailablePresetsAnswer(std::uint32_t destination, std::uint32_t tid,
+                                       std::uint8_t kind, std::uint16_t start,
+                                       ZoValues presets) override;
+    PktResult TxLocalPresetAnswer(std::uint32_t destination, std::uint32_t tid, std::uint16_t vm,
+                                  std::uint16_t preset, std::uint16_t offset, std::uint16_t a,
+                                  std::span<const QvNetPresetPair> pairs) override;
+    PktResult TxReplicationAnswer(std::uint32_t destination, std::uint32_t tid,
+                                  const QvNetReplication& replication) override;
+    PktResult TxClearAllRoutesAnswer(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxChangeToAllAnswer(std::uint32_t destination, std::uint32_t tid,
+                                  std::uint16_t value) override;
+    PktResult TxGainStatusListAnswer(std::uint32_t destination, std::uint32_t tid,
+                                     std::uint8_t side, ZoValues channels,
+                                     ZoValues values) override;
+    PktResult TxSignalProcessingAnswer(std::uint32_t destination, std::uint32_t tid,
+                                       std::uint8_t kind, std::uint16_t a, std::uint16_t b,
+                                       std::uint16_t c, std::uint8_t shape,
+                                       std::uint8_t value) override;
+    PktResult TxStringDataAnswer(std::uint32_t destination, std::uint32_t tid, std::uint8_t a,
+                                 std::uint8_t b, std::uint16_t item, ZoBytes bytes) override;
+    PktResult TxOverrideVMFlagsAnswer(std::uint32_t destination, std::uint32_t tid,
+                                      std::uint16_t flags) override;
+    PktResult TxNoSocketWarning(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxBadCableWarning(std::uint32_t destination, std::uint32_t tid, std::uint8_t a,
+                                std::uint16_t b, std::uint16_t c) override;
+    PktResult TxBadCableCountWarning(std::uint32_t destination, std::uint32_t tid, std::uint8_t a,
+                                     std::uint16_t b) override;
+    PktResult TxObsoleteWarning(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxObsoleteWarning2(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxTimeoutError(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxRequestFailedError(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxBadPacketError(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxInvalidNamespaceError(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxResourceAllocatedError(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxSyncTimeoutError(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxTimeoutError2(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxBufferOverflowError(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxConfigurationError(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxUnnamedElementError(std::uint32_t destination, std::uint32_t tid) override;
+    PktResult TxBindingsRequest(std::uint32_t destination, std::uint32_t tid,
+                                std::uint16_t element,
+                                std::span<const std::uint32_t> ids) override;
+    PktResult TxZoRequestFrom(std::uint32_t destination, std::uint32_t tid, std::uint16_t selector,
+                              std::uint16_t element, ZoBytes payload) override;
+
 protected:
     // A product-family request to the VM of a group destination (0xFF020001
     // for a node) and its waits. A payload that did not fit gives 0xFF028003.
@@ -339,6 +483,27 @@ protected:
                                 const PacketBuffer* payload);
 
 private:
+    // A status without payload of the product family.
+    PktResult ZoStatus(std::uint32_t destination, std::uint32_t tid, std::uint8_t statusClass,
+                       std::uint16_t statusNumber);
+    // Lists in pieces: n entries per piece written by the writer; every piece
+    // only for an unsolicited report (tid 0), else the first.
+    PktResult SendPieces(std::uint32_t destination, std::uint32_t tid, bool event,
+                         std::uint16_t statusNumber, std::size_t count, std::size_t perPiece,
+                         const std::function<void(ByteWriter&, std::size_t, std::size_t)>& piece);
+    // (0, 19) or (0, 20): vm, channel, byte 0, count, values.
+    PktResult SendVMChannel(std::uint32_t destination, std::uint32_t tid, std::uint16_t number,
+                            std::uint16_t vm, std::uint16_t channel, ZoValues values);
+    // Decodes a product-family message for the event handler.
+    void HandOnZoEvent(const QvNetMessage& message, bool acknowledge, std::uint8_t statusClass,
+                       std::uint16_t statusNumber, QvNetPayload payload);
+
+    mutable std::mutex zoLock_;  // the handlers and decoders below
+    IQvNetZoEventHandler* zoEventHandler_ = nullptr;
+    IQvNetZoRequestHandler* zoGroupHandler_ = nullptr;
+    std::array<IQvNetRxProtocol*, kZoDecoderCount> zoDecoders_{};
+    std::array<std::unique_ptr<IQvNetRxProtocol>, kZoDecoderCount> ownedZoDecoders_;
+
     // A request to a VM that nobody answers: group destinations and
     // 0x00FFFFFF; values 0-63.
     [[nodiscard]] StatusWord SendUnanswered(std::uint8_t code, std::uint16_t value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/DirectRequestDecoders.h"
 #include "net/PktInterceptor.h"
 #include "net/QvNetSocket.h"
 #include "net/QvNetSocketManager.h"
@@ -93,6 +94,17 @@ bool QvNetSession::SetOwnedDirectRequestDecoder(std::unique_ptr<IQvNetRxProtocol
     decoders_[deviceClass] = decoder.get();
     ownedDecoders_[deviceClass] = std::move(decoder);
     return true;
+}
+
+bool QvNetSession::CreateAnyClassDecoder(IQvNetRequestHandler* handler, std::uint8_t deviceClass) {
+    if (deviceClass != kDeviceClassAny) return false;
+    {
+        std::lock_guard guard(sessionLock_);
+        if (decoders_[deviceClass] != nullptr) return false;
+    }
+    return SetOwnedDirectRequestDecoder(
+        std::make_unique<DeviceClassAnyRequestDecoder>(this, handler, nullptr, nullptr),
+        deviceClass);
 }
 
 // ---------------------------------------------------------------------------
@@ -301,6 +313,22 @@ PktResult QvNetSession::SendAnswer(std::uint32_t destination, std::uint8_t domai
     IQvNetTxProtocol* tx = tx_.load();
     if (tx == nullptr) return PktResult::NoLowerLink;
     return tx->TxAnswer(destination, domain, type, statusClass, statusNumber, tid, payload);
+}
+
+PktResult QvNetSession::SendAcknowledge(std::uint32_t destination, std::uint8_t domain,
+                                       std::uint8_t type, std::uint32_t tid,
+                                       const PacketBuffer* payload) {
+    IQvNetTxProtocol* tx = tx_.load();
+    if (tx == nullptr) return PktResult::NoLowerLink;
+    return tx->TxAcknowledge(destination, domain, type, tid, payload);
+}
+
+PktResult QvNetSession::SendRequestWithId(std::uint8_t domain, std::uint8_t type,
+                                          std::uint8_t requestCode, std::uint8_t deviceClass,
+                                          std::uint32_t tid, const PacketBuffer* payload) {
+    IQvNetTxProtocol* tx = tx_.load();
+    if (tx == nullptr) return PktResult::NoLowerLink;
+    return tx->TxRequest(domain, type, requestCode, deviceClass, tid, payload);
 }
 
 PktResult QvNetSession::SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,

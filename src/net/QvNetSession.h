@@ -113,6 +113,10 @@ public:
     // A decoder of requests for device class 0-4 (not owned; an owned one in
     // that place is deleted); false for other classes.
     bool SetDirectRequestDecoder(IQvNetRxProtocol* decoder, std::uint8_t deviceClass);
+    // Device class 0 only, and only while no decoder is registered there: a
+    // decoder of the core requests (and of no product-family request) over
+    // this session's core answers and the handler, owned by the session.
+    bool CreateAnyClassDecoder(IQvNetRequestHandler* handler, std::uint8_t deviceClass);
 
     // Core requests.
     [[nodiscard]] StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) override;
@@ -214,6 +218,14 @@ protected:
     PktResult SendAnswer(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
                          std::uint8_t statusClass, std::uint16_t statusNumber, std::uint32_t tid,
                          const PacketBuffer* payload);
+    // An acknowledgement (kind 1) of a domain and message type to destination.
+    PktResult SendAcknowledge(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
+                              std::uint32_t tid, const PacketBuffer* payload);
+    // A request to the peer node with a transaction id of the caller's
+    // choosing (no reply is awaited).
+    PktResult SendRequestWithId(std::uint8_t domain, std::uint8_t type, std::uint8_t requestCode,
+                                std::uint8_t deviceClass, std::uint32_t tid,
+                                const PacketBuffer* payload);
     // An answer of the core domain (type 65) to destination.
     PktResult SendCoreAnswer(std::uint32_t destination, std::uint8_t statusClass,
                              std::uint16_t statusNumber, std::uint32_t tid,
