@@ -343,7 +343,7 @@ void ZCFReporter::ReportVirtualChannel(VirtualChannelReport& report) {
             run.clear();
         }
     }
-    Flush(addressOf(current), run);
+    if (!run.empty()) Flush(addressOf(current), run);
 }
 
 void ZCFReporter::ReportLocalPreset(LocalPresetReport& report) {
