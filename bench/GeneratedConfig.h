@@ -1,12 +1,23 @@
 #pragma once
 // The configuration file of a large system, generated in the style of a saved
 // file, for the benchmarks of opening and saving: GenerateConfig(n) holds n
-// systems; kSystemsPerSample of them make the "1x" file.
+// systems; kSystemsPerSample of them make the "1x" file. GeneratedFiles
+// writes them once per run; LoadShippedHardwareDatabase readies the boards.
 
 #include <fmt/format.h>
+#include <stdlib.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
+
+#include "foundation/ExceptionAccumulator.h"
+#include "hwdb/DatabasePath.h"
+#include "hwdb/HardwareDatabase.h"
+#include "modelaccess/HardwareEnclosureServices.h"
 
 namespace qv::bench {
 
@@ -99,6 +110,58 @@ inline std::string GenerateConfig(int systems) {
     std::string out = kHeader;
     for (int system = 0; system < systems; ++system) AppendSystem(out, system);
     return out;
+}
+
+// The generated files by size factor, written once into a temporary folder
+// that goes at exit.
+class GeneratedFiles {
+public:
+    GeneratedFiles() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
+        dir_ = tmpl;
+    }
+    ~GeneratedFiles() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    static GeneratedFiles& Instance() {
+        static GeneratedFiles files;
+        return files;
+    }
+    GeneratedFiles(const GeneratedFiles&) = delete;
+    GeneratedFiles& operator=(const GeneratedFiles&) = delete;
+
+    const std::string& Path(int factor) {
+        auto it = paths_.find(factor);
+        if (it == paths_.end()) {
+            const std::string path = (dir_ / fmt::format("system-x{}.zcf", factor)).string();
+            const std::string text = GenerateConfig(factor * kSystemsPerSample);
+            std::ofstream(path, std::ios::binary) << text;
+            sizes_[factor] = text.size();
+            it = paths_.emplace(factor, path).first;
+        }
+        return it->second;
+    }
+    std::size_t Size(int factor) {
+        Path(factor);
+        return sizes_[factor];
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::map<int, std::string> paths_;
+    std::map<int, std::size_t> sizes_;
+};
+
+
+inline void LoadShippedHardwareDatabase() {
+    const std::string path = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
+    DatabasePath::Set(path);
+    InstallHardwareEnclosureServices();
+    ExceptionAccumulator errors;
+    HardwareDatabase::Instance().LoadBoards(errors, path);
+    if (!errors.IsEmpty()) throw std::runtime_error("the hardware database did not load");
 }
 
 }  // namespace qv::bench

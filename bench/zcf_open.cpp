@@ -36,63 +36,11 @@ namespace {
 constexpr std::size_t kStreamBlock = 64 * 1024;
 constexpr int kSizes[] = {1, 10, 100};
 
-// The generated files by size factor, written once into a temporary folder
-// that goes at exit.
-class ConfigFiles {
-public:
-    ConfigFiles() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvopen-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
-    }
-    ~ConfigFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    ConfigFiles(const ConfigFiles&) = delete;
-    ConfigFiles& operator=(const ConfigFiles&) = delete;
-
-    const std::string& Path(int factor) {
-        auto it = paths_.find(factor);
-        if (it == paths_.end()) {
-            const std::string path = (dir_ / fmt::format("system-x{}.zcf", factor)).string();
-            const std::string text = bench::GenerateConfig(factor * bench::kSystemsPerSample);
-            std::ofstream(path, std::ios::binary) << text;
-            sizes_[factor] = text.size();
-            it = paths_.emplace(factor, path).first;
-        }
-        return it->second;
-    }
-    std::size_t Size(int factor) {
-        Path(factor);
-        return sizes_[factor];
-    }
-
-private:
-    std::filesystem::path dir_;
-    std::map<int, std::string> paths_;
-    std::map<int, std::size_t> sizes_;
-};
-
-ConfigFiles& Files() {
-    static ConfigFiles files;
-    return files;
-}
-
-void LoadHardwareDatabase() {
-    const std::string path = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
-    DatabasePath::Set(path);
-    InstallHardwareEnclosureServices();
-    ExceptionAccumulator errors;
-    HardwareDatabase::Instance().LoadBoards(errors, path);
-    if (!errors.IsEmpty()) throw std::runtime_error("the hardware database did not load");
-}
-
 // --- The baseline: the scanner's tokenizing pass over the file --------------
 
 void ScanFile(benchmark::State& state) {
     const int factor = static_cast<int>(state.range(0));
-    const std::string& path = Files().Path(factor);
+    const std::string& path = bench::GeneratedFiles::Instance().Path(factor);
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
         ZCFScanner scanner(kStreamBlock);
@@ -101,14 +49,14 @@ void ScanFile(benchmark::State& state) {
         while (scanner.Next() != ZCFToken_EndOfInput) ++tokens;
         benchmark::DoNotOptimize(tokens);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(factor)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench::GeneratedFiles::Instance().Size(factor)));
 }
 
 // --- Opening the file into a model -------------------------------------------
 
 void OpenFile(benchmark::State& state) {
     const int factor = static_cast<int>(state.range(0));
-    const std::string& path = Files().Path(factor);
+    const std::string& path = bench::GeneratedFiles::Instance().Path(factor);
     std::size_t nodes = 0;
     for (auto _ : state) {
         ExceptionAccumulator errors;
@@ -123,7 +71,7 @@ void OpenFile(benchmark::State& state) {
         SignalCatalogue::DestroyInstance();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(factor)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench::GeneratedFiles::Instance().Size(factor)));
     state.counters["nodes"] = static_cast<double>(nodes);
 }
 
@@ -142,7 +90,7 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
         const double open = time("OpenFile", factor);
         const double scan = time("ScanFile", factor);
         if (open <= 0 || scan <= 0) continue;
-        const double bytes = static_cast<double>(Files().Size(factor));
+        const double bytes = static_cast<double>(bench::GeneratedFiles::Instance().Size(factor));
         std::printf(
             "x%-3d %6.1f MB: open %.0f MB/s (goal >= 50), tokenizing pass %.0f MB/s, "
             "ratio %.2f (goal <= 3)\n",
@@ -153,8 +101,8 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
         const double small = time("OpenFile", factor / 10);
         if (large <= 0 || small <= 0) continue;
         std::printf("x%d -> x%d: file x%.2f, open time x%.2f (goal <= 11)\n", factor / 10, factor,
-                    static_cast<double>(Files().Size(factor)) /
-                        static_cast<double>(Files().Size(factor / 10)),
+                    static_cast<double>(bench::GeneratedFiles::Instance().Size(factor)) /
+                        static_cast<double>(bench::GeneratedFiles::Instance().Size(factor / 10)),
                     large / small);
     }
 }
@@ -163,6 +111,6 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-    qv::LoadHardwareDatabase();
+    qv::bench::LoadShippedHardwareDatabase();
     return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {}, qv::PrintSummary);
 }

@@ -34,42 +34,12 @@ namespace {
 
 constexpr int kFactor = 100;
 
-// The generated file, written once into a temporary folder that goes at exit.
-class ConfigFile {
-public:
-    ConfigFile() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvsave-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
-        path_ = (dir_ / "system.zcf").string();
-        const std::string text = bench::GenerateConfig(kFactor * bench::kSystemsPerSample);
-        std::ofstream(path_, std::ios::binary) << text;
-        size_ = text.size();
-    }
-    ~ConfigFile() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    ConfigFile(const ConfigFile&) = delete;
-    ConfigFile& operator=(const ConfigFile&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::size_t Size() const { return size_; }
-
-private:
-    std::filesystem::path dir_;
-    std::string path_;
-    std::size_t size_ = 0;
-};
-
-ConfigFile& File() {
-    static ConfigFile file;
-    return file;
-}
+const std::string& Path() { return bench::GeneratedFiles::Instance().Path(kFactor); }
+std::size_t Size() { return bench::GeneratedFiles::Instance().Size(kFactor); }
 
 std::unique_ptr<ZoModel> Open() {
     ExceptionAccumulator errors;
-    std::unique_ptr<ZoModel> model = LoadModelFromFile(File().Path(), false, errors);
+    std::unique_ptr<ZoModel> model = LoadModelFromFile(Path(), false, errors);
     if (!errors.IsEmpty()) throw std::runtime_error(errors.Errors().front()->GetText());
     return model;
 }
@@ -84,7 +54,7 @@ void OpenFile(benchmark::State& state) {
         SignalCatalogue::DestroyInstance();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * File().Size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Size()));
 }
 
 void SaveModel(benchmark::State& state) {
@@ -117,24 +87,15 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
     std::printf(
         "x%d: file %.1f MB, saved text %.1f MB: save %.0f MB/s (goal >= 50), open %.0f MB/s, "
         "save time / open time %.2f (goal <= 2)\n",
-        kFactor, static_cast<double>(File().Size()) / 1e6, static_cast<double>(savedBytes) / 1e6,
+        kFactor, static_cast<double>(Size()) / 1e6, static_cast<double>(savedBytes) / 1e6,
         static_cast<double>(savedBytes) / save / 1e6,
-        static_cast<double>(File().Size()) / open / 1e6, save / open);
-}
-
-void LoadHardwareDatabase() {
-    const std::string path = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
-    DatabasePath::Set(path);
-    InstallHardwareEnclosureServices();
-    ExceptionAccumulator errors;
-    HardwareDatabase::Instance().LoadBoards(errors, path);
-    if (!errors.IsEmpty()) throw std::runtime_error("the hardware database did not load");
+        static_cast<double>(Size()) / open / 1e6, save / open);
 }
 
 }  // namespace
 }  // namespace qv
 
 int main(int argc, char** argv) {
-    qv::LoadHardwareDatabase();
+    qv::bench::LoadShippedHardwareDatabase();
     return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {}, qv::PrintSummary);
 }

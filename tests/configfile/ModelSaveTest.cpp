@@ -26,7 +26,9 @@
 #include "modelaccess/ShippedHardware.h"
 #include "modelaccess/ZoModel.h"
 #include "ModelDump.h"
+#include "OpenModelFixture.h"
 #include "test_support/TempDir.h"
+#include "test_support/ZCFMutator.h"
 
 // Saving a model: the round trip over the samples, the device-discovery
 // configuration string, temporary addresses, the file on disk (all or
@@ -35,12 +37,6 @@
 namespace qv::test {
 namespace {
 
-std::vector<std::string> Texts(const ExceptionAccumulator& errors) {
-    std::vector<std::string> texts;
-    for (const auto& e : errors.Errors()) texts.emplace_back(e->GetText());
-    return texts;
-}
-
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -48,34 +44,18 @@ std::string ReadFile(const std::filesystem::path& path) {
     return out.str();
 }
 
-class ModelSaveTest : public ShippedHardware {
+class ModelSaveTest : public OpenModelFixture {
 protected:
-    void SetUp() override {
-        ShippedHardware::SetUp();
-        SignalCatalogue::DestroyInstance();
-    }
-    void TearDown() override {
-        models_.clear();
-        SignalCatalogue::DestroyInstance();
-        ShippedHardware::TearDown();
-    }
-
     ZoModel& Open(const std::string& text, ExceptionAccumulator& errors) {
-        const test_support::TempIniFile file(text, "system.zcf");
-        models_.push_back(LoadModelFromFile(file.Path(), false, errors));
-        return *models_.back();
+        return OpenText(text, errors);
     }
     // Opens a text that must hold no error (warnings, such as a VM without
     // channels not passing its check, are fine).
     ZoModel& Open(const std::string& text) {
         ExceptionAccumulator errors;
-        ZoModel& model = Open(text, errors);
+        ZoModel& model = OpenText(text, errors);
         EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << errors.Summary();
         return model;
-    }
-    ZoModel& OpenPath(const std::string& path, ExceptionAccumulator& errors) {
-        models_.push_back(LoadModelFromFile(path, false, errors));
-        return *models_.back();
     }
 
     static std::string Save(ZoModel& model) {
@@ -86,8 +66,6 @@ protected:
         }
         return out.str();
     }
-
-    std::vector<std::unique_ptr<ZoModel>> models_;
 };
 
 // --- The round trip ---------------------------------------------------------------------
@@ -125,6 +103,36 @@ INSTANTIATE_TEST_SUITE_P(SamplesAndFixtures, RoundTrip, ::testing::ValuesIn(Roun
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// Mutants of the samples: whatever a file that opens holds, its saved text
+// opens again into a model that saves to the same text, or the save refuses
+// a text it cannot write.
+TEST_F(ModelSaveTest, MutantsOfTheSamplesRoundTripOrAreRefused) {
+    constexpr int kMutantsPerSample = 25;
+    test_support::ZCFMutator mutator(24);
+    int trips = 0;
+    for (const std::string& path : RoundTripFiles()) {
+        if (path.find("/samples/") == std::string::npos) continue;
+        const std::string sample = ReadFile(path);
+        for (int i = 0; i < kMutantsPerSample; ++i) {
+            const std::string mutant = mutator.Mutate(sample);
+            std::string first;
+            try {
+                ExceptionAccumulator errors;
+                first = Save(Open(mutant, errors));
+            } catch (const ZCFWriteError&) {
+                continue;
+            } catch (const QvError&) {
+                continue;  // the build's error limit: no model
+            }
+            ExceptionAccumulator errors;
+            ZoModel& again = Open(first, errors);
+            EXPECT_EQ(Save(again), first) << "mutant " << i << " of " << path;
+            ++trips;
+        }
+    }
+    EXPECT_GT(trips, 0);
+}
 
 TEST_F(ModelSaveTest, EveryEnclosureKindTheWriterEmitsReadsBack) {
     // One enclosure of every model the shipped database has boards for,
@@ -373,7 +381,7 @@ TEST_F(ModelSaveTest, APathUnderARegularFileIsReported) {
     ExceptionAccumulator errors;
     const std::string path = (dir / "file" / "system.zcf").string();
     EXPECT_FALSE(SaveModelToFile(model, path, {}, errors));
-    EXPECT_EQ(Texts(errors),
+    EXPECT_EQ(ErrorTexts(errors),
               std::vector<std::string>{
                   "error: The configuration could not be saved to " + path +
                   ": creating a temporary file: Not a directory."});
@@ -455,7 +463,7 @@ TEST_F(ModelSaveTest, AnLSMExportThatCannotBeWrittenIsReported) {
     ExceptionAccumulator errors;
     const std::string path = (dir / "file" / "system.lsm").string();
     EXPECT_FALSE(ExportModelLSM(model, path, errors));
-    EXPECT_EQ(Texts(errors),
+    EXPECT_EQ(ErrorTexts(errors),
               std::vector<std::string>{"error: The VM summary could not be written to " + path +
                                        ": creating a temporary file: Not a directory."});
     const std::string old = (dir / "old.lsm").string();

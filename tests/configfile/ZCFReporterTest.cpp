@@ -17,6 +17,7 @@
 #include "model/ZoSignal.h"
 #include "modelaccess/ShippedHardware.h"
 #include "modelaccess/ZoModel.h"
+#include "OpenModelFixture.h"
 #include "test_support/RecordingZCFBuilder.h"
 
 // The file reporter: which statements each kind of node makes, in which
@@ -27,22 +28,11 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class ZCFReporterTest : public ShippedHardware {
+class ZCFReporterTest : public OpenModelFixture {
 protected:
-    void SetUp() override {
-        ShippedHardware::SetUp();
-        SignalCatalogue::DestroyInstance();
-    }
-    void TearDown() override {
-        model.reset();
-        SignalCatalogue::DestroyInstance();
-        ShippedHardware::TearDown();
-    }
-
     void Open(const std::string& text) {
-        const test_support::TempIniFile file(text, "system.zcf");
         ExceptionAccumulator errors;
-        model = LoadModelFromFile(file.Path(), false, errors);
+        model = &OpenText(text, errors);
         ASSERT_EQ(errors.Count(ErrorRating_Error), 0) << errors.Summary();
     }
 
@@ -58,7 +48,7 @@ protected:
         return builder.calls;
     }
 
-    std::unique_ptr<ZoModel> model;
+    ZoModel* model = nullptr;
 };
 
 // Two Torvanes, A (0x20, first in the file) and B (0x10); VM 1 over both,
