@@ -101,7 +101,12 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-std::string Quoted(std::string_view name) { return "'" + Printable(name) + "'"; }
+std::string Quoted(std::string_view name) {
+    std::string quoted(1, '\'');
+    quoted += Printable(name);
+    quoted += '\'';
+    return quoted;
+}
 
 }  // namespace
 

@@ -76,7 +76,10 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
     if (!secret && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
     }
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name(".");
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (folder / name).string();
     errno = 0;
     const int fd = steps.CreateTemporary(temporary, mode);
     if (fd < 0) return Failure("creating a temporary file");
