@@ -44,14 +44,27 @@ std::unique_ptr<ZoModel> Open() {
     return model;
 }
 
+// Deletes the model, its VMs first: an enclosure that goes first looks
+// through every live VM for each of its slots, which on a model of this size
+// takes minutes (untimed, but it would stretch the run).
+void Drop(std::unique_ptr<ZoModel> model) {
+    NodeList vms;
+    for (const ConfigNodeType type :
+         {ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM, ConfigNodeType_VirtualMatrix}) {
+        model->GetNodesByType(type, vms);
+    }
+    for (const ConfigNode* vm : vms) model->RemoveNode(*vm).reset();
+    model.reset();
+    SignalCatalogue::DestroyInstance();
+}
+
 std::size_t savedBytes = 0;
 
 void OpenFile(benchmark::State& state) {
     for (auto _ : state) {
         std::unique_ptr<ZoModel> model = Open();
         state.PauseTiming();
-        model.reset();
-        SignalCatalogue::DestroyInstance();
+        Drop(std::move(model));
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Size()));
@@ -67,8 +80,7 @@ void SaveModel(benchmark::State& state) {
         benchmark::DoNotOptimize(exporter.TakeText());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * savedBytes));
-    model.reset();
-    SignalCatalogue::DestroyInstance();
+    Drop(std::move(model));
 }
 
 constexpr int kRepetitions = 3;
