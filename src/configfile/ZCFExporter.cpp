@@ -101,6 +101,18 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+// True when the text holds nothing a refusal is about: the quote (0: none),
+// line breaks and other control characters.
+bool Plain(std::string_view text, char quote) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || (quote != 0 && c == quote)) return false;
+    }
+    return true;
+}
+
+bool Plain(ZCFText text, char quote) { return !text || Plain(*text, quote); }
+
 std::string Quoted(std::string_view name) {
     std::string quoted(1, '\'');
     quoted += Printable(name);
@@ -228,15 +240,16 @@ void ZCFExporter::Declare(ZoCoreRootNode kind, std::uint32_t address, std::strin
         serialPending_ = false;
         return;
     }
-    const std::string node = Quoted(name);
     const bool device = kind >= 0 && kind <= kLastDeviceKind && kind != ZoCoreRootNode_128Key_TqController;
     const bool meta = kind == ZoCoreRootNode_MSRVM || kind == ZoCoreRootNode_LoopingVM;
-    if (device || meta || kind == ZoCoreRootNode_VirtualMatrix) {
+    if ((device || meta || kind == ZoCoreRootNode_VirtualMatrix) &&
+        !(Plain(name, '\'') && Plain(description, '"'))) {
+        const std::string node = Quoted(name);
         CheckName(name, node);
         CheckLabel(description, node);
     }
     currentKind_ = kind;
-    blockName_ = std::string(name);
+    blockName_.assign(name);
     if (device || meta) {
         Append("declare ");
         Append(HeaderWord(kind));
@@ -321,7 +334,7 @@ void ZCFExporter::SetSerialNumber(std::string_view text) {
         if (!serialPending_) return;
         serialPending_ = false;
     }
-    CheckQuoted(text, '"', texts::kWhatSerialNumber, BlockNode());
+    if (!Plain(text, '"')) CheckQuoted(text, '"', texts::kWhatSerialNumber, BlockNode());
     Append("\tserial number = \"");
     Append(text);
     Append("\"\n");
@@ -579,11 +592,13 @@ void ZCFExporter::BeginChannel(ConnectorDirection direction, ZCFNumbers channels
                                ZCFText description) {
     channelDirection_ = direction;
     channelNumbers_.assign(channels.begin(), channels.end());
-    const std::string node =
-        fmt::format("{} {} of {}", direction != ConnectorDirection_Input ? "output" : "input",
-                    channels.empty() ? 0 : channels.front(), BlockNode());
-    if (name) CheckName(*name, node);
-    CheckLabel(description, node);
+    if (!Plain(name, '\'') || !Plain(description, '"')) {
+        const std::string node =
+            fmt::format("{} {} of {}", direction != ConnectorDirection_Input ? "output" : "input",
+                        channels.empty() ? 0 : channels.front(), BlockNode());
+        if (name) CheckName(*name, node);
+        CheckLabel(description, node);
+    }
     if (!signalSetPending_) {
         Append('\n');
         signalSetPending_ = true;
@@ -606,9 +621,11 @@ void ZCFExporter::BeginChannel(ConnectorDirection direction, ZCFNumbers channels
 void ZCFExporter::EndChannel(ZCFNumbers /*vms*/) {}
 
 void ZCFExporter::BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) {
-    const std::string node = fmt::format("local preset {} of {}", preset, BlockNode());
-    if (name) CheckName(*name, node);
-    CheckLabel(description, node);
+    if (!Plain(name, '\'') || !Plain(description, '"')) {
+        const std::string node = fmt::format("local preset {} of {}", preset, BlockNode());
+        if (name) CheckName(*name, node);
+        CheckLabel(description, node);
+    }
     Append("\n\tlocal preset ");
     if (name && !name->empty()) {
         Append(" '");
@@ -654,7 +671,9 @@ void ZCFExporter::AddParticipant(std::uint16_t /*channel*/, std::uint32_t enclos
 }
 
 void ZCFExporter::AddSubVM(std::uint16_t position, std::string_view vmName) {
-    CheckName(vmName, fmt::format("sub_vm {} of {}", position, BlockNode()));
+    if (!Plain(vmName, '\'')) {
+        CheckName(vmName, fmt::format("sub_vm {} of {}", position, BlockNode()));
+    }
     Append("\tsub_vm ");
     AppendNumber(position);
     Append(" = '");
@@ -706,7 +725,7 @@ void ZCFExporter::SetMasterPriority(std::uint32_t enclosure, std::uint8_t priori
 }
 
 void ZCFExporter::BeginMatrix(std::string_view name, const ZCFMatrixFlags& flags) {
-    CheckName(name, fmt::format("matrix {} of {}", Quoted(name), BlockNode()));
+    if (!Plain(name, '\'')) CheckName(name, fmt::format("matrix {} of {}", Quoted(name), BlockNode()));
     Append("\n\tmatrix '");
     Append(name);
     Append("'\n");
@@ -721,8 +740,10 @@ void ZCFExporter::BeginMatrix(std::string_view name, const ZCFMatrixFlags& flags
 
 void ZCFExporter::SignalSetEntry(std::string_view signal, std::string_view enclosure,
                                  std::uint16_t matrix) {
-    CheckName(signal, fmt::format("signal {} of {}", Quoted(signal), BlockNode()));
-    CheckName(enclosure, Quoted(enclosure));
+    if (!Plain(signal, '\'')) {
+        CheckName(signal, fmt::format("signal {} of {}", Quoted(signal), BlockNode()));
+    }
+    if (!Plain(enclosure, '\'')) CheckName(enclosure, Quoted(enclosure));
     if (signalSetPending_) {
         Append("\n\n\tsignal set = '");
         signalSetPending_ = false;
@@ -748,7 +769,9 @@ void ZCFExporter::AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t
 }
 
 void ZCFExporter::AddSignalSet(std::string_view signal) {
-    CheckName(signal, fmt::format("signal {} of {}", Quoted(signal), BlockNode()));
+    if (!Plain(signal, '\'')) {
+        CheckName(signal, fmt::format("signal {} of {}", Quoted(signal), BlockNode()));
+    }
     if (signalSetPending_) {
         Append("\n\n\tsignal set = '");
         signalSetPending_ = false;
@@ -765,9 +788,11 @@ void ZCFExporter::AddAggregateComponent(std::string_view /*component*/) {}
 
 void ZCFExporter::DefineSignal(ConnectorSignalType type, std::string_view name,
                                ZCFText description) {
-    const std::string node = "signal " + Quoted(name);
-    CheckName(name, node);
-    CheckLabel(description, node);
+    if (!Plain(name, '\'') || !Plain(description, '"')) {
+        const std::string node = fmt::format("signal {}", Quoted(name));
+        CheckName(name, node);
+        CheckLabel(description, node);
+    }
     currentKind_ = kNoBlock;
     Append("signal '");
     Append(name);
