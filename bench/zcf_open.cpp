@@ -2,7 +2,8 @@
 // 10x and 100x a large sample (the largest over 20 MB: over a thousand
 // enclosures, thousands of VMs) read into a model, against the scanner's
 // tokenizing pass over the same files in the same run. Prints the open's MB/s,
-// its ratio to the tokenizing pass, and how its time grows with the file.
+// its ratio to the tokenizing pass, and how its time grows with the file; and
+// how the time to close the model (destroy it) grows.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -36,11 +37,13 @@ namespace {
 constexpr std::size_t kStreamBlock = 64 * 1024;
 constexpr int kSizes[] = {1, 10, 100};
 
+bench::GeneratedFiles& Files() { return bench::GeneratedFiles::Instance(); }
+
 // --- The baseline: the scanner's tokenizing pass over the file --------------
 
 void ScanFile(benchmark::State& state) {
     const int factor = static_cast<int>(state.range(0));
-    const std::string& path = bench::GeneratedFiles::Instance().Path(factor);
+    const std::string& path = Files().Path(factor);
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
         ZCFScanner scanner(kStreamBlock);
@@ -49,14 +52,14 @@ void ScanFile(benchmark::State& state) {
         while (scanner.Next() != ZCFToken_EndOfInput) ++tokens;
         benchmark::DoNotOptimize(tokens);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench::GeneratedFiles::Instance().Size(factor)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(factor)));
 }
 
 // --- Opening the file into a model -------------------------------------------
 
 void OpenFile(benchmark::State& state) {
     const int factor = static_cast<int>(state.range(0));
-    const std::string& path = bench::GeneratedFiles::Instance().Path(factor);
+    const std::string& path = Files().Path(factor);
     std::size_t nodes = 0;
     for (auto _ : state) {
         ExceptionAccumulator errors;
@@ -71,8 +74,26 @@ void OpenFile(benchmark::State& state) {
         SignalCatalogue::DestroyInstance();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench::GeneratedFiles::Instance().Size(factor)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(factor)));
     state.counters["nodes"] = static_cast<double>(nodes);
+}
+
+// --- Closing it: the model and its nodes destroyed ---------------------------
+
+void CloseFile(benchmark::State& state) {
+    const int factor = static_cast<int>(state.range(0));
+    const std::string& path = Files().Path(factor);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ExceptionAccumulator errors;
+        std::unique_ptr<ZoModel> model = LoadModelFromFile(path, false, errors);
+        state.ResumeTiming();
+        model.reset();
+        state.PauseTiming();
+        SignalCatalogue::DestroyInstance();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(factor)));
 }
 
 // Each figure is the median of several repetitions (BenchMedians.h).
@@ -80,6 +101,7 @@ constexpr int kRepetitions = 3;
 
 BENCHMARK(ScanFile)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(OpenFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(CloseFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void PrintSummary(const std::map<std::string, double>& seconds) {
     const auto time = [&](const char* name, int factor) {
@@ -90,7 +112,7 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
         const double open = time("OpenFile", factor);
         const double scan = time("ScanFile", factor);
         if (open <= 0 || scan <= 0) continue;
-        const double bytes = static_cast<double>(bench::GeneratedFiles::Instance().Size(factor));
+        const double bytes = static_cast<double>(Files().Size(factor));
         std::printf(
             "x%-3d %6.1f MB: open %.0f MB/s (goal >= 50), tokenizing pass %.0f MB/s, "
             "ratio %.2f (goal <= 3)\n",
@@ -100,10 +122,13 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
         const double large = time("OpenFile", factor);
         const double small = time("OpenFile", factor / 10);
         if (large <= 0 || small <= 0) continue;
-        std::printf("x%d -> x%d: file x%.2f, open time x%.2f (goal <= 11)\n", factor / 10, factor,
-                    static_cast<double>(bench::GeneratedFiles::Instance().Size(factor)) /
-                        static_cast<double>(bench::GeneratedFiles::Instance().Size(factor / 10)),
-                    large / small);
+        const double closeLarge = time("CloseFile", factor);
+        const double closeSmall = time("CloseFile", factor / 10);
+        std::printf("x%d -> x%d: file x%.2f, open time x%.2f (goal <= 11), close time x%.2f\n",
+                    factor / 10, factor,
+                    static_cast<double>(Files().Size(factor)) /
+                        static_cast<double>(Files().Size(factor / 10)),
+                    large / small, closeSmall > 0 ? closeLarge / closeSmall : 0.0);
     }
 }
 

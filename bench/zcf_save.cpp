@@ -44,16 +44,7 @@ std::unique_ptr<ZoModel> Open() {
     return model;
 }
 
-// Deletes the model, its VMs first: an enclosure that goes first looks
-// through every live VM for each of its slots, which on a model of this size
-// takes minutes (untimed, but it would stretch the run).
 void Drop(std::unique_ptr<ZoModel> model) {
-    NodeList vms;
-    for (const ConfigNodeType type :
-         {ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM, ConfigNodeType_VirtualMatrix}) {
-        model->GetNodesByType(type, vms);
-    }
-    for (const ConfigNode* vm : vms) model->RemoveNode(*vm).reset();
     model.reset();
     SignalCatalogue::DestroyInstance();
 }

@@ -22,7 +22,9 @@ Matrix::Matrix(std::int32_t signalPath, std::int32_t number, std::int32_t inputC
       replicationLevel_(replicationLevel),
       enclosure_(enclosure) {}
 
-Matrix::~Matrix() { DetachMatrixFromVirtualMatrices(*this); }
+Matrix::~Matrix() {
+    if (usedByVM_) DetachMatrixFromVirtualMatrices(*this);
+}
 
 bool Matrix::RangeHolds(bool input, std::int32_t runningNumber) const {
     const std::int32_t first = input ? firstInput_ : firstOutput_;

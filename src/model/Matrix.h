@@ -70,6 +70,10 @@ public:
     // Whether any connector of the matrix has the signal type (exact), or sits
     // on a board that allows it on the connector's path (not exact).
     bool SupportsSignalType(ConnectorSignalType type, bool exact) const;
+    // A VM that takes the matrix for a signal marks it: only a marked matrix
+    // looks through the live VMs when it goes, so that an enclosure under
+    // construction replaces its matrices without a walk over every VM.
+    void MarkUsedByVM() { usedByVM_ = true; }
 
 private:
     Matrix(const Matrix& other) = default;
@@ -83,6 +87,7 @@ private:
     std::int32_t replicationLevel_;
     std::int32_t slot_ = 0;
     Enclosure* enclosure_;
+    bool usedByVM_ = false;
 };
 
 }  // namespace qv

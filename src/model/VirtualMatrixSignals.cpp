@@ -83,6 +83,7 @@ void VirtualMatrix::ThrowInvalidSignal(const ZoSignal* signal) const {
 void VirtualMatrix::AddSignal(ZoSignal* signal, Matrix* matrix) {
     // Checked first: a refused signal leaves no participant behind.
     if (signal == nullptr || HoldsSignal(signal)) ThrowInvalidSignal(signal);
+    if (matrix != nullptr) matrix->MarkUsedByVM();
     signalMatrixMap_.emplace(signal, matrix);
     if (Enclosure* enclosure = EnclosureOf(matrix)) AddParticipant(enclosure);
     pmFlags_[signal] = 0;
@@ -105,6 +106,7 @@ bool VirtualMatrix::AssociateSignal(ZoSignal* signal, Matrix* matrix) {
     const auto entry = signalMatrixMap_.find(signal);
     if (entry == signalMatrixMap_.end()) return false;
     if (entry->second == nullptr) {
+        matrix->MarkUsedByVM();
         entry->second = matrix;
         if (Enclosure* enclosure = EnclosureOf(matrix)) AddParticipant(enclosure);
         return true;

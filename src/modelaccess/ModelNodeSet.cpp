@@ -113,9 +113,15 @@ void ModelNodeSet::Clear() {
     indexed_ = false;
     positions_.clear();
     // A node's destructor may still look at nodes later in the order (bound
-    // devices at their targets): delete one at a time, in set order.
+    // devices at their targets): delete one at a time, in set order, except
+    // that the VMs go first. An enclosure that goes looks through every live
+    // VM for its matrices and connectors; with the model's VMs still there,
+    // clearing a large model would take time quadratic in its size.
     Entries entries = std::move(entries_);
     entries_.clear();
+    for (auto& [key, entry] : entries) {
+        if (key.type == ConfigNodeType_VirtualMatrix) entry.owned.reset();
+    }
     for (auto& [key, entry] : entries) entry.owned.reset();
 }
 
