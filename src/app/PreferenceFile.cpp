@@ -279,8 +279,8 @@ bool PreferenceFile::Write(std::string* error) {
         }
         keepOldFile_ = false;
     }
-    std::string reason;
-    if (!WriteFileAtomically(path_, Serialize(), 0600, &reason)) return fail(reason);
+    const std::string reason = WriteFileAtomically(path_, Serialize(), /*secret=*/true);
+    if (!reason.empty()) return fail(reason);
     return true;
 }
 

@@ -1,60 +1,111 @@
 #include "foundation/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 
-#include "foundation/QvSystemError.h"
 #include "foundation/StateFiles.h"
 
 namespace qv {
+
+int FileWriteSteps::CreateTemporary(std::string& pattern, mode_t mode) {
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fchmod(fd, mode) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+bool FileWriteSteps::Write(int fd, const char* data, std::size_t length) {
+    return WriteAllBytes(fd, data, length);
+}
+
+bool FileWriteSteps::Sync(int fd) { return ::fsync(fd) == 0; }
+
+bool FileWriteSteps::Close(int fd) { return ::close(fd) == 0; }
+
+bool FileWriteSteps::Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool FileWriteSteps::SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+void FileWriteSteps::Remove(const std::string& path) { ::unlink(path.c_str()); }
+
+FileWriteSteps& SystemFileWriteSteps() {
+    static FileWriteSteps steps;
+    return steps;
+}
+
 namespace {
 
-bool Fail(std::string* error, const std::string& what, int errorNumber) {
-    if (error) *error = what + ": " + QvSystemError::SystemMessage(errorNumber);
-    return false;
+std::string Failure(const char* step) {
+    const int saved = errno;
+    return std::string(step) + ": " + (saved != 0 ? std::strerror(saved) : "failed");
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view content,
-                         mode_t mode, std::string* error) {
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return Fail(error, "cannot create a temporary file in " + folder.string(), errno);
-    const std::string temp = pattern;
-    const auto discard = [&](const std::string& what, int errorNumber) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return Fail(error, what, errorNumber);
-    };
-    if (::fchmod(fd, mode) != 0) return discard("cannot set the mode of " + temp, errno);
-    if (!WriteAllBytes(fd, content.data(), content.size())) {
-        return discard("cannot write " + temp, errno);
+std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                bool secret, FileWriteSteps& steps) {
+    const std::filesystem::path target = path.empty() ? path : std::filesystem::absolute(path);
+    if (target.empty() || !target.has_filename()) {
+        errno = EINVAL;
+        return Failure("no file name");
     }
-    if (::fsync(fd) != 0) return discard("cannot flush " + temp, errno);
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        return Fail(error, "cannot close " + temp, e);
+    const std::filesystem::path folder = target.parent_path();
+    mode_t mode = secret ? kSecretFileMode : kPlainFileMode;
+    struct stat existing {};
+    if (!secret && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        mode = existing.st_mode & 07777;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        return Fail(error, "cannot replace " + target.string(), e);
+    std::string name(".");
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (folder / name).string();
+    errno = 0;
+    const int fd = steps.CreateTemporary(temporary, mode);
+    if (fd < 0) return Failure("creating a temporary file");
+    const char* failed = nullptr;
+    if (!steps.Write(fd, bytes.data(), bytes.size())) {
+        failed = "writing";
+    } else if (!steps.Sync(fd)) {
+        failed = "flushing to the disk";
     }
-    // The rename is durable once the folder's entry is on disk.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    const int writeErrno = errno;
+    const bool closed = steps.Close(fd);
+    if (failed == nullptr && !closed) failed = "closing";
+    if (failed == nullptr && !steps.Rename(temporary, target.string())) failed = "renaming";
+    if (failed != nullptr) {
+        const int saved = failed == std::string_view("writing") ||
+                                  failed == std::string_view("flushing to the disk")
+                              ? writeErrno
+                              : errno;
+        steps.Remove(temporary);
+        errno = saved;
+        return Failure(failed);
     }
-    return true;
+    // The new file is in place; a folder that cannot be flushed is reported
+    // all the same, since the rename may not survive a power cut.
+    if (!steps.SyncFolder(folder.string())) return Failure("flushing the folder");
+    return {};
 }
 
 }  // namespace qv

@@ -9,6 +9,14 @@ inline constexpr const char* kTooManyUnaddressedDevices =
     "Unable to give temporary network addresses: {} devices have no network address, "
     "and at most {} of them can be given one. Give the others an address first.";
 
+// The device-discovery configuration string: the kinds of a VM and the
+// features part.
+inline constexpr const char* kDDKindAll = "ALL";
+inline constexpr const char* kDDKindVideo = "VIDEO";
+inline constexpr const char* kDDKindAudio = "AUDIO";
+inline constexpr const char* kDDKindNone = "NONE";
+inline constexpr const char* kDDFeatures = "<features=gain:volume>";
+
 // A VM editing query asked about a signal that the VM did not hold.
 inline constexpr const char* kInvalidSignalName = "invalid signalName";
 

@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "model/BindTarget.h"
 #include "model/BindableNode.h"
+#include "model/IVirtualMatrix.h"
 #include "model/ConfigNode.h"
 #include "model/NodeRegistry.h"
 #include "model/RootNode.h"
@@ -134,6 +137,54 @@ TemporaryAddressScope::TemporaryAddressScope(ZoModel& model) : model_(model) {
 }
 
 TemporaryAddressScope::~TemporaryAddressScope() { model_.ClearTemporaryAddresses(); }
+
+// --- The device-discovery configuration string --------------------------------
+
+void ZoModel::SetDDConfigString(const std::string& text) {
+    ddConfigString_ = text.empty() ? MakeDefaultDDConfigString() : text;
+}
+
+std::string ZoModel::MakeDefaultDDConfigString() const {
+    if (IsEmpty()) return {};
+    NodeList nodes;
+    for (const ConfigNodeType type :
+         {ConfigNodeType_VirtualMatrix, ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM}) {
+        GetNodesByType(type, nodes);
+    }
+    std::vector<const IVirtualMatrix*> vms;
+    for (const ConfigNode* node : nodes) {
+        if (const auto* vm = dynamic_cast<const IVirtualMatrix*>(node)) vms.push_back(vm);
+    }
+    if (vms.empty()) return {};
+    std::stable_sort(vms.begin(), vms.end(), [](const IVirtualMatrix* a, const IVirtualMatrix* b) {
+        return a->GetNumber() < b->GetNumber();
+    });
+    std::string text = "<config=";
+    bool all = false;
+    bool video = false;
+    bool audio = false;
+    bool features = false;
+    for (const IVirtualMatrix* vm : vms) {
+        const bool hasAudio = vm->HasAudioSignal();
+        const bool hasVideo = vm->HasVideoSignal();
+        const char* kind = texts::kDDKindNone;
+        if (!all && hasAudio && hasVideo) {
+            kind = texts::kDDKindAll;
+            all = features = true;
+        } else if (!video && hasVideo && !hasAudio) {
+            kind = texts::kDDKindVideo;
+            video = true;
+        } else if (!audio && hasAudio && !hasVideo && !vm->HasSyncSignal()) {
+            kind = texts::kDDKindAudio;
+            audio = features = true;
+        }
+        text += fmt::format("{}:{}:{}:{}:{}?", vm->GetName(), vm->GetNumber(),
+                            vm->GetSourceChannelCount(), vm->GetDestinationChannelCount(), kind);
+    }
+    text += fmt::format("={}>", vms.size());
+    if (features) text += texts::kDDFeatures;
+    return text;
+}
 
 bool ZoModel::IsEqual(const ZoModel& other) const {
     return stateFlag_ == other.stateFlag_ && IsEmpty() == other.IsEmpty();

@@ -80,8 +80,19 @@ public:
     // Same state flag, and both empty or both not.
     bool IsEqual(const ZoModel& other) const;
 
+    // --- The device-discovery configuration string ------------------------------
+    // A one-line text describing the VMs for the devices; empty until set.
     const std::string& GetDDConfigString() const { return ddConfigString_; }
-    void SetDDConfigString(const std::string& text) { ddConfigString_ = text; }
+    // Stores the text; an empty text stores MakeDefaultDDConfigString().
+    void SetDDConfigString(const std::string& text);
+    // "<config=" then, for every VM and meta VM by ascending number (equal
+    // numbers in node order), name ":" number ":" sources ":" destinations
+    // ":" kind "?", then "=" the count and ">", then "<features=gain:volume>"
+    // when a VM got the kind ALL or AUDIO. Kinds: ALL (audio and video),
+    // VIDEO (video without audio), AUDIO (audio without video or sync), each
+    // given to the first VM that qualifies at its turn only; NONE otherwise.
+    // Empty without VMs and meta VMs.
+    std::string MakeDefaultDDConfigString() const;
 
     // --- Device operations (ModelDeviceOperations) -----------------------------
     bool DiscoverNetwork(QvProgress& progress, ExceptionAccumulator& errors);

@@ -1,56 +1,74 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "foundation/AtomicFile.h"
 #include "test_support/TempDir.h"
 
-namespace qv {
+// Replacing a file all or nothing.
+
+namespace qv::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
 }
 
-std::size_t EntryCount(const fs::path& folder) {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+unsigned Mode(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
 }
 
-TEST(WriteFileAtomically, ReplacesTheFileWithTheGivenMode) {
-    test_support::TempDir dir;
-    const fs::path file = dir / "out.txt";
-    ASSERT_TRUE(WriteFileAtomically(file, "first", 0600));
-    ASSERT_TRUE(WriteFileAtomically(file, std::string("second\0x", 8), 0640));
-    EXPECT_EQ(Read(file), std::string("second\0x", 8));
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(EntryCount(dir.Path()), 1u);  // no temporary file left
+std::ptrdiff_t Entries(const std::filesystem::path& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder),
+                         std::filesystem::directory_iterator());
 }
 
-TEST(WriteFileAtomically, AFailureLeavesTheTargetAndNoTemporaryFile) {
-    test_support::TempDir dir;
-    // The target is a folder that cannot be replaced by a file.
-    const fs::path folder = dir / "taken";
-    fs::create_directories(folder / "inside");
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically(folder, "x", 0600, &error));
-    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
-    EXPECT_TRUE(fs::is_directory(folder / "inside"));
-    EXPECT_EQ(EntryCount(dir.Path()), 1u);
-    // No folder to write in.
-    EXPECT_FALSE(WriteFileAtomically(dir / "missing" / "out.txt", "x", 0600, &error));
-    EXPECT_NE(error.find("temporary file"), std::string::npos) << error;
+TEST(AtomicFileTest, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
+    const test_support::TempDir dir;
+    const auto path = dir / "a.txt";
+    EXPECT_EQ(WriteFileAtomically(path, "one", false), "");
+    EXPECT_EQ(Read(path), "one");
+    EXPECT_EQ(Mode(path), 0644u);
+    ::chmod(path.c_str(), 0640);
+    EXPECT_EQ(WriteFileAtomically(path, "two", false), "");
+    EXPECT_EQ(Read(path), "two");
+    EXPECT_EQ(Mode(path), 0640u);
+    EXPECT_EQ(WriteFileAtomically(path, "secret", true), "");
+    EXPECT_EQ(Mode(path), 0600u);
+    EXPECT_EQ(Entries(dir.Path()), 1);
+}
+
+class NoFolderSync : public FileWriteSteps {
+public:
+    bool SyncFolder(const std::string& /*folder*/) override {
+        errno = EIO;
+        return false;
+    }
+};
+
+TEST(AtomicFileTest, AFolderThatCannotBeFlushedIsReportedWithTheNewFileInPlace) {
+    const test_support::TempDir dir;
+    const auto path = dir / "a.txt";
+    NoFolderSync steps;
+    EXPECT_EQ(WriteFileAtomically(path, "new", false, steps),
+              "flushing the folder: Input/output error");
+    EXPECT_EQ(Read(path), "new");
+}
+
+TEST(AtomicFileTest, APathWithoutAFileNameIsRefused) {
+    EXPECT_EQ(WriteFileAtomically("", "x", false), "no file name: Invalid argument");
 }
 
 }  // namespace
-}  // namespace qv
+}  // namespace qv::test

@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "configfile/ModelFile.h"
+#include "configfile/HexString.h"
+#include "configfile/LSMExporter.h"
+#include "configfile/ModelSave.h"
+#include "configfile/ZCFExporter.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/TypedErrors.h"
+#include "hwdb/SignalCatalogue.h"
+#include "hwdb/TempIniFile.h"
+#include "model/BindableNode.h"
+#include "model/Enclosure.h"
+#include "modelaccess/ShippedHardware.h"
+#include "modelaccess/ZoModel.h"
+#include "ModelDump.h"
+#include "OpenModelFixture.h"
+#include "test_support/TempDir.h"
+#include "test_support/ZCFMutator.h"
+
+// Saving a model: the round trip over the samples, the device-discovery
+// configuration string, temporary addresses, the file on disk (all or
+// nothing, its permissions) and what a save refuses.
+
+namespace qv::test {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class ModelSaveTest : public OpenModelFixture {
+protected:
+    ZoModel& Open(const std::string& text, ExceptionAccumulator& errors) {
+        return OpenText(text, errors);
+    }
+    // Opens a text that must hold no error (warnings, such as a VM without
+    // channels not passing its check, are fine).
+    ZoModel& Open(const std::string& text) {
+        ExceptionAccumulator errors;
+        ZoModel& model = OpenText(text, errors);
+        EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << errors.Summary();
+        return model;
+    }
+
+    static std::string Save(ZoModel& model) {
+        std::ostringstream out;
+        {
+            ZCFExporter exporter(out);
+            ExportModel(model, exporter);
+        }
+        return out.str();
+    }
+};
+
+// --- The round trip ---------------------------------------------------------------------
+
+std::vector<std::string> RoundTripFiles() {
+    std::vector<std::string> files;
+    for (const char* folder : {QV_SOURCE_DATA_DIR "/samples", QV_TEST_DATA_DIR "/zcf"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".zcf") files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class RoundTrip : public ModelSaveTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RoundTrip, OpenSaveOpenSaveGivesTheSameTextAndTheSameModel) {
+    ExceptionAccumulator firstErrors;
+    ZoModel& first = OpenPath(GetParam(), firstErrors);
+    const std::string firstText = Save(first);
+    ExceptionAccumulator secondErrors;
+    ZoModel& second = Open(firstText, secondErrors);
+    const std::string secondText = Save(second);
+    EXPECT_EQ(firstText, secondText);
+    EXPECT_EQ(DumpModel(first), DumpModel(second));
+    // A saved file reads back without a new error.
+    EXPECT_EQ(secondErrors.Count(ErrorRating_Error), 0) << secondErrors.Summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesAndFixtures, RoundTrip, ::testing::ValuesIn(RoundTripFiles()),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::filesystem::path(info.param).stem().string();
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// Mutants of the samples: whatever a file that opens holds, its saved text
+// opens again into a model that saves to the same text, or the save refuses
+// a text it cannot write.
+TEST_F(ModelSaveTest, MutantsOfTheSamplesRoundTripOrAreRefused) {
+    constexpr int kMutantsPerSample = 25;
+    test_support::ZCFMutator mutator(24);
+    int trips = 0;
+    for (const std::string& path : RoundTripFiles()) {
+        if (path.find("/samples/") == std::string::npos) continue;
+        const std::string sample = ReadFile(path);
+        for (int i = 0; i < kMutantsPerSample; ++i) {
+            const std::string mutant = mutator.Mutate(sample);
+            std::string first;
+            try {
+                ExceptionAccumulator errors;
+                first = Save(Open(mutant, errors));
+            } catch (const ZCFWriteError&) {
+                continue;
+            } catch (const QvError&) {
+                continue;  // the build's error limit: no model
+            }
+            ExceptionAccumulator errors;
+            ZoModel& again = Open(first, errors);
+            EXPECT_EQ(Save(again), first) << "mutant " << i << " of " << path;
+            ++trips;
+        }
+    }
+    EXPECT_GT(trips, 0);
+}
+
+TEST_F(ModelSaveTest, EveryEnclosureKindTheWriterEmitsReadsBack) {
+    // One enclosure of every model the shipped database has boards for,
+    // without boards, so that each reads back as it was written.
+    const char* words[] = {"torvane",          "torvane128",     "halvex",
+                           "halvex12x8",       "halvex8x8",      "halvex8x4",
+                           "halvex8x4cpu32",   "halvex8x8cpu32", "halvex12x8cpu32",
+                           "halvex12x4cpu32",  "eightWMBa",      "quillet",
+                           "fourWTRa",         "saberin",        "torvaneQJ",
+                           "torvaneRTV"};
+    std::string text;
+    std::uint32_t address = 0x100;
+    for (const char* word : words) {
+        text += fmt::format("declare {} 'E{:x}' 0x{:x}\nend declare\n", word, address, address);
+        ++address;
+    }
+    ExceptionAccumulator errors;
+    ZoModel& model = Open(text, errors);
+    const std::string saved = Save(model);
+    ZoModel& again = Open(saved, errors);
+    EXPECT_EQ(Save(again), saved);
+    EXPECT_EQ(DumpModel(again), DumpModel(model));
+    NodeList enclosures;
+    again.GetNodesByType(ConfigNodeType_Enclosure, enclosures);
+    EXPECT_EQ(enclosures.size(), std::size(words));
+}
+
+// --- What the mends keep ------------------------------------------------------------------
+
+TEST_F(ModelSaveTest, BaudRatesAreWrittenInFull) {
+    ZoModel& model = Open(
+        "declare torvane 'T' 0x10\n"
+        "\tserial port 1\n\t\tbaud = 115200\n"
+        "\tserial port 2\n\t\tbaud = 460800\n"
+        "end declare\n");
+    const std::string saved = Save(model);
+    EXPECT_NE(saved.find("\t\tbaud = 115200\n"), std::string::npos);
+    EXPECT_NE(saved.find("\t\tbaud = 460800\n"), std::string::npos);
+    const auto* torvane = dynamic_cast<Enclosure*>(Open(saved).FindNodeByName("T"));
+    ASSERT_NE(torvane, nullptr);
+    EXPECT_EQ(torvane->GetSerialPortBaud(1), ZoCoreSerialBaud_115200);
+    EXPECT_EQ(torvane->GetSerialPortBaud(2), ZoCoreSerialBaud_460800);
+}
+
+TEST_F(ModelSaveTest, ABoundDevicesSerialNumberIsNotTakenForItsEnclosures) {
+    ZoModel& model = Open(
+        "declare torvane 'T' 0x10\nend declare\n"
+        "declare lm10Controller 'P' 0x20\n\tbinding = 'T'\n\tserial number = \"PANEL-7\"\n"
+        "end declare\n");
+    const std::string saved = Save(model);
+    EXPECT_EQ(saved.find("PANEL-7"), saved.rfind("PANEL-7")) << saved;
+    ZoModel& again = Open(saved);
+    const auto* torvane = dynamic_cast<Enclosure*>(again.FindNodeByName("T"));
+    ASSERT_NE(torvane, nullptr);
+    EXPECT_EQ(torvane->GetSerialNumber(),
+              dynamic_cast<Enclosure*>(model.FindNodeByName("T"))->GetSerialNumber());
+    EXPECT_NE(torvane->GetSerialNumber(), "PANEL-7");
+}
+
+TEST_F(ModelSaveTest, VMBindingModifiersReadBack) {
+    ZoModel& model = Open(
+        "define 'V' 2\nend define\n"
+        "declare qrd12 'Q' 0x30\n\tproduct type = 5\n\tvm binding 3 = 2\nend declare\n");
+    const std::string saved = Save(model);
+    EXPECT_NE(saved.find("\tvm binding = 2\n"), std::string::npos) << saved;
+    ExceptionAccumulator errors;
+    ZoModel& again = Open(saved, errors);
+    EXPECT_EQ(errors.Count(ErrorRating_Error), 0);
+    EXPECT_EQ(Save(again), saved);
+    EXPECT_EQ(DumpModel(again), DumpModel(model));
+}
+
+// --- Temporary addresses ------------------------------------------------------------------
+
+TEST_F(ModelSaveTest, DevicesWithoutAnAddressAreSavedWithTemporaryOnesAndKeepNone) {
+    ZoModel& model = Open(
+        "declare torvane 'T' 0x0\nend declare\n"
+        "declare lm10Controller 'P' 0x0\nend declare\n");
+    const std::string saved = Save(model);
+    EXPECT_NE(saved.find("declare torvane 'T' 0xffdffa\n"), std::string::npos);
+    EXPECT_NE(saved.find("declare lm10Controller 'P' 0xffdffb\n"), std::string::npos);
+    EXPECT_EQ(dynamic_cast<BindableNode*>(model.FindNodeByName("P"))->GetQvNetID(), 0u);
+    EXPECT_EQ(dynamic_cast<Enclosure*>(model.FindNodeByName("T"))->GetQvNetID(), 0u);
+    ZoModel& again = Open(saved);
+    EXPECT_EQ(dynamic_cast<BindableNode*>(again.FindNodeByName("P"))->GetQvNetID(), 0u);
+}
+
+TEST_F(ModelSaveTest, ARefusedSaveClearsTheTemporaryAddressesAndLeavesNothingInTheStream) {
+    ZoModel& model = Open("declare lm10Controller 'P' 0x0\nend declare\n");
+    auto* panel = dynamic_cast<BindableNode*>(model.FindNodeByName("P"));
+    ASSERT_NE(panel, nullptr);
+    panel->SetName("P'1");
+    std::ostringstream out;
+    {
+        ZCFExporter exporter(out);
+        exporter.WriteComment("header");
+        EXPECT_THROW(ExportModel(model, exporter), ZCFWriteError);
+    }
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(panel->GetQvNetID(), 0u);
+}
+
+// --- The device-discovery configuration string ---------------------------------------------
+
+constexpr const char* kSignals =
+    "signal 'V' = video\n"
+    "signal 'A' = audio\n"
+    "signal 'S' = sync\n";
+
+TEST_F(ModelSaveTest, TheDefaultStringListsVMsByNumberAndGivesEachKindOnce) {
+    ZoModel& model = Open(std::string(kSignals) +
+                          "define 'Three' 3\n\tsignal set = 'V' 'A'\nend define\n"
+                          "define 'One' 1\n\tsignal set = 'V' 'A'\nend define\n"
+                          "define 'Two' 2\n\tsignal set = 'A'\nend define\n"
+                          "define 'Four' 4\n\tsignal set = 'A'\nend define\n");
+    EXPECT_EQ(model.MakeDefaultDDConfigString(),
+              "<config=One:1:0:0:ALL?Two:2:0:0:AUDIO?Three:3:0:0:NONE?Four:4:0:0:NONE?=4>"
+              "<features=gain:volume>");
+}
+
+TEST_F(ModelSaveTest, TheDefaultStringCases) {
+    struct Case {
+        const char* vms;
+        const char* expected;
+    } cases[] = {
+        {"define 'Video' 1\n\tsignal set = 'V'\nend define\n", "<config=Video:1:0:0:VIDEO?=1>"},
+        {"define 'Audio' 2\n\tsignal set = 'A' 'S'\nend define\n", "<config=Audio:2:0:0:NONE?=1>"},
+        {"define 'Empty' 5\nend define\n", "<config=Empty:5:0:0:NONE?=1>"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        ZoModel& model = Open(std::string(kSignals) + c.vms);
+        EXPECT_EQ(model.MakeDefaultDDConfigString(), c.expected) << c.vms;
+    }
+    EXPECT_EQ(ZoModel().MakeDefaultDDConfigString(), "");
+}
+
+TEST_F(ModelSaveTest, SavingWritesTheDefaultStringFirstAndKeepsIt) {
+    ZoModel& model = Open(std::string(kSignals) +
+                          "define 'Video' 1\n\tsignal set = 'V'\nend define\n");
+    EXPECT_EQ(model.GetDDConfigString(), "");
+    const std::string saved = Save(model);
+    EXPECT_EQ(saved.substr(0, 42), "//  <config=Video:1:0:0:VIDEO?=1>\n//  \nsig");
+    EXPECT_EQ(model.GetDDConfigString(), "<config=Video:1:0:0:VIDEO?=1>");
+    model.SetDDConfigString("<config=own>");
+    EXPECT_EQ(Save(model).substr(0, 25), "//  <config=own>\n//  \nsig");
+    model.SetDDConfigString("");
+    EXPECT_EQ(model.GetDDConfigString(), "<config=Video:1:0:0:VIDEO?=1>");
+}
+
+TEST_F(ModelSaveTest, AModelWithoutVMsWritesAnEmptyFirstComment) {
+    ZoModel& model = Open(kSignals);
+    EXPECT_EQ(Save(model).substr(0, 10), "//  \n//  \n");
+}
+
+// --- Saving to a path -----------------------------------------------------------------------
+
+// Fails the chosen step once the temporary file has been written part way.
+class FailingSteps : public FileWriteSteps {
+public:
+    enum Step { FailWrite, FailSync, FailRename };
+    explicit FailingSteps(Step step) : step_(step) {}
+    bool Write(int fd, const char* data, std::size_t length) override {
+        if (step_ != FailWrite) return FileWriteSteps::Write(fd, data, length);
+        FileWriteSteps::Write(fd, data, length / 2);
+        errno = ENOSPC;
+        return false;
+    }
+    bool Sync(int fd) override {
+        if (step_ != FailSync) return FileWriteSteps::Sync(fd);
+        errno = EIO;
+        return false;
+    }
+    bool Rename(const std::string& from, const std::string& to) override {
+        if (step_ != FailRename) return FileWriteSteps::Rename(from, to);
+        errno = EXDEV;
+        return false;
+    }
+
+private:
+    Step step_;
+};
+
+// A panel without a password.
+constexpr const char* kSmallSystem =
+    "declare torvane 'T' 0x10\nend declare\n"
+    "declare lm10Controller 'P' 0x20\n\tbinding = 'T'\nend declare\n";
+
+TEST_F(ModelSaveTest, SavesToAPathAndReadsBack) {
+    const test_support::TempDir dir;
+    const std::string path = (dir / "system.zcf").string();
+    ZoModel& model = Open(kSmallSystem);
+    ExceptionAccumulator errors;
+    ASSERT_TRUE(SaveModelToFile(model, path, {"QvTessaly configuration file"}, errors));
+    EXPECT_TRUE(errors.IsEmpty());
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(text, "//  QvTessaly configuration file\n" + Save(model));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(ModelSaveTest, AFileWithControllerPasswordsIsForItsOwnerOnly) {
+    const test_support::TempDir dir;
+    const std::string path = (dir / "system.zcf").string();
+    std::ofstream(path) << "old";
+    ::chmod(path.c_str(), 0644);
+    ZoModel& model = Open(
+        "declare lm32Controller 'P' 0x20\n\tpassword = 1 2 3 4 5\nend declare\n");
+    ExceptionAccumulator errors;
+    ASSERT_TRUE(SaveModelToFile(model, path, {}, errors));
+    EXPECT_NE(ReadFile(path).find("\tpassword = 1 2 3 4 5 \n"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(ModelSaveTest, ASaveThatFailsHalfWayLeavesThePreviousFile) {
+    for (const auto step : {FailingSteps::FailWrite, FailingSteps::FailSync, FailingSteps::FailRename}) {
+        const test_support::TempDir dir;
+        const std::string path = (dir / "system.zcf").string();
+        std::ofstream(path) << "previous contents";
+        ZoModel& model = Open(kSmallSystem);
+        FailingSteps steps(step);
+        ExceptionAccumulator errors;
+        EXPECT_FALSE(SaveModelToFile(model, path, {}, errors, steps));
+        EXPECT_EQ(ReadFile(path), "previous contents");
+        ASSERT_EQ(errors.Count(), 1);
+        EXPECT_NE(dynamic_cast<const HostSystemError*>(errors.Errors().front().get()), nullptr);
+        EXPECT_NE(std::string(errors.Errors().front()->GetText()).find(path), std::string::npos);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "the temporary file stayed";
+    }
+}
+
+TEST_F(ModelSaveTest, APathUnderARegularFileIsReported) {
+    const test_support::TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    ZoModel& model = Open(kSmallSystem);
+    ExceptionAccumulator errors;
+    const std::string path = (dir / "file" / "system.zcf").string();
+    EXPECT_FALSE(SaveModelToFile(model, path, {}, errors));
+    EXPECT_EQ(ErrorTexts(errors),
+              std::vector<std::string>{
+                  "error: The configuration could not be saved to " + path +
+                  ": creating a temporary file: Not a directory."});
+}
+
+TEST_F(ModelSaveTest, ATextThatCannotBeSavedLeavesThePreviousFile) {
+    const test_support::TempDir dir;
+    const std::string path = (dir / "system.zcf").string();
+    std::ofstream(path) << "previous contents";
+    ZoModel& model = Open(kSmallSystem);
+    model.FindNodeByName("T")->SetName("T\n");
+    ExceptionAccumulator errors;
+    EXPECT_FALSE(SaveModelToFile(model, path, {}, errors));
+    EXPECT_EQ(ReadFile(path), "previous contents");
+    ASSERT_EQ(errors.Count(), 1);
+    EXPECT_NE(dynamic_cast<const ZCFWriteError*>(errors.Errors().front().get()), nullptr);
+}
+
+// --- The ".lsm" export ----------------------------------------------------------------------
+
+// Two enclosures, A at 0x20 and B at 0x10 (B comes first in the participant
+// list); VM 1 over both, VMs 2 and 3 the constituents of a DSR meta VM.
+constexpr const char* kLSMSystem =
+    "signal 'V' = video\n"
+    "signal 'W' = video\n"
+    "declare torvane 'A' 0x20\n\tio slot 1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+    "declare torvane 'B' 0x10\n\tio slot 1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+    "define 'One' 1\n"
+    "\tsignal set = 'V':'A':1 'W':'B':1\n"
+    "\tinput 'I1' 1 'A' direct (5) 'B' direct (6)\n"
+    "\tinput 'I2' 2 'A' direct (7) 'B' direct (0)\n"
+    "\toutput 'O1' 1 'A' direct (2) 'B' direct (3)\n"
+    "\tlocal preset 'P' 3\n\t\tswitch 2 -> 7\n\t\tdisconnect input 4\n"
+    "end define\n"
+    "define 'Two' 2\n\tsignal set = 'V':'A':1\n"
+    "\tinput 'x' 1 'A' direct (1)\n\toutput 'y' 1 'A' direct (1)\nend define\n"
+    "define 'Three' 3\n\tsignal set = 'W':'B':1\n"
+    "\tinput 'x' 1 'B' direct (1)\n\toutput 'y' 1 'B' direct (1)\nend define\n"
+    "declare MSRVM 'DSR' 0x9\n\tsub_vm 0 = 'Two'\n\tsub_vm 1 = 'Three'\nend declare\n";
+
+TEST_F(ModelSaveTest, TheLSMExportLinesExactly) {
+    ZoModel& model = Open(kLSMSystem);
+    const test_support::TempDir dir;
+    const std::string path = (dir / "system.lsm").string();
+    ExceptionAccumulator errors;
+    ASSERT_TRUE(ExportModelLSM(model, path, errors));
+    EXPECT_TRUE(errors.IsEmpty());
+    // Connector fields: the device's number of the connector (counted from
+    // 0), the enclosure's place among the participants from bit 19, bit 29
+    // for a destination. B (position 0) comes before A (position 1) in a
+    // line; an unconnected signal has no field.
+    EXPECT_EQ(ReadFile(path),
+              "Version|0.0.1\n\n"
+              "Participants|0x00000010|0x00000020|\n\n"
+              "VM|0x80000001|0x0002|0x0001|0x0001|0x0002|\n"
+              "\n\t\t0x00000005|0x00080004|\n\t\t0x00080006|\n"
+              "\n\t\t0x20000002|0x20080001|\n"
+              "\n\t\t0x0003|0x0002|\n\t\t0x0004|0xffff|\n\t\t0x0002|0x0007|\n"
+              "\n"
+              "VM|0x80000009|0x0001|0x0001|0x0000|0x0001|\n"
+              "\n\t\t0x00000000|\n"
+              "\n\t\t0x20080000|\n"
+              "\n");
+}
+
+TEST_F(ModelSaveTest, AModelWithoutVMsExportsOnlyTheHeader) {
+    ZoModel& model = Open(kSmallSystem);
+    const test_support::TempDir dir;
+    const std::string path = (dir / "system.lsm").string();
+    ExceptionAccumulator errors;
+    ASSERT_TRUE(ExportModelLSM(model, path, errors));
+    EXPECT_EQ(ReadFile(path), "Version|0.0.1\n\n");
+}
+
+TEST_F(ModelSaveTest, AnLSMExportThatCannotBeWrittenIsReported) {
+    const test_support::TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    ZoModel& model = Open(kLSMSystem);
+    ExceptionAccumulator errors;
+    const std::string path = (dir / "file" / "system.lsm").string();
+    EXPECT_FALSE(ExportModelLSM(model, path, errors));
+    EXPECT_EQ(ErrorTexts(errors),
+              std::vector<std::string>{"error: The VM summary could not be written to " + path +
+                                       ": creating a temporary file: Not a directory."});
+    const std::string old = (dir / "old.lsm").string();
+    std::ofstream(old) << "previous";
+    FailingSteps steps(FailingSteps::FailWrite);
+    EXPECT_FALSE(ExportModelLSM(model, old, errors, steps));
+    EXPECT_EQ(ReadFile(old), "previous");
+}
+
+TEST(HexStringTest, FormatsEightAndFourDigits) {
+    EXPECT_EQ(HexString::Format32(0), "0x00000000");
+    EXPECT_EQ(HexString::Format32(0x80000001u), "0x80000001");
+    EXPECT_EQ(HexString::Format32(0xABCDEFu), "0x00abcdef");
+    EXPECT_EQ(HexString::Format16(0), "0x0000");
+    EXPECT_EQ(HexString::Format16(0xFFFF), "0xffff");
+    EXPECT_EQ(HexString::Format16(0x12345), "0x2345");
+}
+
+TEST(LSMExporterTest, RefusesAFailedStream) {
+    std::ostringstream out;
+    out.setstate(std::ios::failbit);
+    try {
+        LSMExporter exporter(out);
+        ADD_FAILURE() << "not refused";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Failed stream passed to LSMExporter constructor.");
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
