@@ -95,6 +95,7 @@ class OperationControllerTest : public test_support::AppTest {
 protected:
     OperationControllerTest() {
         App().RegisterDefaultPreferences();
+        App().AddPreferenceGroup(ZoApp::CreateAdvancedGroup(App().GetPreferenceFile()));
         App().SetupInformationUI(false);
         controller_.SetDocument(&document_);
     }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "WorkerTestSupport.h"
-#include "app/OperationTexts.h"
 #include "foundation/QvError.h"
 
 namespace qv {
@@ -80,8 +79,10 @@ TEST_F(DiscoverWorkerTest, FailuresReleaseTheLockFinishAndExitWith3) {
         const char* text;  // the error added, or null
     };
     const Case cases[] = {
-        {FakeDiscovery::Failure::QvErrorThrown, "device gone"},
-        {FakeDiscovery::Failure::StdExceptionThrown, OperationText::kUnexpectedDiscoveryError},
+        // Error texts carry their rating's prefix.
+        {FakeDiscovery::Failure::QvErrorThrown, "error: device gone"},
+        {FakeDiscovery::Failure::StdExceptionThrown,
+         "error: Unexpected error in threaded discovery"},
         {FakeDiscovery::Failure::AnswerFalse, nullptr},
     };
     for (const Case& c : cases) {
@@ -303,9 +304,10 @@ TEST(ConfigureWorkerErrors, BecomeTheConfigureTextsAndExit3) {
         std::string text;
     };
     const Case cases[] = {
-        {FakeConfigurator::Failure::QvErrorThrown, "Unable to configure network: no answer"},
+        {FakeConfigurator::Failure::QvErrorThrown,
+         "error: Unable to configure network: error: no answer"},
         {FakeConfigurator::Failure::StdExceptionThrown,
-         "Unable to configure network, anomalous exception."},
+         "error: Unable to configure network, anomalous exception."},
     };
     for (const Case& c : cases) {
         CriticalSection lock;
