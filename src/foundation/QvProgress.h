@@ -6,21 +6,28 @@ namespace qv {
 
 // The progress of one long operation (a discovery, a configuration): device
 // operations show their steps through it. An implementation that the user can
-// cancel ends the operation inside one of these calls.
+// cancel ends the operation inside one of these calls by throwing
+// OperationCancelled. Every operation does nothing unless overridden.
 class QvProgress {
 public:
     virtual ~QvProgress() = default;
 
+    // False hides the display and makes it ignore later Show calls.
+    virtual void Enable(bool /*enabled*/) {}
+    // Shows or hides the display.
+    virtual void Show(bool /*visible*/) {}
     // The caption of the step under way.
-    virtual void SetTitle(const std::string& title) = 0;
+    virtual void SetTitle(const std::string& /*title*/) {}
     // The position goes back to 0.
-    virtual void ClearProgress() = 0;
+    virtual void ClearProgress() {}
     // The number of units of the step; clears the position.
-    virtual void SetRange(std::int32_t units) = 0;
-    // One unit further.
-    virtual void SendTick() = 0;
-    // The position becomes value x 100 / range.
-    virtual void UpdatePercent(std::int32_t value) = 0;
+    virtual void SetRange(std::int32_t /*units*/) {}
+    // The number of units one tick adds.
+    virtual void SetTickValue(std::int32_t /*units*/) {}
+    // One tick further.
+    virtual void SendTick() {}
+    // The position becomes value units of the range (value x 100 / range percent).
+    virtual void UpdatePercent(std::int32_t /*value*/) {}
 };
 
 }  // namespace qv

@@ -1,0 +1,86 @@
+#include "app/ProgressDialogModel.h"
+
+#include <algorithm>
+
+#include "app/OperationTexts.h"
+#include "app/WorkerThread.h"
+#include "app/ZoApp.h"
+
+namespace qv {
+
+namespace {
+constexpr std::size_t kStatusTextLimit = 46;
+}
+
+void ProgressDialogModel::Enable(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled) visible_ = false;
+}
+
+void ProgressDialogModel::Show(bool visible) {
+    if (enabled_) visible_ = visible;
+}
+
+void ProgressDialogModel::SetRange(std::int32_t units) {
+    range_ = units;
+    ClearProgress();
+}
+
+std::int32_t ProgressDialogModel::Percent() const {
+    if (range_ < 1) return 0;
+    const std::int64_t percent = done_ * 100 / range_;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(percent, 0, 100));
+}
+
+void ProgressDialogModel::AttachThread(ZoThread* worker) {
+    cancellable_ = true;
+    worker_ = worker;
+    pauseNext_ = true;
+}
+
+bool ProgressDialogModel::OnCancelClicked() {
+    if (!cancellable_ || worker_ == nullptr) return false;
+    worker_->Cancel();
+    visible_ = false;
+    return true;
+}
+
+void ProgressDialogModel::OnPauseClicked() {
+    if (worker_ == nullptr) return;
+    const bool taken = pauseNext_ ? worker_->Pause() : worker_->Resume();
+    if (taken) pauseNext_ = !pauseNext_;
+}
+
+const char* ProgressDialogModel::PauseCaption() const {
+    return pauseNext_ ? OperationText::kPauseButton : OperationText::kResumeButton;
+}
+
+std::string ProgressDialogModel::Caption() {
+    return std::string(ZoApp::kAppName) + OperationText::kProgressCaptionSuffix;
+}
+
+std::string ShortenStatusProgressText(std::string text) {
+    while (text.size() >= kStatusTextLimit) {
+        const auto blank = text.find_last_of(' ');
+        if (blank == std::string::npos) {
+            text.resize(kStatusTextLimit - 1);
+        } else {
+            text.resize(blank);
+        }
+    }
+    return text;
+}
+
+PaneRect PlaceStatusProgressBar(PaneRect pane, bool hasText, int textWidth, int blankWidth,
+                                int widthPercent) {
+    PaneRect bar = pane;
+    if (hasText) bar.left += textWidth + 4 * blankWidth;
+    bar.right = pane.right - (pane.right - bar.left) * (100 - widthPercent) / 100;
+    bar.right = std::max(bar.right, bar.left);
+    const int margin = (pane.bottom - pane.top) / 10;
+    bar.top += margin;
+    bar.bottom -= margin;
+    return bar;
+}
+
+}  // namespace qv

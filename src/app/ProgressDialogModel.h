@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "foundation/QvProgress.h"
+
+namespace qv {
+
+class ZoThread;
+
+// The state of the progress dialog, without the window: the title, the bar,
+// the Pause/Resume and Cancel buttons for the attached worker. The bar shows
+// percent (0..100): the range, ticks and UpdatePercent values are units of
+// the operation, turned into percent in one place. Lives on the UI thread.
+class ProgressDialogModel : public QvProgress {
+public:
+    static constexpr std::int32_t kDefaultRange = 100;
+
+    void Enable(bool enabled) override;
+    void Show(bool visible) override;
+    void SetTitle(const std::string& title) override { title_ = title; }
+    void ClearProgress() override { done_ = 0; }
+    void SetRange(std::int32_t units) override;
+    void SetTickValue(std::int32_t units) override { tickValue_ = units; }
+    void SendTick() override { done_ += tickValue_; }
+    void UpdatePercent(std::int32_t value) override { done_ = value; }
+
+    // The worker the buttons act on; the buttons stay visible from the first
+    // attach on. Detach (null) before the worker goes.
+    void AttachThread(ZoThread* worker);
+    void DetachThread() { worker_ = nullptr; }
+
+    // Cancel: cancels the attached worker (waiting for its end) and hides
+    // the dialog. False when there is nothing to cancel.
+    bool OnCancelClicked();
+    // Pause/Resume: the caption changes only when the worker took the request.
+    void OnPauseClicked();
+
+    // Render state.
+    // The application's name and " Progress Dialog".
+    static std::string Caption();
+    const std::string& Title() const { return title_; }
+    // 0..100; 0 while the range is below 1.
+    std::int32_t Percent() const;
+    bool IsVisible() const { return visible_; }
+    bool IsEnabled() const { return enabled_; }
+    bool AreButtonsVisible() const { return cancellable_; }
+    // "Pause", or "Resume" while the worker is paused.
+    const char* PauseCaption() const;
+    std::int32_t Range() const { return range_; }
+
+private:
+    std::string title_;
+    std::int32_t range_ = kDefaultRange;
+    std::int32_t tickValue_ = 1;
+    std::int64_t done_ = 0;
+    bool enabled_ = true;
+    bool visible_ = false;
+    bool pauseNext_ = true;  // the next click pauses
+    bool cancellable_ = false;
+    ZoThread* worker_ = nullptr;
+};
+
+// The text in front of a status-bar progress bar: while it is 46 characters
+// or longer it is cut at its last blank; a text without a blank is cut to 45
+// characters.
+std::string ShortenStatusProgressText(std::string text);
+
+// Where a status-bar progress bar goes in its pane.
+struct PaneRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool operator==(const PaneRect&) const = default;
+};
+
+// The bar's rectangle: after the text (its width and four blanks) when there
+// is one, widthPercent of the rest (never left of the left edge), a tenth of
+// the height off the top and the bottom.
+PaneRect PlaceStatusProgressBar(PaneRect pane, bool hasText, int textWidth, int blankWidth,
+                                int widthPercent);
+
+}  // namespace qv
