@@ -340,10 +340,14 @@ TEST(BraidwayLinkTables, AnEmptyBlockChangesNothing) {
 void ExpectInverseOf(const Table& table, const Table& inverse) {
     ASSERT_EQ(inverse.size(), table.size());
     for (std::size_t x = 0; x < table.size(); ++x) {
-        if (table[x] != kUnusedLink) EXPECT_EQ(inverse[table[x]], x) << "entry " << x;
+        if (table[x] != kUnusedLink) {
+            EXPECT_EQ(inverse[table[x]], x) << "entry " << x;
+        }
     }
     for (std::size_t v = 0; v < inverse.size(); ++v) {
-        if (inverse[v] != kUnusedLink) EXPECT_EQ(table[inverse[v]], v) << "port " << v;
+        if (inverse[v] != kUnusedLink) {
+            EXPECT_EQ(table[inverse[v]], v) << "port " << v;
+        }
     }
 }
 
