@@ -257,3 +257,47 @@ inline constexpr const char* kBreakawayAdvice =
     "We strongly discourage this practice unless the user is fully aware of the implications.";
 
 }  // namespace qv::texts::validation
+
+// --- Multi-path (Braidway) link tables -----------------------------------------
+// The link tables throw these as std::runtime_error messages; the topology
+// download turns them into the user's error.
+namespace qv::texts::linktables {
+
+inline constexpr const char* kSplitUnsupported8WMBa = "split topologies unsupported for 8WMBa";
+inline constexpr const char* kNotTorvane =
+    "topology declaration unsupported for non-TORVANE devices";
+// A node span the centre-count tables or the frame's link tables do not
+// cover: the span.
+inline constexpr const char* kSpanOutsideTables =
+    "link placement error: no links for a span of {} nodes";
+inline constexpr const char* kMixedTopologies = "mixed split & replicated topologies unsupported";
+// The highest replication level that still fits (0 when none does).
+inline constexpr const char* kReplicationTooHigh = "replication level too high: max = {}";
+inline constexpr const char* kInvalidInputDimension =
+    "invalid input dimension for link placement.";
+inline constexpr const char* kInvalidOutputDimension =
+    "invalid output dimension for link placement.";
+inline constexpr const char* kInputsExceeded =
+    "link placement error: inputs exceed remaining available connectors.";
+inline constexpr const char* kOutputsExceeded =
+    "link placement error: outputs exceed remaining available connectors.";
+inline constexpr const char* kInputNodesExceeded =
+    "link placement error: input node count exceeded.";
+inline constexpr const char* kOutputNodesExceeded =
+    "link placement error: output node count exceeded";
+inline constexpr const char* kCenterNodesExceeded =
+    "link placement error: center node count exceeded";
+inline constexpr const char* kExpansionUnbalanced =
+    "link placement error: expansion requested on topology with Si != So";
+inline constexpr const char* kFrontOutsideIndex = "Index out of range for front outside link count";
+inline constexpr const char* kFrontInsideIndex = "Index out of range for front inside link count";
+inline constexpr const char* kBackOutsideIndex = "Index out of range for back outside link count";
+inline constexpr const char* kBackInsideIndex = "Index out of range for back inside link count";
+
+// The download, one per request; nothing further is sent after a failure.
+inline constexpr const char* kNoAckClear = "no ACK for clear link table request";
+inline constexpr const char* kNoAckReplication = "no ACK for replication level request";
+inline constexpr const char* kNoAckFront = "no ACK for front link table request";
+inline constexpr const char* kNoAckBack = "no ACK for back link table request";
+
+}  // namespace qv::texts::linktables
