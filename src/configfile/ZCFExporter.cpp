@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <exception>
 #include <charconv>
 #include <iterator>
 
@@ -129,7 +130,7 @@ ZCFExporter::ZCFExporter(std::ostream& out) : out_(out) {}
 ZCFExporter::~ZCFExporter() {
     try {
         Flush();
-    } catch (...) {
+    } catch (const std::exception&) {
         // A stream that throws on failure: its state says what went wrong.
     }
 }
