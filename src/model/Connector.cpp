@@ -172,7 +172,14 @@ const char* Connector::SignalTypePrefix(ConnectorSignalType type) {
 
 void Connector::BuildName() {
     if (!enclosure_) return;
-    std::string name = LeftString(enclosure_->GetName(), 8);
+    BuildName(LeftString(enclosure_->GetName(), 8),
+              enclosure_->GetConnectorNumber(*this, ConnectorNumbering_ByBoards),
+              enclosure_->GetSignalPathCount() > 1);
+}
+
+void Connector::BuildName(const std::string& enclosureLead, std::int32_t numberByBoards,
+                          bool severalPaths) {
+    std::string name = enclosureLead;
     name += SignalTypePrefix(signalType_);
     switch (direction_) {
         case ConnectorDirection_Input:
@@ -185,8 +192,11 @@ void Connector::BuildName() {
             name += "None";
             break;
     }
-    name += ThreeDigitNumber(enclosure_->GetConnectorNumber(*this, ConnectorNumbering_ByBoards));
-    if (enclosure_->GetSignalPathCount() > 1) name += "." + DecimalString(signalPath_);
+    name += ThreeDigitNumber(numberByBoards);
+    if (severalPaths) {
+        name += '.';
+        name += DecimalString(signalPath_);
+    }
     ConfigNode::SetName(name);
 }
 
