@@ -188,6 +188,7 @@ void VirtualChannel::AssignConnector(ConnectorRef* connector, ZoSignal* signal) 
     if (connector == nullptr || entry->second == connector) return;
     EnclosureRef* enclosure = connector->GetEnclosureRef();
     std::vector<const ConnectorRef*> together;
+    together.reserve(signals_.size() + 1);
     for (const auto& [s, c] : signals_) {
         if (s != signal && c != nullptr && c->GetEnclosureRef() == enclosure) together.push_back(c);
     }
