@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -180,7 +182,14 @@ std::string ChannelLabel(int direction, int number) {
     if (direction == kChannelDirectionBoth || number < 0) {
         throw QvCodingError(QV_LOC(SourceFile::TextHelpers));
     }
-    return fmt::format("{}{:04}", direction == kChannelDirectionOutput ? "O_Ch:" : "I_Ch:", number);
+    // Composed by hand: a channel is labelled each time one is made.
+    char digits[16];
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    const auto length = static_cast<std::size_t>(end - digits);
+    std::string label = direction == kChannelDirectionOutput ? "O_Ch:" : "I_Ch:";
+    if (length < 4) label.append(4 - length, '0');
+    label.append(digits, length);
+    return label;
 }
 
 std::string LocateFile(std::string_view name) {

@@ -1,5 +1,8 @@
 #include "model/Connector.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
 #include "model/Board.h"
@@ -13,6 +16,24 @@ namespace qv {
 namespace {
 
 constexpr int kFile = SourceFile::Connector;
+
+// Appends the number in decimal.
+void AppendDecimal(std::string& text, std::int32_t number) {
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    text.append(digits, end);
+}
+
+// Appends the number with at least three digits ("007"; a number below 10
+// or 100 gets its zeros also when it is negative, as "00-5").
+void AppendThreeDigitNumber(std::string& text, std::int32_t number) {
+    if (number < 10) {
+        text += "00";
+    } else if (number < 100) {
+        text += '0';
+    }
+    AppendDecimal(text, number);
+}
 
 // The IO board prototype of the enclosure's slot, or null.
 const IOBoard* SlotBoard(const Enclosure* enclosure, std::int32_t slotNumber) {
@@ -39,10 +60,9 @@ ConnectorType LookUpConnectorType(const Enclosure& enclosure, std::int32_t slotN
 }  // namespace
 
 std::string ThreeDigitNumber(std::int32_t number) {
-    const std::string digits = DecimalString(number);
-    if (number < 10) return "00" + digits;
-    if (number < 100) return "0" + digits;
-    return digits;
+    std::string text;
+    AppendThreeDigitNumber(text, number);
+    return text;
 }
 
 Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
@@ -172,7 +192,17 @@ const char* Connector::SignalTypePrefix(ConnectorSignalType type) {
 
 void Connector::BuildName() {
     if (!enclosure_) return;
-    std::string name = LeftString(enclosure_->GetName(), 8);
+    BuildName(LeftString(enclosure_->GetName(), 8),
+              enclosure_->GetConnectorNumber(*this, ConnectorNumbering_ByBoards),
+              enclosure_->GetSignalPathCount() > 1);
+}
+
+void Connector::BuildName(const std::string& enclosureLead, std::int32_t numberByBoards,
+                          bool severalPaths) {
+    // Composed in a buffer kept between calls, and set only when it differs:
+    // renaming every connector of an enclosure mostly finds the same names.
+    thread_local std::string name;
+    name.assign(enclosureLead);
     name += SignalTypePrefix(signalType_);
     switch (direction_) {
         case ConnectorDirection_Input:
@@ -185,9 +215,12 @@ void Connector::BuildName() {
             name += "None";
             break;
     }
-    name += ThreeDigitNumber(enclosure_->GetConnectorNumber(*this, ConnectorNumbering_ByBoards));
-    if (enclosure_->GetSignalPathCount() > 1) name += "." + DecimalString(signalPath_);
-    ConfigNode::SetName(name);
+    AppendThreeDigitNumber(name, numberByBoards);
+    if (severalPaths) {
+        name += '.';
+        AppendDecimal(name, signalPath_);
+    }
+    if (name != GetName()) ConfigNode::SetName(name);
 }
 
 }  // namespace qv

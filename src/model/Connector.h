@@ -62,6 +62,11 @@ public:
     // prefix, direction, the number by installed boards (at least three
     // digits) and, on enclosures of several signal paths, "." and the path.
     void BuildName();
+    // The same with the parts already known: the enclosure name's first 8
+    // characters, the number by installed boards and whether the enclosure
+    // has several signal paths (for renaming every connector at once).
+    void BuildName(const std::string& enclosureLead, std::int32_t numberByBoards,
+                   bool severalPaths);
     // Replaces the name as it stands, bypassing SetName (replica suffixes).
     void SetGeneratedName(const std::string& name) { ConfigNode::SetName(name); }
 

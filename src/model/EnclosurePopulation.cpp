@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
@@ -571,7 +572,39 @@ void Enclosure::AddReplicaSuffixes(const Matrix& matrix, ConnectorDirection dire
 }
 
 void Enclosure::UpdateConnectorNames() {
-    for (const auto& slot : slots_) slot->RenameConnectors();
+    // The numbers by installed boards (GetConnectorNumber), counted once for
+    // all the connectors: each slot's board and the inputs and outputs of the
+    // boards in the slots before it.
+    const auto slotCount = static_cast<std::size_t>(std::max(slotCount_, 0));
+    std::vector<const IOBoard*> boards(slotCount, nullptr);
+    std::vector<std::int32_t> inputsBefore(slotCount + 1, 0);
+    std::vector<std::int32_t> outputsBefore(slotCount + 1, 0);
+    for (std::size_t k = 0; k < slotCount; ++k) {
+        boards[k] = SlotBoard(static_cast<std::int32_t>(k + 1));
+        inputsBefore[k + 1] = inputsBefore[k] + (boards[k] ? boards[k]->GetInputCount() : 0);
+        outputsBefore[k + 1] = outputsBefore[k] + (boards[k] ? boards[k]->GetOutputCount() : 0);
+    }
+    const std::string lead = LeftString(GetName(), 8);
+    const bool severalPaths = GetSignalPathCount() > 1;
+    for (const auto& slot : slots_) {
+        slot->ForEachConnector([&](Connector& c) {
+            if (c.GetEnclosure() != this) {
+                c.BuildName();
+                return;
+            }
+            const std::int32_t s = c.GetSlotNumber();
+            const std::int32_t i = c.GetIndexOnBoard();
+            const bool input = IsInput(c);
+            const auto before = static_cast<std::size_t>(
+                std::clamp<std::int32_t>(s - 1, 0, static_cast<std::int32_t>(slotCount)));
+            const IOBoard* board =
+                s >= 1 && static_cast<std::size_t>(s) <= slotCount ? boards[static_cast<std::size_t>(s - 1)] : nullptr;
+            const std::int32_t number =
+                (input ? inputsBefore[before] : outputsBefore[before]) +
+                (input ? i + 1 : i - (board ? board->GetInputCount() : 0) + 1);
+            c.BuildName(lead, number, severalPaths);
+        });
+    }
     for (const auto& matrix : matrices_) {
         if (matrix->GetReplicationLevel() <= 0) continue;
         AddReplicaSuffixes(*matrix, ConnectorDirection_Input);

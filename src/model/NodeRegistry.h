@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <mutex>
 
 namespace qv {
@@ -46,7 +46,7 @@ private:
 
     mutable std::mutex mutex_;
     std::uint32_t nextId_ = 1;
-    std::map<std::uint32_t, ConfigNode*> nodes_;
+    std::unordered_map<std::uint32_t, ConfigNode*> nodes_;
 };
 
 }  // namespace qv

@@ -202,13 +202,6 @@ void IOSlot::GetOutputConnectors(std::vector<Connector*>& connectors, int path) 
     }
 }
 
-void IOSlot::RenameConnectors() {
-    for (const auto& list : connectorsByPath_) {
-        if (!list) continue;
-        for (const auto& connector : *list) connector->BuildName();
-    }
-}
-
 // ---------------------------------------------------------------------------
 // CenterSlot and CPUSlot
 

@@ -102,8 +102,14 @@ public:
     void GetInputConnectors(std::vector<Connector*>& connectors, int path) const;
     // Of the path's first inputs + outputs connectors, those of direction output.
     void GetOutputConnectors(std::vector<Connector*>& connectors, int path) const;
-    // Every connector rebuilds its name.
-    void RenameConnectors();
+    // Calls visit(Connector&) for every connector, path by path.
+    template <typename Visit>
+    void ForEachConnector(Visit visit) const {
+        for (const auto& list : connectorsByPath_) {
+            if (!list) continue;
+            for (const auto& connector : *list) visit(*connector);
+        }
+    }
     // Appends every connector of the board, path by path.
     void GetAllConnectors(std::vector<const Connector*>& connectors) const;
 

@@ -1,6 +1,7 @@
 #include "model/VirtualChannel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
@@ -44,12 +45,12 @@ std::string RefusalText(const ConnectorRef& connector, const EnclosureRef* enclo
 }  // namespace
 
 VirtualChannel::VirtualChannel(std::uint16_t number, ChannelDirection direction,
-                               const SignalConnectorMap& signals, const std::string& channelName,
+                               SignalConnectorMap signals, const std::string& channelName,
                                const std::string& label)
     : Composite(ChannelLabel(ChannelDirectionNumber(direction), number), true),
       number_(number),
       direction_(direction),
-      signals_(signals),
+      signals_(std::move(signals)),
       channelName_(channelName.empty() ? ConfigNode::GetName() : channelName),
       label_(CutLabel(label)) {}
 
@@ -187,6 +188,7 @@ void VirtualChannel::AssignConnector(ConnectorRef* connector, ZoSignal* signal) 
     if (connector == nullptr || entry->second == connector) return;
     EnclosureRef* enclosure = connector->GetEnclosureRef();
     std::vector<const ConnectorRef*> together;
+    together.reserve(signals_.size() + 1);
     for (const auto& [s, c] : signals_) {
         if (s != signal && c != nullptr && c->GetEnclosureRef() == enclosure) together.push_back(c);
     }

@@ -31,7 +31,7 @@ public:
     // An empty channel name gives the node name; the label is cut to
     // kMaxLabelLength characters.
     VirtualChannel(std::uint16_t number, ChannelDirection direction,
-                   const SignalConnectorMap& signals = {}, const std::string& channelName = {},
+                   SignalConnectorMap signals = {}, const std::string& channelName = {},
                    const std::string& label = {});
     ~VirtualChannel() override;
     VirtualChannel(const VirtualChannel&) = delete;

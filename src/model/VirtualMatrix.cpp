@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
@@ -341,12 +342,14 @@ bool VirtualMatrix::AddChannel(ChannelDirection direction, std::uint16_t number,
     Channels& channels = ChannelsOf(direction);
     if (number == 0) number = static_cast<std::uint16_t>(NextFreeNumber(channels));
     if (FindNumbered(channels, number) != nullptr) return false;
+    // Both maps share one order: each entry goes at the end.
     SignalConnectorMap signals;
     for (const auto& [signal, matrix] : signalMatrixMap_) {
         const auto it = connectors.find(signal);
-        signals.emplace(signal, it == connectors.end() ? nullptr : it->second);
+        signals.emplace_hint(signals.end(), signal,
+                             it == connectors.end() ? nullptr : it->second);
     }
-    channels.push_back(std::make_unique<VirtualChannel>(number, direction, signals));
+    channels.push_back(std::make_unique<VirtualChannel>(number, direction, std::move(signals)));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "model/Connector.h"
 #include "model/EnclosureError.h"
@@ -60,6 +61,48 @@ TEST_F(ConnectorNames, RenamingOnlyRegeneratesTheName) {
     EXPECT_EQ(c->GetName(), "Studio V_IN_003");
     e.SetAbbreviation("Stage");
     EXPECT_EQ(c->GetName(), "Stage V_IN_003");
+}
+
+// The enclosure renames all its connectors in one pass; each name must be the
+// one the connector builds on its own, also past an empty slot, on a board of
+// both directions and on a second signal path.
+TEST_F(ConnectorNames, RenamingAllAtOnceMatchesEachConnectorsOwnName) {
+    Boards().AddIO(
+        IOBoardOf(0x10, ZoCoreRootNode_Torvane, 16, 0, OnePath(ConnectorSignalType_Video)));
+    Boards().AddIO(
+        IOBoardOf(0x12, ZoCoreRootNode_Torvane, 0, 12, OnePath(ConnectorSignalType_Video)));
+    Boards().AddIO(IOBoardOf(0x21, ZoCoreRootNode_16W, 8, 8,
+                             {{}, {ConnectorSignalType_Video}, {ConnectorSignalType_422_X}}));
+    Enclosure studio({"Studio12345", "", 4, ZoCoreRootNode_Torvane, 0x100});
+    studio.InsertBoard(0x10, 1, ConfigNodeType_IOBoard);
+    studio.InsertBoard(0x10, 3, ConfigNodeType_IOBoard);
+    studio.InsertBoard(0x12, 4, ConfigNodeType_IOBoard);
+    studio.RebuildConnectorLists();
+    Enclosure router({"Router", "", 3, ZoCoreRootNode_16W, 0x200});
+    router.InsertBoard(0x21, 1, ConfigNodeType_IOBoard);
+    router.InsertBoard(0x21, 3, ConfigNodeType_IOBoard);
+    router.RebuildConnectorLists();
+
+    std::size_t checked = 0;
+    for (Enclosure* e : {&studio, &router}) {
+        for (std::int32_t slot = 1; slot <= e->GetSlotCount(); ++slot) {
+            for (const int path : {1, 2}) {
+                const std::int32_t count = e->GetSlot(slot)->GetConnectorCount(path);
+                for (std::int32_t n = 1; n <= count; ++n) {
+                    Connector* c = e->GetSlot(slot)->GetConnector(n, path);
+                    ASSERT_NE(c, nullptr);
+                    const std::string together = c->GetName();
+                    c->BuildName();
+                    EXPECT_EQ(together, c->GetName()) << "slot " << slot << " number " << n;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 16u + 16u + 12u + 2u * 2u * 16u);
+    EXPECT_EQ(studio.GetSlot(3)->GetConnector(2, 0)->GetName(), "Studio12 V_IN_018");
+    EXPECT_EQ(studio.GetSlot(4)->GetConnector(12, 0)->GetName(), "Studio12 V_OUT_012");
+    EXPECT_EQ(router.GetSlot(3)->GetConnector(10, 2)->GetName(), "Router 422_X_OUT_010.2");
 }
 
 TEST(ConnectorPrefixes, EverySignalType) {
