@@ -34,6 +34,7 @@
 #include "net/AuthenticationSettings.h"
 #include "net/CommunicationSettings.h"
 #include "net/QvNetDeviceInfo.h"
+#include "net/QvNetPacketHeader.h"
 #include "net/QvNetRavelleProtocol.h"
 
 namespace qv {
@@ -42,8 +43,6 @@ class ConfigNode;
 class ExceptionAccumulator;
 class QvNetQueryHandler;
 
-inline constexpr std::uint32_t kBroadcastAddress = 0x80FFFFFF;
-inline constexpr std::uint32_t kVMAddressBase = 0x80000000;
 inline constexpr std::uint32_t kQueryListenSeconds = 7;
 // Room of a bound-node list.
 inline constexpr std::size_t kBoundNodeRoom = 17;
