@@ -16,9 +16,17 @@
 namespace qv {
 namespace {
 
+// The message after the rating word.
+std::string Message(const QvException& e) {
+    std::string text = e.GetText();
+    const std::string prefix = RatingPrefix(e.GetRating());
+    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    return text;
+}
+
 std::vector<std::string> Texts(const ExceptionAccumulator& errors) {
     std::vector<std::string> texts;
-    for (const auto& e : errors.Errors()) texts.emplace_back(e->GetText());
+    for (const auto& e : errors.Errors()) texts.push_back(Message(*e));
     return texts;
 }
 
@@ -29,7 +37,7 @@ std::string ScopeRefusal() {
         EXPECT_EQ(e.GetErrorClass(), ErrorClass_UnknownQvError);
         EXPECT_EQ(e.GetRating(), ErrorRating_Error);
         EXPECT_EQ(e.GetLocationCode(), 0);
-        return e.GetText();
+        return Message(e);
     }
     return "";
 }
@@ -123,7 +131,7 @@ TEST_F(LinkScopeTest, AFailedInstallPutsTheMediatorBackAndClosesTheLink) {
     const auto& e = *errors.Errors()[0];
     EXPECT_EQ(e.GetErrorClass(), ErrorClass_HostSystemError);
     EXPECT_EQ(ErrorTypeOf(e), HostSystemError::ErrorType_TCP_Unavailable);
-    EXPECT_STREQ(e.GetText(), "TCP link is not available at 10.0.0.7/4001: Connection refused");
+    EXPECT_EQ(Message(e), "TCP link is not available at 10.0.0.7/4001: Connection refused");
     EXPECT_EQ(e.GetLocationCode() / 10000, 22062);
     // The layer keeps its settings; the mediator is back on them and the failed
     // link is closed, so the next scope opens on the good settings.
@@ -160,7 +168,7 @@ TEST_F(LinkScopeTest, AFailedLinkIsNamedByItsType) {
         ExceptionAccumulator errors;
         EXPECT_FALSE(QvNetQuery::SetCommunicationSettings(errors, c.settings));
         ASSERT_EQ(errors.Errors().size(), 1u);
-        EXPECT_STREQ(errors.Errors()[0]->GetText(), c.text.c_str());
+        EXPECT_EQ(Message(*errors.Errors()[0]), c.text);
         EXPECT_EQ(ErrorTypeOf(*errors.Errors()[0]), c.type);
         EXPECT_NE(errors.Errors()[0]->GetLocationCode(), 0);
     }
@@ -188,7 +196,8 @@ TEST_F(LinkScopeTest, ValidationReportsEveryFailingCheckInOrder) {
         {serial(513, 9600), {"The specified serialport(513) lies outside the valid range of 1-512."}},
         {serial(512, 12), {}},
         {serial(1, 460800), {}},
-        {modem(3, 12), {badBaud, "You must provide a valid phone number."}},
+        // A modem setting holds neither a baud rate nor a phone number.
+        {modem(3, 12), {"You must provide a valid phone number."}},
         {modem(16, 9600),
          {"The specified serialport(16) lies outside the valid range of 0-15.",
           "You must provide a valid phone number."}},
