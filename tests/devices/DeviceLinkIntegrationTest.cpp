@@ -129,10 +129,13 @@ TEST_F(RealLinkTest, AFailedInstallLeavesTheMediatorOnTheSettingsInForce) {
     CommunicationSettings tcp(CommLinkType_TCP, sim::UnusedTcpPort());
     tcp.SetIPAddress("127.0.0.1");
     ExceptionAccumulator errors;
-    QvNetQuery::SetAuthenticationSettings(errors, AuthenticationSettings(AuthenticationType_None, "", ""));
+    QvNetQuery::SetAuthenticationSettings(errors,
+                                          AuthenticationSettings(AuthenticationType_None, "", ""));
     EXPECT_FALSE(QvNetQuery::SetCommunicationSettings(errors, tcp));
     ASSERT_EQ(errors.Errors().size(), 1u);
-    EXPECT_EQ(std::string(errors.Errors()[0]->GetText()).rfind("error: TCP link is not available at 127.0.0.1/", 0), 0u)
+    EXPECT_EQ(std::string(errors.Errors()[0]->GetText())
+                  .rfind("error: TCP link is not available at 127.0.0.1/", 0),
+              0u)
         << Texts(errors);
     EXPECT_EQ(mediator.GetCommunicationSettings(), QvNetQuery::GetCommunicationSettings());
     EXPECT_FALSE(mediator.IsLinkKeptOpen());

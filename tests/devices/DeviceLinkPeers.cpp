@@ -81,7 +81,7 @@ void LoginTcpDevice::Run() {
     }
     if (fd < 0) return;
     const sim::Bytes replies[kLoginSteps] = {sim::LoginMessage(0, 6, {0x01, 0x01, 0x00, 0x00}),
-                                            sim::LoginMessage(1, 1), sim::LoginMessage(1, 2)};
+                                             sim::LoginMessage(1, 1), sim::LoginMessage(1, 2)};
     sim::Bytes pending;
     std::size_t step = 0;
     while (step < kLoginSteps) {
@@ -136,7 +136,8 @@ void PtySerialDevice::Run() {
         line.insert(line.end(), buffer, buffer + n);
         // Frames: AA 55 n sum packet; anything else is skipped.
         for (;;) {
-            while (line.size() >= 2 && !(line[0] == 0xAA && line[1] == 0x55)) line.erase(line.begin());
+            while (line.size() >= 2 && !(line[0] == 0xAA && line[1] == 0x55))
+                line.erase(line.begin());
             if (line.size() < 4) break;
             const std::size_t size = line[2];
             if (line.size() < 4 + size) break;
@@ -146,9 +147,9 @@ void PtySerialDevice::Run() {
             if (!decoded) continue;
             for (const auto& reply : network_.Respond(*decoded)) {
                 const sim::Bytes bytes = sim::Encode(reply);
-                sim::Bytes frame{0xAA, 0x55, static_cast<std::uint8_t>(bytes.size()),
-                                 static_cast<std::uint8_t>(std::accumulate(
-                                     bytes.begin(), bytes.end(), 0u))};
+                sim::Bytes frame{
+                    0xAA, 0x55, static_cast<std::uint8_t>(bytes.size()),
+                    static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u))};
                 frame.insert(frame.end(), bytes.begin(), bytes.end());
                 WriteAll(fd, frame);
             }

@@ -74,11 +74,10 @@ public:
         return Answer("VMInfo " + N(vm), [&] { info = s_.vmInfo; });
     }
     StatusWord TxGetChannelDefinitionRequest(std::uint8_t side, std::uint16_t vm,
-                                             std::uint16_t channel,
-                                             std::span<std::uint16_t> values,
+                                             std::uint16_t channel, std::span<std::uint16_t> values,
                                              std::uint32_t& count) override {
-        StatusWord st = Sent("ChannelDefinition " + N(side) + " " + N(vm) + " " + N(channel) +
-                             " " + N(static_cast<std::uint32_t>(values.size())));
+        StatusWord st = Sent("ChannelDefinition " + N(side) + " " + N(vm) + " " + N(channel) + " " +
+                             N(static_cast<std::uint32_t>(values.size())));
         if (st != kStatusSuccess) return st;
         const std::size_t n = std::min(values.size(), s_.channel.size());
         std::copy_n(s_.channel.begin(), n, values.begin());
@@ -141,8 +140,8 @@ public:
     }
     StatusWord TxGetBindingsRequest(std::span<std::uint32_t> ids, std::uint32_t& count,
                                     std::uint16_t element) override {
-        StatusWord st = Sent("Bindings " + N(element) + " room " +
-                             N(static_cast<std::uint32_t>(ids.size())));
+        StatusWord st =
+            Sent("Bindings " + N(element) + " room " + N(static_cast<std::uint32_t>(ids.size())));
         if (st != kStatusSuccess) return st;
         const std::size_t n = std::min(ids.size(), s_.bindings.size());
         std::copy_n(s_.bindings.begin(), n, ids.begin());

@@ -81,11 +81,12 @@ TEST_F(QueryRequestsTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
     const auto err = ErrorRating_Error;
     const auto warn = ErrorRating_Warning;
     const std::vector<FailureCase> cases{
-        {"Ping", [&](auto& q, auto& e) { return q.Ping(e, kDevice, std::chrono::milliseconds(3000)); },
+        {"Ping",
+         [&](auto& q, auto& e) { return q.Ping(e, kDevice, std::chrono::milliseconds(3000)); },
          "Ping", "Device at " + kAt + " is not responding: ", e9, err},
         {"QueryNode", [&](auto& q, auto& e) { return q.QueryNode(e, kDevice, handler); },
-         "DeviceInfoRequest", "Failed to receive device information from address " + kAt + ": ",
-         e9, err},
+         "DeviceInfoRequest", "Failed to receive device information from address " + kAt + ": ", e9,
+         err},
         {"GetDeviceInfo", [&](auto& q, auto& e) { return q.GetDeviceInfo(e, kDevice, info); },
          "GetDeviceInfo", "Failed to acquire Device Info for device at " + kAt + ": ", e9, err},
         {"GetDateTime", [&](auto& q, auto& e) { return q.GetDateTime(e, kDevice, time); },
@@ -95,11 +96,11 @@ TEST_F(QueryRequestsTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
          e9, err},
         {"GetCenterBoardInfo",
          [&](auto& q, auto& e) { return q.GetCenterBoardInfo(e, kDevice, 5, words); },
-         "BoardInfo 2 5",
-         "Failed to acquire Center Board Information from device at " + kAt + ": ", e9, err},
-        {"GetCPUBoardInfo", [&](auto& q, auto& e) { return q.GetCPUBoardInfo(e, kDevice, 6, words); },
-         "BoardInfo 1 6", "Failed to acquire CPU Board Information from device at " + kAt + ": ",
+         "BoardInfo 2 5", "Failed to acquire Center Board Information from device at " + kAt + ": ",
          e9, err},
+        {"GetCPUBoardInfo",
+         [&](auto& q, auto& e) { return q.GetCPUBoardInfo(e, kDevice, 6, words); }, "BoardInfo 1 6",
+         "Failed to acquire CPU Board Information from device at " + kAt + ": ", e9, err},
         {"GetSerialPortSettings",
          [&](auto& q, auto& e) { return q.GetSerialPortSettings(e, kDevice, 3, serial); },
          "SerialPort 3",
@@ -134,10 +135,11 @@ TEST_F(QueryRequestsTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
          [&](auto& q, auto& e) { return q.GetVMDefinition(e, kDevice, 12, definition); },
          "VMInfo 12", "Failed to acquire VM #12 definition from device at " + kAt + ": ", e9, err},
         {"GetChannelDefinition source",
-         [&](auto& q, auto& e) { return q.GetChannelDefinition(e, kDevice, false, 3, 1, 2, words); },
+         [&](auto& q, auto& e) {
+             return q.GetChannelDefinition(e, kDevice, false, 3, 1, 2, words);
+         },
          "ChannelDefinition 0 3 0 2",
-         "Failed to acquire Definition of SourceChannel #1, in VM #3, from device at " + kAt +
-             ": ",
+         "Failed to acquire Definition of SourceChannel #1, in VM #3, from device at " + kAt + ": ",
          e9, err},
         {"GetChannelDefinition destination",
          [&](auto& q, auto& e) { return q.GetChannelDefinition(e, kDevice, true, 3, 7, 2, words); },
@@ -169,18 +171,19 @@ TEST_F(QueryRequestsTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
          "Namespace 2 3 4",
          "Failed to acquire Name of LocalPreset #5, in VM #3, from device at " + kAt + ": ", e9,
          err},
-        {"GetSignalName", [&](auto& q, auto& e) { return q.GetSignalName(e, kDevice, 3, 5, text, 32); },
+        {"GetSignalName",
+         [&](auto& q, auto& e) { return q.GetSignalName(e, kDevice, 3, 5, text, 32); },
          "Namespace 128 3 5",
          "Failed to acquire Signal Name from VM #3, from device at " + kAt + ": ", e6, warn},
-        {"GetSignalType", [&](auto& q, auto& e) { return q.GetSignalType(e, kDevice, 3, 5, type, 64); },
+        {"GetSignalType",
+         [&](auto& q, auto& e) { return q.GetSignalType(e, kDevice, 3, 5, type, 64); },
          "Namespace 131 3 5",
-         "Failed to acquire Signal Description from VM #3, from device at " + kAt + ": ", e6,
-         warn},
+         "Failed to acquire Signal Description from VM #3, from device at " + kAt + ": ", e6, warn},
         {"GetApplicationDetails",
          [&](auto& q, auto& e) { return q.GetApplicationDetails(e, kDevice, details); },
          "Namespace 135 0 0",
-         "Failed to acquire QvTessaly Config Details in Namespace from device at " + kAt + ": ",
-         e6, warn},
+         "Failed to acquire QvTessaly Config Details in Namespace from device at " + kAt + ": ", e6,
+         warn},
         {"GetTopologyInNamespace",
          [&](auto& q, auto& e) { return q.GetTopologyInNamespace(e, kDevice, topology); },
          "Namespace 134 0 0",
@@ -285,8 +288,8 @@ TEST_F(QueryRequestsTest, VMListAnswersAndThrowsWithoutAdding) {
     };
     EXPECT_EQ(thrown(kStatusTidTimeout), "Failed to receive requested heartbeat from address " +
                                              kAt + ": " + St(kStatusTidTimeout));
-    EXPECT_EQ(thrown(0x00020005u), "Heartbeat request not supported from address " + kAt + ": " +
-                                       St(0x00020005u));
+    EXPECT_EQ(thrown(0x00020005u),
+              "Heartbeat request not supported from address " + kAt + ": " + St(0x00020005u));
     EXPECT_EQ(thrown(kStatusPacketOverflow), "unexpected response to TxHearbeatRequest");
     EXPECT_TRUE(errors.IsEmpty());
 }
@@ -454,7 +457,8 @@ TEST_F(QueryRequestsTest, ButtonBindingDecodesEachKind) {
     const KeyMapping start{ZoCoreKeyClass_Macro, 11, 12, 13, 0x7700};
     const std::vector<Case> cases{
         {{0}, {ZoCoreKeyClass_Noop, 11, 12, 13, 0x7700}},
-        {{1, 1, 0x01, 0x02, 0x00, 0x09, 0x44}, {ZoCoreKeyClass_Destination, 0x0102, 10, 13, 0x7744}},
+        {{1, 1, 0x01, 0x02, 0x00, 0x09, 0x44},
+         {ZoCoreKeyClass_Destination, 0x0102, 10, 13, 0x7744}},
         {{1, 0, 0x00, 0x03, 0x00, 0x00, 0x01}, {ZoCoreKeyClass_Source, 3, 1, 13, 0x7701}},
         {{2, 0x00, 0x04, 0x00, 0x08}, {ZoCoreKeyClass_LocalPreset, 8, 12, 5, 0x7700}},
         {{3, 0x00, 0x3F}, {ZoCoreKeyClass_GlobalPreset, 11, 12, 64, 0x7700}},
@@ -510,8 +514,9 @@ TEST_F(QueryRequestsTest, AMissingTable133ReadsAsEmpty) {
     EXPECT_TRUE(errors.IsEmpty());
     Fail(kStatusTidTimeout);
     EXPECT_FALSE(scope->GetBindingRelationships(errors, kDevice, list));
-    EXPECT_EQ(Message(OnlyError()), "Failed to acquire Basic Binding Relationships from device at " +
-                                        kAt + ": " + St(kStatusTidTimeout));
+    EXPECT_EQ(Message(OnlyError()),
+              "Failed to acquire Basic Binding Relationships from device at " + kAt + ": " +
+                  St(kStatusTidTimeout));
     EXPECT_EQ(OnlyError().GetRating(), ErrorRating_Warning);
 }
 

@@ -95,9 +95,9 @@ TEST_F(LinkScopeTest, SettingsCannotChangeWhileAScopeLives) {
     QvNetQuery scope;
     ExceptionAccumulator errors;
     EXPECT_FALSE(QvNetQuery::SetCommunicationSettings(errors, test::UdpTo("10.0.0.9", 1)));
-    EXPECT_EQ(Texts(errors), (std::vector<std::string>{
-                                 "Unable to modify communication settings while active "
-                                 "communication is occuring."}));
+    EXPECT_EQ(Texts(errors),
+              (std::vector<std::string>{"Unable to modify communication settings while active "
+                                        "communication is occuring."}));
     EXPECT_EQ(errors.Errors()[0]->GetErrorClass(), ErrorClass_UnknownQvError);
     EXPECT_EQ(link.configuredHistory.size(), history);  // not even the mediator's
     EXPECT_EQ(QvNetQuery::GetCommunicationSettings(), test::UdpTo("10.0.0.2", 5000));
@@ -159,8 +159,8 @@ TEST_F(LinkScopeTest, AFailedLinkIsNamedByItsType) {
         {serial, "Serial Port Unavailable 3", HostSystemError::ErrorType_SerialPortUnavailable,
          true},
         {nic, "NIC Card Unavailable 4", HostSystemError::ErrorType_NICUnavailable, true},
-        {bcs, "BCS Serial link is not available ", HostSystemError::ErrorType_BCS_Serial_Unavailable,
-         true},
+        {bcs, "BCS Serial link is not available ",
+         HostSystemError::ErrorType_BCS_Serial_Unavailable, true},
         {udp, "UDP link is not available ", HostSystemError::ErrorType_UDP_Unavailable, true},
     };
     link.buildFails = true;
@@ -193,7 +193,8 @@ TEST_F(LinkScopeTest, ValidationReportsEveryFailingCheckInOrder) {
     const std::vector<Case> cases{
         {serial(0, 14400),
          {"The specified serialport(0) lies outside the valid range of 1-512.", badBaud}},
-        {serial(513, 9600), {"The specified serialport(513) lies outside the valid range of 1-512."}},
+        {serial(513, 9600),
+         {"The specified serialport(513) lies outside the valid range of 1-512."}},
         {serial(512, 12), {}},
         {serial(1, 460800), {}},
         // A modem setting holds neither a baud rate nor a phone number.

@@ -25,7 +25,9 @@ public:
     StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) override {
         return session_.TxDeviceInfoRequest(handler);
     }
-    StatusWord GetDeviceInfo(QvNetDeviceInfo& info) override { return session_.GetDeviceInfo(info); }
+    StatusWord GetDeviceInfo(QvNetDeviceInfo& info) override {
+        return session_.GetDeviceInfo(info);
+    }
     StatusWord TxGetDateTimeRequest(QvNetTime& time) override {
         return session_.TxGetDateTimeRequest(time);
     }
@@ -58,8 +60,7 @@ public:
         return session_.TxGetVMInfoRequest(vm, info);
     }
     StatusWord TxGetChannelDefinitionRequest(std::uint8_t side, std::uint16_t vm,
-                                             std::uint16_t channel,
-                                             std::span<std::uint16_t> values,
+                                             std::uint16_t channel, std::span<std::uint16_t> values,
                                              std::uint32_t& count) override {
         return session_.TxGetChannelDefinitionRequest(side, vm, channel, values, count);
     }
@@ -115,8 +116,8 @@ private:
 
 DeviceLinkPlatform::DeviceLinkPlatform() = default;
 
-DeviceLinkPlatform::DeviceLinkPlatform(PlatformCommMediator& mediator,
-                                       QvNetSocketManager& manager, const SessionTiming& timing)
+DeviceLinkPlatform::DeviceLinkPlatform(PlatformCommMediator& mediator, QvNetSocketManager& manager,
+                                       const SessionTiming& timing)
     : mediator_(&mediator), manager_(&manager), timing_(timing) {}
 
 PlatformCommMediator& DeviceLinkPlatform::Mediator() {

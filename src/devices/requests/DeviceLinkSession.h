@@ -56,9 +56,11 @@ public:
                                                                  std::uint16_t key,
                                                                  std::uint16_t& target) = 0;
     [[nodiscard]] virtual StatusWord TxGetVMInfoRequest(std::uint16_t vm, QvNetVMInfo& info) = 0;
-    [[nodiscard]] virtual StatusWord TxGetChannelDefinitionRequest(
-        std::uint8_t side, std::uint16_t vm, std::uint16_t channel,
-        std::span<std::uint16_t> values, std::uint32_t& count) = 0;
+    [[nodiscard]] virtual StatusWord TxGetChannelDefinitionRequest(std::uint8_t side,
+                                                                   std::uint16_t vm,
+                                                                   std::uint16_t channel,
+                                                                   std::span<std::uint16_t> values,
+                                                                   std::uint32_t& count) = 0;
     [[nodiscard]] virtual StatusWord TxGetNamespaceRequest(std::uint8_t selector,
                                                            std::uint16_t index,
                                                            std::uint16_t subindex,

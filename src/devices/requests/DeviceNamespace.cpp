@@ -4,9 +4,7 @@
 
 namespace qv {
 
-std::string NamespaceNumberText(std::uint32_t number) {
-    return std::to_string(number);
-}
+std::string NamespaceNumberText(std::uint32_t number) { return std::to_string(number); }
 
 std::uint32_t ParseNamespaceNumber(std::string_view text) { return ParseDecimal(text); }
 

@@ -55,7 +55,8 @@ bool IsSupportedBaud(std::uint32_t baud, bool serialCode) {
 }
 
 // The error of a link that did not come up with the settings.
-std::unique_ptr<QvException> LinkUnavailableError(const CommunicationSettings& settings, IDeviceLink& link) {
+std::unique_ptr<QvException> LinkUnavailableError(const CommunicationSettings& settings,
+                                                  IDeviceLink& link) {
     const std::int32_t here = QV_LOC(SourceFile::QvNetQuery);
     const auto port = static_cast<std::int32_t>(settings.GetPort());
     switch (settings.GetType()) {
@@ -66,29 +67,37 @@ std::unique_ptr<QvException> LinkUnavailableError(const CommunicationSettings& s
             return std::move(e).MoveToHeap();
         }
         case CommLinkType_Serial:
-            return HostSystemError(HostSystemError::ErrorType_SerialPortUnavailable, here, port).MoveToHeap();
+            return HostSystemError(HostSystemError::ErrorType_SerialPortUnavailable, here, port)
+                .MoveToHeap();
         case CommLinkType_Ethernet:
-            return HostSystemError(HostSystemError::ErrorType_NICUnavailable, here, port).MoveToHeap();
+            return HostSystemError(HostSystemError::ErrorType_NICUnavailable, here, port)
+                .MoveToHeap();
         case CommLinkType_BCSSerial:
             return HostSystemError(HostSystemError::ErrorType_BCS_Serial_Unavailable, here,
-                                   HostSystemError::kNoNumber).MoveToHeap();
+                                   HostSystemError::kNoNumber)
+                .MoveToHeap();
         case CommLinkType_Modem:
             return HostSystemError(HostSystemError::ErrorType_ModemUnavailable, here,
-                                   HostSystemError::kNoNumber).MoveToHeap();
+                                   HostSystemError::kNoNumber)
+                .MoveToHeap();
         case CommLinkType_BCSModem:
             return HostSystemError(HostSystemError::ErrorType_BCS_Modem_Unavailable, here,
-                                   HostSystemError::kNoNumber).MoveToHeap();
+                                   HostSystemError::kNoNumber)
+                .MoveToHeap();
         case CommLinkType_UDP:
             return HostSystemError(HostSystemError::ErrorType_UDP_Unavailable, here,
-                                   HostSystemError::kNoNumber).MoveToHeap();
+                                   HostSystemError::kNoNumber)
+                .MoveToHeap();
         case CommLinkType_TCP:
             return HostSystemError(HostSystemError::ErrorType_TCP_Unavailable,
                                    "at " + settings.GetIPAddress() + "/" +
                                        std::to_string(settings.GetPort()) + ": " +
                                        link.GetLastErrorText(),
-                                   here).MoveToHeap();
+                                   here)
+                .MoveToHeap();
     }
-    return HostSystemError(HostSystemError::ErrorType_Unknown, here, HostSystemError::kNoNumber).MoveToHeap();
+    return HostSystemError(HostSystemError::ErrorType_Unknown, here, HostSystemError::kNoNumber)
+        .MoveToHeap();
 }
 
 }  // namespace
@@ -100,7 +109,8 @@ QvNetQuery::QvNetQuery() {
     // The session brings the link up with the mediator's settings.
     auto anchor = link.OpenSession(kPcNodeAddress);
     const CommunicationSettings current = CurrentSettings();
-    if (current.GetType() == CommLinkType_LoopBack) throw QvError(T::kNoLinkLayer, ErrorRating_Error);
+    if (current.GetType() == CommLinkType_LoopBack)
+        throw QvError(T::kNoLinkLayer, ErrorRating_Error);
     if (link.IsLinkKeptOpen() && !(link.GetLinkSettings() == current)) {
         throw QvError(T::kLinkUnavailable, ErrorRating_Error);
     }
@@ -261,11 +271,11 @@ std::string DescribeCommunicationSettings() {
         case CommLinkType_BCSSerial:
             return "BCS Serial Port: Comm#" + port + " @ " + baud + " baud";
         case CommLinkType_Modem:
-            return "Modem: Comm#" + port + " @ " + baud + " baud -- " + " Phone: " +
-                   s.GetPhoneNumber();
+            return "Modem: Comm#" + port + " @ " + baud + " baud -- " +
+                   " Phone: " + s.GetPhoneNumber();
         case CommLinkType_BCSModem:
-            return "BCS Modem: Comm#" + port + " @ " + baud + " baud -- " + " Phone: " +
-                   s.GetPhoneNumber();
+            return "BCS Modem: Comm#" + port + " @ " + baud + " baud -- " +
+                   " Phone: " + s.GetPhoneNumber();
         case CommLinkType_UDP:
             return "UDP - Address: " + s.GetIPAddress() + ", Port: " + port;
         case CommLinkType_TCP:

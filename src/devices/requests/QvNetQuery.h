@@ -51,6 +51,10 @@ inline constexpr std::size_t kNICNameCount = 32;
 inline constexpr std::size_t kNICNameLength = 1024;
 // A device name holds at most this many characters.
 inline constexpr std::size_t kDeviceNameCapacity = 24;
+// A device cannot drive a walk over a meta VM's partition records (0, 1, 2
+// ... until a read fails) past this index; the walk stops there with a
+// warning.
+inline constexpr std::uint16_t kMaxVMPartitionIndex = 256;
 // Monitor-destination defaults kept when the read fails.
 inline constexpr std::uint16_t kNoMonitorVM = 0xFFFF;
 
@@ -65,16 +69,7 @@ struct DeviceInfoAnswer {
 };
 
 // A VM definition as a device holds it.
-struct VMDefinition {
-    std::uint16_t sourceCount = 0;
-    std::uint16_t destinationCount = 0;
-    std::uint16_t signalCount = 0;
-    std::uint16_t participantCount = 0;
-    std::uint16_t flags = 0;
-    std::uint8_t priority = 0;
-    std::uint32_t master = 0;
-    std::string name;
-};
+using VMDefinition = QvNetVMInfo;
 
 // One partition record of a meta VM.
 struct VMPartitionRecord {
@@ -148,11 +143,10 @@ public:
     bool Reboot(ExceptionAccumulator& errors, std::uint32_t address);
     // Listens for 7 seconds; every answer goes to the handler.
     bool BroadcastQuery(ExceptionAccumulator& errors, QvNetQueryHandler& handler);
-    bool QueryNode(ExceptionAccumulator& errors, std::uint32_t address,
-                   QvNetQueryHandler& handler);
+    bool QueryNode(ExceptionAccumulator& errors, std::uint32_t address, QvNetQueryHandler& handler);
     // The name is cut to the capacity (at most 24 characters).
-    bool GetDeviceInfo(ExceptionAccumulator& errors, std::uint32_t address,
-                       DeviceInfoAnswer& info, std::size_t nameCapacity = kDeviceNameCapacity);
+    bool GetDeviceInfo(ExceptionAccumulator& errors, std::uint32_t address, DeviceInfoAnswer& info,
+                       std::size_t nameCapacity = kDeviceNameCapacity);
     bool GetDateTime(ExceptionAccumulator& errors, std::uint32_t address, QvNetTime& time);
     // The VMs an enclosure holds (at most capacity): throws a QvError on every
     // failure and adds nothing.
@@ -162,8 +156,8 @@ public:
     // --- Boards, ports and enclosure values ---------------------------------
     bool GetIOBoardInfo(ExceptionAccumulator& errors, std::uint32_t address, std::uint8_t slot,
                         std::vector<std::uint16_t>& words);
-    bool GetCenterBoardInfo(ExceptionAccumulator& errors, std::uint32_t address,
-                            std::uint8_t slot, std::vector<std::uint16_t>& words);
+    bool GetCenterBoardInfo(ExceptionAccumulator& errors, std::uint32_t address, std::uint8_t slot,
+                            std::vector<std::uint16_t>& words);
     bool GetCPUBoardInfo(ExceptionAccumulator& errors, std::uint32_t address, std::uint8_t slot,
                          std::vector<std::uint16_t>& words);
     bool GetSerialPortSettings(ExceptionAccumulator& errors, std::uint32_t address,
@@ -175,16 +169,16 @@ public:
     bool GetPhysicalMatrixFlags(ExceptionAccumulator& errors, std::uint32_t address,
                                 std::uint8_t matrix, std::uint32_t& flags);
     // Key class 2 level, 7 input, 8 output.
-    bool GetKeyMapping(ExceptionAccumulator& errors, std::uint32_t address,
-                       std::uint8_t keyClass, std::uint16_t key, std::uint16_t& value);
+    bool GetKeyMapping(ExceptionAccumulator& errors, std::uint32_t address, std::uint8_t keyClass,
+                       std::uint16_t key, std::uint16_t& value);
 
     // --- Virtual matrices, channels, presets and signals --------------------
     // A product-family bad-packet or request-failed answer is a silent false.
     bool GetVMDefinition(ExceptionAccumulator& errors, std::uint32_t address, std::uint16_t vm,
                          VMDefinition& definition);
-    bool GetChannelDefinition(ExceptionAccumulator& errors, std::uint32_t address,
-                              bool destination, std::uint16_t vm, std::uint16_t channel,
-                              std::size_t expected, std::vector<std::uint16_t>& connectors);
+    bool GetChannelDefinition(ExceptionAccumulator& errors, std::uint32_t address, bool destination,
+                              std::uint16_t vm, std::uint16_t channel, std::size_t expected,
+                              std::vector<std::uint16_t>& connectors);
     bool GetChannelName(ExceptionAccumulator& errors, std::uint32_t address, bool destination,
                         std::uint16_t vm, std::uint16_t channel, std::string& name,
                         std::size_t capacity);
@@ -208,12 +202,10 @@ public:
     bool GetChannelLabel(ExceptionAccumulator& errors, std::uint32_t address, bool destination,
                          std::uint16_t vm, std::uint16_t channel, std::string& text,
                          std::size_t capacity);
-    bool GetLocalPresetLabel(ExceptionAccumulator& errors, std::uint32_t address,
-                             std::uint16_t vm, std::uint16_t preset, std::string& text,
-                             std::size_t capacity);
-    bool GetSignalDescription(ExceptionAccumulator& errors, std::uint32_t address,
-                              std::uint16_t vm, std::uint16_t signal, std::string& text,
-                              std::size_t capacity);
+    bool GetLocalPresetLabel(ExceptionAccumulator& errors, std::uint32_t address, std::uint16_t vm,
+                             std::uint16_t preset, std::string& text, std::size_t capacity);
+    bool GetSignalDescription(ExceptionAccumulator& errors, std::uint32_t address, std::uint16_t vm,
+                              std::uint16_t signal, std::string& text, std::size_t capacity);
     bool GetVMName(ExceptionAccumulator& errors, std::uint32_t address, std::uint16_t vm,
                    std::string& text, std::size_t capacity);
     bool GetDescription(ExceptionAccumulator& errors, std::uint32_t address, std::string& text,

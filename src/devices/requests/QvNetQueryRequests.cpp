@@ -129,8 +129,7 @@ bool QvNetQuery::GetDeviceInfo(ExceptionAccumulator& errors, std::uint32_t addre
     return true;
 }
 
-bool QvNetQuery::GetDateTime(ExceptionAccumulator& errors, std::uint32_t address,
-                             QvNetTime& time) {
+bool QvNetQuery::GetDateTime(ExceptionAccumulator& errors, std::uint32_t address, QvNetTime& time) {
     auto session = OpenSession(address);
     QvNetTime answer;
     if (!Check(errors, session->TxGetDateTimeRequest(answer), Severity::Error, T::kDateTime,
@@ -267,13 +266,20 @@ bool QvNetQuery::GetKeyMapping(ExceptionAccumulator& errors, std::uint32_t addre
     }
     std::string words;
     switch (keyClass) {
-        case ZoCoreKeyClass_VirtualMatrix: words = T::kLevelKeyMapping; break;
-        case ZoCoreKeyClass_SourceIndex: words = T::kInputKeyMapping; break;
-        case ZoCoreKeyClass_DestinationIndex: words = T::kOutputKeyMapping; break;
-        default: break;
+        case ZoCoreKeyClass_VirtualMatrix:
+            words = T::kLevelKeyMapping;
+            break;
+        case ZoCoreKeyClass_SourceIndex:
+            words = T::kInputKeyMapping;
+            break;
+        case ZoCoreKeyClass_DestinationIndex:
+            words = T::kOutputKeyMapping;
+            break;
+        default:
+            break;
     }
-    Report(errors, Severity::Error, words + T::kKeyMappingFrom + HexIdString(address) +
-                                        StatusText(status));
+    Report(errors, Severity::Error,
+           words + T::kKeyMappingFrom + HexIdString(address) + StatusText(status));
     return false;
 }
 
@@ -282,20 +288,21 @@ bool QvNetQuery::GetKeyMapping(ExceptionAccumulator& errors, std::uint32_t addre
 bool QvNetQuery::GetVMDefinition(ExceptionAccumulator& errors, std::uint32_t address,
                                  std::uint16_t vm, VMDefinition& definition) {
     auto session = OpenSession(address);
-    QvNetVMInfo info;
+    VMDefinition info;
     const StatusWord status = session->TxGetVMInfoRequest(vm, info);
     const std::string text = StatusWordToString(status);
     // A device that does not know the VM answers one of these: no error.
     if (text == StatusWordToString(kStatusFamilyBadPacket)) return false;
     if (status == kStatusSuccess) {
-        definition = {info.sourceCount, info.destinationCount, info.signalCount,
-                      info.participantCount, info.flags, info.priority, info.master, info.name};
+        definition = {
+            info.sourceCount, info.destinationCount, info.signalCount, info.participantCount,
+            info.flags,       info.priority,         info.master,      info.name};
         return true;
     }
     if (text != StatusWordToString(kStatusFamilyRequestFailed)) {
         Report(errors, Severity::Error,
-               T::kVMDefinitionBefore + Number(vm) + T::kVMDefinitionAfter +
-                   HexIdString(address) + StatusText(status));
+               T::kVMDefinitionBefore + Number(vm) + T::kVMDefinitionAfter + HexIdString(address) +
+                   StatusText(status));
     }
     return false;
 }
@@ -307,13 +314,13 @@ bool QvNetQuery::GetChannelDefinition(ExceptionAccumulator& errors, std::uint32_
     auto session = OpenSession(address);
     std::vector<std::uint16_t> values(expected);
     std::uint32_t count = 0;
-    const StatusWord status = session->TxGetChannelDefinitionRequest(
-        destination ? 1 : 0, vm, Less1(channel), values, count);
+    const StatusWord status = session->TxGetChannelDefinitionRequest(destination ? 1 : 0, vm,
+                                                                     Less1(channel), values, count);
     if (status != kStatusSuccess) {
         Report(errors, Severity::Error,
-               (destination ? T::kDestinationDefinition : T::kSourceDefinition) +
-                   Number(channel) + T::kInVM + Number(vm) + T::kFromDeviceAt +
-                   HexIdString(address) + StatusText(status));
+               (destination ? T::kDestinationDefinition : T::kSourceDefinition) + Number(channel) +
+                   T::kInVM + Number(vm) + T::kFromDeviceAt + HexIdString(address) +
+                   StatusText(status));
         return false;
     }
     values.resize(std::min<std::size_t>(count, expected));
@@ -338,11 +345,11 @@ bool QvNetQuery::GetChannelName(ExceptionAccumulator& errors, std::uint32_t addr
                                 bool destination, std::uint16_t vm, std::uint16_t channel,
                                 std::string& name, std::size_t capacity) {
     auto session = OpenSession(address);
-    const StatusWord status = ReadNamespace(
-        *session,
-        destination ? DeviceNamespaceTable_DestinationChannelNames
-                    : DeviceNamespaceTable_SourceChannelNames,
-        vm, Less1(channel), name, capacity);
+    const StatusWord status =
+        ReadNamespace(*session,
+                      destination ? DeviceNamespaceTable_DestinationChannelNames
+                                  : DeviceNamespaceTable_SourceChannelNames,
+                      vm, Less1(channel), name, capacity);
     if (status == kStatusSuccess) return true;
     Report(errors, Severity::Error,
            (destination ? T::kDestinationName : T::kSourceName) + Number(channel) + T::kInVM +
@@ -405,9 +412,9 @@ bool QvNetQuery::GetSignalName(ExceptionAccumulator& errors, std::uint32_t addre
     const StatusWord status =
         ReadNamespace(*session, DeviceNamespaceTable_SignalNames, vm, signal, name, capacity);
     if (status == kStatusSuccess) return true;
-    Report(errors, Severity::Warning,
-           T::kSignalName + Number(vm) + T::kFromDeviceAt + HexIdString(address) +
-               StatusText(status));
+    Report(
+        errors, Severity::Warning,
+        T::kSignalName + Number(vm) + T::kFromDeviceAt + HexIdString(address) + StatusText(status));
     return false;
 }
 
@@ -469,8 +476,8 @@ bool QvNetQuery::GetSignalDescription(ExceptionAccumulator&, std::uint32_t, std:
     return true;
 }
 
-bool QvNetQuery::GetVMName(ExceptionAccumulator&, std::uint32_t, std::uint16_t,
-                           std::string& text, std::size_t) {
+bool QvNetQuery::GetVMName(ExceptionAccumulator&, std::uint32_t, std::uint16_t, std::string& text,
+                           std::size_t) {
     text.clear();
     return true;
 }
@@ -522,8 +529,7 @@ bool QvNetQuery::GetBindings(ExceptionAccumulator& errors, std::uint32_t address
 }
 
 bool QvNetQuery::GetVMBinding(ExceptionAccumulator& errors, std::uint32_t address,
-                              std::uint16_t& vm, std::uint8_t& value,
-                              std::uint16_t bindingIndex) {
+                              std::uint16_t& vm, std::uint8_t& value, std::uint16_t bindingIndex) {
     auto session = OpenSession(address);
     std::uint16_t answerVM = 0;
     std::uint8_t answerValue = 0;
@@ -561,8 +567,7 @@ bool QvNetQuery::GetButtonBinding(ExceptionAccumulator& errors, std::uint32_t ad
             return true;
         case KeyFunction_VirtualInput:
             if (!need(6)) return CheckNetwork(errors, kStatusUnexpectedValue, button);
-            binding.keyClass =
-                record[1] == 1 ? ZoCoreKeyClass_Destination : ZoCoreKeyClass_Source;
+            binding.keyClass = record[1] == 1 ? ZoCoreKeyClass_Destination : ZoCoreKeyClass_Source;
             binding.vm = Word(record, 2);
             binding.channel = static_cast<std::uint16_t>(Word(record, 4) + 1);
             binding.extra = static_cast<std::uint16_t>((binding.extra & 0xFF00u) | record[6]);
@@ -624,11 +629,21 @@ bool QvNetQuery::GetApplicationDetails(ExceptionAccumulator& errors, std::uint32
     for (const std::uint16_t entry : kApplicationDetailsOrder) {
         std::string* target = nullptr;
         switch (entry) {
-            case ApplicationDetailsEntry_Application: target = &details.application; break;
-            case ApplicationDetailsEntry_Database: target = &details.database; break;
-            case ApplicationDetailsEntry_ConfiguredOn: target = &details.configuredOn; break;
-            case ApplicationDetailsEntry_FileName: target = &details.fileName; break;
-            default: target = &details.time; break;
+            case ApplicationDetailsEntry_Application:
+                target = &details.application;
+                break;
+            case ApplicationDetailsEntry_Database:
+                target = &details.database;
+                break;
+            case ApplicationDetailsEntry_ConfiguredOn:
+                target = &details.configuredOn;
+                break;
+            case ApplicationDetailsEntry_FileName:
+                target = &details.fileName;
+                break;
+            default:
+                target = &details.time;
+                break;
         }
         const StatusWord status = ReadNamespace(*session, DeviceNamespaceTable_ApplicationDetails,
                                                 entry, 0, *target, kNamespaceRecordBuffer);

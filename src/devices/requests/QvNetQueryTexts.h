@@ -34,7 +34,8 @@ inline constexpr const char* kDeviceInfo = "Failed to acquire Device Info for de
 inline constexpr const char* kDateTime = "Failed to acquire Date/Time from device at ";
 inline constexpr const char* kHeartbeatTimeout =
     "Failed to receive requested heartbeat from address ";
-inline constexpr const char* kHeartbeatUnsupported = "Heartbeat request not supported from address ";
+inline constexpr const char* kHeartbeatUnsupported =
+    "Heartbeat request not supported from address ";
 inline constexpr const char* kHeartbeatUnexpected = "unexpected response to TxHearbeatRequest";
 inline constexpr const char* kUnsupportedRequestStatus = "QV_ERROR_UNSUPPORTED_REQUEST";
 inline constexpr const char* kIOBoard = "Failed to acquire I/O Board Information from device at ";
