@@ -99,6 +99,7 @@ inline constexpr int ModelLoader = 305;
 inline constexpr int QvNullFrame = 500;
 
 // devices: 600-699
+inline constexpr int QvNetQuery = 62;
 
 // platform: 720-749
 
@@ -123,6 +124,7 @@ inline constexpr std::array kAll{
     ModelLoader,
     VMBuilderParticipants,
     QvNullFrame,
+    QvNetQuery,
 };
 
 }  // namespace qv::SourceFile

@@ -1,0 +1,104 @@
+#pragma once
+// A scripted device link for the request layers' unit tests: sessions answer
+// from a shared script (a queue of statuses, then canned answers), every
+// request is logged as one line, and the link comes up or fails as told.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "devices/requests/DeviceLinkSession.h"
+#include "devices/requests/QvNetQuery.h"
+#include "foundation/StatusWord.h"
+
+namespace qv::test {
+
+struct DeviceScript {
+    // One line per request, "Name arg arg ...", numbers in decimal; a
+    // response time-out set before it appears as "timeout N".
+    std::vector<std::string> log;
+    // Statuses of the next requests, in order; success once empty.
+    std::deque<StatusWord> statuses;
+
+    QvNetDeviceInfo info;
+    QvNetTime time;
+    std::vector<std::uint16_t> heartbeatNodes;
+    std::vector<std::uint8_t> heartbeatTags;
+    std::vector<std::uint16_t> board;
+    QvNetSerialPortSettings serial;
+    std::uint8_t aspi = 0;
+    QvNetReplication replication;
+    std::uint32_t matrixFlags = 0;
+    std::uint16_t keyValue = 0;
+    QvNetVMInfo vmInfo;
+    std::vector<std::uint16_t> channel;  // answered whatever the count asked
+    // Namespace entries by (table, first, second); a missing one answers
+    // namespaceMissing.
+    std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint16_t>, std::string> names;
+    StatusWord namespaceMissing = MakeStatusWord(1, 2, 13);
+    std::vector<std::uint16_t> presets;
+    std::vector<QvNetPresetPair> pairs;
+    QvNetPartitionRead partition;
+    std::vector<std::uint8_t> partitionBytes;
+    QvNetMonitorDestination monitor;
+    std::vector<std::uint32_t> bindings;
+    std::uint16_t vmBinding = 0;
+    std::uint8_t vmBindingValue = 0;
+    std::vector<std::uint8_t> elementRecord;
+    std::vector<std::uint8_t> byteList;
+
+    // Sessions.
+    std::vector<std::uint32_t> destinations;  // of every session opened
+    int alive = 0;
+
+    StatusWord Next();
+    void Log(std::string line);
+};
+
+class ScriptedDeviceLink : public IDeviceLink {
+public:
+    std::unique_ptr<IDeviceLinkSession> OpenSession(std::uint32_t destination) override;
+    bool IsLinkKeptOpen() override { return up && script.alive > 0; }
+    CommunicationSettings GetLinkSettings() override { return linkSettings; }
+    CommunicationSettings GetConfiguredSettings() override { return configured; }
+    void SetCommunicationSettings(const CommunicationSettings& settings) override;
+    AuthenticationSettings GetAuthenticationSettings() override { return authentication; }
+    void SetAuthenticationSettings(const AuthenticationSettings& settings) override {
+        authentication = settings;
+    }
+    std::string GetLastErrorText() override { return lastError; }
+    bool CloseLink() override;
+    bool GetPortNames(CommLinkType type, std::span<std::string> names) override;
+
+    DeviceScript script;
+    bool up = false;
+    // A build with these settings fails (the link stays down).
+    bool buildFails = false;
+    int builds = 0;
+    int closes = 0;
+    CommunicationSettings linkSettings;
+    CommunicationSettings configured{CommLinkType_LoopBack, 1};
+    std::vector<CommunicationSettings> configuredHistory;
+    AuthenticationSettings authentication;
+    std::string lastError;
+    std::vector<std::string> adapters;
+};
+
+// Installs a scripted link for a test and puts the layer back afterwards.
+class ScriptedLinkTest {
+public:
+    ScriptedLinkTest();
+    ~ScriptedLinkTest();
+    // Installs settings as the current ones (through a successful install).
+    void UseSettings(const CommunicationSettings& settings);
+
+    ScriptedDeviceLink link;
+};
+
+CommunicationSettings UdpTo(const std::string& address, std::uint32_t port);
+
+}  // namespace qv::test
