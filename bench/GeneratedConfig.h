@@ -2,7 +2,7 @@
 // The configuration file of a large system, generated in the style of a saved
 // file, for the benchmarks of opening and saving: GenerateConfig(n) holds n
 // systems; kSystemsPerSample of them make the "1x" file. GeneratedFiles
-// writes them once per run; LoadShippedHardwareDatabase readies the boards.
+// writes them once per run; LoadShippedHardware (BenchHardware.h) readies the boards.
 
 #include <fmt/format.h>
 #include <stdlib.h>
@@ -14,10 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "foundation/ExceptionAccumulator.h"
-#include "hwdb/DatabasePath.h"
-#include "hwdb/HardwareDatabase.h"
-#include "modelaccess/HardwareEnclosureServices.h"
+#include "BenchHardware.h"
 
 namespace qv::bench {
 
@@ -153,15 +150,5 @@ private:
     std::map<int, std::string> paths_;
     std::map<int, std::size_t> sizes_;
 };
-
-
-inline void LoadShippedHardwareDatabase() {
-    const std::string path = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
-    DatabasePath::Set(path);
-    InstallHardwareEnclosureServices();
-    ExceptionAccumulator errors;
-    HardwareDatabase::Instance().LoadBoards(errors, path);
-    if (!errors.IsEmpty()) throw std::runtime_error("the hardware database did not load");
-}
 
 }  // namespace qv::bench

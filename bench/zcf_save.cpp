@@ -99,6 +99,6 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
 }  // namespace qv
 
 int main(int argc, char** argv) {
-    qv::bench::LoadShippedHardwareDatabase();
+    qv::bench::LoadShippedHardware();
     return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {}, qv::PrintSummary);
 }
