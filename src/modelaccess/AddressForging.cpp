@@ -10,6 +10,7 @@
 #include "model/BindableNode.h"
 #include "model/ConfigNode.h"
 #include "model/ZoModelError.h"
+#include "modelaccess/BuildDecorator.h"
 #include "modelaccess/ModelAccessTexts.h"
 #include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ModelLoader.h"
@@ -71,12 +72,13 @@ bool ZoModel::Forge(AbstractZoModel& reference, ConfigNodeType type) const {
 }
 
 void ZoModel::DeleteDevices() {
+    // The build decorator detaches each device from everything that refers to
+    // it before it goes, as any edit that deletes a node does.
+    BuildDecorator editor(*this);
     for (ConfigNodeType type : kDeviceTypes) {
         NodeList devices;
         GetNodesByType(type, devices);
-        // A device leaves its bindings as it is destroyed.
-        for (ConfigNode* device : devices) RemoveNode(*device).reset();
-        if (!devices.empty()) SetStateFlag(0);
+        for (ConfigNode* device : devices) editor.DeleteNode(*device);
     }
 }
 
