@@ -1,8 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release program and runs the main job.
+# Installs what is missing, builds the release program and runs the main job:
+# with no arguments it converts a shipped sample configuration into its ".lsm"
+# form; with arguments it runs the program with them.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -- -j"$(nproc)"
-exec build/release/src/qvtessaly -version "$@"
+program=build/release/src/qvtessaly
+if [ "$#" -gt 0 ]; then
+    exec "$program" "$@"
+fi
+
+job=build/release/main-job
+sample=studio-torvane.zcf
+mkdir -p "$job"
+cp "data/samples/$sample" "$job/$sample"
+rm -f "$job/${sample%.zcf}.lsm"
+"$program" -version
+code=0
+"$program" -convert "$job/$sample" || code=$?
+if [ "$code" -ne 0 ]; then
+    echo "The convert run of $job/$sample ended with exit code $code." >&2
+    exit "$code"
+fi
+echo
+echo "Converted $job/$sample into $job/${sample%.zcf}.lsm; its first lines:"
+head -n 12 "$job/${sample%.zcf}.lsm"

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/BatchRuns.h"
 #include "app/ConsolePorts.h"
 #include "app/Startup.h"
 #include "app/ZoApp.h"
@@ -18,14 +19,7 @@ int main(int argc, char** argv) {
     qv::ConsoleUpdaterOpener updater(std::cerr);
     qv::AppPorts ports{&prompt, &dialogs, &frame, &updater, nullptr, &std::cerr};
     qv::ZoApp app(ports);
-    // The batch runs come with the document; until then they end here.
-    class Host : public qv::IStartupHost {
-    public:
-        std::optional<int> RunBatch(const qv::ZoCmdLineInfo&) override {
-            std::cerr << "The batch runs (config, disco, convert) are not available in this build.\n";
-            return 1;
-        }
-    } host;
+    qv::BatchStartupHost host(app);
 
     const qv::StartupResult started = qv::RunStartup(app, commandLine, host, std::cout);
     int exitCode = started.exitCode;

@@ -61,6 +61,9 @@ public:
     virtual ~IDialogs() = default;
     virtual std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) = 0;
+    // Lets the person shorten the model's device-discovery configuration
+    // string; the text is changed in place. True when the dialog ended with OK.
+    virtual bool EditDDConfigString(std::string& text) = 0;
 };
 
 // The main window as commands and workers' results see it.

@@ -37,4 +37,28 @@ inline constexpr const char* kUnknownIniVersion = "unknown INI version";
 inline constexpr const char* kPacketLogNotStarted =
     "Packet logging could not be started, so QvTessaly runs without it: ";
 
+// The validation before configuring: a device-discovery configuration string
+// over the limit.
+inline constexpr const char* kDDStringTooLongBegin =
+    "The current Dynamic Discovery config string\nis too long (";
+inline constexpr const char* kDDStringTooLongMiddle = " characters).\nMaximum length is ";
+inline constexpr const char* kDDStringTooLongEnd =
+    " characters.\nPlease use the following dialog to shorten it.";
+inline constexpr const char* kDDStringTooLong =
+    "The current Dynamic Discovery config string is too long!";
+
+// The batch runs' lines on standard error, one for each way a run ends
+// early; the exit code says the same to a calling script.
+inline constexpr const char* kBatchInputMissing = "The input file does not exist or is not a file: ";
+inline constexpr const char* kBatchInputUnreadable = "The input file cannot be read: ";
+inline constexpr const char* kBatchNoPath = "No file was given after the option.";
+inline constexpr const char* kBatchOpenFailed = "The configuration file cannot be opened: ";
+inline constexpr const char* kBatchValidationFailed = "The configuration failed validation: ";
+inline constexpr const char* kBatchOutputDenied = "Access to the output file is denied: ";
+inline constexpr const char* kBatchOutputFailed = "The output file cannot be written: ";
+inline constexpr const char* kBatchOutputIsInput =
+    "The output file would replace the input file: ";
+inline constexpr const char* kBatchNoDeviceLink =
+    "The device link is not available in this build; nothing was sent to any device.";
+
 }  // namespace qv::AppText

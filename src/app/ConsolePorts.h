@@ -28,6 +28,7 @@ public:
     std::optional<std::string> ChooseFileToSave(const FileDialogRequest&) override {
         return std::nullopt;
     }
+    bool EditDDConfigString(std::string&) override { return false; }
 };
 
 class ConsoleFrame : public IFrame {

@@ -6,6 +6,8 @@
 #include "app/AppTexts.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
+#include "configfile/ModelFile.h"
+#include "modelaccess/ModelLoader.h"
 #include "foundation/ErrorResolution.h"
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
@@ -83,6 +85,7 @@ bool StartHardwareDatabase(ZoApp& app, const ZoCmdLineInfo& commandLine) {
         SetFileSearchFolders({data});
     }
     InstallHardwareEnclosureServices();
+    InstallFileModelLoader();
 
     if (path.empty() || !IniFile::FileExists(path)) {
         return AskUpdate(app, UpdateQuestion(AppText::kIniMissing));

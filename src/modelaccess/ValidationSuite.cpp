@@ -11,9 +11,9 @@ std::vector<ValidationTestKind> TestsOfMode(ValidationMode mode) {
     using K = ValidationTestKind;
     switch (mode) {
         case ValidationMode::Full:
-            return {K::UniqueVMNumbers,   K::UniqueAddress,        K::UniqueAbbreviation,
-                    K::ValidAbbreviation, K::ConnectorUsed,        K::ConnectorGrouped,
-                    K::CombinedSignals,   K::Consistent422Signals, K::RemapKeys};
+            return {K::UniqueVMNumbers,      K::UniqueAddress,   K::UniqueAbbreviation,
+                    K::ConnectorUsed,        K::ConnectorGrouped,  K::Consistent422Signals,
+                    K::CombinedSignals,      K::ValidAbbreviation, K::RemapKeys};
         case ValidationMode::Communication:
         case ValidationMode::Password:
         case ValidationMode::Binding:

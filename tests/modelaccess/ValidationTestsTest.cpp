@@ -530,7 +530,10 @@ TEST_F(Tests, OnlyValidKeysAreMapped) {
 
 TEST_F(Tests, TheTestsOfEachMode) {
     using K = ValidationTestKind;
-    EXPECT_EQ(TestsOfMode(ValidationMode::Full).size(), 9u);
+    EXPECT_EQ(TestsOfMode(ValidationMode::Full),
+              (std::vector<K>{K::UniqueVMNumbers, K::UniqueAddress, K::UniqueAbbreviation,
+                              K::ConnectorUsed, K::ConnectorGrouped, K::Consistent422Signals,
+                              K::CombinedSignals, K::ValidAbbreviation, K::RemapKeys}));
     EXPECT_EQ(TestsOfMode(ValidationMode::Communication), std::vector<K>{K::UniqueAddress});
     EXPECT_EQ(TestsOfMode(ValidationMode::Time), std::vector<K>{K::UniqueAddress});
     EXPECT_EQ(TestsOfMode(ValidationMode::Hardware),
@@ -554,10 +557,10 @@ TEST_F(Tests, TheTestsOfEachMode) {
     EXPECT_EQ(
         names,
         (Strings{"Unique VM Number Test", "Unique QvNet Address Test",
-                 "Unique QvNet Abbreviation Test", "Valid Abbreviation Test",
-                 "Connectors all used once test", "Connectors only assigned once per grouping test",
-                 "Combined Signal Test", "422 flags must be consistent across physical matrices",
-                 "Keys are mapped to valid VMs and Channels test"}));
+                 "Unique QvNet Abbreviation Test", "Connectors all used once test",
+                 "Connectors only assigned once per grouping test",
+                 "422 flags must be consistent across physical matrices", "Combined Signal Test",
+                 "Valid Abbreviation Test", "Keys are mapped to valid VMs and Channels test"}));
 }
 
 TEST_F(Tests, AFullValidationPerMode) {

@@ -49,8 +49,20 @@ public:
         return Next();
     }
 
+    // The discovery-string dialog: each call takes the next edit (nothing
+    // left: Cancel); an edit replaces the text and ends with OK.
+    bool EditDDConfigString(std::string& text) override {
+        ddStringsShown.push_back(text);
+        if (ddStringEdits.empty()) return false;
+        text = ddStringEdits.front();
+        ddStringEdits.pop_front();
+        return true;
+    }
+
     std::deque<std::optional<std::string>> answers;
     std::vector<FileDialogRequest> requests;
+    std::deque<std::string> ddStringEdits;
+    std::vector<std::string> ddStringsShown;
 
 private:
     std::optional<std::string> Next() {

@@ -1,0 +1,111 @@
+#pragma once
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/Startup.h"
+
+namespace qv {
+
+class FileWriteSteps;
+class ZoApp;
+class ZoCmdLineInfo;
+
+// The exit code of a batch run, as calling scripts read it.
+enum class BatchExitCode : int {
+    Success = 0,
+    LinkUnusable = 1,         // configure, discover
+    CannotOpen = 2,           // configure, convert: the file does not open as a configuration
+    InputMissing = 3,         // configure, convert: no such file, or not a file
+    OutputDenied = 4,         // discover, convert
+    FileError = 5,            // any other error of the input or output file
+    ValidationFailed = 6,     // configure, convert
+    ConfigureFailed = 7,      // configure
+    DeviceChecksFailed = 8,   // configure
+    DiscoveryFailed = 9,      // discover
+    NothingDiscovered = 10,   // discover
+};
+
+// The outcome of a file step of a batch run, with the system's reason when
+// it failed.
+struct BatchFileCheck {
+    enum class Outcome { Ok, Missing, Denied, Failed };
+    Outcome outcome = Outcome::Ok;
+    std::string reason;
+    bool Ok() const { return outcome == Outcome::Ok; }
+};
+
+// The file steps of the batch runs, as a seam: tests make one fail.
+class BatchFiles {
+public:
+    virtual ~BatchFiles() = default;
+    // Opens the file for reading and closes it again: Missing when there is
+    // no such file or it is no regular file, Failed for an empty path and
+    // any other error.
+    virtual BatchFileCheck CheckInput(const std::string& path);
+    // Whether the file may be written, changing no byte of it: its folder
+    // must take new files and the file, when there is one, must open for
+    // writing; a file that was not there is created empty (*created tells).
+    // Denied for refused access, Failed for anything else.
+    virtual BatchFileCheck PrepareOutput(const std::string& path, bool* created);
+    // Creates the file, emptying one that exists, and closes it again.
+    virtual BatchFileCheck CreateOutput(const std::string& path);
+    virtual void Remove(const std::string& path);
+    // How the output is written in place.
+    virtual FileWriteSteps& WriteSteps();
+};
+
+BatchFiles& SystemBatchFiles();
+
+// The ".lsm" file a convert run writes for the input: the extension of the
+// file name is replaced ("system.zcf" → "system.lsm"), or ".lsm" is
+// appended to a name without one; the folders stay as they are.
+std::string MakeLsmOutputPath(const std::string& input);
+
+// The three unattended runs of the command line. Each answers its exit
+// code and ends early at the first failing step, with one line on the
+// diagnostics stream saying why; the errors the application's accumulator
+// holds then are listed through its information UI.
+class BatchRuns {
+public:
+    explicit BatchRuns(ZoApp& app, BatchFiles& files = SystemBatchFiles());
+
+    // The run the command line asks for: "config" before "disco" before
+    // "convert"; none when it asks for none.
+    std::optional<BatchExitCode> Run(const ZoCmdLineInfo& commandLine);
+
+    // Checks and opens the configuration file; the device link and the
+    // configuring itself are not part of this build: the run ends there with
+    // LinkUnusable.
+    BatchExitCode RunConfigure(const std::optional<std::string>& path);
+    // Creates (empties) the output file; the discovery itself is not part of
+    // this build: the run ends at the device link with LinkUnusable.
+    BatchExitCode RunDiscover(const std::optional<std::string>& path);
+    // Validates the configuration file and writes its ".lsm" form beside it
+    // (MakeLsmOutputPath), all or nothing.
+    BatchExitCode RunConvert(const std::optional<std::string>& path);
+
+private:
+    BatchExitCode Fail(BatchExitCode code, const std::string& line);
+    // An output step that failed: OutputDenied or FileError.
+    BatchExitCode FailOutput(const BatchFileCheck& check, const std::string& path);
+    std::optional<BatchExitCode> CheckInput(const std::optional<std::string>& path);
+
+    ZoApp& app_;
+    BatchFiles& files_;
+};
+
+// Start-up's host for runs without a display: the batch runs; every other
+// step does nothing.
+class BatchStartupHost : public IStartupHost {
+public:
+    explicit BatchStartupHost(ZoApp& app, BatchFiles& files = SystemBatchFiles())
+        : app_(app), files_(files) {}
+    std::optional<int> RunBatch(const ZoCmdLineInfo& commandLine) override;
+
+private:
+    ZoApp& app_;
+    BatchFiles& files_;
+};
+
+}  // namespace qv

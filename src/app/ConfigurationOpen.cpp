@@ -1,0 +1,45 @@
+#include "app/ConfigurationOpen.h"
+
+#include "app/AppPreferences.h"
+#include "app/ZoApp.h"
+#include "configfile/ModelFile.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/OperationCancelled.h"
+#include "foundation/QvError.h"
+#include "foundation/TypedErrors.h"
+#include "hwdb/SignalCatalogue.h"
+#include "model/ConfigNode.h"
+#include "model/VirtualMatrix.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+
+std::unique_ptr<ZoModel> LoadConfigurationModel(ZoApp& app, const std::string& path) {
+    ExceptionAccumulator& errors = app.GetErrorAccumulator();
+    const bool genericBoards = app.GetBoolPreference(Pref::kEnableGenericBoards);
+    try {
+        std::unique_ptr<ZoModel> model = LoadModelFromFile(path, genericBoards, errors);
+        if (errors.Count(ErrorRating_Error) > 0 && errors.Contains<HostSystemError>()) {
+            return nullptr;
+        }
+        return model;
+    } catch (const QvException& e) {
+        errors.Add(QvError(e.GetText(), ErrorClass_UnknownQvError, 0, 0, 0, ErrorRating_Error));
+        return nullptr;
+    }
+}
+
+void AdoptOpenedModel(ZoApp& app, ZoModel& model) {
+    NodeList signals;
+    model.GetNodesByType(ConfigNodeType_Signal, signals);
+    if (!signals.empty()) SignalCatalogue::Instance().AddSignals(signals);
+
+    const bool checkDuplicates = !app.GetBoolPreference(Pref::kEnableDuplicateConnectors);
+    NodeList vms;
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (ConfigNode* node : vms) {
+        if (auto* vm = dynamic_cast<VirtualMatrix*>(node)) vm->SetCheckDuplicateConnectors(checkDuplicates);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+#include "app/ValidationBeforeConfigure.h"
+
+#include <string>
+
+#include "app/AppPreferences.h"
+#include "app/AppTexts.h"
+#include "app/ZoApp.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
+#include "modelaccess/ValidationSuite.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+
+bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, ConfigureKind kind,
+                          ZoApp& app) {
+    if (model.GetDDConfigString().empty()) model.SetDDConfigString("");
+
+    ValidationOptions options;
+    options.outOfRangeKeysAreWarnings = app.GetBoolPreference(Pref::kEnableOutOfRangeKeyAssignments);
+    // Kinds past the last validation mode (reboot and above) run no test; the
+    // validator's own checks remain.
+    // False when the accumulator holds an error of rating 2 afterwards.
+    if (!ValidateForMode(errors, model, static_cast<ValidationMode>(kind), options)) return false;
+
+    if (kind != ConfigureKind::Full && kind != ConfigureKind::VirtualMatrix) return true;
+    const std::string& current = model.GetDDConfigString();
+    if (current.size() <= kMaxDDConfigStringLength) return true;
+
+    app.Prompt().Message(AppText::kDDStringTooLongBegin + std::to_string(current.size()) +
+                             AppText::kDDStringTooLongMiddle +
+                             std::to_string(kMaxDDConfigStringLength) + AppText::kDDStringTooLongEnd,
+                         PromptIcon::None);
+    std::string edited = current;
+    if (app.Dialogs().EditDDConfigString(edited)) {
+        model.SetDDConfigString(edited);
+        return true;
+    }
+    errors.Add(QvError(AppText::kDDStringTooLong, ErrorClass_UnknownQvError, 0, 0, 0,
+                       ErrorRating_Error));
+    return false;
+}
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+
+#include "app/ConfigureKind.h"
+
+namespace qv {
+
+class ExceptionAccumulator;
+class ZoApp;
+class ZoModel;
+
+// The longest device-discovery configuration string a full or VM
+// configuration sends.
+inline constexpr std::size_t kMaxDDConfigStringLength = 512;
+
+// Validates the model for the configuration kind: the tests of the kind are
+// run by a network validator into the accumulator (the key-mapping test
+// rated by "EnableOutOfRangeKeyAssignments"), together with the validator's
+// own checks. An empty discovery string is first given its default. For a
+// full or VM configuration a discovery string over the limit is put before
+// the person (a box, then the string's dialog): OK lets it through
+// unchecked, anything else adds the too-long error. True when the model may
+// be configured for the kind.
+bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, ConfigureKind kind,
+                          ZoApp& app);
+
+}  // namespace qv

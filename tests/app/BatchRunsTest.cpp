@@ -1,0 +1,241 @@
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppPreferences.h"
+#include "app/AppTestSupport.h"
+#include "app/BatchRuns.h"
+#include "app/ConfigurationOpen.h"
+#include "app/Startup.h"
+#include "app/ValidationBeforeConfigure.h"
+#include "app/ZoApp.h"
+#include "app/ZoCmdLineInfo.h"
+#include "foundation/AtomicFile.h"
+#include "model/VirtualMatrix.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadText;
+using test_support::WriteText;
+
+const fs::path kSamples = fs::path(QV_SOURCE_DATA_DIR) / "samples";
+const std::string kDatabase = (fs::path(QV_SOURCE_DATA_DIR) / "QvTessaly.ini").string();
+
+TEST(MakeLsmOutputPath, ReplacesTheExtensionOfTheFileNameOnly) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"system.zcf", "system.lsm"},
+        {"system", "system.lsm"},
+        {"/data/files/system.zcf", "/data/files/system.lsm"},
+        // The last dot of the whole path is in a folder's name: it stays there.
+        {"/data/release.2/system", "/data/release.2/system.lsm"},
+        {"release.2/system.v1.zcf", "release.2/system.v1.lsm"},
+        {"./system.zcf", "./system.lsm"},
+        {"system.", "system.lsm"},
+    };
+    for (const auto& [input, output] : cases) EXPECT_EQ(MakeLsmOutputPath(input), output) << input;
+}
+
+// File steps that fail where the test says.
+class FailingFiles : public BatchFiles {
+public:
+    class FailingRename : public FileWriteSteps {
+    public:
+        bool Rename(const std::string&, const std::string&) override {
+            errno = EIO;
+            return false;
+        }
+    };
+
+    BatchFileCheck PrepareOutput(const std::string& path, bool* created) override {
+        if (deniedOutput) return {BatchFileCheck::Outcome::Denied, "Permission denied"};
+        return BatchFiles::PrepareOutput(path, created);
+    }
+    FileWriteSteps& WriteSteps() override {
+        return failRename ? static_cast<FileWriteSteps&>(rename_) : BatchFiles::WriteSteps();
+    }
+
+    bool deniedOutput = false;
+    bool failRename = false;
+
+private:
+    FailingRename rename_;
+};
+
+class BatchRunsTest : public test_support::AppTest {
+protected:
+    int Convert(const fs::path& input) {
+        const std::string in = input.string();
+        std::vector<const char*> args{"-ini", kDatabase.c_str(), "-convert", in.c_str()};
+        ZoCmdLineInfo commandLine;
+        commandLine.Parse(static_cast<int>(args.size()), args.data());
+        BatchStartupHost host(App(), files_);
+        std::ostringstream out;
+        const StartupResult result = RunStartup(App(), commandLine, host, out);
+        EXPECT_EQ(result.outcome, StartupResult::Outcome::Quit);
+        return result.exitCode;
+    }
+    // Start-up without a run: the hardware database is loaded.
+    StartupResult::Outcome StartWithoutARun() {
+        std::vector<const char*> args{"-ini", kDatabase.c_str()};
+        ZoCmdLineInfo commandLine;
+        commandLine.Parse(static_cast<int>(args.size()), args.data());
+        IStartupHost nothing;
+        std::ostringstream out;
+        return RunStartup(App(), commandLine, nothing, out).outcome;
+    }
+    std::string Diagnostics() const { return ports_.diagnostics.str(); }
+
+    FailingFiles files_;
+};
+
+TEST_F(BatchRunsTest, ConvertWritesTheLsmFormOfTheSample) {
+    const fs::path input = dir_ / "studio.zcf";
+    fs::copy_file(kSamples / "studio-torvane.zcf", input);
+    EXPECT_EQ(Convert(input), 0) << Diagnostics();
+    const std::string lsm = ReadText(dir_ / "studio.lsm");
+    EXPECT_EQ(lsm.rfind("Version|", 0), 0u);
+    EXPECT_NE(lsm.find("Participants|"), std::string::npos);
+}
+
+TEST_F(BatchRunsTest, AWriteThatFailsKeepsTheOldOutputAndEndsWithFive) {
+    const fs::path input = dir_ / "studio.zcf";
+    fs::copy_file(kSamples / "studio-torvane.zcf", input);
+    WriteText(dir_ / "studio.lsm", "the previous summary\n");
+    files_.failRename = true;
+    EXPECT_EQ(Convert(input), 5);
+    EXPECT_EQ(ReadText(dir_ / "studio.lsm"), "the previous summary\n");
+    EXPECT_NE(Diagnostics().find("The output file cannot be written: "), std::string::npos);
+}
+
+TEST_F(BatchRunsTest, AWriteThatFailsLeavesNoNewFile) {
+    const fs::path input = dir_ / "studio.zcf";
+    fs::copy_file(kSamples / "studio-torvane.zcf", input);
+    files_.failRename = true;
+    EXPECT_EQ(Convert(input), 5);
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+        EXPECT_NE(entry.path().extension(), ".lsm") << entry.path();
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
+}
+
+TEST_F(BatchRunsTest, ARefusedOutputEndsWithFour) {
+    const fs::path input = dir_ / "studio.zcf";
+    fs::copy_file(kSamples / "studio-torvane.zcf", input);
+    files_.deniedOutput = true;
+    EXPECT_EQ(Convert(input), 4);
+    EXPECT_FALSE(fs::exists(dir_ / "studio.lsm"));
+    EXPECT_NE(Diagnostics().find("Access to the output file is denied: "), std::string::npos);
+}
+
+TEST_F(BatchRunsTest, AnOpenedModelChecksDuplicateConnectorsUnlessEnabled) {
+    ASSERT_EQ(StartWithoutARun(), StartupResult::Outcome::Running);
+
+    for (const bool enabled : {false, true}) {
+        App().SetBoolPreference(Pref::kEnableDuplicateConnectors, enabled);
+        const auto model =
+            LoadConfigurationModel(App(), (kSamples / "studio-torvane.zcf").string());
+        ASSERT_TRUE(model);
+        AdoptOpenedModel(App(), *model);
+        NodeList vms;
+        model->GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+        ASSERT_FALSE(vms.empty());
+        for (ConfigNode* node : vms) {
+            EXPECT_EQ(static_cast<VirtualMatrix*>(node)->ChecksDuplicateConnectors(), !enabled);
+        }
+    }
+}
+
+TEST_F(BatchRunsTest, AnUnreadableFileGivesNoModel) {
+    StartWithoutARun();
+    EXPECT_FALSE(LoadConfigurationModel(App(), (dir_ / "missing.zcf").string()));
+    EXPECT_EQ(App().GetErrorAccumulator().Count(ErrorRating_Error), 1);
+}
+
+// --- The validation before configuring -------------------------------------------------------
+
+class ValidationSuiteTest : public test_support::AppTest {
+protected:
+    void SetUp() override {
+        App().RegisterDefaultPreferences();
+        App().AddPreferenceGroup(ZoApp::CreateAdvancedGroup(App().GetPreferenceFile()));
+    }
+    ZoModel model_;
+    ExceptionAccumulator errors_;
+};
+
+TEST_F(ValidationSuiteTest, AnEmptyDiscoveryStringGetsItsDefault) {
+    ASSERT_TRUE(model_.GetDDConfigString().empty());
+    BuildValidationSuite(errors_, model_, ConfigureKind::Full, App());
+    EXPECT_EQ(model_.GetDDConfigString(), model_.MakeDefaultDDConfigString());
+}
+
+TEST_F(ValidationSuiteTest, ALongDiscoveryStringIsPutBeforeThePerson) {
+    const std::string tooLong(kMaxDDConfigStringLength + 1, 'x');
+    struct Case {
+        ConfigureKind kind;
+        std::optional<std::string> edit;  // the dialog's OK with this text; none: Cancel
+        bool asked;
+        bool result;
+    };
+    const std::vector<Case> cases{
+        {ConfigureKind::Full, "short", true, true},
+        {ConfigureKind::VirtualMatrix, std::nullopt, true, false},
+        {ConfigureKind::Full, std::nullopt, true, false},
+        {ConfigureKind::Hardware, std::nullopt, false, true},
+        {ConfigureKind::Reboot, std::nullopt, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        ZoModel model;
+        ExceptionAccumulator errors;
+        model.SetDDConfigString(tooLong);
+        ports_.prompt.messages.clear();
+        ports_.dialogs.ddStringsShown.clear();
+        ports_.dialogs.ddStringEdits.clear();
+        if (c.edit) ports_.dialogs.ddStringEdits.push_back(*c.edit);
+
+        EXPECT_EQ(BuildValidationSuite(errors, model, c.kind, App()), c.result);
+        if (!c.asked) {
+            EXPECT_TRUE(ports_.prompt.messages.empty());
+            EXPECT_EQ(errors.Count(ErrorRating_Error), 0);
+            continue;
+        }
+        ASSERT_EQ(ports_.prompt.messages.size(), 1u);
+        EXPECT_EQ(ports_.prompt.messages[0].text,
+                  "The current Dynamic Discovery config string\nis too long (513 characters).\n"
+                  "Maximum length is 512 characters.\nPlease use the following dialog to shorten it.");
+        EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::None);
+        EXPECT_EQ(ports_.dialogs.ddStringsShown, std::vector<std::string>{tooLong});
+        if (c.edit) {
+            EXPECT_EQ(model.GetDDConfigString(), *c.edit);
+            EXPECT_EQ(errors.Count(ErrorRating_Error), 0);
+        } else {
+            EXPECT_EQ(model.GetDDConfigString(), tooLong);
+            ASSERT_EQ(errors.Count(ErrorRating_Error), 1);
+            EXPECT_STREQ(errors.Errors().back()->GetText(),
+                         "error: The current Dynamic Discovery config string is too long!");
+        }
+    }
+}
+
+TEST_F(ValidationSuiteTest, AStringOfExactlyTheLimitPasses) {
+    model_.SetDDConfigString(std::string(kMaxDDConfigStringLength, 'x'));
+    EXPECT_TRUE(BuildValidationSuite(errors_, model_, ConfigureKind::Full, App()));
+    EXPECT_TRUE(ports_.prompt.messages.empty());
+}
+
+TEST_F(ValidationSuiteTest, AnErrorAlreadyHeldFailsTheValidation) {
+    errors_.Add(QvError("earlier", ErrorRating_Error));
+    EXPECT_FALSE(BuildValidationSuite(errors_, model_, ConfigureKind::Full, App()));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,332 @@
+// The command line is a contract with the scripts that call the program: the
+// built program is run as a user would run it, and each row says what the
+// arguments give (exit code, standard output, files written).
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgram = QV_PROGRAM_PATH;
+const fs::path kSamples = fs::path(QV_SOURCE_DATA_DIR) / "samples";
+const fs::path kFixtures = fs::path(QV_TEST_DATA_DIR) / "cli";
+const fs::path kDatabase = fs::path(QV_SOURCE_DATA_DIR) / "QvTessaly.ini";
+const fs::path kStudio = kSamples / "studio-torvane.zcf";
+const fs::path kHalvex = kSamples / "halvex-suite.zcf";
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Copy(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+// Reads both pipes to their end, whichever fills first.
+void Drain(int outFd, int errFd, RunResult& result) {
+    std::array<pollfd, 2> fds{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}}};
+    int open = 2;
+    char buffer[4096];
+    while (open > 0) {
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+// Runs the program in the folder with its preferences and state kept in
+// that folder; asUser runs it under another user id (root only).
+RunResult RunProgram(const fs::path& folder, const std::vector<std::string>& args,
+                     std::optional<uid_t> asUser = std::nullopt) {
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+    const std::string preferences = (folder / "config" / "QvTessaly.conf").string();
+    const std::string config = (folder / "config").string();
+    const std::string state = (folder / "state").string();
+    std::vector<std::string> argv{kProgram.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::setenv("QVTESSALY_PREFERENCES", preferences.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        if (asUser && (::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)) ::_exit(126);
+        ::execv(raw[0], raw.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    RunResult result;
+    Drain(out[0], err[0], result);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// Whether the user can run the program and read the shipped data.
+bool UserCanReach(uid_t user) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(1);
+        const bool reach = ::access(kProgram.c_str(), X_OK) == 0 &&
+                           ::access(kDatabase.c_str(), R_OK) == 0 &&
+                           ::access(kStudio.c_str(), R_OK) == 0;
+        ::_exit(reach ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What a row leaves behind: a file with content (or empty), or no file.
+enum class Left { Nothing, Empty, Written };
+
+struct Row {
+    const char* name;
+    // Files copied into the run's folder before it starts: {from, to}.
+    std::vector<std::pair<fs::path, std::string>> files;
+    std::vector<std::string> args;
+    int exitCode;
+    // Files after the run, relative to the folder.
+    std::vector<std::pair<std::string, Left>> after;
+    // What standard error must say; standard output stays empty.
+    const char* errorText = "";
+};
+
+std::ostream& operator<<(std::ostream& os, const Row& row) { return os << row.name; }
+
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows{
+        {"ConvertWritesTheLsmBesideTheFile",
+         {{kStudio, "system.zcf"}},
+         {"-convert", "system.zcf"},
+         0,
+         {{"system.lsm", Left::Written}, {"system.zcf", Left::Written}}},
+        {"ConvertInCapitals",
+         {{kStudio, "system.zcf"}},
+         {"-CONVERT", "system.zcf"},
+         0,
+         {{"system.lsm", Left::Written}}},
+        {"DoubleDashAndSlashSwitches",
+         {{kHalvex, "a.zcf"}, {kStudio, "b.zcf"}},
+         {"--convert", "a.zcf", "/Convert", "b.zcf"},
+         0,
+         {{"b.lsm", Left::Written}, {"a.lsm", Left::Nothing}}},
+        {"ADotInAFolderNameStaysInTheFolder",
+         {{kStudio, "release.2/system"}},
+         {"-convert", "release.2/system"},
+         0,
+         {{"release.2/system.lsm", Left::Written}, {"release.lsm", Left::Nothing}}},
+        {"ANameWithoutExtensionGainsOne",
+         {{kStudio, "system"}},
+         {"-convert", "system"},
+         0,
+         {{"system.lsm", Left::Written}}},
+        {"AMissingInputEndsWithThree",
+         {},
+         {"-convert", "missing.zcf"},
+         3,
+         {{"missing.lsm", Left::Nothing}},
+         "missing.zcf"},
+        {"AFolderAsInputIsNoValidFile",
+         {{kStudio, "folder.zcf/inside.zcf"}},
+         {"-convert", "folder.zcf"},
+         3,
+         {{"folder.lsm", Left::Nothing}}},
+        {"AnOptionGivenLastWithoutAPathEndsWithFive",
+         {},
+         {"-convert"},
+         5,
+         {}},
+        {"AFileThatIsNoConfigurationEndsWithTwo",
+         {{kFixtures / "not-a-configuration.zcf", "junk.zcf"}},
+         {"-convert", "junk.zcf"},
+         2,
+         {{"junk.lsm", Left::Nothing}}},
+        {"AFailedValidationEndsWithSixAndWritesNothing",
+         {{kFixtures / "inconsistent-422.zcf", "studio.zcf"}},
+         {"-convert", "studio.zcf"},
+         6,
+         {{"studio.lsm", Left::Nothing}},
+         "All 422 signal types must be consistent across all VMs (physical matrices)"},
+        {"AnOutputThatWouldReplaceTheInputIsRefused",
+         {{kStudio, "system.lsm"}},
+         {"-convert", "system.lsm"},
+         5,
+         {{"system.lsm", Left::Written}}},
+        {"TheDatabaseNamedByIni",
+         {{kDatabase, "db/hardware.ini"}, {kStudio, "system.zcf"}},
+         {"-ini", "db/hardware.ini", "-convert", "system.zcf"},
+         0,
+         {{"system.lsm", Left::Written}}},
+        {"ConfigRunsBeforeConvert",
+         {{kStudio, "a.zcf"}, {kStudio, "b.zcf"}},
+         {"-convert", "b.zcf", "-config", "a.zcf"},
+         1,
+         {{"b.lsm", Left::Nothing}},
+         "device link is not available"},
+        {"ConfigWithAMissingFileEndsWithThreeBeforeAnyLink",
+         {},
+         {"-config", "missing.zcf"},
+         3,
+         {}},
+        {"ConfigOfAFileThatIsNoConfiguration",
+         {{kFixtures / "not-a-configuration.zcf", "junk.zcf"}},
+         {"-config", "junk.zcf"},
+         2,
+         {}},
+        {"DiscoEmptiesItsOutputAndEndsAtTheLink",
+         {{kStudio, "out.zcf"}},
+         {"-disco", "out.zcf"},
+         1,
+         {{"out.zcf", Left::Empty}},
+         "device link is not available"},
+        {"DiscoGivenLastWithoutAPath",
+         {},
+         {"-disco"},
+         5,
+         {}},
+    };
+    return rows;
+}
+
+class CommandLineContract : public ::testing::TestWithParam<Row> {};
+
+TEST_P(CommandLineContract, ExitCodeOutputAndFiles) {
+    const Row& row = GetParam();
+    qv::test_support::TempDir folder("qvcli");
+    for (const auto& [from, to] : row.files) Copy(from, folder / to);
+
+    const RunResult run = RunProgram(folder.Path(), row.args);
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(row.errorText), std::string::npos) << run.err;
+    for (const auto& [name, left] : row.after) {
+        const fs::path file = folder / name;
+        switch (left) {
+            case Left::Nothing:
+                EXPECT_FALSE(fs::exists(file)) << name;
+                break;
+            case Left::Empty:
+                ASSERT_TRUE(fs::is_regular_file(file)) << name;
+                EXPECT_EQ(fs::file_size(file), 0u) << name;
+                break;
+            case Left::Written:
+                ASSERT_TRUE(fs::is_regular_file(file)) << name;
+                EXPECT_GT(fs::file_size(file), 0u) << name;
+                break;
+        }
+    }
+    // Nothing half-written (a hidden temporary file) stays behind.
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+        const std::string relative = fs::relative(entry.path(), folder.Path()).string();
+        if (relative.rfind("config", 0) == 0 || relative.rfind("state", 0) == 0) continue;
+        EXPECT_NE(entry.path().filename().string()[0], '.') << relative;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandLineContract, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, ConvertWritesTheVirtualMatricesInTheLsmForm) {
+    qv::test_support::TempDir folder("qvcli");
+    Copy(kStudio, folder / "system.zcf");
+    ASSERT_EQ(RunProgram(folder.Path(), {"-convert", "system.zcf"}).exitCode, 0);
+    const std::string lsm = ReadAll(folder / "system.lsm");
+    EXPECT_EQ(lsm.rfind("Version|", 0), 0u) << lsm.substr(0, 80);
+    EXPECT_NE(lsm.find("\nVM|0x80000001|"), std::string::npos);
+}
+
+TEST(CommandLine, VersionPrintsTheBanner) {
+    qv::test_support::TempDir folder("qvcli");
+    const RunResult run = RunProgram(folder.Path(), {"-version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(
+        run.out, std::regex("\nQvTessaly v2\\.12\\.3  \\.  Built: [A-Z][a-z][a-z] [ 1-3][0-9] [0-9]{4}\n")))
+        << run.out;
+}
+
+TEST(CommandLine, AConvertIntoAFolderThatRefusesItEndsWithFour) {
+    qv::test_support::TempDir folder("qvcli");
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    Copy(kStudio, folder / "locked" / "system.zcf");
+    fs::permissions(folder / "locked" / "system.zcf", fs::perms::owner_read | fs::perms::owner_write |
+                                                          fs::perms::group_read | fs::perms::others_read);
+    // The folder refuses new files to everyone but root; root is refused
+    // when the program runs under an ordinary user id.
+    fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+    std::optional<uid_t> user;
+    if (::geteuid() == 0) {
+        // The program itself and the shipped data must be reachable by that user.
+        user = 65534;  // nobody
+        if (!UserCanReach(*user)) {
+            GTEST_SKIP() << "the program or its data is not reachable by user " << *user
+                         << " here, so root cannot be refused";
+        }
+        fs::create_directories(folder / "config");
+        fs::create_directories(folder / "state");
+        fs::permissions(folder / "config", fs::perms::all);
+        fs::permissions(folder / "state", fs::perms::all);
+    }
+    const RunResult run = RunProgram(folder.Path(), {"-convert", "locked/system.zcf"}, user);
+    if (run.exitCode == 126 || run.exitCode == 127) {
+        GTEST_SKIP() << "the program cannot run under another user here: " << run.err;
+    }
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_NE(run.err.find("Access to the output file is denied"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder / "locked" / "system.lsm"));
+}
+
+}  // namespace
