@@ -1,5 +1,7 @@
 #include "DeviceLinkScript.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -384,6 +386,22 @@ CommunicationSettings UdpTo(const std::string& address, std::uint32_t port) {
     CommunicationSettings s(CommLinkType_UDP, port);
     s.SetIPAddress(address);
     return s;
+}
+
+std::string MessageOf(const QvException& error) {
+    std::string text = error.GetText();
+    const std::string prefix = RatingPrefix(error.GetRating());
+    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    return text;
+}
+
+void ExpectRequestError(const QvException& error, const std::string& message,
+                        std::int32_t errorClass, std::int32_t rating) {
+    EXPECT_EQ(MessageOf(error), message);
+    EXPECT_EQ(error.GetErrorClass(), errorClass);
+    EXPECT_EQ(static_cast<std::int32_t>(error.GetErrorNumber() >> 24), errorClass);
+    EXPECT_EQ(error.GetRating(), rating);
+    EXPECT_EQ(error.GetLocationCode(), 0);
 }
 
 }  // namespace qv::test

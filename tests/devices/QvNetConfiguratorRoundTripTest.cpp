@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceTestFrames.h"
 #include "devices/requests/DeviceLinkPlatform.h"
 #include "devices/requests/DeviceNamespace.h"
 #include "devices/requests/QvNetConfigurator.h"
@@ -18,6 +19,7 @@
 #include "net/QvNetSocketManager.h"
 #include "net/QvNullFrame.h"
 #include "net/SessionStatus.h"
+#include "net/SessionTestSupport.h"
 #include "net/UDPDriver.h"
 #include "net/sim/SimNetwork.h"
 #include "net/sim/SimPeer.h"
@@ -26,20 +28,6 @@ namespace qv {
 namespace {
 
 constexpr std::uint32_t kEnclosure = 0x00A1B2;
-
-MediatorOptions QuietMediator() {
-    MediatorOptions o;
-    o.idleInterval = std::chrono::hours(1);  // the link never idles out during a test
-    return o;
-}
-
-SessionTiming Timing(std::chrono::milliseconds response) {
-    SessionTiming t;
-    t.response = response;
-    t.replyHold = std::chrono::milliseconds(2000);
-    t.querySecond = std::chrono::milliseconds(100);
-    return t;
-}
 
 // Generous on a loaded machine: answered requests never wait it out.
 constexpr std::chrono::milliseconds kAnswered{5000};
@@ -91,9 +79,9 @@ protected:
 
     sim::SimNetwork network;
     sim::SimUdpPeer device;
-    PlatformCommMediator mediator{QuietMediator()};
+    PlatformCommMediator mediator{test::QuietMediator()};
     QvNetSocketManager manager{kPcNodeAddress, mediator};
-    DeviceLinkPlatform link{mediator, manager, Timing(kAnswered)};
+    DeviceLinkPlatform link{mediator, manager, test::ShortTiming(kAnswered)};
     QvNetConfigurator::LocalClock previousClock;
     std::unique_ptr<QvNetConfigurator> scope;
     ExceptionAccumulator errors;
@@ -139,7 +127,7 @@ TEST_F(ConfigureRoundTrip, DeviceIdentityTimeAndPorts) {
 }
 
 TEST_F(ConfigureRoundTrip, ASerialPortThatDropsItsReplyStillCounts) {
-    DeviceLinkPlatform quick{mediator, manager, Timing(kSilent)};
+    DeviceLinkPlatform quick{mediator, manager, test::ShortTiming(kSilent)};
     scope.reset();
     QvNetQuery::InstallLink(&quick);
     scope = std::make_unique<QvNetConfigurator>();
@@ -344,23 +332,8 @@ TEST_F(ConfigureRoundTrip, NamespaceRecords) {
     EXPECT_TRUE(errors.IsEmpty());
 }
 
-// A small multi-path frame.
-struct SmallFrame : BraidwayMetrics {
-    std::uint16_t GetInputNodeCount() const override { return 2; }
-    std::uint16_t GetOutputNodeCount() const override { return 2; }
-    std::uint16_t GetCenterNodeCount() const override { return 2; }
-    std::uint16_t GetFrontLinksPerInputNode() const override { return 2; }
-    std::uint16_t GetFrontLinksPerCenterNode() const override { return 2; }
-    std::uint16_t GetBackLinksPerOutputNode() const override { return 2; }
-    std::uint16_t GetBackLinksPerCenterNode() const override { return 2; }
-    std::uint16_t GetFrontLinkCount() const override { return 4; }
-    std::uint16_t GetBackLinkCount() const override { return 4; }
-    std::uint16_t GetInputNodeSize() const override { return 2; }
-    std::uint16_t GetOutputNodeSize() const override { return 2; }
-};
-
 TEST_F(ConfigureRoundTrip, InternalTopology) {
-    SmallFrame metrics;
+    test::SmallBraidwayFrame metrics;
     const BraidwayLinkTables tables(metrics, {0, 1, 2, 3}, {3, 2, 1, 0}, ZoCoreRootNode_Torvane);
     ASSERT_TRUE(scope->SetInternalTopology(errors, kEnclosure, tables)) << Texts(errors);
     EXPECT_EQ(Store().linkTables.at(LinkTableSelector_Front), tables.GetFrontTable());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DeviceLinkScript.h"
+#include "DeviceTestFrames.h"
 #include "devices/requests/QvNetConfigurator.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
@@ -26,17 +27,21 @@ constexpr std::uint32_t kDevice = 0x012345;
 const std::string kAt = "0x012345";
 constexpr StatusWord kCoreObsolete = 0x00020007u;
 
-std::string Message(const QvException& e) {
-    std::string text = e.GetText();
-    const std::string prefix = RatingPrefix(e.GetRating());
-    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
-    return text;
-}
+std::string Message(const QvException& e) { return test::MessageOf(e); }
 
 std::string St(StatusWord s) { return StatusWordToString(s); }
 
 // 14 December 2026, a Monday, 18:05:09.
 TimeStamp FixedNow() { return TimeStamp(2026, 12, 14, 18, 5, 9, 250); }
+
+struct Row {
+    const char* name;
+    std::function<bool(QvNetConfigurator&, ExceptionAccumulator&)> call;
+    std::vector<std::string> log;  // what the failing call logged
+    std::string message;           // the status text follows it
+    std::int32_t errorClass;
+    std::int32_t rating;
+};
 
 class ConfiguratorTest : public ::testing::Test, public test::ScriptedLinkTest {
 protected:
@@ -50,11 +55,21 @@ protected:
     ~ConfiguratorTest() override { QvNetConfigurator::InstallClock(previousClock); }
 
     void Fail(StatusWord status) { link.script.statuses.push_back(status); }
-    void Answer(StatusWord status) { link.script.statuses.push_back(status); }
     const std::vector<std::string>& Log() const { return link.script.log; }
     const QvException& OnlyError() const {
         EXPECT_EQ(errors.Errors().size(), 1u);
         return *errors.Errors().front();
+    }
+
+    // Runs the row's call against a device that answers the status: the
+    // call fails, logs the row's requests and leaves one error, answered.
+    const QvException* FailOnce(const Row& r, StatusWord status, ExceptionAccumulator& local) {
+        link.script.log.clear();
+        link.script.statuses = {status};
+        EXPECT_FALSE(r.call(*scope, local));
+        EXPECT_EQ(Log(), r.log);
+        link.script.statuses.clear();
+        return local.Errors().size() == 1 ? local.Errors()[0].get() : nullptr;
     }
 
     QvNetConfigurator::LocalClock previousClock;
@@ -63,15 +78,6 @@ protected:
 };
 
 // --- The common shape, one row per operation -----------------------------------------
-
-struct Row {
-    const char* name;
-    std::function<bool(QvNetConfigurator&, ExceptionAccumulator&)> call;
-    std::vector<std::string> log;  // what the failing call logged
-    std::string message;           // the status text follows it
-    std::int32_t errorClass;
-    std::int32_t rating;
-};
 
 TEST_F(ConfiguratorTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
     const StatusWord status = MakeStatusWord(1, 2, 2);
@@ -296,18 +302,9 @@ TEST_F(ConfiguratorTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ExceptionAccumulator local;
-        link.script.log.clear();
-        Fail(status);
-        EXPECT_FALSE(r.call(*scope, local));
-        ASSERT_EQ(local.Errors().size(), 1u);
-        const auto& e = *local.Errors()[0];
-        EXPECT_EQ(Message(e), r.message + St(status));
-        EXPECT_EQ(e.GetErrorClass(), r.errorClass);
-        EXPECT_EQ(static_cast<std::int32_t>(e.GetErrorNumber() >> 24), r.errorClass);
-        EXPECT_EQ(e.GetRating(), r.rating);
-        EXPECT_EQ(e.GetLocationCode(), 0);
-        EXPECT_EQ(Log(), r.log);
-        link.script.statuses.clear();
+        const QvException* e = FailOnce(r, status, local);
+        ASSERT_NE(e, nullptr);
+        test::ExpectRequestError(*e, r.message + St(status), r.errorClass, r.rating);
     }
     EXPECT_EQ(link.script.alive, 1);  // every session was dropped; the scope's stays
 }
@@ -367,16 +364,10 @@ TEST_F(ConfiguratorTest, NetworkErrorsCarryTheOperationsWordsBehindTheStatus) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ExceptionAccumulator local;
-        link.script.log.clear();
-        Fail(status);
-        EXPECT_FALSE(r.call(*scope, local));
-        ASSERT_EQ(local.Errors().size(), 1u);
-        const auto* e = dynamic_cast<const QvNetworkError*>(local.Errors()[0].get());
+        const auto* e = dynamic_cast<const QvNetworkError*>(FailOnce(r, status, local));
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->GetStatus(), status);
         EXPECT_EQ(Message(*e), "QvNetworkError " + St(status) + r.message);
-        EXPECT_EQ(Log(), r.log);
-        link.script.statuses.clear();
     }
 }
 
@@ -681,23 +672,8 @@ TEST_F(ConfiguratorTest, TheLabelsAndVMNameSendNothing) {
 
 // --- Internal topology ---------------------------------------------------------------------------
 
-// A small multi-path frame.
-struct SmallFrame : BraidwayMetrics {
-    std::uint16_t GetInputNodeCount() const override { return 2; }
-    std::uint16_t GetOutputNodeCount() const override { return 2; }
-    std::uint16_t GetCenterNodeCount() const override { return 2; }
-    std::uint16_t GetFrontLinksPerInputNode() const override { return 2; }
-    std::uint16_t GetFrontLinksPerCenterNode() const override { return 2; }
-    std::uint16_t GetBackLinksPerOutputNode() const override { return 2; }
-    std::uint16_t GetBackLinksPerCenterNode() const override { return 2; }
-    std::uint16_t GetFrontLinkCount() const override { return 4; }
-    std::uint16_t GetBackLinkCount() const override { return 4; }
-    std::uint16_t GetInputNodeSize() const override { return 2; }
-    std::uint16_t GetOutputNodeSize() const override { return 2; }
-};
-
 TEST_F(ConfiguratorTest, AnUnacknowledgedLinkTableIsReportedAndTheRunGoesOn) {
-    SmallFrame metrics;
+    test::SmallBraidwayFrame metrics;
     const BraidwayLinkTables tables(metrics, {0, 1, 2, 3}, {3, 2, 1, 0}, ZoCoreRootNode_Torvane);
     EXPECT_TRUE(scope->SetInternalTopology(errors, kDevice, tables));
     EXPECT_EQ(Log(),
