@@ -78,6 +78,13 @@ bool IsCalendarTime(const QvNetTime& t) {
     return t.hour <= kLastHour && t.minute <= kLastMinute && t.second <= kLastSecond;
 }
 
+// "<what>, of VM #<vm>, for device at <address>: <status>".
+std::string VMFailureText(const std::string& what, std::uint16_t vm, std::uint32_t address,
+                          StatusWord status) {
+    return what + T::kOfVM + Number(vm) + T::kForDeviceAt + HexIdString(address) +
+           StatusText(status);
+}
+
 }  // namespace
 
 // --- The clock ----------------------------------------------------------------------
@@ -316,26 +323,34 @@ bool QvNetConfigurator::SetVMFunctionalBinding(ExceptionAccumulator& errors, std
 
 // --- Enclosure hardware and tables --------------------------------------------------------
 
+namespace {
+
+// A clear may take the device a long time.
+bool Clear(ExceptionAccumulator& errors, std::uint32_t address, IDeviceLinkSession& session,
+           StatusWord (IDeviceLinkSession::*request)(), const char* words) {
+    session.SetResponseTimeout(kLongConfigureTimeout);
+    return Check(errors, (session.*request)(), Severity::Error, words, address);
+}
+
+}  // namespace
+
 bool QvNetConfigurator::ClearVMTables(ExceptionAccumulator& errors, std::uint32_t address) {
     auto session = OpenSession(address);
-    session->SetResponseTimeout(kLongConfigureTimeout);
-    return Check(errors, session->TxClearVMTablesRequest(), Severity::Error, T::kClearVMTables,
-                 address);
+    return Clear(errors, address, *session, &IDeviceLinkSession::TxClearVMTablesRequest,
+                 T::kClearVMTables);
 }
 
 bool QvNetConfigurator::ClearLocalPresetDefinitions(ExceptionAccumulator& errors,
                                                     std::uint32_t address) {
     auto session = OpenSession(address);
-    session->SetResponseTimeout(kLongConfigureTimeout);
-    return Check(errors, session->TxClearLocalPresetsRequest(), Severity::Error,
-                 T::kClearLocalPresets, address);
+    return Clear(errors, address, *session, &IDeviceLinkSession::TxClearLocalPresetsRequest,
+                 T::kClearLocalPresets);
 }
 
 bool QvNetConfigurator::ClearNamespace(ExceptionAccumulator& errors, std::uint32_t address) {
     auto session = OpenSession(address);
-    session->SetResponseTimeout(kLongConfigureTimeout);
-    return Check(errors, session->TxClearNamespaceRequest(), Severity::Error, T::kClearNamespace,
-                 address);
+    return Clear(errors, address, *session, &IDeviceLinkSession::TxClearNamespaceRequest,
+                 T::kClearNamespace);
 }
 
 bool QvNetConfigurator::SetMatrixDimensions(ExceptionAccumulator& errors, std::uint32_t address,
@@ -392,6 +407,12 @@ struct NamespaceEntry {
 StatusWord WriteNamespace(IDeviceLinkSession& session, const NamespaceEntry& entry) {
     if (entry.text.size() > kMaxNamespaceText) return kStatusPacketOverflow;
     return session.TxSetNamespaceRequest(entry.table, entry.first, entry.second, entry.text);
+}
+
+// One entry with the short wait of namespace writes.
+StatusWord WriteNamespaceEntry(IDeviceLinkSession& session, const NamespaceEntry& entry) {
+    session.SetResponseTimeout(kShortConfigureTimeout);
+    return WriteNamespace(session, entry);
 }
 
 }  // namespace
@@ -516,8 +537,9 @@ bool QvNetConfigurator::SetChannelDefinition(ExceptionAccumulator& errors, std::
     }
     if (status == kStatusSuccess) return true;
     Report(errors, Severity::Error,
-           (destination ? T::kDestinationDefinition : T::kSourceDefinition) + Number(channel) +
-               T::kOfVM + Number(vm) + T::kForDeviceAt + HexIdString(address) + StatusText(status));
+           VMFailureText(
+               (destination ? T::kDestinationDefinition : T::kSourceDefinition) + Number(channel),
+               vm, address, status));
     return false;
 }
 
@@ -525,15 +547,15 @@ bool QvNetConfigurator::SetChannelName(ExceptionAccumulator& errors, std::uint32
                                        bool destination, std::uint16_t vm, std::uint16_t channel,
                                        std::string_view name) {
     auto session = OpenSession(address);
-    session->SetResponseTimeout(kShortConfigureTimeout);
     const StatusWord status =
-        WriteNamespace(*session, {destination ? DeviceNamespaceTable_DestinationChannelNames
-                                              : DeviceNamespaceTable_SourceChannelNames,
-                                  vm, Less1(channel), name});
+        WriteNamespaceEntry(*session, {destination ? DeviceNamespaceTable_DestinationChannelNames
+                                                   : DeviceNamespaceTable_SourceChannelNames,
+                                       vm, Less1(channel), name});
     if (status == kStatusSuccess) return true;
     Report(errors, Severity::Warning,
-           (destination ? T::kDestinationName : T::kSourceName) + Number(channel) + T::kNameSuffix +
-               T::kOfVM + Number(vm) + T::kForDeviceAt + HexIdString(address) + StatusText(status));
+           VMFailureText((destination ? T::kDestinationName : T::kSourceName) + Number(channel) +
+                             T::kNameSuffix,
+                         vm, address, status));
     return false;
 }
 
@@ -549,8 +571,7 @@ bool QvNetConfigurator::SetLocalPresetDefinition(ExceptionAccumulator& errors,
     }
     if (status == kStatusSuccess) return true;
     Report(errors, Severity::Error,
-           T::kPresetDefinition + Number(preset) + T::kOfVM + Number(vm) + T::kForDeviceAt +
-               HexIdString(address) + StatusText(status));
+           VMFailureText(T::kPresetDefinition + Number(preset), vm, address, status));
     return false;
 }
 
@@ -558,13 +579,12 @@ bool QvNetConfigurator::SetLocalPresetName(ExceptionAccumulator& errors, std::ui
                                            std::uint16_t vm, std::uint16_t preset,
                                            std::string_view name) {
     auto session = OpenSession(address);
-    session->SetResponseTimeout(kShortConfigureTimeout);
-    const StatusWord status =
-        WriteNamespace(*session, {DeviceNamespaceTable_LocalPresetNames, vm, Less1(preset), name});
+    const StatusWord status = WriteNamespaceEntry(
+        *session, {DeviceNamespaceTable_LocalPresetNames, vm, Less1(preset), name});
     if (status == kStatusSuccess) return true;
-    Report(errors, Severity::Warning,
-           T::kPresetDefinition + Number(preset) + T::kNameSuffix + T::kOfVM + Number(vm) +
-               T::kForDeviceAt + HexIdString(address) + StatusText(status));
+    Report(
+        errors, Severity::Warning,
+        VMFailureText(T::kPresetDefinition + Number(preset) + T::kNameSuffix, vm, address, status));
     return false;
 }
 
@@ -572,13 +592,11 @@ bool QvNetConfigurator::SetSignalName(ExceptionAccumulator& errors, std::uint32_
                                       std::uint16_t vm, std::uint16_t signal,
                                       std::string_view name) {
     auto session = OpenSession(address);
-    session->SetResponseTimeout(kShortConfigureTimeout);
     const StatusWord status =
-        WriteNamespace(*session, {DeviceNamespaceTable_SignalNames, vm, signal, name});
+        WriteNamespaceEntry(*session, {DeviceNamespaceTable_SignalNames, vm, signal, name});
     if (status == kStatusSuccess) return true;
     Report(errors, Severity::Warning,
-           T::kSignalName + std::string(name) + T::kOfVM + Number(vm) + T::kForDeviceAt +
-               HexIdString(address) + StatusText(status));
+           VMFailureText(T::kSignalName + std::string(name), vm, address, status));
     return false;
 }
 
@@ -587,13 +605,10 @@ bool QvNetConfigurator::SetSignalType(ExceptionAccumulator& errors, std::uint32_
                                       ConnectorSignalType type) {
     const std::string text = ConnectorSignalTypeToText(type);
     auto session = OpenSession(address);
-    session->SetResponseTimeout(kShortConfigureTimeout);
     const StatusWord status =
-        WriteNamespace(*session, {DeviceNamespaceTable_SignalTypes, vm, signal, text});
+        WriteNamespaceEntry(*session, {DeviceNamespaceTable_SignalTypes, vm, signal, text});
     if (status == kStatusSuccess) return true;
-    Report(errors, Severity::Warning,
-           T::kSignalType + text + T::kOfVM + Number(vm) + T::kForDeviceAt + HexIdString(address) +
-               StatusText(status));
+    Report(errors, Severity::Warning, VMFailureText(T::kSignalType + text, vm, address, status));
     return false;
 }
 
