@@ -10,7 +10,7 @@
 
 #include "devices/BraidwayLinkDownload.h"
 #include "devices/requests/DeviceNamespace.h"
-#include "devices/requests/QvNetConfiguratorTexts.h"
+#include "devices/requests/QvNetQueryTexts.h"
 #include "devices/requests/RequestReporting.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
