@@ -456,6 +456,12 @@ TEST_F(ConfiguratorTest, SerialPortSends115200AsItsCodeAndTakesSilenceAsSuccess)
     EXPECT_TRUE(scope->ConfigureSerialPort(errors, kDevice, 1, 19200, 2, 3, 4));
     EXPECT_EQ(Log().back(), "ConfigureSerialPort 1 19200 4 2 3 " + std::to_string(kDevice));
     EXPECT_TRUE(errors.IsEmpty());
+    // A rate the record cannot hold is refused, not cut.
+    link.script.log.clear();
+    EXPECT_FALSE(scope->ConfigureSerialPort(errors, kDevice, 1, 230400, 2, 3, 4));
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(Message(OnlyError()), "Failed to configure SerialPort #1, on device at " + kAt +
+                                        ": " + St(kStatusBadValue));
 }
 
 // --- Date and time --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "devices/requests/QvNetConfigurator.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 
@@ -164,19 +165,24 @@ bool QvNetConfigurator::ConfigureSerialPort(ExceptionAccumulator& errors, std::u
                                             std::uint8_t port, std::uint32_t baud,
                                             std::uint8_t flowControl, std::uint8_t modeFlags,
                                             std::uint16_t controlClass) {
-    QvNetSerialPortSettings settings;
-    settings.port = port;
-    settings.baud =
-        baud == kSerialBaud115200 ? kSerialBaudCode115200 : static_cast<std::uint16_t>(baud);
-    settings.controlClass = controlClass;
-    settings.flowControl = flowControl;
-    settings.modeFlags = modeFlags;
-    settings.address = address;
-    auto session = OpenSession(address);
-    const StatusWord status = session->TxConfigureSerialPortRequest(settings);
-    // The device may switch its port before its reply leaves: silence is
-    // taken as success.
-    if (status == kStatusSuccess || status == kStatusTidTimeout) return true;
+    // The port record holds the rate in 16 bits: a rate it cannot hold is
+    // refused, not cut.
+    StatusWord status = kStatusBadValue;
+    if (baud == kSerialBaud115200 || baud <= std::numeric_limits<std::uint16_t>::max()) {
+        QvNetSerialPortSettings settings;
+        settings.port = port;
+        settings.baud =
+            baud == kSerialBaud115200 ? kSerialBaudCode115200 : static_cast<std::uint16_t>(baud);
+        settings.controlClass = controlClass;
+        settings.flowControl = flowControl;
+        settings.modeFlags = modeFlags;
+        settings.address = address;
+        auto session = OpenSession(address);
+        status = session->TxConfigureSerialPortRequest(settings);
+        // The device may switch its port before its reply leaves: silence is
+        // taken as success.
+        if (status == kStatusSuccess || status == kStatusTidTimeout) return true;
+    }
     Report(errors, Severity::Error,
            T::kSerialPortBefore + Number(port) + T::kOnDeviceAt + HexIdString(address) +
                StatusText(status));
