@@ -42,8 +42,8 @@ constexpr std::size_t kVMNameLength = 23;
 constexpr std::uint8_t kMonitorKindPrimary = 0;
 // A VI binding's extra byte for a destination.
 constexpr std::uint8_t kDestinationExtra = 0;
-// A password's count and a core binding list's count are one byte each.
-constexpr std::size_t kMaxByteCount = 0xFF;
+// What stands before a password's bytes (selector, kind, count) and a core
+// binding list's IDs (count) in their requests.
 constexpr std::size_t kPasswordHeader = 3;
 constexpr std::size_t kCoreBindingsHeader = 1;
 constexpr std::size_t kBindingIdBytes = 4;
@@ -126,7 +126,7 @@ bool QvNetConfigurator::SetName(ExceptionAccumulator& errors, std::uint32_t addr
 
 bool QvNetConfigurator::SetPassword(ExceptionAccumulator& errors, std::uint32_t address,
                                     std::span<const std::uint8_t> password, std::uint8_t kind) {
-    if (password.size() > kMaxByteCount || kPasswordHeader + password.size() > kMaxRequestPayload) {
+    if (kPasswordHeader + password.size() > kMaxRequestPayload) {
         return Check(errors, kStatusPacketOverflow, Severity::Error, T::kPassword, address);
     }
     auto session = OpenSession(address);
@@ -191,8 +191,7 @@ bool QvNetConfigurator::ConfigureSerialPort(ExceptionAccumulator& errors, std::u
 
 bool QvNetConfigurator::SetBindings(ExceptionAccumulator& errors, std::uint32_t address,
                                     std::span<const std::uint32_t> ids) {
-    if (ids.size() > kMaxByteCount ||
-        kCoreBindingsHeader + kBindingIdBytes * ids.size() > kMaxRequestPayload) {
+    if (kCoreBindingsHeader + kBindingIdBytes * ids.size() > kMaxRequestPayload) {
         return Check(errors, kStatusPacketOverflow, Severity::Error, T::kBindings, address);
     }
     auto session = OpenSession(address);
