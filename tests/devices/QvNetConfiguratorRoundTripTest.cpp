@@ -164,6 +164,8 @@ TEST_F(ConfigureRoundTrip, BindingsMonitorsAndKeys) {
     ASSERT_TRUE(scope->SetMonitorDisplayString(errors, kEnclosure, "Hello", 0xFFFF, 0, 1, 0, 0))
         << Texts(errors);
     EXPECT_EQ(Store().displayString, "Hello");
+    ASSERT_TRUE(scope->ClearCache(errors, kEnclosure, 0xFFFF)) << Texts(errors);
+    EXPECT_EQ(Store().commands, (std::vector<std::uint8_t>{DeviceRequest_ClearCache}));
 
     ASSERT_TRUE(scope->SetKeyMapping(errors, kEnclosure, 7, 3, 12)) << Texts(errors);
     std::uint16_t target = 0;
