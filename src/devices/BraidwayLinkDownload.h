@@ -1,6 +1,7 @@
 #pragma once
 // Sending a frame's multi-path link tables to its device.
 
+#include "devices/requests/DeviceLinkSession.h"
 #include "modelaccess/BraidwayLinkTables.h"
 #include "net/IQvNetZoRequestRefinement.h"
 
@@ -12,5 +13,7 @@ namespace qv {
 // answer other than success throws a std::runtime_error naming its request
 // (texts::linktables), and nothing further is sent.
 void DownloadLinkTables(const BraidwayLinkTables& tables, IQvNetZoRequestRefinement& session);
+// The same through a session of the request layers.
+void DownloadLinkTables(const BraidwayLinkTables& tables, IDeviceLinkSession& session);
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "net/PlatformCommMediator.h"
 #include "net/QvNetSocketManager.h"
 #include "net/QvNullFrame.h"
+#include "net/SessionTestSupport.h"
 #include "net/UDPDriver.h"
 #include "net/sim/SimPeer.h"
 
@@ -17,12 +18,6 @@ namespace qv {
 namespace {
 
 constexpr std::uint32_t kEnclosure = 0x00A1B2;
-
-MediatorOptions QuietMediator() {
-    MediatorOptions o;
-    o.idleInterval = std::chrono::hours(1);  // the link never idles out during a test
-    return o;
-}
 
 SessionTiming Timing() {
     SessionTiming t;
@@ -83,7 +78,7 @@ protected:
     }
 
     sim::SimNetwork network;
-    PlatformCommMediator mediator{QuietMediator()};
+    PlatformCommMediator mediator{test::QuietMediator()};
     QvNetSocketManager manager{kPcNodeAddress, mediator};
     DeviceLinkPlatform link{mediator, manager, Timing()};
 };

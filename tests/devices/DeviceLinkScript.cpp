@@ -1,5 +1,7 @@
 #include "DeviceLinkScript.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -11,6 +13,15 @@ namespace qv::test {
 namespace {
 
 std::string N(std::uint32_t n) { return std::to_string(n); }
+
+// " a b c" of a list.
+template <class T>
+std::string Values(std::span<const T> values) {
+    std::string out;
+    for (const T v : values) out += " " + N(v);
+    return out;
+}
+std::string Bytes(std::span<const std::uint8_t> bytes) { return Values(bytes); }
 
 class ScriptedSession final : public IDeviceLinkSession {
 public:
@@ -162,6 +173,142 @@ public:
                       [&] { record = s_.elementRecord; });
     }
 
+    // Writes: each logs its values and answers the next status.
+    StatusWord TxSetNameRequest(std::string_view name) override {
+        return Sent("SetName " + std::string(name));
+    }
+    StatusWord TxSetPasswordRequest(std::uint8_t selector, std::uint8_t kind,
+                                    std::span<const std::uint8_t> password) override {
+        return Sent("SetPassword " + N(selector) + " " + N(kind) + Bytes(password));
+    }
+    StatusWord TxSetDateTimeRequest(const QvNetTime& t) override {
+        return Sent("SetDateTime " + N(t.year) + " " + N(t.month) + " " + N(t.day) + " " +
+                    N(t.weekday) + " " + N(t.hour) + " " + N(t.minute) + " " + N(t.second));
+    }
+    StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids) override {
+        return Sent("SetCoreBindings" + Values(ids));
+    }
+    StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids,
+                                    std::uint16_t element) override {
+        return Sent("SetBindings " + N(element) + Values(ids));
+    }
+    StatusWord TxSetMonitorDestination1Request(const QvNetMonitorDestination& d,
+                                               std::uint16_t element) override {
+        return Sent("SetMonitor1 " + N(element) + " " + N(d.first) + " " + N(d.second) + " " +
+                    N(d.third));
+    }
+    StatusWord TxSetMonitorDestination0Request(const QvNetMonitorDestination& d,
+                                               std::uint16_t element) override {
+        return Sent("SetMonitor0 " + N(element) + " " + N(d.first) + " " + N(d.second) + " " +
+                    N(d.third));
+    }
+    StatusWord TxSetVMBindingRequest(std::uint16_t vm, std::uint8_t value,
+                                     std::uint16_t element) override {
+        return Sent("SetVMBinding " + N(element) + " " + N(vm) + " " + N(value));
+    }
+    StatusWord TxSetNoopBindingRequest(std::uint16_t element) override {
+        return Sent("SetNoopBinding " + N(element));
+    }
+    StatusWord TxSetVIBinding1Request(std::uint16_t element, std::uint16_t first,
+                                      std::uint16_t second, std::uint8_t value) override {
+        return Sent("SetVIBinding1 " + N(element) + " " + N(first) + " " + N(second) + " " +
+                    N(value));
+    }
+    StatusWord TxSetVIBinding0Request(std::uint16_t element, std::uint16_t first,
+                                      std::uint16_t second, std::uint8_t value) override {
+        return Sent("SetVIBinding0 " + N(element) + " " + N(first) + " " + N(second) + " " +
+                    N(value));
+    }
+    StatusWord TxSetLocalPresetBindingRequest(std::uint16_t element, std::uint16_t first,
+                                              std::uint16_t second) override {
+        return Sent("SetLocalPresetBinding " + N(element) + " " + N(first) + " " + N(second));
+    }
+    StatusWord TxSetGlobalPresetBindingRequest(std::uint16_t element,
+                                               std::uint16_t preset) override {
+        return Sent("SetGlobalPresetBinding " + N(element) + " " + N(preset));
+    }
+    StatusWord TxSetMonitorDisplayStringRequest(std::string_view text, std::uint8_t a,
+                                                std::uint8_t b, std::uint16_t c, std::uint16_t d,
+                                                std::uint16_t e) override {
+        return Sent("SetDisplayString " + N(a) + " " + N(b) + " " + N(c) + " " + N(d) + " " + N(e) +
+                    " [" + std::string(text) + "]");
+    }
+    StatusWord TxClearCacheRequest(std::uint8_t kind, std::uint16_t item) override {
+        return Sent("ClearCache " + N(kind) + " " + N(item));
+    }
+    StatusWord TxSetKeyMappingRequest(std::uint8_t kind, std::uint16_t key,
+                                      std::uint16_t target) override {
+        return Sent("SetKeyMapping " + N(kind) + " " + N(key) + " " + N(target));
+    }
+    StatusWord TxSetVMAttributesRequest(const QvNetVMAttributes& a) override {
+        return Sent("SetVMAttributes " + N(a.vm) + " " + N(a.sourceCount) + " " +
+                    N(a.destinationCount) + " " + N(a.signalCount) + " " + N(a.participantCount) +
+                    " " + N(a.flags) + " " + N(a.priority) + " " + N(a.master) + " [" + a.name +
+                    "]");
+    }
+    StatusWord TxDefineSourceChannelRequest(std::uint16_t vm, std::uint16_t channel,
+                                            std::span<const std::uint16_t> values,
+                                            std::string_view name) override {
+        return Sent("DefineSource " + N(vm) + " " + N(channel) + Values(values) + " [" +
+                    std::string(name) + "]");
+    }
+    StatusWord TxDefineDestinationChannelRequest(std::uint16_t vm, std::uint16_t channel,
+                                                 std::span<const std::uint16_t> values,
+                                                 std::string_view name) override {
+        return Sent("DefineDestination " + N(vm) + " " + N(channel) + Values(values) + " [" +
+                    std::string(name) + "]");
+    }
+    StatusWord TxDefineLocalPresetRequest(std::uint16_t vm, std::uint16_t preset,
+                                          std::span<const QvNetPresetPair> pairs,
+                                          std::string_view name) override {
+        std::string line = "DefinePreset " + N(vm) + " " + N(preset);
+        for (const QvNetPresetPair& p : pairs) line += " " + N(p.first) + ":" + N(p.second);
+        return Sent(line + " [" + std::string(name) + "]");
+    }
+    StatusWord TxSetNamespaceRequest(std::uint8_t selector, std::uint16_t index,
+                                     std::uint16_t subindex, std::string_view text) override {
+        return Sent("SetNamespace " + N(selector) + " " + N(index) + " " + N(subindex) + " [" +
+                    std::string(text) + "]");
+    }
+    StatusWord TxClearVMTablesRequest() override { return Sent("ClearVMTables"); }
+    StatusWord TxClearLocalPresetsRequest() override { return Sent("ClearLocalPresets"); }
+    StatusWord TxClearNamespaceRequest() override { return Sent("ClearNamespace"); }
+    StatusWord TxConfigureSerialPortRequest(const QvNetSerialPortSettings& s) override {
+        return Sent("ConfigureSerialPort " + N(s.port) + " " + N(s.baud) + " " + N(s.controlClass) +
+                    " " + N(s.flowControl) + " " + N(s.modeFlags) + " " + N(s.address));
+    }
+    StatusWord TxSetMatrixDimensionsRequest(std::uint16_t a, std::uint16_t b,
+                                            std::uint16_t c) override {
+        return Sent("SetMatrixDimensions " + N(a) + " " + N(b) + " " + N(c));
+    }
+    StatusWord TxSetMatrixFlagsRequest(std::uint8_t matrix, std::uint32_t flags) override {
+        return Sent("SetMatrixFlags " + N(matrix) + " " + N(flags));
+    }
+    StatusWord TxSetVMPartitionRequest(const QvNetPartitionSegment& s) override {
+        return Sent("SetPartition " + N(s.partition) + " " + N(s.a) + " " + N(s.kind) + " " +
+                    N(s.direction ? 1 : 0) + " " + N(s.length) + " " + N(s.c) + " " + N(s.d) + " " +
+                    N(s.e) + Bytes(s.bytes));
+    }
+    StatusWord TxSetDynamicDiscoveryRequest(std::uint8_t a, std::uint8_t b, std::uint16_t item,
+                                            std::string_view text) override {
+        return Sent("SetDynamicDiscovery " + N(a) + " " + N(b) + " " + N(item) + " [" +
+                    std::string(text) + "]");
+    }
+    StatusWord TxSetFragmentationReportingRequest(bool on) override {
+        return Sent("SetFragmentationReporting " + N(on ? 1 : 0));
+    }
+    StatusWord TxClearLinkTableRequest() override { return Sent("ClearLinkTable"); }
+    StatusWord TxSetReplicationLevelRequest(const QvNetReplication& r) override {
+        return Sent("SetReplication " + N(r.level) + " " + N(r.startNode) + " " + N(r.startCenter) +
+                    " " + N(r.fourth));
+    }
+    StatusWord TxSetFrontLinkTableRequest(std::span<const std::uint16_t> values) override {
+        return Sent("SetFrontLinkTable" + Values(values));
+    }
+    StatusWord TxSetBackLinkTableRequest(std::span<const std::uint16_t> values) override {
+        return Sent("SetBackLinkTable" + Values(values));
+    }
+
 private:
     StatusWord Sent(std::string line) {
         s_.Log(std::move(line));
@@ -239,6 +386,22 @@ CommunicationSettings UdpTo(const std::string& address, std::uint32_t port) {
     CommunicationSettings s(CommLinkType_UDP, port);
     s.SetIPAddress(address);
     return s;
+}
+
+std::string MessageOf(const QvException& error) {
+    std::string text = error.GetText();
+    const std::string prefix = RatingPrefix(error.GetRating());
+    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    return text;
+}
+
+void ExpectRequestError(const QvException& error, const std::string& message,
+                        std::int32_t errorClass, std::int32_t rating) {
+    EXPECT_EQ(MessageOf(error), message);
+    EXPECT_EQ(error.GetErrorClass(), errorClass);
+    EXPECT_EQ(static_cast<std::int32_t>(error.GetErrorNumber() >> 24), errorClass);
+    EXPECT_EQ(error.GetRating(), rating);
+    EXPECT_EQ(error.GetLocationCode(), 0);
 }
 
 }  // namespace qv::test

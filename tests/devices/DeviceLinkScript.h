@@ -13,6 +13,7 @@
 
 #include "devices/requests/DeviceLinkSession.h"
 #include "devices/requests/QvNetQuery.h"
+#include "foundation/QvError.h"
 #include "foundation/StatusWord.h"
 
 namespace qv::test {
@@ -100,5 +101,12 @@ public:
 };
 
 CommunicationSettings UdpTo(const std::string& address, std::uint32_t port);
+
+// An error's text without its rating prefix.
+std::string MessageOf(const QvException& error);
+// A request layer's own error: the text (without the rating prefix), the
+// class in the error and in its number, the rating and no location code.
+void ExpectRequestError(const QvException& error, const std::string& message,
+                        std::int32_t errorClass, std::int32_t rating);
 
 }  // namespace qv::test

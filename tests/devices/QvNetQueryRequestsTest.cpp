@@ -20,12 +20,7 @@ namespace {
 constexpr std::uint32_t kDevice = 0x012345;
 const std::string kAt = "0x012345";
 
-std::string Message(const QvException& e) {
-    std::string text = e.GetText();
-    const std::string prefix = RatingPrefix(e.GetRating());
-    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
-    return text;
-}
+std::string Message(const QvException& e) { return test::MessageOf(e); }
 
 std::string St(StatusWord s) { return StatusWordToString(s); }
 
@@ -196,12 +191,8 @@ TEST_F(QueryRequestsTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
         Fail(status);
         EXPECT_FALSE(c.call(*scope, local));
         ASSERT_EQ(local.Errors().size(), 1u);
-        const auto& e = *local.Errors()[0];
-        EXPECT_EQ(Message(e), c.message + St(status));
-        EXPECT_EQ(e.GetErrorClass(), c.errorClass);
-        EXPECT_EQ(static_cast<std::int32_t>(e.GetErrorNumber() >> 24), c.errorClass);
-        EXPECT_EQ(e.GetRating(), c.rating);
-        EXPECT_EQ(e.GetLocationCode(), 0);
+        test::ExpectRequestError(*local.Errors()[0], c.message + St(status), c.errorClass,
+                                 c.rating);
         ASSERT_FALSE(link.script.log.empty());
         EXPECT_EQ(link.script.log.back(), c.request);
     }

@@ -108,6 +108,124 @@ public:
         return session_.TxGetElementBindingRequest(selector, element, record, requestRecord);
     }
 
+    StatusWord TxSetNameRequest(std::string_view name) override {
+        return session_.TxSetNameRequest(name);
+    }
+    StatusWord TxSetPasswordRequest(std::uint8_t selector, std::uint8_t kind,
+                                    std::span<const std::uint8_t> password) override {
+        return session_.TxSetPasswordRequest(selector, kind, password);
+    }
+    StatusWord TxSetDateTimeRequest(const QvNetTime& time) override {
+        return session_.TxSetDateTimeRequest(time);
+    }
+    StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids) override {
+        return session_.TxSetBindingsRequest(ids);
+    }
+    StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids,
+                                    std::uint16_t element) override {
+        return session_.TxSetBindingsRequest(ids, element);
+    }
+    StatusWord TxSetMonitorDestination1Request(const QvNetMonitorDestination& destination,
+                                               std::uint16_t element) override {
+        return session_.TxSetMonitorDestination1Request(destination, element);
+    }
+    StatusWord TxSetMonitorDestination0Request(const QvNetMonitorDestination& destination,
+                                               std::uint16_t element) override {
+        return session_.TxSetMonitorDestination0Request(destination, element);
+    }
+    StatusWord TxSetVMBindingRequest(std::uint16_t vm, std::uint8_t value,
+                                     std::uint16_t element) override {
+        return session_.TxSetVMBindingRequest(vm, value, element);
+    }
+    StatusWord TxSetNoopBindingRequest(std::uint16_t element) override {
+        return session_.TxSetNoopBindingRequest(element);
+    }
+    StatusWord TxSetVIBinding1Request(std::uint16_t element, std::uint16_t first,
+                                      std::uint16_t second, std::uint8_t value) override {
+        return session_.TxSetVIBinding1Request(element, first, second, value);
+    }
+    StatusWord TxSetVIBinding0Request(std::uint16_t element, std::uint16_t first,
+                                      std::uint16_t second, std::uint8_t value) override {
+        return session_.TxSetVIBinding0Request(element, first, second, value);
+    }
+    StatusWord TxSetLocalPresetBindingRequest(std::uint16_t element, std::uint16_t first,
+                                              std::uint16_t second) override {
+        return session_.TxSetLocalPresetBindingRequest(element, first, second);
+    }
+    StatusWord TxSetGlobalPresetBindingRequest(std::uint16_t element,
+                                               std::uint16_t preset) override {
+        return session_.TxSetGlobalPresetBindingRequest(element, preset);
+    }
+    StatusWord TxSetMonitorDisplayStringRequest(std::string_view text, std::uint8_t a,
+                                                std::uint8_t b, std::uint16_t c, std::uint16_t d,
+                                                std::uint16_t e) override {
+        return session_.TxSetMonitorDisplayStringRequest(text, a, b, c, d, e);
+    }
+    StatusWord TxClearCacheRequest(std::uint8_t kind, std::uint16_t item) override {
+        return session_.TxClearCacheRequest(kind, item);
+    }
+    StatusWord TxSetKeyMappingRequest(std::uint8_t kind, std::uint16_t key,
+                                      std::uint16_t target) override {
+        return session_.TxSetKeyMappingRequest(kind, key, target);
+    }
+    StatusWord TxSetVMAttributesRequest(const QvNetVMAttributes& attributes) override {
+        return session_.TxSetVMAttributesRequest(attributes);
+    }
+    StatusWord TxDefineSourceChannelRequest(std::uint16_t vm, std::uint16_t channel,
+                                            std::span<const std::uint16_t> values,
+                                            std::string_view name) override {
+        return session_.TxDefineSourceChannelRequest(vm, channel, values, name);
+    }
+    StatusWord TxDefineDestinationChannelRequest(std::uint16_t vm, std::uint16_t channel,
+                                                 std::span<const std::uint16_t> values,
+                                                 std::string_view name) override {
+        return session_.TxDefineDestinationChannelRequest(vm, channel, values, name);
+    }
+    StatusWord TxDefineLocalPresetRequest(std::uint16_t vm, std::uint16_t preset,
+                                          std::span<const QvNetPresetPair> pairs,
+                                          std::string_view name) override {
+        return session_.TxDefineLocalPresetRequest(vm, preset, pairs, name);
+    }
+    StatusWord TxSetNamespaceRequest(std::uint8_t selector, std::uint16_t index,
+                                     std::uint16_t subindex, std::string_view text) override {
+        return session_.TxSetNamespaceRequest(selector, index, subindex, text);
+    }
+    StatusWord TxClearVMTablesRequest() override { return session_.TxClearVMTablesRequest(); }
+    StatusWord TxClearLocalPresetsRequest() override {
+        return session_.TxClearLocalPresetsRequest();
+    }
+    StatusWord TxClearNamespaceRequest() override { return session_.TxClearNamespaceRequest(); }
+    StatusWord TxConfigureSerialPortRequest(const QvNetSerialPortSettings& settings) override {
+        return session_.TxConfigureSerialPortRequest(settings);
+    }
+    StatusWord TxSetMatrixDimensionsRequest(std::uint16_t a, std::uint16_t b,
+                                            std::uint16_t c) override {
+        return session_.TxSetMatrixDimensionsRequest(a, b, c);
+    }
+    StatusWord TxSetMatrixFlagsRequest(std::uint8_t matrix, std::uint32_t flags) override {
+        return session_.TxSetMatrixFlagsRequest(matrix, flags);
+    }
+    StatusWord TxSetVMPartitionRequest(const QvNetPartitionSegment& segment) override {
+        return session_.TxSetVMPartitionRequest(segment);
+    }
+    StatusWord TxSetDynamicDiscoveryRequest(std::uint8_t a, std::uint8_t b, std::uint16_t item,
+                                            std::string_view text) override {
+        return session_.TxSetDynamicDiscoveryRequest(a, b, item, text);
+    }
+    StatusWord TxSetFragmentationReportingRequest(bool on) override {
+        return session_.TxSetFragmentationReportingRequest(on);
+    }
+    StatusWord TxClearLinkTableRequest() override { return session_.TxClearLinkTableRequest(); }
+    StatusWord TxSetReplicationLevelRequest(const QvNetReplication& replication) override {
+        return session_.TxSetReplicationLevelRequest(replication);
+    }
+    StatusWord TxSetFrontLinkTableRequest(std::span<const std::uint16_t> values) override {
+        return session_.TxSetFrontLinkTableRequest(values);
+    }
+    StatusWord TxSetBackLinkTableRequest(std::span<const std::uint16_t> values) override {
+        return session_.TxSetBackLinkTableRequest(values);
+    }
+
 private:
     QvNetRavelleSession session_;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/StatusWord.h"
@@ -90,6 +91,84 @@ public:
     [[nodiscard]] virtual StatusWord TxGetElementBindingRequest(
         std::uint16_t selector, std::uint16_t element, std::vector<std::uint8_t>& record,
         std::span<const std::uint8_t> requestRecord) = 0;
+
+    // Core writes.
+    [[nodiscard]] virtual StatusWord TxSetNameRequest(std::string_view name) = 0;
+    [[nodiscard]] virtual StatusWord TxSetPasswordRequest(
+        std::uint8_t selector, std::uint8_t kind, std::span<const std::uint8_t> password) = 0;
+    [[nodiscard]] virtual StatusWord TxSetDateTimeRequest(const QvNetTime& time) = 0;
+    [[nodiscard]] virtual StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids) = 0;
+
+    // Product-family writes to any device.
+    [[nodiscard]] virtual StatusWord TxSetBindingsRequest(std::span<const std::uint32_t> ids,
+                                                          std::uint16_t element) = 0;
+    [[nodiscard]] virtual StatusWord TxSetMonitorDestination1Request(
+        const QvNetMonitorDestination& destination, std::uint16_t element) = 0;
+    [[nodiscard]] virtual StatusWord TxSetMonitorDestination0Request(
+        const QvNetMonitorDestination& destination, std::uint16_t element) = 0;
+    [[nodiscard]] virtual StatusWord TxSetVMBindingRequest(std::uint16_t vm, std::uint8_t value,
+                                                           std::uint16_t element) = 0;
+    [[nodiscard]] virtual StatusWord TxSetNoopBindingRequest(std::uint16_t element) = 0;
+    [[nodiscard]] virtual StatusWord TxSetVIBinding1Request(std::uint16_t element,
+                                                            std::uint16_t first,
+                                                            std::uint16_t second,
+                                                            std::uint8_t value) = 0;
+    [[nodiscard]] virtual StatusWord TxSetVIBinding0Request(std::uint16_t element,
+                                                            std::uint16_t first,
+                                                            std::uint16_t second,
+                                                            std::uint8_t value) = 0;
+    [[nodiscard]] virtual StatusWord TxSetLocalPresetBindingRequest(std::uint16_t element,
+                                                                    std::uint16_t first,
+                                                                    std::uint16_t second) = 0;
+    [[nodiscard]] virtual StatusWord TxSetGlobalPresetBindingRequest(std::uint16_t element,
+                                                                     std::uint16_t preset) = 0;
+    [[nodiscard]] virtual StatusWord TxSetMonitorDisplayStringRequest(
+        std::string_view text, std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint16_t d,
+        std::uint16_t e) = 0;
+    [[nodiscard]] virtual StatusWord TxClearCacheRequest(std::uint8_t kind, std::uint16_t item) = 0;
+    [[nodiscard]] virtual StatusWord TxSetKeyMappingRequest(std::uint8_t kind, std::uint16_t key,
+                                                            std::uint16_t target) = 0;
+
+    // Product-family writes to matrix enclosures.
+    [[nodiscard]] virtual StatusWord TxSetVMAttributesRequest(
+        const QvNetVMAttributes& attributes) = 0;
+    [[nodiscard]] virtual StatusWord TxDefineSourceChannelRequest(
+        std::uint16_t vm, std::uint16_t channel, std::span<const std::uint16_t> values,
+        std::string_view name) = 0;
+    [[nodiscard]] virtual StatusWord TxDefineDestinationChannelRequest(
+        std::uint16_t vm, std::uint16_t channel, std::span<const std::uint16_t> values,
+        std::string_view name) = 0;
+    [[nodiscard]] virtual StatusWord TxDefineLocalPresetRequest(
+        std::uint16_t vm, std::uint16_t preset, std::span<const QvNetPresetPair> pairs,
+        std::string_view name) = 0;
+    [[nodiscard]] virtual StatusWord TxSetNamespaceRequest(std::uint8_t selector,
+                                                           std::uint16_t index,
+                                                           std::uint16_t subindex,
+                                                           std::string_view text) = 0;
+    [[nodiscard]] virtual StatusWord TxClearVMTablesRequest() = 0;
+    [[nodiscard]] virtual StatusWord TxClearLocalPresetsRequest() = 0;
+    [[nodiscard]] virtual StatusWord TxClearNamespaceRequest() = 0;
+    [[nodiscard]] virtual StatusWord TxConfigureSerialPortRequest(
+        const QvNetSerialPortSettings& settings) = 0;
+    [[nodiscard]] virtual StatusWord TxSetMatrixDimensionsRequest(std::uint16_t a, std::uint16_t b,
+                                                                  std::uint16_t c) = 0;
+    [[nodiscard]] virtual StatusWord TxSetMatrixFlagsRequest(std::uint8_t matrix,
+                                                             std::uint32_t flags) = 0;
+    [[nodiscard]] virtual StatusWord TxSetVMPartitionRequest(
+        const QvNetPartitionSegment& segment) = 0;
+    [[nodiscard]] virtual StatusWord TxSetDynamicDiscoveryRequest(std::uint8_t a, std::uint8_t b,
+                                                                  std::uint16_t item,
+                                                                  std::string_view text) = 0;
+    [[nodiscard]] virtual StatusWord TxSetFragmentationReportingRequest(bool on) = 0;
+
+    // The link tables of a multi-path frame.
+    [[nodiscard]] virtual StatusWord TxClearLinkTableRequest() = 0;
+    [[nodiscard]] virtual StatusWord TxSetReplicationLevelRequest(
+        const QvNetReplication& replication) = 0;
+    [[nodiscard]] virtual StatusWord TxSetFrontLinkTableRequest(
+        std::span<const std::uint16_t> values) = 0;
+    [[nodiscard]] virtual StatusWord TxSetBackLinkTableRequest(
+        std::span<const std::uint16_t> values) = 0;
 };
 
 // The link the sessions run over, and the mediator's settings behind it.

@@ -7,7 +7,7 @@
 #include "devices/requests/DeviceNamespace.h"
 #include "devices/requests/QvNetQuery.h"
 #include "devices/requests/QvNetQueryTexts.h"
-#include "devices/requests/QvNetRequestWarning.h"
+#include "devices/requests/RequestReporting.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
@@ -21,47 +21,11 @@ namespace qv {
 namespace {
 
 namespace T = QvNetQueryTexts;
+using namespace requests;  // NOLINT(google-build-using-namespace)
 
 constexpr StatusWord kStatusFamilyBadPacket = 0x01020005u;
 constexpr StatusWord kStatusFamilyRequestFailed = 0x01020002u;
 constexpr StatusWord kStatusCoreUnsupported = 0x00020005u;
-
-enum class Severity { Error, Warning };
-
-std::string StatusText(StatusWord status) { return ": " + StatusWordToString(status); }
-
-// The operation's words, the address, ": " and the status text.
-std::string FailureText(std::string_view words, std::uint32_t address, StatusWord status) {
-    return std::string(words) + HexIdString(address) + StatusText(status);
-}
-
-void Report(ExceptionAccumulator& errors, Severity severity, const std::string& text) {
-    if (severity == Severity::Warning) {
-        errors.Add(QvNetRequestWarning(text));
-    } else {
-        errors.Add(QvError(text.c_str(), ErrorRating_Error));
-    }
-}
-
-bool Check(ExceptionAccumulator& errors, StatusWord status, Severity severity,
-           std::string_view words, std::uint32_t address) {
-    if (status == kStatusSuccess) return true;
-    Report(errors, severity, FailureText(words, address, status));
-    return false;
-}
-
-bool CheckNetwork(ExceptionAccumulator& errors, StatusWord status,
-                  const std::string& appended = {}) {
-    if (status == kStatusSuccess) return true;
-    QvNetworkError error(status);
-    error.AppendText(appended);
-    errors.Add(std::move(error));
-    return false;
-}
-
-std::string Number(std::uint32_t n) { return std::to_string(n); }
-
-std::uint16_t Less1(std::uint16_t n) { return static_cast<std::uint16_t>(n - 1); }
 
 std::uint16_t Word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
