@@ -106,6 +106,10 @@ void AddCoreHandlers(SimNetwork& network) {
     });
     core(8, [](SimRequest& rq) {
         ++rq.node.reboots;
+        if (rq.node.rebootSilence.count() > 0) {
+            rq.node.silentUntil = std::chrono::steady_clock::now() + rq.node.rebootSilence;
+            return std::vector<SimPacket>{};
+        }
         return rq.Ack();
     });
     core(10, [](SimRequest& rq) {
