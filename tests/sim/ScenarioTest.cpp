@@ -21,7 +21,7 @@ TEST(SimScenario, TheShippedScenariosLoad) {
 
 TEST(SimScenario, BuildsDevicesWithTheirStores) {
     const sim::SimScenario s = Scenario("studio.sim");
-    EXPECT_EQ(s.broadcastAnswer, sim::SimBroadcastAnswer::ToPc);
+    EXPECT_EQ(s.broadcastAnswer, sim::SimBroadcastAnswer::ToGroup);
     EXPECT_EQ(s.login, sim::SimLoginMode::PlainText);
     EXPECT_EQ(s.user, "operator");
     EXPECT_EQ(s.password, "s3cret!");
@@ -48,6 +48,7 @@ TEST(SimScenario, BuildsDevicesWithTheirStores) {
     EXPECT_FALSE(rack.refusesMatrixRequests);
 
     const sim::SimScenario flaky = Scenario("flaky.sim");
+    EXPECT_EQ(flaky.broadcastAnswer, sim::SimBroadcastAnswer::ToPc);
     ASSERT_EQ(flaky.faults.size(), 3u);
     EXPECT_EQ(flaky.faults[0].kind, sim::SimFault::Kind::ErrorStatus);
     EXPECT_EQ(flaky.faults[0].nth, 2u);

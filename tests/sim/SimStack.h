@@ -28,6 +28,8 @@ const char* Name(Transport transport);
 // Answers that come are taken at once; waits for silence are short.
 inline constexpr std::chrono::milliseconds kSimAnswerWait{3000};
 inline constexpr std::chrono::milliseconds kSimSilenceWait{150};
+// The query layer's wait in tests whose devices fall silent on purpose.
+inline constexpr std::chrono::milliseconds kSimFaultWait{500};
 // A query "second" of the broadcast window: the layer listens seven of them.
 inline constexpr std::chrono::milliseconds kSimQuerySecond{60};
 

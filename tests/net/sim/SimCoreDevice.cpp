@@ -119,6 +119,7 @@ void AddCoreHandlers(SimNetwork& network) {
     core(14, [](SimRequest& rq) {
         const Bytes& p = rq.packet.payload;
         rq.node.setName.assign(p.begin(), std::find(p.begin(), p.end(), 0));
+        rq.node.name = rq.node.setName;  // the device answers by its new name
         return rq.Ack();
     });
     core(15, [](SimRequest& rq) { return PublishedPieces(rq.node, rq.packet); });

@@ -162,6 +162,7 @@ void ParseVM(Line& line, SimNode& node) {
     std::uint16_t inputs = 8;
     std::uint16_t outputs = 8;
     std::uint16_t flags = 0;
+    node.store.vmTags[vm] = 0;  // a VM in service
     while (line.More()) {
         const std::string key = line.Keyword();
         if (key == "name") {
@@ -281,7 +282,7 @@ SimScenario ParseScenario(const std::string& text) {
             ParseDevice(line, s, rebootSilence);
         } else if (keyword == "board") {
             static const std::map<std::string, std::uint8_t> kBoards = {
-                {"io", 0}, {"center", 1}, {"cpu", 2}};
+                {"io", 0}, {"cpu", 1}, {"center", 2}};
             SimNode& node = last();
             const auto kind = kBoards.find(line.Keyword());
             if (kind == kBoards.end()) line.Fail("board is io, center or cpu");

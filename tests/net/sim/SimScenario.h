@@ -13,7 +13,8 @@
 //          [reboot-silence MS] [silent]
 //   board io|center|cpu SLOT VALUE...            of the last device
 //   vm NUMBER [name TEXT] [inputs N] [outputs N] [flags N] [tag N]
-//                                                hosted by the last device
+//                        hosted by the last device; tag: its heartbeat state
+//                        (0, in service, when not given)
 //   namespace SELECTOR INDEX SUBINDEX TEXT       of the last device
 //   serial-port PORT BYTE...                     the 10 bytes after the port
 //   fault KIND [domain N] [code N] [node ADDRESS] [group|unicast] [nth N]
