@@ -77,13 +77,13 @@ struct SimFault {
     Kind kind = Kind::Drop;
     std::optional<std::uint8_t> domain = std::nullopt;
     std::optional<std::uint8_t> code = std::nullopt;
-    std::optional<std::uint32_t> destination = std::nullopt;
-    std::optional<bool> group = std::nullopt;
     unsigned nth = 0;
     std::chrono::milliseconds delay{0};
     std::uint8_t statusClass = 2;
     std::uint16_t statusNumber = 2;
     std::size_t keep = 0;
+    std::optional<std::uint32_t> destination = std::nullopt;
+    std::optional<bool> group = std::nullopt;
 };
 
 // The longest payload an answer carries.
