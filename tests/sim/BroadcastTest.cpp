@@ -28,22 +28,38 @@ public:
         return answers_;
     }
 
-    void HandleUnknownEnclosure(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "UnknownEnclosure", i); }
+    void HandleUnknownEnclosure(std::uint32_t a, const QvNetDeviceInfo& i) override {
+        Add(a, "UnknownEnclosure", i);
+    }
     void HandleTorvane(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "Torvane", i); }
     void HandleFourWTR(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "FourWTR", i); }
     void HandleQuillet(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "Quillet", i); }
     void HandleHalvex(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "Halvex", i); }
     void Handle8W3000(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "8W3000", i); }
     void HandleSaberin(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "Saberin", i); }
-    void HandleTorvaneQJ(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "TorvaneQJ", i); }
+    void HandleTorvaneQJ(std::uint32_t a, const QvNetDeviceInfo& i) override {
+        Add(a, "TorvaneQJ", i);
+    }
     void HandleRTV(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "RTV", i); }
-    void HandleUnknownController(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "UnknownController", i); }
-    void HandleFrontPanel(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "FrontPanel", i); }
-    void HandleKeyedFrontPanel(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "KeyedFrontPanel", i); }
+    void HandleUnknownController(std::uint32_t a, const QvNetDeviceInfo& i) override {
+        Add(a, "UnknownController", i);
+    }
+    void HandleFrontPanel(std::uint32_t a, const QvNetDeviceInfo& i) override {
+        Add(a, "FrontPanel", i);
+    }
+    void HandleKeyedFrontPanel(std::uint32_t a, const QvNetDeviceInfo& i) override {
+        Add(a, "KeyedFrontPanel", i);
+    }
     void HandleQRD(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "QRD", i); }
-    void HandleStatusPanel(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "StatusPanel", i); }
-    void HandleStatusDisplayUnit(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "StatusDisplayUnit", i); }
-    void HandlePowerSupply(std::uint32_t a, const QvNetDeviceInfo& i) override { Add(a, "PowerSupply", i); }
+    void HandleStatusPanel(std::uint32_t a, const QvNetDeviceInfo& i) override {
+        Add(a, "StatusPanel", i);
+    }
+    void HandleStatusDisplayUnit(std::uint32_t a, const QvNetDeviceInfo& i) override {
+        Add(a, "StatusDisplayUnit", i);
+    }
+    void HandlePowerSupply(std::uint32_t a, const QvNetDeviceInfo& i) override {
+        Add(a, "PowerSupply", i);
+    }
     void HandleUnexpectedAnswer(const QvNetQueryError&) override { Add(0, "Unexpected", {}); }
 
 private:
@@ -57,24 +73,42 @@ private:
 
 // The handler each kind's answer must reach.
 const std::map<std::string, std::string> kHandlerOfKind = {
-    {"torvane-256", "Torvane"},       {"torvane-128", "Torvane"},
-    {"fourwtr", "FourWTR"},           {"quillet", "Quillet"},
-    {"quillet-2", "Quillet"},         {"halvex-neuron-8x4", "Halvex"},
-    {"halvex-neuron-8x8", "Halvex"},  {"halvex-neuron-12x8", "Halvex"},
-    {"halvex-sd-8x4", "Halvex"},      {"halvex-sd-8x8", "Halvex"},
-    {"halvex-sd-12x8", "Halvex"},     {"halvex-sd-12x4", "Halvex"},
-    {"eightwmb", "8W3000"},           {"saberin-2ru", "Saberin"},
-    {"saberin-3ru", "Saberin"},       {"sixteenw", "TorvaneQJ"},
-    {"torvane-rtv-16", "RTV"},        {"torvane-rtv-32", "RTV"},
-    {"brevant-rtv-8", "RTV"},         {"brevant-rtv-64", "RTV"},
-    {"front-panel", "FrontPanel"},    {"lm-10", "FrontPanel"},
-    {"lm-20", "FrontPanel"},          {"lm-20a", "FrontPanel"},
-    {"rtv-controller", "FrontPanel"}, {"jw-8x4", "KeyedFrontPanel"},
-    {"jw-12x8", "KeyedFrontPanel"},   {"lm-32", "KeyedFrontPanel"},
-    {"jw-8x8", "KeyedFrontPanel"},    {"lm-15-40", "KeyedFrontPanel"},
-    {"lm-15-32", "KeyedFrontPanel"},  {"lm-15-16", "KeyedFrontPanel"},
-    {"qrd-3", "QRD"},                 {"qrd-12", "QRD"},
-    {"status-panel", "StatusPanel"},  {"sdu", "StatusDisplayUnit"},
+    {"torvane-256", "Torvane"},
+    {"torvane-128", "Torvane"},
+    {"fourwtr", "FourWTR"},
+    {"quillet", "Quillet"},
+    {"quillet-2", "Quillet"},
+    {"halvex-neuron-8x4", "Halvex"},
+    {"halvex-neuron-8x8", "Halvex"},
+    {"halvex-neuron-12x8", "Halvex"},
+    {"halvex-sd-8x4", "Halvex"},
+    {"halvex-sd-8x8", "Halvex"},
+    {"halvex-sd-12x8", "Halvex"},
+    {"halvex-sd-12x4", "Halvex"},
+    {"eightwmb", "8W3000"},
+    {"saberin-2ru", "Saberin"},
+    {"saberin-3ru", "Saberin"},
+    {"sixteenw", "TorvaneQJ"},
+    {"torvane-rtv-16", "RTV"},
+    {"torvane-rtv-32", "RTV"},
+    {"brevant-rtv-8", "RTV"},
+    {"brevant-rtv-64", "RTV"},
+    {"front-panel", "FrontPanel"},
+    {"lm-10", "FrontPanel"},
+    {"lm-20", "FrontPanel"},
+    {"lm-20a", "FrontPanel"},
+    {"rtv-controller", "FrontPanel"},
+    {"jw-8x4", "KeyedFrontPanel"},
+    {"jw-12x8", "KeyedFrontPanel"},
+    {"lm-32", "KeyedFrontPanel"},
+    {"jw-8x8", "KeyedFrontPanel"},
+    {"lm-15-40", "KeyedFrontPanel"},
+    {"lm-15-32", "KeyedFrontPanel"},
+    {"lm-15-16", "KeyedFrontPanel"},
+    {"qrd-3", "QRD"},
+    {"qrd-12", "QRD"},
+    {"status-panel", "StatusPanel"},
+    {"sdu", "StatusDisplayUnit"},
     {"power-supply", "PowerSupply"},
 };
 
@@ -137,32 +171,24 @@ TEST(SimBroadcast, SilenceAfterTheBroadcastAndRepeatedAnswers) {
     SimStack stack(Scenario("studio.sim"));
     ASSERT_TRUE(stack.Connect(Transport::Udp));
     ExceptionAccumulator errors;
-    {
-        // Silence: the query still succeeds, with no answer.
-        sim::SimFault silence;
-        silence.kind = sim::SimFault::Kind::Drop;
-        silence.domain = 0;
-        silence.group = true;
-        stack.network.Inject(silence);
-        RecordingHandler handler;
-        QvNetQuery query;
-        EXPECT_TRUE(query.BroadcastQuery(errors, handler));
-        EXPECT_TRUE(handler.Answers().empty());
+    // The answers to one broadcast while the devices commit the fault.
+    const auto answersWith = [&](sim::SimFault::Kind kind) {
+        sim::SimFault fault;
+        fault.kind = kind;
+        fault.domain = 0;
+        fault.group = true;
         stack.network.ClearFaults();
-    }
-    {
-        // Each device answers twice: the layer hands on what came, so the
-        // discovery walk has to collapse them.
-        sim::SimFault twice;
-        twice.kind = sim::SimFault::Kind::Duplicate;
-        twice.domain = 0;
-        twice.group = true;
-        stack.network.Inject(twice);
+        stack.network.Inject(fault);
         RecordingHandler handler;
         QvNetQuery query;
         EXPECT_TRUE(query.BroadcastQuery(errors, handler));
-        EXPECT_EQ(handler.Answers().size(), 2 * stack.scenario.nodes.size());
-    }
+        return handler.Answers().size();
+    };
+    // Silence: the query still succeeds, with no answer.
+    EXPECT_EQ(answersWith(sim::SimFault::Kind::Drop), 0u);
+    // Each device answers twice: the layer hands on what came, so the
+    // discovery walk has to collapse them.
+    EXPECT_EQ(answersWith(sim::SimFault::Kind::Duplicate), 2 * stack.scenario.nodes.size());
     EXPECT_TRUE(errors.Errors().empty()) << Texts(errors);
 }
 

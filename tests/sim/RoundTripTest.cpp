@@ -9,8 +9,8 @@
 #include "devices/requests/DeviceNamespace.h"
 #include "devices/requests/QvNetQuery.h"
 #include "net/QvNetSession.h"
-#include "net/sim/SimProfiles.h"
 #include "net/SessionStatus.h"
+#include "net/sim/SimProfiles.h"
 #include "sim/SimStack.h"
 
 namespace qv::test {
@@ -62,8 +62,7 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              const std::uint16_t in[] = {0x0101, 0x0102, 0x0103};
              const std::uint16_t out[] = {0x0201};
              ASSERT_EQ(rack.TxDefineSourceChannelRequest(5, 0, in, "MIC A"), kStatusSuccess);
-             ASSERT_EQ(rack.TxDefineDestinationChannelRequest(5, 3, out, "SPK D"),
-                       kStatusSuccess);
+             ASSERT_EQ(rack.TxDefineDestinationChannelRequest(5, 3, out, "SPK D"), kStatusSuccess);
              std::vector<std::uint16_t> read;
              ASSERT_TRUE(query.GetChannelDefinition(errors, kRack, false, 5, 1, 3, read))
                  << Texts(errors);
@@ -194,8 +193,8 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              }
              std::uint32_t number = 0;
              std::string name, abbreviation;
-             ASSERT_TRUE(query.GetConstituentVMDetails(errors, kRack, 40, number, name,
-                                                       abbreviation));
+             ASSERT_TRUE(
+                 query.GetConstituentVMDetails(errors, kRack, 40, number, name, abbreviation));
              EXPECT_EQ(number, 17u);
              EXPECT_EQ(name, "STAGE");
              EXPECT_EQ(abbreviation, "STG");
@@ -205,19 +204,20 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              EXPECT_TRUE(relationships.empty());
              ASSERT_EQ(rack.TxSetNamespaceRequest(DeviceNamespaceTable_PseudoBindings, 0, 0, "2"),
                        kStatusSuccess);
-             ASSERT_EQ(rack.TxSetNamespaceRequest(DeviceNamespaceTable_PseudoBindings, 1, 0,
-                                                  "DESK>RACK"),
-                       kStatusSuccess);
-             ASSERT_EQ(rack.TxSetNamespaceRequest(DeviceNamespaceTable_PseudoBindings, 2, 0,
-                                                  "WALL>RACK"),
-                       kStatusSuccess);
+             ASSERT_EQ(
+                 rack.TxSetNamespaceRequest(DeviceNamespaceTable_PseudoBindings, 1, 0, "DESK>RACK"),
+                 kStatusSuccess);
+             ASSERT_EQ(
+                 rack.TxSetNamespaceRequest(DeviceNamespaceTable_PseudoBindings, 2, 0, "WALL>RACK"),
+                 kStatusSuccess);
              ASSERT_TRUE(query.GetBindingRelationships(errors, kRack, relationships));
              EXPECT_EQ(relationships, (std::vector<std::string>{"DESK>RACK", "WALL>RACK"}));
          }},
         {"date and time, device name",
          [&](QvNetQuery& query) {
              QvNetSession core(kRack, false, &stack.manager);
-             ASSERT_EQ(core.TxSetDateTimeRequest(QvNetTime{2027, 3, 4, 2, 5, 6, 7}), kStatusSuccess);
+             ASSERT_EQ(core.TxSetDateTimeRequest(QvNetTime{2027, 3, 4, 2, 5, 6, 7}),
+                       kStatusSuccess);
              QvNetTime time;
              ASSERT_TRUE(query.GetDateTime(errors, kRack, time)) << Texts(errors);
              EXPECT_EQ(time.year, 2027);

@@ -27,12 +27,18 @@ SessionTiming Timing(std::chrono::milliseconds response) {
 
 const char* Name(Transport transport) {
     switch (transport) {
-        case Transport::Udp: return "UDP";
-        case Transport::TcpNoLogin: return "TCP without login";
-        case Transport::TcpPlainText: return "TCP with plain-text login";
-        case Transport::SerialNew: return "serial, new framing";
-        case Transport::SerialOld: return "serial, old framing";
-        case Transport::InProcess: return "in process (Ethernet frame)";
+        case Transport::Udp:
+            return "UDP";
+        case Transport::TcpNoLogin:
+            return "TCP without login";
+        case Transport::TcpPlainText:
+            return "TCP with plain-text login";
+        case Transport::SerialNew:
+            return "serial, new framing";
+        case Transport::SerialOld:
+            return "serial, old framing";
+        case Transport::InProcess:
+            return "in process (Ethernet frame)";
     }
     return "?";
 }

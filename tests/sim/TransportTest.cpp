@@ -61,12 +61,30 @@ TEST_P(SimTransportTest, TheStudioAnswersAlike) {
     const auto log = stack.network.Log(before);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].RequestBytes(),
-              (sim::Bytes{0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x00, 0x00, 0x10, 0x01, 1, 32, 0,
+              (sim::Bytes{0x40,
+                          0x00,
+                          0xFF,
+                          0xDF,
+                          0xFA,
+                          0x00,
+                          0x00,
+                          0x10,
+                          0x01,
+                          1,
+                          32,
+                          0,
                           static_cast<std::uint8_t>(log[0].request.transactionId >> 24),
                           static_cast<std::uint8_t>(log[0].request.transactionId >> 16),
                           static_cast<std::uint8_t>(log[0].request.transactionId >> 8),
-                          static_cast<std::uint8_t>(log[0].request.transactionId), 32, 1, 1, 4,
-                          0xA5, 0xA5, 0xA5, 0xA5}));
+                          static_cast<std::uint8_t>(log[0].request.transactionId),
+                          32,
+                          1,
+                          1,
+                          4,
+                          0xA5,
+                          0xA5,
+                          0xA5,
+                          0xA5}));
     EXPECT_EQ(log[1].request.requestCode, 33);
     EXPECT_EQ(log[1].request.payload, (sim::Bytes{1, 4}));
     ASSERT_EQ(log[1].replies.size(), 1u);
@@ -86,12 +104,18 @@ INSTANTIATE_TEST_SUITE_P(Links, SimTransportTest,
                                            Transport::SerialOld, Transport::InProcess),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case Transport::Udp: return "Udp";
-                                 case Transport::TcpNoLogin: return "TcpNoLogin";
-                                 case Transport::TcpPlainText: return "TcpPlainText";
-                                 case Transport::SerialNew: return "SerialNewFraming";
-                                 case Transport::SerialOld: return "SerialOldFraming";
-                                 case Transport::InProcess: return "InProcess";
+                                 case Transport::Udp:
+                                     return "Udp";
+                                 case Transport::TcpNoLogin:
+                                     return "TcpNoLogin";
+                                 case Transport::TcpPlainText:
+                                     return "TcpPlainText";
+                                 case Transport::SerialNew:
+                                     return "SerialNewFraming";
+                                 case Transport::SerialOld:
+                                     return "SerialOldFraming";
+                                 case Transport::InProcess:
+                                     return "InProcess";
                              }
                              return "?";
                          });

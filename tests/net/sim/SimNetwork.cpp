@@ -111,10 +111,11 @@ void SimNetwork::ClearLog() {
 std::string DescribeLogEntry(const SimLogEntry& e) {
     const SimPacket& r = e.request;
     char head[160];
-    std::snprintf(head, sizeof head, "#%zu %08X -> %08X domain %u code %u %s", e.index,
-                  static_cast<unsigned>(r.source), static_cast<unsigned>(r.destination),
-                  unsigned{r.domain}, unsigned{r.requestCode},
-                  r.IsGroupRequest() ? "group" : ("class " + std::to_string(r.deviceClass)).c_str());
+    std::snprintf(
+        head, sizeof head, "#%zu %08X -> %08X domain %u code %u %s", e.index,
+        static_cast<unsigned>(r.source), static_cast<unsigned>(r.destination), unsigned{r.domain},
+        unsigned{r.requestCode},
+        r.IsGroupRequest() ? "group" : ("class " + std::to_string(r.deviceClass)).c_str());
     std::string out = head;
     if (!r.payload.empty()) out += " [" + Hex(r.payload) + "]";
     if (e.replies.empty()) out += " -> silence";

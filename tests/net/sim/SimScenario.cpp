@@ -184,14 +184,10 @@ void ParseVM(Line& line, SimNode& node) {
 
 void ParseFault(Line& line, SimScenario& s) {
     static const std::map<std::string, SimFault::Kind> kKinds = {
-        {"drop", SimFault::Kind::Drop},
-        {"delay", SimFault::Kind::Delay},
-        {"error", SimFault::Kind::ErrorStatus},
-        {"wrong-tid", SimFault::Kind::WrongTransaction},
-        {"short", SimFault::Kind::Short},
-        {"oversized", SimFault::Kind::Oversized},
-        {"reboot", SimFault::Kind::Reboot},
-        {"duplicate", SimFault::Kind::Duplicate},
+        {"drop", SimFault::Kind::Drop},         {"delay", SimFault::Kind::Delay},
+        {"error", SimFault::Kind::ErrorStatus}, {"wrong-tid", SimFault::Kind::WrongTransaction},
+        {"short", SimFault::Kind::Short},       {"oversized", SimFault::Kind::Oversized},
+        {"reboot", SimFault::Kind::Reboot},     {"duplicate", SimFault::Kind::Duplicate},
     };
     const std::string kind = line.Keyword();
     const auto found = kKinds.find(kind);
