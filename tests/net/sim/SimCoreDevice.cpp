@@ -106,6 +106,10 @@ void AddCoreHandlers(SimNetwork& network) {
     });
     core(8, [](SimRequest& rq) {
         ++rq.node.reboots;
+        if (rq.node.rebootSilence.count() > 0) {
+            rq.node.silentUntil = std::chrono::steady_clock::now() + rq.node.rebootSilence;
+            return std::vector<SimPacket>{};
+        }
         return rq.Ack();
     });
     core(10, [](SimRequest& rq) {
@@ -115,6 +119,7 @@ void AddCoreHandlers(SimNetwork& network) {
     core(14, [](SimRequest& rq) {
         const Bytes& p = rq.packet.payload;
         rq.node.setName.assign(p.begin(), std::find(p.begin(), p.end(), 0));
+        rq.node.name = rq.node.setName;  // the device answers by its new name
         return rq.Ack();
     });
     core(15, [](SimRequest& rq) { return PublishedPieces(rq.node, rq.packet); });

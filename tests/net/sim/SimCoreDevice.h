@@ -4,6 +4,7 @@
 // store of the product-family requests.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,19 @@ struct SimNode {
     Bytes diagnostic;       // the block a diagnostic request gets
     std::uint32_t leaseId = 0x00C0FFEE;
     bool silent = false;  // answers nothing
+    // The profile a scenario built the node from (empty otherwise).
+    std::string kind;
+    // Devices other than enclosures answer matrix requests (device class 1)
+    // as unknown requests; a device without virtual-matrix tables (the
+    // Neuron-based Halvex) answers their requests so.
+    bool refusesMatrixRequests = false;
+    bool refusesVMTables = false;
+    // How late each of its answers goes out.
+    std::chrono::milliseconds latency{0};
+    // With a time, a reboot request is not acknowledged: the node reboots and
+    // stays silent that long, then answers again. Without, it acknowledges.
+    std::chrono::milliseconds rebootSilence{0};
+    std::chrono::steady_clock::time_point silentUntil{};
 
     // What core requests left behind.
     std::vector<std::uint32_t> bindings;

@@ -12,11 +12,13 @@
 
 #include <chrono>
 #include <compare>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "net/sim/SimCoreDevice.h"
@@ -57,9 +59,9 @@ struct SimRequest {
 
 using SimHandler = std::function<std::vector<SimPacket>(SimRequest&)>;
 
-// A fault of the network: applies to the requests that match it (by domain
-// and code when given), to the nth of them (counting from 1) or to every one
-// (nth 0).
+// A fault of the network: applies to the requests that match it (by domain,
+// code, destination and group or unicast form when given), to the nth of them
+// (counting from 1) or to every one (nth 0).
 struct SimFault {
     enum class Kind {
         Drop,              // no reply at all
@@ -68,6 +70,9 @@ struct SimFault {
         WrongTransaction,  // replies carry another transaction id
         Short,             // answers keep only the first `keep` payload bytes
         Oversized,         // answers are padded to the longest an answer can be
+        Reboot,            // the destination (every node for a group request)
+                           // reboots: silent from this request on for the delay
+        Duplicate,         // every reply goes out twice
     };
     Kind kind = Kind::Drop;
     std::optional<std::uint8_t> domain = std::nullopt;
@@ -77,10 +82,33 @@ struct SimFault {
     std::uint8_t statusClass = 2;
     std::uint16_t statusNumber = 2;
     std::size_t keep = 0;
+    std::optional<std::uint32_t> destination = std::nullopt;
+    std::optional<bool> group = std::nullopt;
 };
 
 // The longest payload an answer carries.
 inline constexpr std::size_t kSimMaxAnswerPayload = kSimMaxPacket - 20;
+
+// Where the nodes address their answers to a broadcast query: to the group the
+// query went to, or to the PC that sent it. Either way the source is the
+// node's own address.
+enum class SimBroadcastAnswer { ToGroup, ToPc };
+
+// One request the network received, in arrival order: the request (its bytes
+// are Encode(request)), the replies that went back after the faults, and how
+// late they went.
+struct SimLogEntry {
+    std::size_t index = 0;
+    SimPacket request;
+    std::vector<SimPacket> replies;
+    std::chrono::milliseconds delay{0};
+
+    Bytes RequestBytes() const { return Encode(request); }
+};
+
+// One line of a log entry for people: index, addresses, domain, code, form,
+// payload bytes in hex and the replies' statuses.
+std::string DescribeLogEntry(const SimLogEntry& entry);
 
 class SimNetwork {
 public:
@@ -97,6 +125,14 @@ public:
     void Handle(SimRoute route, SimHandler handler);
     void Inject(SimFault fault);
     void ClearFaults();
+    void SetBroadcastAnswer(SimBroadcastAnswer answer);
+
+    // The request log, from the given index on.
+    std::vector<SimLogEntry> Log(std::size_t from = 0) const;
+    std::size_t LogSize() const;
+    // Waits until the log holds at least count entries (bounded by kSimWaitLimit).
+    bool WaitForLog(std::size_t count) const;
+    void ClearLog();
 
     // The replies to one received packet.
     std::vector<SimPacket> Respond(const SimPacket& request);
@@ -108,15 +144,19 @@ private:
         SimFault fault;
         unsigned seen = 0;
     };
-    std::vector<SimPacket> Dispatch(const SimPacket& request);
+    std::vector<SimPacket> Dispatch(const SimPacket& request, std::chrono::milliseconds& delay);
     std::vector<SimPacket> Run(SimNode& node, const SimPacket& request, std::uint16_t vm);
     std::vector<SimPacket> ApplyFaults(const SimPacket& request, std::vector<SimPacket> replies,
                                        std::chrono::milliseconds& delay);
+    void Reboot(std::uint32_t destination, std::chrono::milliseconds silence);
 
     mutable std::mutex mutex_;
+    mutable std::condition_variable logged_;
     std::vector<SimNode> nodes_;
     std::map<SimRoute, SimHandler> handlers_;
     std::vector<ArmedFault> faults_;
+    SimBroadcastAnswer broadcastAnswer_ = SimBroadcastAnswer::ToGroup;
+    std::vector<SimLogEntry> log_;
 };
 
 // The handlers of each protocol, registered by the network's constructor.

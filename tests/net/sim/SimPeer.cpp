@@ -108,7 +108,7 @@ void SimUdpPeer::Run() {
         if (n <= 0) continue;
         const auto packet = Decode(buffer, static_cast<std::size_t>(n));
         if (!packet) continue;
-        from.sin_port = htons(replyPort_);
+        if (replyPort_ != 0) from.sin_port = htons(replyPort_);  // else the sender's port
         for (const SimPacket& reply : Handle(*packet)) {
             const Bytes bytes = Encode(reply);
             ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&from),

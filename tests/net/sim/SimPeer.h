@@ -53,7 +53,8 @@ private:
 };
 
 // A device reached by UDP. Answers go to the sender's address and the reply
-// port (the program's receive port), as a device answers the program.
+// port (the program's receive port), as a device answers the program; with
+// no reply port set, to the port the request came from.
 class SimUdpPeer : public SimPeerBase {
 public:
     explicit SimUdpPeer(const std::string& bindAddress = "127.0.0.1", std::uint16_t port = 0);

@@ -1,0 +1,137 @@
+#include "sim/SimStack.h"
+
+#include "devices/requests/QvNetQuery.h"
+#include "net/NetTestSupport.h"
+#include "net/QvNullFrame.h"
+#include "net/UDPDriver.h"
+
+namespace qv::test {
+namespace {
+
+MediatorOptions Options(IPacketCaptureSystem& capture) {
+    MediatorOptions o;
+    o.idleInterval = std::chrono::hours(1);  // the link never idles out during a test
+    o.link.capture = &capture;
+    return o;
+}
+
+SessionTiming Timing(std::chrono::milliseconds response) {
+    SessionTiming t;
+    t.response = response * kSlowdown;
+    t.replyHold = std::chrono::milliseconds(1000) * kSlowdown;
+    t.querySecond = kSimQuerySecond * kSlowdown;
+    return t;
+}
+
+}  // namespace
+
+const char* Name(Transport transport) {
+    switch (transport) {
+        case Transport::Udp:
+            return "UDP";
+        case Transport::TcpNoLogin:
+            return "TCP without login";
+        case Transport::TcpPlainText:
+            return "TCP with plain-text login";
+        case Transport::SerialNew:
+            return "serial, new framing";
+        case Transport::SerialOld:
+            return "serial, old framing";
+        case Transport::InProcess:
+            return "in process (Ethernet frame)";
+    }
+    return "?";
+}
+
+sim::SimScenario Scenario(const std::string& file) {
+    return sim::LoadScenario(std::string(QV_TEST_DATA_DIR) + "/sim/" + file);
+}
+
+std::string Texts(const ExceptionAccumulator& errors) {
+    std::string all;
+    for (const auto& e : errors.Errors()) all += std::string(e->GetText()) + "\n";
+    return all;
+}
+
+SimStack::SimStack(const sim::SimScenario& s, std::chrono::milliseconds response)
+    : scenario(s),
+      mediator(Options(capture)),
+      manager(kPcNodeAddress, mediator),
+      link(mediator, manager, Timing(response)),
+      timing_(Timing(response)) {
+    scenario.Populate(network);
+    QvNetQuery::ResetForTests();
+    QvNetQuery::InstallLink(&link);
+}
+
+SimStack::~SimStack() {
+    QvNetQuery::ResetForTests();
+    mediator.CloseLink();
+    if (udp) udp->SetResponder(nullptr);
+}
+
+::testing::AssertionResult SimStack::Connect(Transport transport) {
+    CommunicationSettings settings;
+    AuthenticationSettings login(AuthenticationType_None, "", "");
+    switch (transport) {
+        case Transport::Udp:
+            udp = std::make_unique<sim::SimUdpPeer>("127.0.0.1", scenario.udpPort);
+            udp->SetResponder(network.AsResponder());
+            settings = CommunicationSettings(CommLinkType_UDP, udp->Port());
+            settings.SetIPAddress("127.0.0.1");
+            settings.SetLocalPort(scenario.udpReplyPort);
+            break;
+        case Transport::TcpNoLogin:
+        case Transport::TcpPlainText: {
+            const bool plain = transport == Transport::TcpPlainText;
+            tcp = std::make_unique<sim::SimTcpDevice>(
+                network,
+                sim::SimLogin{plain ? sim::SimLoginMode::PlainText : sim::SimLoginMode::None,
+                              scenario.user, scenario.password});
+            settings = CommunicationSettings(CommLinkType_TCP, tcp->Port());
+            settings.SetIPAddress("127.0.0.1");
+            if (plain) {
+                login = AuthenticationSettings(AuthenticationType_PlainText, scenario.user,
+                                               scenario.password);
+            }
+            break;
+        }
+        case Transport::SerialNew:
+        case Transport::SerialOld: {
+            const bool old = transport == Transport::SerialOld;
+            serial = std::make_unique<sim::SimSerialDevice>(
+                network, old ? sim::SimSerialFraming::Old : sim::SimSerialFraming::New);
+            settings = CommunicationSettings(CommLinkType_Serial, 1);
+            settings.SetDevicePath(serial->SlavePath());
+            settings.SetUseOldFraming(old);
+            break;
+        }
+        case Transport::InProcess:
+            settings = CommunicationSettings(CommLinkType_Ethernet, 0);
+            settings.SetNICName("sim0");
+            break;
+    }
+    ExceptionAccumulator errors;
+    if (!QvNetQuery::SetAuthenticationSettings(errors, login) ||
+        !QvNetQuery::SetCommunicationSettings(errors, settings)) {
+        return ::testing::AssertionFailure() << Name(transport) << ": " << Texts(errors);
+    }
+    if (udp && scenario.udpReplyPort == 0) {
+        // The device answers to the port the link receives on.
+        const auto* frame = dynamic_cast<const QvNullFrame*>(mediator.GetFrame());
+        const auto* driver =
+            frame != nullptr ? dynamic_cast<const UDPDriver*>(frame->GetDriver()) : nullptr;
+        if (driver == nullptr) return ::testing::AssertionFailure() << "no UDP driver";
+        udp->SetReplyPort(driver->GetLocalPort());
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QvNetRavelleSession SimStack::Session(std::uint32_t destination,
+                                      std::chrono::milliseconds timeout) {
+    SessionTiming t = timing_;
+    t.response = timeout * kSlowdown;
+    return QvNetRavelleSession(destination, false, &manager, t);
+}
+
+}  // namespace qv::test

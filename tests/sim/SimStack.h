@@ -1,0 +1,70 @@
+#pragma once
+// The program's link stack (mediator, socket manager, device link of the
+// request layers) over one transport to a simulated network built from a
+// scenario file. The stack installs its link for the query layer while it
+// lives; sessions of the product-family layer run over the same manager.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "devices/requests/DeviceLinkPlatform.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "net/PlatformCommMediator.h"
+#include "net/QvNetRavelleSession.h"
+#include "net/QvNetSocketManager.h"
+#include "net/sim/SimPeer.h"
+#include "net/sim/SimScenario.h"
+#include "net/sim/SimTransports.h"
+
+namespace qv::test {
+
+enum class Transport { Udp, TcpNoLogin, TcpPlainText, SerialNew, SerialOld, InProcess };
+const char* Name(Transport transport);
+
+// Answers that come are taken at once; waits for silence are short.
+inline constexpr std::chrono::milliseconds kSimAnswerWait{3000};
+inline constexpr std::chrono::milliseconds kSimSilenceWait{150};
+// The query layer's wait in tests whose devices fall silent on purpose.
+inline constexpr std::chrono::milliseconds kSimFaultWait{500};
+// A query "second" of the broadcast window: the layer listens seven of them.
+inline constexpr std::chrono::milliseconds kSimQuerySecond{60};
+
+// A scenario file of tests/data/sim.
+sim::SimScenario Scenario(const std::string& file);
+
+std::string Texts(const ExceptionAccumulator& errors);
+
+class SimStack {
+public:
+    explicit SimStack(const sim::SimScenario& scenario,
+                      std::chrono::milliseconds response = kSimAnswerWait);
+    ~SimStack();
+    SimStack(const SimStack&) = delete;
+    SimStack& operator=(const SimStack&) = delete;
+
+    // Brings the link up over the transport through the query layer's
+    // settings, with the scenario's login for TCP.
+    ::testing::AssertionResult Connect(Transport transport);
+    QvNetRavelleSession Session(std::uint32_t destination,
+                                std::chrono::milliseconds timeout = kSimAnswerWait);
+
+    sim::SimScenario scenario;
+    sim::SimNetwork network;
+    sim::SimCaptureSystem capture{network};
+    PlatformCommMediator mediator;
+    QvNetSocketManager manager;
+    DeviceLinkPlatform link;
+
+    std::unique_ptr<sim::SimUdpPeer> udp;
+    std::unique_ptr<sim::SimTcpDevice> tcp;
+    std::unique_ptr<sim::SimSerialDevice> serial;
+
+private:
+    SessionTiming timing_;
+};
+
+}  // namespace qv::test
