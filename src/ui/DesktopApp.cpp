@@ -6,11 +6,13 @@
 #include <iostream>
 
 #include "app/AppTexts.h"
+#include "app/OperationController.h"
 #include "app/Startup.h"
 #include "app/ZoCmdLineInfo.h"
 #include "foundation/ErrorResolution.h"
 #include "ui/AboutDialog.h"
 #include "ui/ErrorDialog.h"
+#include "ui/FrameOperations.h"
 #include "ui/GettingStartedDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
@@ -90,6 +92,9 @@ int RunDesktop(int argc, char** argv, const ZoCmdLineInfo& commandLine) {
     DesktopApp app(ports);
     ErrorResolutionRegistry::Instance().SetHelpViewer(&help);
     DesktopStartupHost host(app, window, help);
+    // The document sets itself on the controller once it exists.
+    OperationController operations(app);
+    FrameOperations frameOperations(operations, frame, window);
     window.onCommand = [&](int command) {
         if (const HelpCommand* helpCommand = FindHelpCommand(command)) {
             help.ShowTopic(ui_text::kHelpFile, helpCommand->topic);
