@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWhatsThis>
 
 #include "app/ZoApp.h"
 #include "ui/dialogs/logic/UiTexts.h"
@@ -46,6 +47,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     toolBar->addSeparator();
     AddTool(toolBar, id::kHelpContents, image_id::kHelpContents, ui_text::kHelpContents);
     addToolBar(Qt::TopToolBarArea, toolBar);
+
+    // Context help (Shift+F1): the next click shows the clicked control's
+    // "What's This" text.
+    auto* contextHelp = new QAction(this);
+    contextHelp->setObjectName(ControlName(id::kContextHelp));
+    contextHelp->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    connect(contextHelp, &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    addAction(contextHelp);
 
     statusBar_ = new MessageBar({QString::fromLatin1(ui_text::kCapsIndicator),
                                  QString::fromLatin1(ui_text::kNumIndicator),
@@ -110,6 +119,12 @@ bool MainWindow::DropUrls(const QList<QUrl>& urls) {
     if (files.empty()) return false;
     if (onFilesDropped) onFilesDropped(files);
     return true;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    if (progressDialog_ && progressDialog_->isVisible()) progressDialog_->raise();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

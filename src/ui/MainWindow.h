@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -24,6 +25,7 @@ inline constexpr int kNew = 57600;
 inline constexpr int kOpen = 57601;
 inline constexpr int kSave = 57603;
 inline constexpr int kHelpContents = 32790;
+inline constexpr int kContextHelp = 57669;
 inline constexpr int kTreeWidth = 550;
 }  // namespace main_window_id
 
@@ -50,6 +52,9 @@ public:
     // The two panes: the tree and the property pane.
     void SetLeftPane(QWidget* pane);
     void SetRightPane(QWidget* pane);
+    // The document's progress dialog (not owned): while it shows, activating
+    // the main window brings it to the top.
+    void SetProgressDialog(QWidget* dialog) { progressDialog_ = dialog; }
     // Files dropped on the window: the local ones go to onFilesDropped.
     // Answers whether there was one.
     bool DropUrls(const QList<QUrl>& urls);
@@ -57,6 +62,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -66,6 +72,7 @@ private:
     MessageBar* statusBar_ = nullptr;
     QSplitter* splitter_ = nullptr;
     bool shown_ = false;
+    QPointer<QWidget> progressDialog_;
 };
 
 // The main window as the core sees it: the status line, the operations'

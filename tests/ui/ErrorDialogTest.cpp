@@ -33,7 +33,7 @@ public:
     std::vector<std::string> shown;
 };
 
-class ErrorDialogTest : public ::testing::Test {
+class ErrorDialogTest : public test_support::QtTest {
 protected:
     void SetUp() override {
         EnsureApp();

@@ -1,5 +1,4 @@
 #include <QPushButton>
-#include <future>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,6 @@ namespace {
 
 using test_support::EnsureApp;
 using test_support::FakeDiscovery;
-using test_support::kWorkerWaitBound;
 using test_support::ProcessEventsUntil;
 
 // The document as the end of an operation sees it, with the desktop's
@@ -48,7 +46,7 @@ public:
     int rebuilds = 0;
 };
 
-class FrameOperationsTest : public ::testing::Test {
+class FrameOperationsTest : public test_support::QtTest {
 protected:
     void SetUp() override {
         EnsureApp();
@@ -62,12 +60,6 @@ protected:
         operations_ = std::make_unique<FrameOperations>(*controller_, frame_, window_);
         window_.show();
 
-        discovery_.steps = 4;
-        discovery_.beforeTick = [this](int step) {
-            if (step != 1) return;
-            reached_.set_value();
-            go_.get_future().wait_for(kWorkerWaitBound);
-        };
         auto worker = std::make_unique<WkDiscoverThread>(WorkerMessage::DiscoverStarted, discovery_,
                                                          lock_, errors_, false, &progressSink_);
         ZoThread* started = worker.get();
@@ -75,26 +67,22 @@ protected:
         document_.progress.AttachThread(started);
         ASSERT_EQ(controller_->Launch(std::move(worker), OperationId::Discover, operations_->Sink()),
                   OperationController::LaunchResult::Started);
-        ASSERT_EQ(reached_.get_future().wait_for(kWorkerWaitBound), std::future_status::ready);
+        ASSERT_TRUE(held_.WaitUntilHeld());
     }
     void TearDown() override {
-        if (!released_) go_.set_value();
+        held_.Release();
         document_.progress.DetachThread();
         document_.worker.reset();
         operations_.reset();
         controller_.reset();
         app_.reset();
     }
-    void Release() {
-        released_ = true;
-        go_.set_value();
-    }
+    void Release() { held_.Release(); }
     std::string Status() { return window_.StatusBar()->PaneText(0).toStdString(); }
     QPushButton* Pause() {
         return FindControl<QPushButton>(document_.progress, progress_dialog_id::kPause);
     }
 
-    bool qtReady_ = (EnsureApp(), true);  // before the first widget member
     test_support::TempDir dir_{"qvui"};
     test_support::TempStateDir state_;
     test_support::ScriptedPorts ports_;
@@ -105,12 +93,10 @@ protected:
     FakeDocument document_;
     std::unique_ptr<FrameOperations> operations_;
     QtProgressSink progressSink_{document_.progress};
-    FakeDiscovery discovery_;
+    test_support::HeldDiscovery held_{4, 1};
+    FakeDiscovery& discovery_ = held_.fake;
     CriticalSection lock_;
     ExceptionAccumulator errors_;
-    std::promise<void> reached_;
-    std::promise<void> go_;
-    bool released_ = false;
 };
 
 TEST_F(FrameOperationsTest, PauseResumeAndTheEndShowOnTheStatusLine) {

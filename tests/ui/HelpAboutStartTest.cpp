@@ -84,7 +84,7 @@ TEST(AboutDialogTest, ShowsTheBannerAndTheDatabaseVersion) {
 }
 
 // An application object with its default preferences in a test folder.
-class WithApp : public ::testing::Test {
+class WithApp : public test_support::QtTest {
 protected:
     void SetUp() override {
         EnsureApp();
@@ -176,7 +176,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++clicks; }
 };
 
-class SplashTest : public ::testing::Test {
+class SplashTest : public test_support::QtTest {
 protected:
     void SetUp() override {
         EnsureApp();

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppPreferences.h"
+#include "app/ZoApp.h"
 #include "foundation/ErrorResolution.h"
 #include "foundation/QvError.h"
+#include "test_support/ScriptedPorts.h"
+#include "test_support/TempDir.h"
+#include "test_support/TempStateDir.h"
+#include "ui/dialogs/logic/FrameCommands.h"
 #include "ui/dialogs/logic/GettingStartedModel.h"
 #include "ui/dialogs/logic/HelpTopics.h"
 #include "ui/dialogs/logic/UiTexts.h"
@@ -120,6 +126,23 @@ TEST(GettingStartedModelTest, DiscoveryFromTheMenuNeedsAnEmptyModel) {
     EXPECT_EQ(std::string(ui_text::kCannotDiscoverWhileOpen).rfind(
                   "Cannot perform a System Discovery while an\n", 0),
               0u);
+}
+
+TEST(FrameCommandsTest, DisplayAccumulatedWarningsTwiceReturnsToTheFirstValue) {
+    test_support::TempDir dir("qvui");
+    test_support::TempStateDir state;
+    test_support::ScriptedPorts ports;
+    ZoApp app(ports.Ports(), dir.Path() / "QvTessaly.conf");
+    app.AddPreferenceGroup(ZoApp::CreateAdvancedGroup(app.GetPreferenceFile()));
+    auto& registry = ErrorResolutionRegistry::Instance();
+    registry.ResetForTests();
+    const bool first = app.GetBoolPreference(Pref::kDisplayAllWarnings);
+    EXPECT_EQ(ToggleDisplayAccumulatedWarnings(app), !first);
+    EXPECT_EQ(registry.GetOptions().at(kDisplayAllWarningsOption), !first);
+    EXPECT_EQ(ToggleDisplayAccumulatedWarnings(app), first);
+    EXPECT_EQ(app.GetBoolPreference(Pref::kDisplayAllWarnings), first);
+    EXPECT_EQ(registry.GetOptions().at(kDisplayAllWarningsOption), first);
+    registry.ResetForTests();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QUrl>
+#include <QWhatsThis>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ using test_support::EnsureApp;
 using test_support::ProcessEventsUntil;
 namespace id = main_window_id;
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test_support::QtTest {
 protected:
     void SetUp() override {
         EnsureApp();
@@ -78,6 +79,13 @@ TEST_F(MainWindowTest, ToolbarCommandsDroppedFilesAndClosing) {
     EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/a.zcf", "/tmp/c.zcf"}));
 
     int asked = 0;
+    auto* contextHelp = window_.findChild<QAction*>(ControlName(id::kContextHelp));
+    ASSERT_NE(contextHelp, nullptr);
+    EXPECT_EQ(contextHelp->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    contextHelp->trigger();
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+
     window_.canClose = [&] { return ++asked > 1; };
     EXPECT_FALSE(window_.close());
     EXPECT_TRUE(window_.isVisible());

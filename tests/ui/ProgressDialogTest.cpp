@@ -1,7 +1,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <future>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,6 @@ namespace {
 
 using test_support::EnsureApp;
 using test_support::FakeDiscovery;
-using test_support::kWorkerWaitBound;
 using test_support::ProcessEventsUntil;
 namespace id = progress_dialog_id;
 
@@ -57,36 +55,27 @@ TEST(ProgressDialogTest, TheBarFollowsRangeTicksAndPercent) {
 
 // A discovery on a worker thread reporting into the dialog through the
 // queued sinks, driven by the dialog's buttons.
-class ProgressRunTest : public ::testing::Test {
+class ProgressRunTest : public test_support::QtTest {
 protected:
     void SetUp() override {
         EnsureApp();
-        discovery_.steps = 6;
-        discovery_.beforeTick = [this](int step) {
-            if (step != 2) return;
-            reached_.set_value();
-            go_.get_future().wait_for(kWorkerWaitBound);
-        };
         worker_ = std::make_unique<WkDiscoverThread>(WorkerMessage::DiscoverStarted, discovery_,
                                                      lock_, errors_, false, &progress_);
         dialog_.SetTitle("Discovering the system");
         dialog_.Show(true);
         dialog_.AttachThread(worker_.get());
         ASSERT_TRUE(worker_->Start(messages_));
-        ASSERT_EQ(reached_.get_future().wait_for(kWorkerWaitBound), std::future_status::ready);
+        ASSERT_TRUE(held_.WaitUntilHeld());
         // Two steps done: their progress reaches the dialog through the queue.
         ASSERT_TRUE(ProcessEventsUntil([this] { return dialog_.Model().Percent() == 2 * 100 / 6; }));
     }
     void TearDown() override {
-        if (!released_) go_.set_value();
+        held_.Release();
         dialog_.DetachThread();
         worker_.reset();
     }
 
-    void Release() {
-        released_ = true;
-        go_.set_value();
-    }
+    void Release() { held_.Release(); }
     bool Received(WorkerMessage message) {
         return std::find(received_.begin(), received_.end(), message) != received_.end();
     }
@@ -97,12 +86,10 @@ protected:
     QtProgressSink progress_{dialog_};
     std::vector<WorkerMessage> received_;
     QtWorkerMessageSink messages_{[this](WorkerMessage m) { received_.push_back(m); }};
-    FakeDiscovery discovery_;
+    test_support::HeldDiscovery held_{6, 2};
+    FakeDiscovery& discovery_ = held_.fake;
     CriticalSection lock_;
     ExceptionAccumulator errors_;
-    std::promise<void> reached_;
-    std::promise<void> go_;
-    bool released_ = false;
     std::unique_ptr<WkDiscoverThread> worker_;
 };
 
@@ -158,8 +145,8 @@ TEST(WorkerSinksTest, MessagesAndProgressArriveInTheOrderPosted) {
     });
     QtProgressSink progress(dialog);
     std::thread worker([&] {
-        progress.Deliver({ProgressEvent::Kind::SetRange, 4});
-        for (int i = 0; i < 4; ++i) progress.Deliver({ProgressEvent::Kind::SendTick, 0});
+        progress.Deliver({ProgressEvent::Kind::SetRange, 4, {}});
+        for (int i = 0; i < 4; ++i) progress.Deliver({ProgressEvent::Kind::SendTick, 0, {}});
         messages.Post(WorkerMessage::Finished);
     });
     worker.join();

@@ -9,9 +9,12 @@
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "app/WorkerTestSupport.h"
 
 namespace qv::test_support {
 
@@ -28,6 +31,13 @@ inline QApplication& EnsureApp() {
     }();
     return *app;
 }
+
+// The base of fixtures that hold widgets: the application exists before
+// their members are made.
+class QtTest : public ::testing::Test {
+protected:
+    QtTest() { EnsureApp(); }
+};
 
 // A safety bound for waits on events; a test never asserts a time.
 inline constexpr int kEventWaitBoundMs = 20000;
@@ -68,5 +78,41 @@ inline void WhenModalShows(std::function<void(QWidget&)> action) {
     });
     timer->start();
 }
+
+// A discovery that stops before one of its ticks until the test lets it go
+// on, so that the test acts while the worker is known to be mid-run. Release
+// it before the worker goes.
+class HeldDiscovery {
+public:
+    HeldDiscovery(int steps, int holdBeforeTick) {
+        fake.steps = steps;
+        fake.beforeTick = [this, holdBeforeTick](int step) {
+            if (step != holdBeforeTick) return;
+            held_.set_value();
+            go_.wait_for(kWorkerWaitBound);
+        };
+    }
+    HeldDiscovery(const HeldDiscovery&) = delete;
+    HeldDiscovery& operator=(const HeldDiscovery&) = delete;
+
+    // Waits (bounded) until the worker stands at the held tick.
+    bool WaitUntilHeld() {
+        return heldFuture_.wait_for(kWorkerWaitBound) == std::future_status::ready;
+    }
+    void Release() {
+        if (released_) return;
+        released_ = true;
+        release_.set_value();
+    }
+
+    FakeDiscovery fake;
+
+private:
+    std::promise<void> held_;
+    std::future<void> heldFuture_ = held_.get_future();
+    std::promise<void> release_;
+    std::shared_future<void> go_ = release_.get_future().share();
+    bool released_ = false;
+};
 
 }  // namespace qv::test_support
