@@ -1,10 +1,14 @@
 # One static library per source folder, sources found by glob so that adding a
 # file needs no edit here. The folder's headers are included as "folder/File.h"
-# relative to src/.
+# relative to src/. EXCLUDE: a regular expression of paths left to another
+# target (a Qt-free sub-folder of src/ui).
 function(qv_core_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER _src EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(_src)
     add_library(${name} STATIC ${_src})
   else()
@@ -20,6 +24,9 @@ function(qv_core_library name folder)
   endif()
   # Each public header must compile on its own: one generated unit per header.
   file(GLOB_RECURSE _hdr CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
+  if(ARG_EXCLUDE)
+    list(FILTER _hdr EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(_hdr)
     set(_checks)
     foreach(h IN LISTS _hdr)

@@ -7,10 +7,18 @@
 #include "app/Startup.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
+#ifdef QV_WITH_DESKTOP
+#include "ui/DesktopApp.h"
+#endif
 
 int main(int argc, char** argv) {
     qv::ZoCmdLineInfo commandLine;
     commandLine.Parse(argc - 1, argv + 1);
+#ifdef QV_WITH_DESKTOP
+    // Only an interactive start with a display makes the Qt application;
+    // "version", batch runs and automation stay Qt-free.
+    if (qv::ui::WantsDesktop(commandLine)) return qv::ui::RunDesktop(argc, argv, commandLine);
+#endif
 
     // Until the desktop exists every run has the console's ports.
     qv::ConsolePrompt prompt(std::cerr);

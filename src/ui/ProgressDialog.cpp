@@ -1,0 +1,85 @@
+#include "ui/ProgressDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/dialogs/logic/UiTexts.h"
+#include "ui/framework/ControlIds.h"
+#include "ui/framework/ImageRegistry.h"
+
+namespace qv::ui {
+
+namespace id = progress_dialog_id;
+
+ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("c11998"));
+    setModal(false);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint);
+    setWindowIcon(ImageRegistry::Icon(image_id::kApplicationIcon));
+    setWindowTitle(QString::fromStdString(ProgressDialogModel::Caption()));
+
+    title_ = Named(new QLabel(this), id::kTitle);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    bar_ = Named(new QProgressBar(this), id::kBar);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    pause_ = Named(new QPushButton(this), id::kPause);
+    cancel_ = Named(new QPushButton(QString::fromLatin1(ui_text::kCancel), this), id::kCancel);
+    connect(pause_, &QPushButton::clicked, this, [this] {
+        model_.OnPauseClicked();
+        Render();
+    });
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        // Waits for the worker to end: its progress goes through a queue
+        // that never blocks it, so it reaches its next checkpoint.
+        model_.OnCancelClicked();
+        Render();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title_);
+    layout->addWidget(bar_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(pause_);
+    buttons->addWidget(cancel_);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    resize(420, 130);
+    Render();
+}
+
+void ProgressDialog::Enable(bool enabled) { model_.Enable(enabled); Render(); }
+void ProgressDialog::Show(bool visible) { model_.Show(visible); Render(); }
+void ProgressDialog::SetTitle(const std::string& title) { model_.SetTitle(title); Render(); }
+void ProgressDialog::ClearProgress() { model_.ClearProgress(); Render(); }
+void ProgressDialog::SetRange(std::int32_t units) { model_.SetRange(units); Render(); }
+void ProgressDialog::SetTickValue(std::int32_t units) { model_.SetTickValue(units); }
+void ProgressDialog::SendTick() { model_.SendTick(); Render(); }
+void ProgressDialog::UpdatePercent(std::int32_t value) { model_.UpdatePercent(value); Render(); }
+
+void ProgressDialog::AttachThread(ZoThread* worker) {
+    model_.AttachThread(worker);
+    Render();
+}
+
+void ProgressDialog::DetachThread() {
+    model_.DetachThread();
+    Render();
+}
+
+void ProgressDialog::Render() {
+    title_->setText(QString::fromStdString(model_.Title()));
+    bar_->setValue(model_.Percent());
+    pause_->setText(QString::fromLatin1(model_.PauseCaption()));
+    pause_->setVisible(model_.AreButtonsVisible());
+    cancel_->setVisible(model_.AreButtonsVisible());
+    if (model_.IsVisible() != isVisible()) setVisible(model_.IsVisible());
+}
+
+}  // namespace qv::ui

@@ -1,0 +1,54 @@
+#pragma once
+#include <QDialog>
+
+#include "app/ProgressDialogModel.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace qv::ui {
+
+namespace progress_dialog_id {
+inline constexpr int kTitle = 11131;
+inline constexpr int kBar = 11132;
+inline constexpr int kCancel = 11001;
+inline constexpr int kPause = 11016;
+}  // namespace progress_dialog_id
+
+// The modeless progress dialog of long operations: a title, a bar and the
+// Pause/Resume and Cancel buttons of the attached worker. Called on the UI
+// thread only; workers reach it through a queued progress sink.
+class ProgressDialog : public QDialog, public QvProgress {
+public:
+    explicit ProgressDialog(QWidget* parent = nullptr);
+
+    void Enable(bool enabled) override;
+    void Show(bool visible) override;
+    void SetTitle(const std::string& title) override;
+    void ClearProgress() override;
+    void SetRange(std::int32_t units) override;
+    void SetTickValue(std::int32_t units) override;
+    void SendTick() override;
+    void UpdatePercent(std::int32_t value) override;
+
+    void AttachThread(ZoThread* worker);
+    // Before the worker goes.
+    void DetachThread();
+
+    const ProgressDialogModel& Model() const { return model_; }
+
+protected:
+    void reject() override {}
+
+private:
+    void Render();
+
+    ProgressDialogModel model_;
+    QLabel* title_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* pause_ = nullptr;
+};
+
+}  // namespace qv::ui

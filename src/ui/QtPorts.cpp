@@ -1,0 +1,117 @@
+#include "ui/QtPorts.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "app/ZoApp.h"
+
+namespace qv::ui {
+
+namespace {
+
+QMessageBox::Icon BoxIcon(PromptIcon icon) {
+    switch (icon) {
+        case PromptIcon::Information: return QMessageBox::Information;
+        case PromptIcon::Warning: return QMessageBox::Warning;
+        case PromptIcon::Error: return QMessageBox::Critical;
+        case PromptIcon::Question: return QMessageBox::Question;
+        case PromptIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString Caption(const std::string& caption) {
+    return QString::fromStdString(caption.empty() ? std::string(ZoApp::kAppName) : caption);
+}
+
+QString Filters(const FileDialogRequest& request) {
+    QStringList filters;
+    for (const FileFilter& filter : request.filters) {
+        filters << QString::fromStdString(filter.label);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString StartPath(const FileDialogRequest& request) {
+    if (request.folder.empty()) return QString::fromStdString(request.fileName);
+    return QString::fromStdString(request.folder + "/" + request.fileName);
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> QtPrompt::MakeMessageBox(const std::string& text, PromptIcon icon,
+                                                      const std::string& caption,
+                                                      QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(BoxIcon(icon), Caption(caption),
+                                             QString::fromStdString(text), QMessageBox::Ok,
+                                             parent);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> QtPrompt::MakeQuestionBox(const Question& question,
+                                                       QWidget* parent) {
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (question.buttons == QuestionButtons::YesNoCancel) buttons |= QMessageBox::Cancel;
+    auto box = std::make_unique<QMessageBox>(BoxIcon(question.icon), Caption(question.caption),
+                                             QString::fromStdString(question.text), buttons,
+                                             parent);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(question.buttons == QuestionButtons::YesNoCancel ? QMessageBox::Cancel
+                                                                          : QMessageBox::No);
+    return box;
+}
+
+void QtPrompt::Message(const std::string& text, PromptIcon icon, const std::string& caption) {
+    MakeMessageBox(text, icon, caption, parent_)->exec();
+}
+
+PromptAnswer QtPrompt::Ask(const Question& question) {
+    switch (MakeQuestionBox(question, parent_)->exec()) {
+        case QMessageBox::Yes: return PromptAnswer::Yes;
+        case QMessageBox::No: return PromptAnswer::No;
+        default: break;
+    }
+    return question.buttons == QuestionButtons::YesNoCancel ? PromptAnswer::Cancel
+                                                            : PromptAnswer::No;
+}
+
+std::optional<std::string> QtDialogs::ChooseFileToOpen(const FileDialogRequest& request) {
+    const QString file = QFileDialog::getOpenFileName(
+        parent_, QString::fromStdString(request.title), StartPath(request), Filters(request));
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
+}
+
+std::optional<std::string> QtDialogs::ChooseFileToSave(const FileDialogRequest& request) {
+    QString file = QFileDialog::getSaveFileName(
+        parent_, QString::fromStdString(request.title), StartPath(request), Filters(request));
+    if (file.isEmpty()) return std::nullopt;
+    const QString extension = QString::fromStdString(request.extension);
+    if (!extension.isEmpty() && !file.contains(QLatin1Char('.'))) file += extension;
+    return file.toStdString();
+}
+
+bool QtDialogs::EditDDConfigString(std::string& text) {
+    bool ok = false;
+    const QString edited = QInputDialog::getMultiLineText(
+        parent_, QString::fromLatin1(ZoApp::kAppName), QString(), QString::fromStdString(text),
+        &ok);
+    if (!ok) return false;
+    text = edited.toStdString();
+    return true;
+}
+
+bool QtUpdaterOpener::IsOpenable(const std::string& address) {
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+void QtUpdaterOpener::OpenUpdaterPage(const std::string& address) {
+    if (!IsOpenable(address)) return;
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+}
+
+}  // namespace qv::ui

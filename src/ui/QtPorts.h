@@ -1,0 +1,56 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/AppPorts.h"
+
+class QMessageBox;
+
+namespace qv::ui {
+
+// Message boxes and questions as modal Qt boxes over the main window. An
+// empty caption is the application's name.
+class QtPrompt : public IPrompt {
+public:
+    explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    void Message(const std::string& text, PromptIcon icon, const std::string& caption) override;
+    PromptAnswer Ask(const Question& question) override;
+
+    // The boxes as they are shown, for Message and Ask.
+    static std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, PromptIcon icon,
+                                                       const std::string& caption,
+                                                       QWidget* parent);
+    static std::unique_ptr<QMessageBox> MakeQuestionBox(const Question& question,
+                                                        QWidget* parent);
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+// The file dialogs and the discovery-string editor.
+class QtDialogs : public IDialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override;
+    std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;
+    bool EditDDConfigString(std::string& text) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+// Opens the updater's page in the desktop's browser; only https addresses.
+class QtUpdaterOpener : public IUpdaterOpener {
+public:
+    void OpenUpdaterPage(const std::string& address) override;
+    // Whether the address may go to the browser.
+    static bool IsOpenable(const std::string& address);
+};
+
+}  // namespace qv::ui

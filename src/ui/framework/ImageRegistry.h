@@ -1,0 +1,35 @@
+#pragma once
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+namespace qv::ui {
+
+// Resource ids of the images the desktop shows.
+namespace image_id {
+inline constexpr int kApplicationIcon = 128;
+inline constexpr int kOpenFile = 129;
+inline constexpr int kSplash = 231;
+inline constexpr int kDiscover = 234;
+inline constexpr int kCommonTasks = 239;
+inline constexpr int kNewFile = 57600;
+inline constexpr int kSaveFile = 57603;
+inline constexpr int kHelpContents = 32790;
+}  // namespace image_id
+
+// The program's images by resource id. The original bitmaps are not
+// available: each id paints a deterministic placeholder (a colour of its own
+// and a short glyph), the same on every run.
+class ImageRegistry {
+public:
+    // A picture of the given size; an id without a glyph of its own shows
+    // its number.
+    static QPixmap Image(int resourceId, QSize size);
+    // An icon with the usual sizes.
+    static QIcon Icon(int resourceId);
+    // The splash picture, of its fixed size.
+    static QPixmap Splash();
+    static constexpr QSize kSplashSize{360, 200};
+};
+
+}  // namespace qv::ui
