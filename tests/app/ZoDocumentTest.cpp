@@ -219,7 +219,7 @@ TEST_F(ZoDocumentTest, TheGuardShowsWhatACommandThrewUnderApplicationError) {
         std::string text;
     };
     const std::vector<Case> cases{
-        {[] { throw QvError("a model error", ErrorRating_Error); }, "a model error"},
+        {[] { throw QvError("a model error", ErrorRating_Error); }, "error: a model error"},
         {[] { throw std::runtime_error("a standard error"); }, "a standard error"},
         {[] { throw 17; }, DocText::kAnomalousException},
     };
@@ -421,6 +421,9 @@ TEST_F(ZoDocumentTest, ASavedFileMatchesItsGoldenForm) {
     replace("@DATABASE@", App().GetHardwareDatabaseVersion());
     replace("@BANNER@", ZoApp::GetVersionBanner());
     EXPECT_EQ(ReadText(saved), expected);
+    // The sample's panels have passwords: only the owner reads the file.
+    EXPECT_EQ(fs::status(saved).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
 
     // What was saved opens again to an equal model.
     ZoModel& first = Doc().GetModel();
@@ -561,7 +564,7 @@ TEST_F(DiscoverNowTest, AFailedDiscoveryKeepsTheModel) {
     }
     EXPECT_EQ(calls_, 2);
     EXPECT_EQ(Messages(), std::vector<std::string>{
-                              "Unexpected error while discovering the system configurationthe link went away"});
+                              "Unexpected error while discovering the system configurationerror: the link went away"});
     EXPECT_NE(std::find(ports_.frame.calls.begin(), ports_.frame.calls.end(),
                         std::string("status:") + DocText::kDiscoveryErrors),
               ports_.frame.calls.end());
@@ -679,7 +682,7 @@ TEST_F(ZoDocumentTest, TheRecentFilesKeepTenNewestFirstWithoutRepeats) {
     ASSERT_EQ(entries.size(), RecentFileList::kSize);
     EXPECT_EQ(entries[0], "/f/5.zcf");
     EXPECT_EQ(entries[1], "/f/12.zcf");
-    EXPECT_EQ(entries[9], "/f/4.zcf");
+    EXPECT_EQ(entries[9], "/f/3.zcf");
 
     // Saved with the other preferences and read again by the next document.
     ASSERT_TRUE(App().SavePreferences());
