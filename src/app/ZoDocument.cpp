@@ -123,10 +123,7 @@ void ZoDocument::ReplaceModel(std::unique_ptr<ZoModel> model) {
 void ZoDocument::DropUnusedTemporarySignals() {
     // The catalogue keeps every temporary signal the document's model still
     // uses.
-    SignalCatalogue& catalogue = SignalCatalogue::Instance();
-    NameList names;
-    catalogue.GetTemporarySignalNames(names);
-    catalogue.RemoveTemporarySignals(names);
+    SignalCatalogue::Instance().RemoveUnusedTemporarySignals();
 }
 
 // --- File name, title -------------------------------------------------------------------------
@@ -209,24 +206,24 @@ int ZoDocument::DoModalGuarded(const std::function<int()>& dialog) {
     return answer;
 }
 
-std::optional<std::string> ZoDocument::ChooseFileToOpenGuarded(const FileDialogRequest& request) {
+std::optional<std::string> ZoDocument::ChooseFileGuarded(const FileDialogRequest& request,
+                                                         bool forOpening) {
     std::optional<std::string> chosen;
     const int answer = DoModalGuarded([&] {
-        chosen = app_.Dialogs().ChooseFileToOpen(request);
+        chosen = forOpening ? app_.Dialogs().ChooseFileToOpen(request)
+                            : app_.Dialogs().ChooseFileToSave(request);
         return chosen ? kModalOk : kModalCancel;
     });
     if (answer != kModalOk) return std::nullopt;
     return chosen;
 }
 
+std::optional<std::string> ZoDocument::ChooseFileToOpenGuarded(const FileDialogRequest& request) {
+    return ChooseFileGuarded(request, true);
+}
+
 std::optional<std::string> ZoDocument::ChooseFileToSaveGuarded(const FileDialogRequest& request) {
-    std::optional<std::string> chosen;
-    const int answer = DoModalGuarded([&] {
-        chosen = app_.Dialogs().ChooseFileToSave(request);
-        return chosen ? kModalOk : kModalCancel;
-    });
-    if (answer != kModalOk) return std::nullopt;
-    return chosen;
+    return ChooseFileGuarded(request, false);
 }
 
 bool ZoDocument::ReportErrors() {
@@ -609,11 +606,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
 
 void ZoDocument::WorkerReleased() { progress_.DetachThread(); }
 
-void ZoDocument::AddModelSignalsToCatalogue() {
-    NodeList signals;
-    model_->GetNodesByType(ConfigNodeType_Signal, signals);
-    if (!signals.empty()) SignalCatalogue::Instance().AddSignals(signals);
-}
+void ZoDocument::AddModelSignalsToCatalogue() { AddSignalsToCatalogue(*model_); }
 
 void ZoDocument::RebuildViews() { UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::Rebuild, kNoNode)); }
 

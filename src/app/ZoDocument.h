@@ -261,6 +261,7 @@ private:
     void DropUnusedTemporarySignals();
     bool IsSelectableTab() const { return currentTab_ == kHardwareTab || currentTab_ == kVirtualMatrixTab; }
     FileDialogRequest FileRequest(bool forOpening) const;
+    std::optional<std::string> ChooseFileGuarded(const FileDialogRequest& request, bool forOpening);
     void RememberFolder(const std::string& path, bool forOpening);
 
     ZoApp& app_;

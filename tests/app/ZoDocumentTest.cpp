@@ -40,9 +40,9 @@ namespace fs = std::filesystem;
 using test_support::ReadText;
 using test_support::WriteText;
 
-const fs::path kSamples = fs::path(QV_SOURCE_DATA_DIR) / "samples";
+const fs::path& kSamples = test_support::kSampleFolder;
 const fs::path kTestData = fs::path(QV_TEST_DATA_DIR);
-const std::string kDatabase = (fs::path(QV_SOURCE_DATA_DIR) / "QvTessaly.ini").string();
+const std::string& kDatabase = test_support::kShippedDatabase;
 
 // Every hint a listener was given, in order (none: a plain update).
 class RecordingListener : public IDocumentListener {
@@ -340,6 +340,33 @@ TEST_F(ZoDocumentTest, TheOpenCommandRemembersTheFolderWhenAsked) {
         EXPECT_EQ(Doc().GetPathName(), path);
         EXPECT_EQ(App().GetFilePath(true), remember ? dir_.Path().string() + "/" : "/elsewhere/");
     }
+}
+
+TEST_F(ZoDocumentTest, TemporarySignalsLeaveWithTheModelThatUsedThem) {
+    const auto temporaries = [] {
+        NameList names;
+        SignalCatalogue::Instance().GetTemporarySignalNames(names);
+        return names;
+    };
+    // The sample with a signal the hardware database does not know.
+    const auto withSignal = [&](const std::string& as, const std::string& tail) {
+        std::string text = ReadText(kSamples / "studio-torvane.zcf");
+        text.insert(text.find("signal 'L'"), "signal 'Studio-Only' \"Local feed\" = video\n\n");
+        const std::string file = (dir_ / as).string();
+        WriteText(file, text + tail);
+        return file;
+    };
+    ASSERT_TRUE(Doc().OnOpenDocument(withSignal("first.zcf", "")));
+    const NameList held = temporaries();
+    ASSERT_EQ(held, NameList{"Studio-Only"});
+    // The file's signals while it is read, then only the new model's.
+    ASSERT_TRUE(Doc().OnOpenDocument(withSignal("again.zcf", "")));
+    EXPECT_EQ(temporaries(), held);
+    // A file that fails to open leaves none of its own.
+    EXPECT_FALSE(Doc().OnOpenDocument(withSignal("broken.zcf", "\ndeclare nonsense\n")));
+    EXPECT_EQ(temporaries(), held);
+    Doc().OnNewDocument();
+    EXPECT_TRUE(temporaries().empty());
 }
 
 // --- The questions about unsaved changes -----------------------------------------------------
