@@ -10,10 +10,10 @@
 #include <system_error>
 
 #include "app/AppTexts.h"
-#include "app/ConfigurationOpen.h"
 #include "app/ValidationBeforeConfigure.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
+#include "app/ZoDocument.h"
 #include "configfile/ModelSave.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/ExceptionAccumulator.h"
@@ -107,7 +107,8 @@ std::string MakeLsmOutputPath(const std::string& input) {
 
 // --- The runs ---------------------------------------------------------------------------------
 
-BatchRuns::BatchRuns(ZoApp& app, BatchFiles& files) : app_(app), files_(files) {}
+BatchRuns::BatchRuns(ZoApp& app, ZoDocument& document, BatchFiles& files)
+    : app_(app), document_(document), files_(files) {}
 
 std::optional<BatchExitCode> BatchRuns::Run(const ZoCmdLineInfo& commandLine) {
     if (commandLine.HasConfig()) return RunConfigure(commandLine.GetConfigPath());
@@ -151,11 +152,10 @@ std::optional<BatchExitCode> BatchRuns::CheckInput(const std::optional<std::stri
 
 BatchExitCode BatchRuns::RunConfigure(const std::optional<std::string>& path) {
     if (auto failed = CheckInput(path)) return *failed;
-    ExceptionAccumulator& errors = app_.GetErrorAccumulator();
-    errors.Clear();
-    const std::unique_ptr<ZoModel> model = LoadConfigurationModel(app_, *path);
-    if (!model) return Fail(BatchExitCode::CannotOpen, AppText::kBatchOpenFailed + *path);
-    AdoptOpenedModel(app_, *model);
+    app_.GetErrorAccumulator().Clear();
+    if (!document_.OpenFile(*path)) {
+        return Fail(BatchExitCode::CannotOpen, AppText::kBatchOpenFailed + *path);
+    }
     return Fail(BatchExitCode::LinkUnusable, AppText::kBatchNoDeviceLink);
 }
 
@@ -170,9 +170,10 @@ BatchExitCode BatchRuns::RunConvert(const std::optional<std::string>& path) {
     if (auto failed = CheckInput(path)) return *failed;
     ExceptionAccumulator& errors = app_.GetErrorAccumulator();
     errors.Clear();
-    const std::unique_ptr<ZoModel> model = LoadConfigurationModel(app_, *path);
-    if (!model) return Fail(BatchExitCode::CannotOpen, AppText::kBatchOpenFailed + *path);
-    AdoptOpenedModel(app_, *model);
+    if (!document_.OpenFile(*path)) {
+        return Fail(BatchExitCode::CannotOpen, AppText::kBatchOpenFailed + *path);
+    }
+    ZoModel* model = &document_.GetModel();
 
     // The build's errors count against the validation, as they do in the
     // document.
@@ -198,8 +199,11 @@ BatchExitCode BatchRuns::RunConvert(const std::optional<std::string>& path) {
     return BatchExitCode::Success;
 }
 
+BatchStartupHost::BatchStartupHost(ZoApp& app, BatchFiles& files)
+    : DocumentStartupHost(app), files_(files) {}
+
 std::optional<int> BatchStartupHost::RunBatch(const ZoCmdLineInfo& commandLine) {
-    const std::optional<BatchExitCode> code = BatchRuns(app_, files_).Run(commandLine);
+    const std::optional<BatchExitCode> code = BatchRuns(App(), Document(), files_).Run(commandLine);
     if (!code) return std::nullopt;
     return ExitCode(*code);
 }

@@ -3,13 +3,14 @@
 #include <ostream>
 #include <string>
 
-#include "app/Startup.h"
+#include "app/DocumentStartupHost.h"
 
 namespace qv {
 
 class FileWriteSteps;
 class ZoApp;
 class ZoCmdLineInfo;
+class ZoDocument;
 
 // The exit code of a batch run, as calling scripts read it.
 enum class BatchExitCode : int {
@@ -65,10 +66,11 @@ std::string MakeLsmOutputPath(const std::string& input);
 // The three unattended runs of the command line. Each answers its exit
 // code and ends early at the first failing step, with one line on the
 // diagnostics stream saying why; the errors the application's accumulator
-// holds then are listed through its information UI.
+// holds then are listed through its information UI. A configuration file is
+// opened as the document, through the document's own open.
 class BatchRuns {
 public:
-    explicit BatchRuns(ZoApp& app, BatchFiles& files = SystemBatchFiles());
+    BatchRuns(ZoApp& app, ZoDocument& document, BatchFiles& files = SystemBatchFiles());
 
     // The run the command line asks for: "config" before "disco" before
     // "convert"; none when it asks for none.
@@ -92,19 +94,18 @@ private:
     std::optional<BatchExitCode> CheckInput(const std::optional<std::string>& path);
 
     ZoApp& app_;
+    ZoDocument& document_;
     BatchFiles& files_;
 };
 
-// Start-up's host for runs without a display: the batch runs; every other
-// step does nothing.
-class BatchStartupHost : public IStartupHost {
+// Start-up's host for runs without a display: the document's shell command
+// and the batch runs on that document; no window.
+class BatchStartupHost : public DocumentStartupHost {
 public:
-    explicit BatchStartupHost(ZoApp& app, BatchFiles& files = SystemBatchFiles())
-        : app_(app), files_(files) {}
+    explicit BatchStartupHost(ZoApp& app, BatchFiles& files = SystemBatchFiles());
     std::optional<int> RunBatch(const ZoCmdLineInfo& commandLine) override;
 
 private:
-    ZoApp& app_;
     BatchFiles& files_;
 };
 

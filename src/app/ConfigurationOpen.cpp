@@ -29,10 +29,14 @@ std::unique_ptr<ZoModel> LoadConfigurationModel(ZoApp& app, const std::string& p
     }
 }
 
-void AdoptOpenedModel(ZoApp& app, ZoModel& model) {
+void AddSignalsToCatalogue(ZoModel& model) {
     NodeList signals;
     model.GetNodesByType(ConfigNodeType_Signal, signals);
     if (!signals.empty()) SignalCatalogue::Instance().AddSignals(signals);
+}
+
+void AdoptOpenedModel(ZoApp& app, ZoModel& model) {
+    AddSignalsToCatalogue(model);
 
     const bool checkDuplicates = !app.GetBoolPreference(Pref::kEnableDuplicateConnectors);
     NodeList vms;

@@ -16,6 +16,9 @@ class ZoModel;
 // the model results, with its build errors left in the accumulator.
 std::unique_ptr<ZoModel> LoadConfigurationModel(ZoApp& app, const std::string& path);
 
+// The model's signal nodes go into the signal catalogue.
+void AddSignalsToCatalogue(ZoModel& model);
+
 // What the document's open does with a model it adopts: its signals are
 // handed to the signal catalogue, and every VM checks duplicate connectors
 // unless "EnableDuplicateConnectors" is on.

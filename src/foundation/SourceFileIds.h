@@ -26,6 +26,8 @@ inline constexpr int TextHelpers = 99;
 // app: 40-59
 inline constexpr int ZoApp = 45;
 inline constexpr int QvPersistentPreference = 47;
+inline constexpr int CommandRegistry = 40;
+inline constexpr int ZoDocument = 41;
 
 // model: 100-199
 inline constexpr int ConfigNode = 18;
@@ -108,7 +110,7 @@ inline constexpr int QvNetQuery = 62;
 // Every number above, for the uniqueness test. Add each new number here too.
 inline constexpr std::array kAll{
     EnumerationTexts, QvError, TextHelpers,
-    ZoApp, QvPersistentPreference,
+    ZoApp, QvPersistentPreference, CommandRegistry, ZoDocument,
     ConfigNode, BindableNode, QRD_Controller, RemapButton, AbstractController, AbstractAccessory,
     Board, ZoSignal, VirtualChannel, LocalPreset,
     Enclosure, EnclosurePopulation, Slot, Connector, EnclosureServices, EnclosureComparison,

@@ -198,6 +198,14 @@ void SignalCatalogue::RemoveTemporarySignals(const NameList& names) {
     }
 }
 
+void SignalCatalogue::RemoveUnusedTemporarySignals() {
+    temporary_.erase(std::remove_if(temporary_.begin(), temporary_.end(),
+                                    [this](const std::unique_ptr<ZoSignal>& signal) {
+                                        return !DocumentRefersTo(signal.get());
+                                    }),
+                     temporary_.end());
+}
+
 void SignalCatalogue::SubstituteSignals(
     const std::map<std::string, std::string>& standardToTemporary) {
     if (document_ == nullptr) return;

@@ -80,6 +80,10 @@ public:
     // the document's model still refers to it (as a signal node or in a
     // virtual matrix): then it stays.
     void RemoveTemporarySignals(const NameList& names);
+    // Deletes every temporary signal the document's model does not refer
+    // to, whatever its name (a model that was read and dropped may leave a
+    // second signal of a name behind).
+    void RemoveUnusedTemporarySignals();
     // For each entry, in key order: the model takes the standard signal
     // (key) in place of the temporary signal (value); entries missing either
     // are skipped. The temporary signals stay in the catalogue.

@@ -28,6 +28,12 @@
 
 namespace qv::test_support {
 
+// The shipped samples and hardware database.
+inline const std::filesystem::path kSampleFolder =
+    std::filesystem::path(QV_SOURCE_DATA_DIR) / "samples";
+inline const std::string kShippedDatabase =
+    (std::filesystem::path(QV_SOURCE_DATA_DIR) / "QvTessaly.ini").string();
+
 // Sets an environment variable (or removes it: nullopt) for the life of the
 // object.
 class ScopedEnv {

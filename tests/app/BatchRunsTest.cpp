@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 using test_support::ReadText;
 using test_support::WriteText;
 
-const fs::path kSamples = fs::path(QV_SOURCE_DATA_DIR) / "samples";
-const std::string kDatabase = (fs::path(QV_SOURCE_DATA_DIR) / "QvTessaly.ini").string();
+const fs::path& kSamples = test_support::kSampleFolder;
+const std::string& kDatabase = test_support::kShippedDatabase;
 
 TEST(MakeLsmOutputPath, ReplacesTheExtensionOfTheFileNameOnly) {
     const std::vector<std::pair<std::string, std::string>> cases{

@@ -333,6 +333,30 @@ TEST_F(SignalCatalogueTest, WorksOnTheDocumentsModel) {
     catalogue().SetDocument(nullptr);
 }
 
+TEST_F(SignalCatalogueTest, UnusedTemporarySignalsGoWhateverTheirName) {
+    struct Holding : SignalCatalogueDocument {
+        std::vector<ConfigNode*> signals;
+        void GetNodesOfType(ConfigNodeType type, std::vector<ConfigNode*>& nodes) override {
+            if (type == ConfigNodeType_Signal) nodes.insert(nodes.end(), signals.begin(), signals.end());
+        }
+        std::unique_ptr<SignalModelEditor> EditModelSignals() override { return nullptr; }
+    };
+    const auto add = [](const char* name, const char* description) {
+        return catalogue().AddTemporarySignal(
+            std::make_unique<ZoSignal>(name, description, ConnectorSignalType_Video));
+    };
+    add("Key", "left behind");
+    ZoSignal* used = add("Key", "used");
+    add("Other", "unused");
+    Holding doc;
+    doc.signals = {used};
+    catalogue().SetDocument(&doc);
+    catalogue().RemoveUnusedTemporarySignals();
+    catalogue().SetDocument(nullptr);
+    EXPECT_EQ(TemporaryNames(), Texts{"Key"});
+    EXPECT_EQ(catalogue().FindTemporarySignal("Key"), used);
+}
+
 using SignalCatalogueLoadTest = SignalTest;
 
 TEST_F(SignalCatalogueLoadTest, AnErrorAmongTheStandardSignalsDropsThemAll) {

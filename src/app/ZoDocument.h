@@ -1,0 +1,289 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/OperationController.h"
+#include "app/ProgressDialogModel.h"
+#include "app/RecentFileList.h"
+#include "app/ViewHint.h"
+#include "foundation/CriticalSection.h"
+#include "hwdb/SignalCatalogueDocument.h"
+#include "modelaccess/AbstractZoModel.h"
+
+namespace qv {
+
+class AbstractController;
+class CommandRegistry;
+class ConfigNode;
+class ExceptionAccumulator;
+class FileWriteSteps;
+class Reporter;
+class ZoApp;
+class ZoModel;
+class ZoThread;
+struct FileDialogRequest;
+
+// The one document: owns the configuration model the views show and the
+// commands edit, the model lock a worker holds for its whole run, the worker
+// slot, the progress display, the selection of the two tree tabs, the file
+// name and the modified flag. Every change of the model is announced to the
+// listeners (the views) as a ZoViewHint.
+//
+// The busy rule: while a worker holds the slot, the user interface never
+// waits for the model. Commands that touch the model are refused with "System
+// Busy, ..." (RefuseWhenBusy) and disabled in menus; the steps that replace
+// or write the model refuse in the same way. Only the worker takes the model
+// lock; everything else here runs on the UI thread.
+class ZoDocument : public IOperationDocument, public SignalCatalogueDocument {
+public:
+    static constexpr int kHardwareTab = 0;
+    static constexpr int kVirtualMatrixTab = 1;
+    static constexpr int kTabCount = 3;
+    // ClearSelection of every tab.
+    static constexpr int kAllTabs = 3;
+    // What DoModalGuarded answers.
+    static constexpr int kModalOk = 1;
+    static constexpr int kModalCancel = 2;
+    static constexpr int kModalCaught = 3;
+    static constexpr std::uint32_t kNoNode = ZoViewHint::kNoNode;
+
+    // "Discover now": fills the new, empty model from the live system; true
+    // when it found one. The desktop's form runs ZoModel::Discover.
+    using ModelDiscoverer = std::function<bool(ZoModel& model, QvProgress& progress,
+                                               ExceptionAccumulator& errors)>;
+
+    // Registers with the signal catalogue. Saves go through the write steps.
+    explicit ZoDocument(ZoApp& app);
+    ZoDocument(ZoApp& app, FileWriteSteps& writeSteps);
+    // Unregisters from the signal catalogue. A running worker is stopped and
+    // joined first (its thread ends before the model goes).
+    ~ZoDocument() override;
+    ZoDocument(const ZoDocument&) = delete;
+    ZoDocument& operator=(const ZoDocument&) = delete;
+
+    ZoApp& App() const { return app_; }
+
+    // --- Listeners --------------------------------------------------------------------------
+    // Not owned; a listener removes itself before it goes. Told in the order
+    // they were added.
+    void AddListener(IDocumentListener& listener);
+    void RemoveListener(IDocumentListener& listener);
+    // Every listener but the sender gets the hint once (null: update all).
+    void UpdateAllViews(const IDocumentListener* sender, const ZoViewHint* hint = nullptr);
+    void UpdateAllViews(const IDocumentListener* sender, const ZoViewHint& hint) {
+        UpdateAllViews(sender, &hint);
+    }
+
+    // --- The model --------------------------------------------------------------------------
+    // The model; callers have passed the busy rule (or are the worker, under
+    // the lock).
+    ZoModel& GetModel() { return *model_; }
+    const ZoModel& GetModel() const { return *model_; }
+    CriticalSection& GetModelLock() { return modelLock_; }
+    CriticalSection& GetComparisonLock() { return comparisonLock_; }
+    // The model the verification discovery fills; none until one runs.
+    ZoModel* GetComparisonModel() const { return comparisonModel_.get(); }
+    void SetComparisonModel(std::unique_ptr<ZoModel> model);
+    ZoModel& GetSelfTestModel() { return *selfTestModel_; }
+    // A worker holds the slot.
+    bool IsBusy() const { return workerSlot_ != nullptr; }
+    // While busy: shows "System Busy, ..." and answers true.
+    bool RefuseWhenBusy();
+    // Enclosure nodes (type 1) of the model.
+    int GetEnclosureCount() const;
+    ExceptionAccumulator& GetErrorAccumulator();
+    ProgressDialogModel& GetProgress() { return progress_; }
+    void SetModelDiscoverer(ModelDiscoverer discoverer) { discoverer_ = std::move(discoverer); }
+
+    // --- File name, title, modified flag -----------------------------------------------------
+    const std::string& GetPathName() const { return pathName_; }
+    // The file name of the path, or "Untitled ZCF Configuration file".
+    const std::string& GetTitle() const { return title_; }
+    // Sets the path and the title (its file name); with addToRecent the path
+    // goes first in the recent-file list.
+    void SetPathName(const std::string& path, bool addToRecent = true);
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified) { modified_ = modified; }
+    RecentFileList& GetRecentFiles() { return recentFiles_; }
+
+    // --- Selection --------------------------------------------------------------------------
+    // False for the current tab and for tabs above 4; else the current tab
+    // becomes the previous one.
+    bool SetCurrentTab(int tab);
+    int GetCurrentTab() const { return currentTab_; }
+    int GetPreviousTab() const { return previousTab_; }
+    // For the current tab when it is 0 or 1; else nothing.
+    void SetSelectedNode(const std::string& name, ConfigNodeType type);
+    void SelectNode(const std::string& name, ConfigNodeType type, std::uint32_t nodeId);
+    // Of the current tab; type 12, empty, none for a tab other than 0 and 1.
+    ConfigNodeType GetSelectedNodeType() const;
+    std::string GetSelectedNodeName() const;
+    std::uint32_t GetSelectedNodeKey() const;
+    // 0 or 1: that tab; kAllTabs: all three. Names and types go, ids stay.
+    void ClearSelection(int which);
+    // Set until every view has had its first update.
+    bool IsInitialising() const { return initialising_; }
+    void FinishInitialUpdate() { initialising_ = false; }
+
+    // --- The command frame ------------------------------------------------------------------
+    // Empties the application's accumulator and information UI.
+    void BeginCommand();
+    // Runs the body in the command guard: an error is shown in a box
+    // captioned "Application Error" and the answer is false. A cancelled
+    // operation passes through.
+    bool RunGuarded(const std::function<void()>& body);
+    // Runs a dialog in the guard: its answer, or kModalCaught when the guard
+    // caught something.
+    int DoModalGuarded(const std::function<int()>& dialog);
+    // The file dialogs through DoModalGuarded; none for Cancel and for a
+    // dialog that failed.
+    std::optional<std::string> ChooseFileToOpenGuarded(const FileDialogRequest& request);
+    std::optional<std::string> ChooseFileToSaveGuarded(const FileDialogRequest& request);
+    // Lists the accumulator's errors in the information UI; true when there
+    // were any.
+    bool ReportErrors();
+    // "Errors in Process.  See Error dialog for details" on the status line;
+    // with show the error dialog too.
+    void AnnounceErrors(bool show);
+
+    // --- Model forwarders -------------------------------------------------------------------
+    void SetNodeStateByName(const std::string& name, Reporter& visitor);
+    void AcceptReporter(ConfigNodeType type, Reporter& visitor);
+    void GetNodesOfType(ConfigNodeType type, std::vector<ConfigNode*>& nodes) override;
+    void GetNodeNamesOfKind(ZoCoreRootNode kind, NameList& names) const;
+    ConfigNode* FindNodeByName(const std::string& name) const;
+    ConfigNode* FindNodeByNameAndKind(const std::string& name, ZoCoreRootNode kind) const;
+    ConfigNode* FindNode(const std::string& name, ConfigNodeType type) const;
+    ConfigNode* LookupNode(std::uint32_t nodeId) const;
+    bool IsModelEmpty() override;
+    void GetVirtualMatrixSignalNames(const std::string& vmName, NameList& names) const;
+    std::string GetChannelName(std::uint16_t vmNumber, std::uint16_t channel) const;
+    std::string GetVirtualMatrixName(std::uint16_t vmNumber) const;
+    std::uint16_t GetVirtualMatrixNumber(const std::string& vmName) const;
+    void GetVirtualMatrixNumbers(NumberList& numbers) const;
+    std::string GetInputConnectorName(const std::string& enclosureName, std::int32_t connector) const;
+    std::string GetOutputConnectorName(const std::string& enclosureName, std::int32_t connector) const;
+
+    // --- Node operations --------------------------------------------------------------------
+    // Adds an unbound copy of a valid node, tells the views and marks the
+    // document modified. A node that is not valid, or of a kind without a
+    // copy, gets its box and changes nothing.
+    void CloneNode(const ConfigNode* node);
+    // A new controller of the kind ("xxx-xxx" as its unset serial number),
+    // added, announced and marked; none when it could not be made (the
+    // error was shown).
+    AbstractController* AddController(ZoCoreRootNode kind, const std::string& name,
+                                      const std::string& description, std::uint32_t qvNetId);
+
+    // --- Lifecycle ---------------------------------------------------------------------------
+    // An empty model, no temporary signals the model does not use, the
+    // untitled title, no selection.
+    void DeleteContents();
+    // The new-document step: contents deleted, no path, not modified; the
+    // views are told the document was replaced.
+    bool OnNewDocument();
+    // Opens the file as the document: the new model is built first and
+    // takes the old one's place only when the file opened; otherwise the old
+    // model, its file name, title and modified flag stay and the views are
+    // not disturbed. The accumulator's errors are reported either way.
+    bool OnOpenDocument(const std::string& path);
+    // The open without the report: what OnOpenDocument and the batch runs
+    // share.
+    bool OpenFile(const std::string& path);
+    // The Part of the open that builds the model: true when it replaced the
+    // document's model.
+    bool LoadModelFromFile(const std::string& path);
+    // Writes the model to the file, all or nothing: on failure the old file
+    // is as it was, the reason is in the accumulator, a box says so, false.
+    bool OnSaveDocument(const std::string& path);
+    // Asks about unsaved changes: false stops the caller.
+    bool SaveModified();
+    // Tab 0 current, "document replaced" to every view, no selection, the
+    // information UI emptied, not modified.
+    void ResetViews();
+    // OnSaveDocument with the wait cursor; clears the modified flag on success.
+    bool SaveTo(const std::string& path);
+    // No path: asks for one (none given: false); then SaveTo.
+    bool DoSave(const std::optional<std::string>& path);
+    // The save dialog; empty for Cancel.
+    std::string AskSavePath();
+
+    // --- Commands ---------------------------------------------------------------------------
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileClose();
+    void OnFileSave();
+    void OnFileSaveAs();
+    // Discovers the system into a new model; it replaces the document's
+    // model only when the discovery succeeded (a modified model is asked
+    // about first), and the views are told.
+    void OnDiscoverNow();
+    // The File commands (57600-57604) and "Discover now" (33487) with their
+    // update rules.
+    void RegisterCommands(CommandRegistry& registry);
+    // Enabled when the model is (not) empty and no worker runs.
+    bool EnableWhenModelEmpty() const;
+    bool EnableWhenModelNotEmpty() const;
+
+    // --- IOperationDocument -----------------------------------------------------------------
+    std::unique_ptr<ZoThread>& WorkerSlot() override { return workerSlot_; }
+    void WorkerReleased() override;
+    QvProgress* ProgressDisplay() override { return &progress_; }
+    void SetModifiedFlag() override { modified_ = true; }
+    void AddModelSignalsToCatalogue() override;
+    void RebuildViews() override;
+    // Forging and verification keep their models with the comparison
+    // commands, which are not part of the document yet: false / nothing.
+    bool MapForgedAddresses(ExceptionAccumulator& errors) override;
+    void FinishVerification(ExceptionAccumulator& errors) override;
+    // The device queries of the configuration details are not part of the
+    // document yet: none.
+    std::vector<EnclosureConfigurationDetails> QueryLastConfigurationDetails() override;
+
+    // --- SignalCatalogueDocument -------------------------------------------------------------
+    std::unique_ptr<SignalModelEditor> EditModelSignals() override;
+
+private:
+    struct Selection {
+        ConfigNodeType type = ConfigNodeType_Unclassified;
+        std::string name;
+        std::uint32_t id = kNoNode;
+    };
+
+    // The model goes, the new one takes its place (an empty one for none);
+    // temporary signals that only the old model used go too.
+    void ReplaceModel(std::unique_ptr<ZoModel> model);
+    void DropUnusedTemporarySignals();
+    bool IsSelectableTab() const { return currentTab_ == kHardwareTab || currentTab_ == kVirtualMatrixTab; }
+    FileDialogRequest FileRequest(bool forOpening) const;
+    std::optional<std::string> ChooseFileGuarded(const FileDialogRequest& request, bool forOpening);
+    void RememberFolder(const std::string& path, bool forOpening);
+
+    ZoApp& app_;
+    FileWriteSteps& writeSteps_;
+    CriticalSection modelLock_;
+    CriticalSection comparisonLock_;
+    std::unique_ptr<ZoModel> model_;
+    std::unique_ptr<ZoModel> comparisonModel_;
+    std::unique_ptr<ZoModel> selfTestModel_;
+    ProgressDialogModel progress_;
+    std::vector<IDocumentListener*> listeners_;
+    RecentFileList recentFiles_;
+    std::string pathName_;
+    std::string title_;
+    bool modified_ = false;
+    std::array<Selection, kTabCount> selection_{};
+    int currentTab_ = kHardwareTab;
+    int previousTab_ = 2;
+    bool initialising_ = true;
+    ModelDiscoverer discoverer_;
+    // Last, so that a worker still running ends before the models go.
+    std::unique_ptr<ZoThread> workerSlot_;
+};
+
+}  // namespace qv

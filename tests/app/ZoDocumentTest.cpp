@@ -1,0 +1,720 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppPreferences.h"
+#include "app/AppTestSupport.h"
+#include "app/CommandRegistry.h"
+#include "app/DocumentStartupHost.h"
+#include "app/DocumentTexts.h"
+#include "app/OperationTexts.h"
+#include "app/Startup.h"
+#include "app/WorkerThread.h"
+#include "app/ZoCmdLineInfo.h"
+#include "app/ZoDocument.h"
+#include "foundation/AtomicFile.h"
+#include "foundation/OperationCancelled.h"
+#include "foundation/QvError.h"
+#include "foundation/TypedErrors.h"
+#include "hwdb/SignalCatalogue.h"
+#include "model/AbstractController.h"
+#include "model/BindableNode.h"
+#include "model/VirtualMatrix.h"
+#include "modelaccess/BuildDecorator.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadText;
+using test_support::WriteText;
+
+const fs::path& kSamples = test_support::kSampleFolder;
+const fs::path kTestData = fs::path(QV_TEST_DATA_DIR);
+const std::string& kDatabase = test_support::kShippedDatabase;
+
+// Every hint a listener was given, in order (none: a plain update).
+class RecordingListener : public IDocumentListener {
+public:
+    void OnDocumentUpdate(const ZoViewHint* hint) override {
+        hints.push_back(hint ? std::optional<ZoViewHint>(*hint) : std::nullopt);
+    }
+    int Count(ZoViewHintKind kind) const {
+        int count = 0;
+        for (const auto& hint : hints) count += hint && hint->kind == kind ? 1 : 0;
+        return count;
+    }
+    std::vector<std::optional<ZoViewHint>> hints;
+};
+
+// File writing that fails at the rename, the last step before the new file
+// would take the old one's place.
+class FailingWriteSteps : public FileWriteSteps {
+public:
+    bool Rename(const std::string& from, const std::string& to) override {
+        if (failRename) {
+            errno = EIO;
+            return false;
+        }
+        return FileWriteSteps::Rename(from, to);
+    }
+    bool failRename = false;
+};
+
+// A worker that only sits in the slot.
+class IdleThread : public ZoThread {
+public:
+    bool Start(IWorkerMessageSink&) override { return true; }
+    bool Cancel() override { return true; }
+    bool Pause() override { return true; }
+    bool Resume() override { return true; }
+    bool Checkpoint(bool& cancelled) override {
+        cancelled = false;
+        return true;
+    }
+    std::uint32_t GetExitCode() override { return 0; }
+};
+
+class ZoDocumentTest : public test_support::AppTest {
+protected:
+    void SetUp() override {
+        std::vector<const char*> args{"-ini", kDatabase.c_str()};
+        ZoCmdLineInfo commandLine;
+        commandLine.Parse(static_cast<int>(args.size()), args.data());
+        IStartupHost nothing;
+        std::ostringstream out;
+        ASSERT_EQ(RunStartup(App(), commandLine, nothing, out).outcome,
+                  StartupResult::Outcome::Running);
+        document_ = std::make_unique<ZoDocument>(App(), steps_);
+        document_->AddListener(first_);
+        document_->AddListener(second_);
+    }
+    void TearDown() override { document_.reset(); }
+
+    ZoDocument& Doc() { return *document_; }
+
+    // A copy of the sample in the test's folder.
+    std::string Sample(const std::string& name = "studio-torvane.zcf",
+                       const std::string& as = "studio.zcf") {
+        const fs::path file = dir_ / as;
+        fs::copy_file(kSamples / name, file, fs::copy_options::overwrite_existing);
+        return file.string();
+    }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const auto& shown : ports_.prompt.messages) texts.push_back(shown.text);
+        return texts;
+    }
+    bool Shown(const std::string& text) const {
+        for (const auto& shown : ports_.prompt.messages) {
+            if (shown.text == text) return true;
+        }
+        return false;
+    }
+    void ClearRecords() {
+        first_.hints.clear();
+        second_.hints.clear();
+        ports_.prompt.messages.clear();
+        ports_.prompt.questions.clear();
+        ports_.dialogs.requests.clear();
+    }
+    void MakeBusy() { Doc().WorkerSlot() = std::make_unique<IdleThread>(); }
+
+    FailingWriteSteps steps_;
+    std::unique_ptr<ZoDocument> document_;
+    RecordingListener first_;
+    RecordingListener second_;
+};
+
+// --- Selection -------------------------------------------------------------------------------
+
+TEST_F(ZoDocumentTest, CurrentTabChangesOnlyToAnotherTabOfAtMostFour) {
+    EXPECT_EQ(Doc().GetCurrentTab(), 0);
+    EXPECT_EQ(Doc().GetPreviousTab(), 2);
+    EXPECT_FALSE(Doc().SetCurrentTab(0));
+    EXPECT_EQ(Doc().GetPreviousTab(), 2);
+    EXPECT_FALSE(Doc().SetCurrentTab(5));
+    EXPECT_TRUE(Doc().SetCurrentTab(1));
+    EXPECT_EQ(Doc().GetPreviousTab(), 0);
+    EXPECT_EQ(Doc().GetCurrentTab(), 1);
+}
+
+TEST_F(ZoDocumentTest, SelectionIsKeptPerTreeTabAndNotForTabTwo) {
+    Doc().SelectNode("RTR-A", ConfigNodeType_Enclosure, 7);
+    Doc().SetCurrentTab(1);
+    Doc().SelectNode("Program", ConfigNodeType_VirtualMatrix, 9);
+    Doc().SetCurrentTab(2);
+    Doc().SelectNode("ignored", ConfigNodeType_Signal, 11);
+    EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_Unclassified);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "");
+    EXPECT_EQ(Doc().GetSelectedNodeKey(), ZoDocument::kNoNode);
+
+    Doc().SetCurrentTab(0);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "RTR-A");
+    EXPECT_EQ(Doc().GetSelectedNodeKey(), 7u);
+    Doc().ClearSelection(0);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "");
+    EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_Unclassified);
+    EXPECT_EQ(Doc().GetSelectedNodeKey(), 7u);  // ids stay
+    Doc().SetCurrentTab(1);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "Program");
+    Doc().ClearSelection(ZoDocument::kAllTabs);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "");
+}
+
+// --- Hints -----------------------------------------------------------------------------------
+
+TEST_F(ZoDocumentTest, AHintReachesEveryListenerButTheSenderOnce) {
+    RecordingListener third;
+    Doc().AddListener(third);
+    Doc().AddListener(third);  // once only
+    const ZoViewHint hint(ZoViewHintKind::NodeChanged, 42);
+    Doc().UpdateAllViews(&second_, hint);
+    ASSERT_EQ(first_.hints.size(), 1u);
+    EXPECT_EQ(*first_.hints[0], hint);
+    EXPECT_TRUE(second_.hints.empty());
+    EXPECT_EQ(third.hints.size(), 1u);
+
+    Doc().RemoveListener(third);
+    Doc().UpdateAllViews(nullptr);
+    EXPECT_EQ(third.hints.size(), 1u);
+    ASSERT_EQ(first_.hints.size(), 2u);
+    EXPECT_FALSE(first_.hints[1].has_value());
+}
+
+TEST_F(ZoDocumentTest, AListenerThatLeavesWhileTheOthersAreToldIsNotCalled) {
+    struct Leaving : IDocumentListener {
+        ZoDocument* document = nullptr;
+        IDocumentListener* other = nullptr;
+        void OnDocumentUpdate(const ZoViewHint*) override { document->RemoveListener(*other); }
+    };
+    RecordingListener later;
+    Leaving leaving;
+    leaving.document = &Doc();
+    leaving.other = &later;
+    Doc().AddListener(leaving);
+    Doc().AddListener(later);
+    Doc().RebuildViews();
+    EXPECT_TRUE(later.hints.empty());
+    EXPECT_EQ(first_.Count(ZoViewHintKind::Rebuild), 1);
+    Doc().RemoveListener(leaving);
+}
+
+// --- The command guard -----------------------------------------------------------------------
+
+TEST_F(ZoDocumentTest, TheGuardShowsWhatACommandThrewUnderApplicationError) {
+    struct Case {
+        std::function<void()> body;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {[] { throw QvError("a model error", ErrorRating_Error); }, "error: a model error"},
+        {[] { throw std::runtime_error("a standard error"); }, "a standard error"},
+        {[] { throw 17; }, DocText::kAnomalousException},
+    };
+    for (const Case& c : cases) {
+        ports_.prompt.messages.clear();
+        EXPECT_FALSE(Doc().RunGuarded(c.body));
+        ASSERT_EQ(Messages(), std::vector<std::string>{c.text});
+    }
+    EXPECT_EQ(Doc().DoModalGuarded([]() -> int { throw std::runtime_error("dialog"); }),
+              ZoDocument::kModalCaught);
+    EXPECT_EQ(Doc().DoModalGuarded([] { return ZoDocument::kModalOk; }), ZoDocument::kModalOk);
+    EXPECT_THROW(Doc().RunGuarded([] { throw OperationCancelled(); }), OperationCancelled);
+}
+
+// --- Opening ---------------------------------------------------------------------------------
+
+TEST_F(ZoDocumentTest, OpeningReplacesTheModelAndTellsEveryViewOnce) {
+    const std::string path = Sample();
+    Doc().SetModifiedFlag();
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    EXPECT_FALSE(Doc().IsModelEmpty());
+    EXPECT_NE(Doc().FindNodeByName("RTR-A"), nullptr);
+    EXPECT_EQ(Doc().GetPathName(), path);
+    EXPECT_EQ(Doc().GetTitle(), "studio.zcf");
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(first_.Count(ZoViewHintKind::DocumentReplaced), 1);
+    EXPECT_EQ(second_.Count(ZoViewHintKind::DocumentReplaced), 1);
+    EXPECT_EQ(Doc().GetRecentFiles().Entries(), std::vector<std::string>{path});
+}
+
+TEST_F(ZoDocumentTest, AFailedOpenKeepsTheModelItsNameAndItsViews) {
+    const std::string path = Sample();
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    Doc().SetModifiedFlag();
+    const ZoModel* before = &Doc().GetModel();
+    const std::size_t nodes = Doc().GetModel().GetNodeCount();
+    ClearRecords();
+
+    const std::vector<std::string> failing{
+        (dir_ / "missing.zcf").string(),
+        (kTestData / "cli" / "not-a-configuration.zcf").string(),
+    };
+    for (const std::string& file : failing) {
+        EXPECT_FALSE(Doc().OnOpenDocument(file)) << file;
+        EXPECT_EQ(&Doc().GetModel(), before);
+        EXPECT_EQ(Doc().GetModel().GetNodeCount(), nodes);
+        EXPECT_EQ(Doc().GetPathName(), path);
+        EXPECT_EQ(Doc().GetTitle(), "studio.zcf");
+        EXPECT_TRUE(Doc().IsModified());
+        EXPECT_GT(App().GetErrorAccumulator().Count(ErrorRating_Error), 0) << file;
+    }
+    EXPECT_TRUE(first_.hints.empty());
+    EXPECT_TRUE(second_.hints.empty());
+    EXPECT_EQ(Doc().GetRecentFiles().Entries(), std::vector<std::string>{path});
+}
+
+TEST_F(ZoDocumentTest, OpeningWritesNoBackupFile) {
+    const std::string path = Sample();
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    // A user's own file of the old backup's name is left alone.
+    WriteText(dir_ / "onOpen.zcf", "mine\n");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_.Path());
+    const bool opened = Doc().OnOpenDocument((dir_ / "missing.zcf").string());
+    const bool reopened = Doc().OnOpenDocument(Sample("halvex-suite.zcf", "halvex.zcf"));
+    fs::current_path(previous);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(ReadText(dir_ / "onOpen.zcf"), "mine\n");
+}
+
+TEST_F(ZoDocumentTest, OpeningSwitchesDuplicateConnectorChecksOffWhenEnabled) {
+    for (const bool enabled : {false, true}) {
+        App().SetBoolPreference(Pref::kEnableDuplicateConnectors, enabled);
+        ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+        NodeList vms;
+        Doc().GetNodesOfType(ConfigNodeType_VirtualMatrix, vms);
+        ASSERT_FALSE(vms.empty());
+        for (ConfigNode* node : vms) {
+            EXPECT_EQ(static_cast<VirtualMatrix*>(node)->ChecksDuplicateConnectors(), !enabled);
+        }
+    }
+}
+
+TEST_F(ZoDocumentTest, TheOpenCommandRefusesTheFileAlreadyOpen) {
+    const std::string path = Sample();
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    const ZoModel* before = &Doc().GetModel();
+    ClearRecords();
+    ports_.dialogs.answers.push_back(path);
+    CommandRegistry registry;
+    Doc().RegisterCommands(registry);
+    EXPECT_TRUE(registry.Invoke(CommandId::kFileOpen));
+    EXPECT_EQ(Messages(), std::vector<std::string>{path + DocText::kAlreadyOpen});
+    EXPECT_EQ(&Doc().GetModel(), before);
+    EXPECT_TRUE(first_.hints.empty());
+}
+
+TEST_F(ZoDocumentTest, TheOpenCommandSaysWhenTheFileDidNotOpen) {
+    ports_.dialogs.answers.push_back((dir_ / "missing.zcf").string());
+    Doc().OnFileOpen();
+    EXPECT_TRUE(Shown(DocText::kOpenFailed));
+    ASSERT_EQ(ports_.dialogs.requests.size(), 1u);
+    const FileDialogRequest& request = ports_.dialogs.requests[0];
+    EXPECT_EQ(request.fileName, "*.zcf");
+    ASSERT_EQ(request.filters.size(), 2u);
+    EXPECT_EQ(request.filters[0].label, "Ravelle Configuration Files (*.zcf)");
+}
+
+TEST_F(ZoDocumentTest, TheOpenCommandRemembersTheFolderWhenAsked) {
+    const std::string path = Sample();
+    for (const bool remember : {false, true}) {
+        App().SetBoolPreference(Pref::kUseRecentFilePaths, remember, Pref::kUserPreferences);
+        App().SetFilePath("/elsewhere/", true);
+        Doc().OnNewDocument();
+        ports_.dialogs.answers.push_back(path);
+        Doc().OnFileOpen();
+        EXPECT_EQ(Doc().GetPathName(), path);
+        EXPECT_EQ(App().GetFilePath(true), remember ? dir_.Path().string() + "/" : "/elsewhere/");
+    }
+}
+
+TEST_F(ZoDocumentTest, TemporarySignalsLeaveWithTheModelThatUsedThem) {
+    const auto temporaries = [] {
+        NameList names;
+        SignalCatalogue::Instance().GetTemporarySignalNames(names);
+        return names;
+    };
+    // The sample with a signal the hardware database does not know.
+    const auto withSignal = [&](const std::string& as, const std::string& tail) {
+        std::string text = ReadText(kSamples / "studio-torvane.zcf");
+        text.insert(text.find("signal 'L'"), "signal 'Studio-Only' \"Local feed\" = video\n\n");
+        const std::string file = (dir_ / as).string();
+        WriteText(file, text + tail);
+        return file;
+    };
+    ASSERT_TRUE(Doc().OnOpenDocument(withSignal("first.zcf", "")));
+    const NameList held = temporaries();
+    ASSERT_EQ(held, NameList{"Studio-Only"});
+    // The file's signals while it is read, then only the new model's.
+    ASSERT_TRUE(Doc().OnOpenDocument(withSignal("again.zcf", "")));
+    EXPECT_EQ(temporaries(), held);
+    // A file that fails to open leaves none of its own.
+    EXPECT_FALSE(Doc().OnOpenDocument(withSignal("broken.zcf", "\ndeclare nonsense\n")));
+    EXPECT_EQ(temporaries(), held);
+    Doc().OnNewDocument();
+    EXPECT_TRUE(temporaries().empty());
+}
+
+// --- The questions about unsaved changes -----------------------------------------------------
+
+TEST_F(ZoDocumentTest, SaveModifiedAsksOnlyAboutAModifiedDocument) {
+    EXPECT_TRUE(Doc().SaveModified());
+    EXPECT_TRUE(ports_.prompt.questions.empty());
+
+    struct Case {
+        PromptAnswer answer;
+        bool result;
+        bool saved;
+    };
+    const std::string path = Sample();
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    for (const Case& c : {Case{PromptAnswer::No, true, false}, Case{PromptAnswer::Cancel, false, false},
+                          Case{PromptAnswer::Yes, true, true}}) {
+        WriteText(path, "old\n");
+        Doc().SetModifiedFlag();
+        ClearRecords();
+        ports_.prompt.answers.push_back(c.answer);
+        EXPECT_EQ(Doc().SaveModified(), c.result);
+        ASSERT_EQ(ports_.prompt.questions.size(), 1u);
+        EXPECT_EQ(ports_.prompt.questions[0].text, DocText::kSaveBeforeClosing);
+        EXPECT_EQ(ports_.prompt.questions[0].buttons, QuestionButtons::YesNoCancel);
+        EXPECT_EQ(ReadText(path) != "old\n", c.saved);
+        EXPECT_EQ(Doc().IsModified(), !c.saved);
+    }
+}
+
+TEST_F(ZoDocumentTest, SaveModifiedOfAnUnnamedDocumentAsksForAName) {
+    Doc().SetModifiedFlag();
+    ports_.prompt.answers.push_back(PromptAnswer::Yes);
+    EXPECT_FALSE(Doc().SaveModified());  // the save dialog was cancelled
+    EXPECT_EQ(ports_.dialogs.requests.size(), 1u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{DocText::kNotSaved});
+}
+
+TEST_F(ZoDocumentTest, CloseNewAndOpenAskBeforeDroppingChanges) {
+    const std::string path = Sample();
+    for (const std::uint32_t command :
+         {CommandId::kFileClose, CommandId::kFileNew, CommandId::kFileOpen}) {
+        ASSERT_TRUE(Doc().OnOpenDocument(path));
+        Doc().SetModifiedFlag();
+        ClearRecords();
+        CommandRegistry registry;
+        Doc().RegisterCommands(registry);
+
+        ports_.prompt.answers.push_back(PromptAnswer::Cancel);
+        EXPECT_TRUE(registry.Invoke(command));
+        EXPECT_EQ(ports_.prompt.questions.size(), 1u) << command;
+        EXPECT_TRUE(ports_.dialogs.requests.empty()) << command;
+        EXPECT_EQ(Doc().GetPathName(), path) << command;
+        EXPECT_TRUE(Doc().IsModified());
+
+        if (command == CommandId::kFileOpen) continue;
+        ports_.prompt.answers.push_back(PromptAnswer::No);
+        EXPECT_TRUE(registry.Invoke(command));
+        EXPECT_TRUE(Doc().IsModelEmpty()) << command;
+        EXPECT_EQ(Doc().GetPathName(), "");
+        EXPECT_EQ(Doc().GetTitle(), DocText::kUntitled);
+        EXPECT_FALSE(Doc().IsModified());
+        EXPECT_EQ(first_.Count(ZoViewHintKind::DocumentReplaced), 1) << command;
+    }
+}
+
+// --- Saving ----------------------------------------------------------------------------------
+
+TEST_F(ZoDocumentTest, ASavedFileMatchesItsGoldenForm) {
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    const fs::path saved = dir_ / "saved.zcf";
+    ASSERT_TRUE(Doc().SaveTo(saved.string()));
+    std::string expected = ReadText(kTestData / "app" / "document-saved.zcf");
+    const auto replace = [&](const std::string& mark, const std::string& text) {
+        const auto at = expected.find(mark);
+        ASSERT_NE(at, std::string::npos) << mark;
+        expected.replace(at, mark.size(), text);
+    };
+    replace("@DATABASE@", App().GetHardwareDatabaseVersion());
+    replace("@BANNER@", ZoApp::GetVersionBanner());
+    EXPECT_EQ(ReadText(saved), expected);
+    // The sample's panels have passwords: only the owner reads the file.
+    EXPECT_EQ(fs::status(saved).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+
+    // What was saved opens again to an equal model.
+    ZoModel& first = Doc().GetModel();
+    ZoDocument other(App());
+    ASSERT_TRUE(other.OpenFile(saved.string()));
+    EXPECT_TRUE(other.GetModel().IsEqual(first));
+}
+
+TEST_F(ZoDocumentTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    const std::string path = Sample();
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    const std::string old = ReadText(path);
+    Doc().SetModifiedFlag();
+    ClearRecords();
+    steps_.failRename = true;
+    Doc().OnFileSave();
+    EXPECT_EQ(ReadText(path), old);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{DocText::kUnableToOpenForWriting, DocText::kNotSaved}));
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_TRUE(App().GetErrorAccumulator().Contains<HostSystemError>());
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
+}
+
+TEST_F(ZoDocumentTest, SaveWithoutANameSaysNotSavedAtOnce) {
+    Doc().SetModifiedFlag();
+    Doc().OnFileSave();
+    EXPECT_TRUE(ports_.dialogs.requests.empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{DocText::kNotSaved});
+}
+
+TEST_F(ZoDocumentTest, SaveAsNamesTheDocumentAndRemembersTheFile) {
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    const std::string target = (dir_ / "copy.zcf").string();
+    ports_.dialogs.answers.push_back(target);
+    Doc().SetModifiedFlag();
+    Doc().OnFileSaveAs();
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(Doc().GetPathName(), target);
+    EXPECT_EQ(Doc().GetTitle(), "copy.zcf");
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Doc().GetRecentFiles().Entries().front(), target);
+
+    // A failed write under a new name names nothing.
+    steps_.failRename = true;
+    const std::string second = (dir_ / "second.zcf").string();
+    ports_.dialogs.answers.push_back(second);
+    Doc().OnFileSaveAs();
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_EQ(Doc().GetPathName(), target);
+    EXPECT_TRUE(Shown(DocText::kNotSaved));
+}
+
+// --- Commands by id --------------------------------------------------------------------------
+
+TEST_F(ZoDocumentTest, TheRegistryAnswersTheFileCommandsRules) {
+    CommandRegistry registry;
+    Doc().RegisterCommands(registry);
+    EXPECT_EQ(registry.Query(CommandId::kFileOpen), (CommandState{true, false, "&Open...\tCtrl+O"}));
+    EXPECT_EQ(registry.Query(CommandId::kFileSave)->text, "&Save\tCtrl+S");
+    EXPECT_FALSE(registry.Query(CommandId::kFileSave)->enabled);  // no path name yet
+    EXPECT_EQ(registry.Query(CommandId::kFileSaveAs)->text, "Save &As...\tCtrl+A");
+    EXPECT_EQ(registry.Query(CommandId::kFileClose)->text, "&Close\tCtrl+W");
+    EXPECT_FALSE(registry.Query(12345).has_value());
+    EXPECT_FALSE(registry.Invoke(12345));
+    EXPECT_FALSE(registry.Invoke(CommandId::kFileSave));  // disabled: not run
+
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    EXPECT_TRUE(registry.Query(CommandId::kFileSave)->enabled);
+
+    MakeBusy();
+    for (const std::uint32_t id : {CommandId::kFileNew, CommandId::kFileOpen, CommandId::kFileClose,
+                                   CommandId::kFileSave, CommandId::kFileSaveAs,
+                                   CommandId::kDiscoverNow}) {
+        EXPECT_FALSE(registry.Query(id)->enabled) << id;
+        EXPECT_FALSE(registry.Invoke(id)) << id;
+    }
+    EXPECT_THROW(Doc().RegisterCommands(registry), QvCodingError);
+}
+
+TEST_F(ZoDocumentTest, WhileAWorkerRunsTheModelIsNeitherReplacedNorWritten) {
+    const std::string path = Sample();
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    const ZoModel* before = &Doc().GetModel();
+    MakeBusy();
+    ClearRecords();
+    EXPECT_FALSE(Doc().OnOpenDocument(Sample("halvex-suite.zcf", "halvex.zcf")));
+    EXPECT_FALSE(Doc().OnNewDocument());
+    Doc().DeleteContents();
+    EXPECT_FALSE(Doc().OnSaveDocument((dir_ / "other.zcf").string()));
+    EXPECT_EQ(&Doc().GetModel(), before);
+    EXPECT_FALSE(fs::exists(dir_ / "other.zcf"));
+    EXPECT_EQ(Messages().size(), 4u);
+    for (const std::string& text : Messages()) EXPECT_EQ(text, OperationText::kSystemBusy);
+    Doc().WorkerSlot().reset();
+}
+
+// --- Discover now ----------------------------------------------------------------------------
+
+class DiscoverNowTest : public ZoDocumentTest {
+protected:
+    enum class Outcome { Finds, Fails, Throws };
+
+    void SetUp() override {
+        ZoDocumentTest::SetUp();
+        Doc().SetModelDiscoverer([this](ZoModel& model, QvProgress&, ExceptionAccumulator& errors) {
+            ++calls_;
+            if (outcome_ == Outcome::Throws) throw QvError("the link went away", ErrorRating_Error);
+            if (outcome_ == Outcome::Fails) {
+                errors.Add(QvError("no answer", ErrorRating_Error));
+                return false;
+            }
+            BindableDefinition found;
+            found.kind = ZoCoreRootNode_FrontPanel;
+            found.qvNetId = 0x2001;
+            found.name = "Found";
+            BuildDecorator(model).CreateController(found);
+            return true;
+        });
+    }
+
+    Outcome outcome_ = Outcome::Finds;
+    int calls_ = 0;
+};
+
+TEST_F(DiscoverNowTest, AFailedDiscoveryKeepsTheModel) {
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    const ZoModel* before = &Doc().GetModel();
+    ClearRecords();
+    for (const Outcome outcome : {Outcome::Fails, Outcome::Throws}) {
+        outcome_ = outcome;
+        Doc().OnDiscoverNow();
+        EXPECT_EQ(&Doc().GetModel(), before);
+        EXPECT_NE(Doc().FindNodeByName("RTR-A"), nullptr);
+        EXPECT_TRUE(first_.hints.empty());
+    }
+    EXPECT_EQ(calls_, 2);
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Unexpected error while discovering the system configurationerror: the link went away"});
+    EXPECT_NE(std::find(ports_.frame.calls.begin(), ports_.frame.calls.end(),
+                        std::string("status:") + DocText::kDiscoveryErrors),
+              ports_.frame.calls.end());
+}
+
+TEST_F(DiscoverNowTest, ASuccessfulDiscoveryReplacesTheModelAndTellsTheViews) {
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    ClearRecords();
+    Doc().OnDiscoverNow();
+    EXPECT_EQ(Doc().FindNodeByName("RTR-A"), nullptr);
+    EXPECT_NE(Doc().FindNodeByName("Found"), nullptr);
+    EXPECT_EQ(first_.Count(ZoViewHintKind::DocumentReplaced), 1);
+    EXPECT_EQ(second_.Count(ZoViewHintKind::DocumentReplaced), 1);
+    EXPECT_TRUE(Doc().IsModified());
+}
+
+TEST_F(DiscoverNowTest, AModifiedModelIsAskedAboutFirst) {
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    Doc().SetModifiedFlag();
+    ClearRecords();
+    ports_.prompt.answers.push_back(PromptAnswer::Cancel);
+    Doc().OnDiscoverNow();
+    EXPECT_EQ(calls_, 0);
+    EXPECT_NE(Doc().FindNodeByName("RTR-A"), nullptr);
+    EXPECT_EQ(ports_.prompt.questions.size(), 1u);
+
+    ports_.prompt.answers.push_back(PromptAnswer::No);
+    Doc().OnDiscoverNow();
+    EXPECT_EQ(calls_, 1);
+    EXPECT_NE(Doc().FindNodeByName("Found"), nullptr);
+}
+
+// --- Node operations -------------------------------------------------------------------------
+
+TEST_F(ZoDocumentTest, AddingAControllerAnnouncesItAndMarksTheDocument) {
+    AbstractController* added =
+        Doc().AddController(ZoCoreRootNode_FrontPanel, "Desk", "Desk panel", 0x3001);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(Doc().FindNodeByName("Desk"), added);
+    ASSERT_EQ(first_.hints.size(), 1u);
+    EXPECT_EQ(*first_.hints[0], ZoViewHint(ZoViewHintKind::NodeAdded, added->GetId()));
+    EXPECT_TRUE(Doc().IsModified());
+}
+
+TEST_F(ZoDocumentTest, ACloneIsUnboundAndAnnounced) {
+    AbstractController* original =
+        Doc().AddController(ZoCoreRootNode_FrontPanel, "Desk", "Desk panel", 0x3001);
+    ASSERT_NE(original, nullptr);
+    ClearRecords();
+    Doc().CloneNode(original);
+    ASSERT_EQ(first_.hints.size(), 1u) << (Messages().empty() ? "" : Messages()[0]);
+    ConfigNode* copy = Doc().LookupNode(first_.hints[0]->nodeId);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(dynamic_cast<BindableNode*>(copy)->GetQvNetID(), 0u);
+
+    ClearRecords();
+    Doc().CloneNode(nullptr);
+    EXPECT_EQ(Messages(), std::vector<std::string>{DocText::kCloneInvalid});
+    EXPECT_TRUE(first_.hints.empty());
+}
+
+// --- Start-up with the document --------------------------------------------------------------
+
+class DocumentStartupTest : public test_support::AppTest {
+protected:
+    StartupResult Start(std::vector<const char*> args, DocumentStartupHost& host) {
+        args.insert(args.begin(), {"-ini", kDatabase.c_str()});
+        ZoCmdLineInfo commandLine;
+        commandLine.Parse(static_cast<int>(args.size()), args.data());
+        std::ostringstream out;
+        return RunStartup(App(), commandLine, host, out);
+    }
+};
+
+TEST_F(DocumentStartupTest, GettingStartedIsMarkedOnlyWithoutAFile) {
+    const fs::path file = dir_ / "studio.zcf";
+    fs::copy_file(kSamples / "studio-torvane.zcf", file);
+    const std::string path = file.string();
+    {
+        DocumentStartupHost host(App());
+        RecordingListener views;
+        ASSERT_EQ(Start({}, host).outcome, StartupResult::Outcome::Running);
+        EXPECT_TRUE(host.IsGettingStartedPending());
+        EXPECT_TRUE(host.Document().IsModelEmpty());
+    }
+    {
+        ZoDocument document(App());
+        RecordingListener views;
+        document.AddListener(views);
+        DocumentStartupHost host(App(), document);
+        ASSERT_EQ(Start({path.c_str()}, host).outcome, StartupResult::Outcome::Running);
+        EXPECT_FALSE(host.IsGettingStartedPending());
+        EXPECT_EQ(document.GetPathName(), path);
+        // The open's hint, then the views' first update.
+        ASSERT_FALSE(views.hints.empty());
+        EXPECT_FALSE(views.hints.back().has_value());
+        EXPECT_EQ(views.Count(ZoViewHintKind::DocumentReplaced), 1);
+    }
+    {
+        DocumentStartupHost host(App());
+        const std::string missing = (dir_ / "missing.zcf").string();
+        EXPECT_EQ(Start({missing.c_str()}, host).outcome, StartupResult::Outcome::Ended);
+    }
+}
+
+// --- The recent files ------------------------------------------------------------------------
+
+TEST_F(ZoDocumentTest, TheRecentFilesKeepTenNewestFirstWithoutRepeats) {
+    RecentFileList& recent = Doc().GetRecentFiles();
+    for (int i = 1; i <= 12; ++i) recent.Add("/f/" + std::to_string(i) + ".zcf");
+    recent.Add("/f/5.zcf");
+    recent.Add("");
+    const std::vector<std::string> entries = recent.Entries();
+    ASSERT_EQ(entries.size(), RecentFileList::kSize);
+    EXPECT_EQ(entries[0], "/f/5.zcf");
+    EXPECT_EQ(entries[1], "/f/12.zcf");
+    EXPECT_EQ(entries[9], "/f/3.zcf");
+
+    // Saved with the other preferences and read again by the next document.
+    ASSERT_TRUE(App().SavePreferences());
+    EXPECT_NE(ReadText(PreferencePath()).find("File1=/f/5.zcf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv
