@@ -72,6 +72,19 @@ std::string ThreeDigitNumber(std::int32_t number) {
 Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
                      std::int32_t signalPath, ConnectorSignalType signalType,
                      ConnectorDirection direction, const std::string& name)
+    : Connector(indexOnBoard, slotNumber, enclosure, signalPath, signalType, direction, name,
+                nullptr, true) {}
+
+Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
+                     std::int32_t signalPath, ConnectorSignalType signalType,
+                     ConnectorDirection direction, const IOBoard* slotBoardPrototype)
+    : Connector(indexOnBoard, slotNumber, enclosure, signalPath, signalType, direction, "None",
+                slotBoardPrototype, false) {}
+
+Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
+                     std::int32_t signalPath, ConnectorSignalType signalType,
+                     ConnectorDirection direction, const std::string& name,
+                     const IOBoard* slotBoardPrototype, bool lookUpPrototype)
     : ConfigNode(name),
       indexOnBoard_(indexOnBoard),
       slotNumber_(slotNumber),
@@ -84,25 +97,7 @@ Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosu
         throw EnclosureError(nullptr, EnclosureError::ErrorType_InvalidParentEnclosure,
                              QV_LOC(kFile), static_cast<const ConfigNode*>(this));
     }
-    connectorType_ =
-        ConnectorTypeOnBoard(SlotBoardPrototype(*enclosure_, slotNumber_), indexOnBoard_);
-}
-
-Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
-                     std::int32_t signalPath, ConnectorSignalType signalType,
-                     ConnectorDirection direction, const IOBoard* slotBoardPrototype)
-    : ConfigNode("None"),
-      indexOnBoard_(indexOnBoard),
-      slotNumber_(slotNumber),
-      signalPath_(signalPath),
-      enclosure_(enclosure),
-      signalType_(signalType),
-      direction_(direction),
-      connectorType_(ConnectorType_Unknown) {
-    if (!enclosure_) {
-        throw EnclosureError(nullptr, EnclosureError::ErrorType_InvalidParentEnclosure,
-                             QV_LOC(kFile), static_cast<const ConfigNode*>(this));
-    }
+    if (lookUpPrototype) slotBoardPrototype = SlotBoardPrototype(*enclosure_, slotNumber_);
     connectorType_ = ConnectorTypeOnBoard(slotBoardPrototype, indexOnBoard_);
 }
 

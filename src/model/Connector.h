@@ -90,6 +90,11 @@ public:
 
 private:
     Connector(const Connector& other) = default;
+    // Both public constructors: the prototype as given, or looked up when
+    // lookUpPrototype is set (after the check for an enclosure).
+    Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
+              std::int32_t signalPath, ConnectorSignalType signalType, ConnectorDirection direction,
+              const std::string& name, const IOBoard* slotBoardPrototype, bool lookUpPrototype);
     // Both validity checks: the preconditions and the slot's counts.
     bool IsValid(bool combined) const;
 
