@@ -147,7 +147,9 @@ public:
     std::uint16_t GetInputSlotSize(std::uint32_t enclosure) override;
     std::uint16_t GetOutputSlotSize(std::uint32_t enclosure) override;
     ConnectorDirection GetCurrentDirection() override { return channelDirection_; }
-    std::vector<std::uint16_t> GetCurrentChannelNumbers() override { return channelNumbers_; }
+    const std::vector<std::uint16_t>& GetCurrentChannelNumbers() override {
+        return channelNumbers_;
+    }
 
     // The slot size the writer answers for every enclosure.
     static constexpr std::uint16_t kSlotSize = 16;

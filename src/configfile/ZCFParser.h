@@ -1,12 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/TextHashMap.h"
 #include "modelaccess/ZCFBuilder.h"
 
 namespace qv {
@@ -125,8 +125,8 @@ private:
     std::int32_t token_ = 0;
 
     // Names by exact bytes; a later declaration of a name replaces the earlier.
-    std::map<std::string, std::uint32_t, std::less<>> nodeNames_;
-    std::map<std::string, std::uint32_t, std::less<>> vmNames_;
+    TextHashMap<std::uint32_t> nodeNames_;
+    TextHashMap<std::uint32_t> vmNames_;
 
     std::vector<std::uint16_t> numbers_;
     std::vector<std::uint16_t> connectors_;

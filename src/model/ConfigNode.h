@@ -57,6 +57,9 @@ public:
 protected:
     // For Clone: copies the name, takes a new id.
     ConfigNode(const ConfigNode& other);
+    // The name as stored here (GetName answers a copy, and derived nodes may
+    // answer another name).
+    const std::string& StoredName() const noexcept { return name_; }
 
 private:
     std::string name_;

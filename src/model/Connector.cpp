@@ -42,12 +42,8 @@ const IOBoard* SlotBoard(const Enclosure* enclosure, std::int32_t slotNumber) {
     return slot ? dynamic_cast<const IOBoard*>(slot->GetBoard()) : nullptr;
 }
 
-ConnectorType LookUpConnectorType(const Enclosure& enclosure, std::int32_t slotNumber,
-                                  std::int32_t index) {
-    const IOSlot* slot = enclosure.GetSlot(slotNumber);
-    if (!slot) return ConnectorType_Unknown;
-    const auto* board = dynamic_cast<const IOBoard*>(GetEnclosureServices().GetBoardPrototype(
-        slot->GetBoardId(), enclosure.GetRootNodeType(), ConfigNodeType_IOBoard));
+// The type of the connector at the index on the board prototype.
+ConnectorType ConnectorTypeOnBoard(const IOBoard* board, std::int32_t index) {
     if (!board) return ConnectorType_Unknown;
     if (board->GetConnectorType() != ConnectorType_Mixed) return board->GetConnectorType();
     const auto& types = board->GetConnectorTypes();
@@ -55,6 +51,14 @@ ConnectorType LookUpConnectorType(const Enclosure& enclosure, std::int32_t slotN
         return ConnectorType_Unknown;
     }
     return (*types)[static_cast<std::size_t>(index)];
+}
+
+// The IO board prototype that the board id of the enclosure's slot names.
+const IOBoard* SlotBoardPrototype(const Enclosure& enclosure, std::int32_t slotNumber) {
+    const IOSlot* slot = enclosure.GetSlot(slotNumber);
+    if (!slot) return nullptr;
+    return dynamic_cast<const IOBoard*>(GetEnclosureServices().GetBoardPrototype(
+        slot->GetBoardId(), enclosure.GetRootNodeType(), ConfigNodeType_IOBoard));
 }
 
 }  // namespace
@@ -68,6 +72,19 @@ std::string ThreeDigitNumber(std::int32_t number) {
 Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
                      std::int32_t signalPath, ConnectorSignalType signalType,
                      ConnectorDirection direction, const std::string& name)
+    : Connector(indexOnBoard, slotNumber, enclosure, signalPath, signalType, direction, name,
+                nullptr, true) {}
+
+Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
+                     std::int32_t signalPath, ConnectorSignalType signalType,
+                     ConnectorDirection direction, const IOBoard* slotBoardPrototype)
+    : Connector(indexOnBoard, slotNumber, enclosure, signalPath, signalType, direction, "None",
+                slotBoardPrototype, false) {}
+
+Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
+                     std::int32_t signalPath, ConnectorSignalType signalType,
+                     ConnectorDirection direction, const std::string& name,
+                     const IOBoard* slotBoardPrototype, bool lookUpPrototype)
     : ConfigNode(name),
       indexOnBoard_(indexOnBoard),
       slotNumber_(slotNumber),
@@ -80,7 +97,13 @@ Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosu
         throw EnclosureError(nullptr, EnclosureError::ErrorType_InvalidParentEnclosure,
                              QV_LOC(kFile), static_cast<const ConfigNode*>(this));
     }
-    connectorType_ = LookUpConnectorType(*enclosure_, slotNumber_, indexOnBoard_);
+    if (lookUpPrototype) slotBoardPrototype = SlotBoardPrototype(*enclosure_, slotNumber_);
+    connectorType_ = ConnectorTypeOnBoard(slotBoardPrototype, indexOnBoard_);
+}
+
+const IOBoard* Connector::LookUpSlotBoardPrototype(const Enclosure& enclosure,
+                                                   std::int32_t slotNumber) {
+    return SlotBoardPrototype(enclosure, slotNumber);
 }
 
 void Connector::Accept(Reporter& reporter) {
@@ -199,6 +222,10 @@ void Connector::BuildName() {
 
 void Connector::BuildName(const std::string& enclosureLead, std::int32_t numberByBoards,
                           bool severalPaths) {
+    if (builtName_.current && builtName_.numberByBoards == numberByBoards &&
+        builtName_.severalPaths == severalPaths && builtName_.enclosureLead == enclosureLead) {
+        return;
+    }
     // Composed in a buffer kept between calls, and set only when it differs:
     // renaming every connector of an enclosure mostly finds the same names.
     thread_local std::string name;
@@ -220,7 +247,11 @@ void Connector::BuildName(const std::string& enclosureLead, std::int32_t numberB
         name += '.';
         AppendDecimal(name, signalPath_);
     }
-    if (name != GetName()) ConfigNode::SetName(name);
+    if (name != StoredName()) ConfigNode::SetName(name);
+    builtName_.enclosureLead = enclosureLead;
+    builtName_.numberByBoards = numberByBoards;
+    builtName_.severalPaths = severalPaths;
+    builtName_.current = true;
 }
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 namespace qv {
 
 class Enclosure;
+class IOBoard;
 class Matrix;
 
 // One physical input or output of an IO board installed in an enclosure. The
@@ -24,6 +25,17 @@ public:
     Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
               std::int32_t signalPath, ConnectorSignalType signalType, ConnectorDirection direction,
               const std::string& name = "None");
+    // The same, named "None", with the prototype of the slot's board already
+    // looked up (LookUpSlotBoardPrototype), as a slot that creates all the
+    // connectors of a board passes it once for all.
+    Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
+              std::int32_t signalPath, ConnectorSignalType signalType, ConnectorDirection direction,
+              const IOBoard* slotBoardPrototype);
+    // The IO board prototype that the board id of the enclosure's slot names
+    // (the enclosure services' prototype), from which a connector takes its
+    // type; null when there is none.
+    static const IOBoard* LookUpSlotBoardPrototype(const Enclosure& enclosure,
+                                                   std::int32_t slotNumber);
 
     void Accept(Reporter& reporter) override;
     // The same name and fields.
@@ -68,13 +80,21 @@ public:
     void BuildName(const std::string& enclosureLead, std::int32_t numberByBoards,
                    bool severalPaths);
     // Replaces the name as it stands, bypassing SetName (replica suffixes).
-    void SetGeneratedName(const std::string& name) { ConfigNode::SetName(name); }
+    void SetGeneratedName(const std::string& name) {
+        ConfigNode::SetName(name);
+        builtName_.current = false;
+    }
 
     // The name part of a signal type (" V_" ...; " *_" for types without one).
     static const char* SignalTypePrefix(ConnectorSignalType type);
 
 private:
     Connector(const Connector& other) = default;
+    // Both public constructors: the prototype as given, or looked up when
+    // lookUpPrototype is set (after the check for an enclosure).
+    Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
+              std::int32_t signalPath, ConnectorSignalType signalType, ConnectorDirection direction,
+              const std::string& name, const IOBoard* slotBoardPrototype, bool lookUpPrototype);
     // Both validity checks: the preconditions and the slot's counts.
     bool IsValid(bool combined) const;
 
@@ -85,6 +105,16 @@ private:
     ConnectorSignalType signalType_;
     ConnectorDirection direction_;
     ConnectorType connectorType_;
+    // The parts the name was last built from. While current, the name is
+    // exactly what BuildName makes of them, so renaming an enclosure's
+    // connectors again with the same parts (as each step of building a frame
+    // does) leaves it as it is without composing it anew.
+    struct BuiltName {
+        std::string enclosureLead;
+        std::int32_t numberByBoards = 0;
+        bool severalPaths = false;
+        bool current = false;
+    } builtName_;
 };
 
 // A number with at least three digits ("007", "042", "123", "1234").

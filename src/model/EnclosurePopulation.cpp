@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/QvError.h"
@@ -22,6 +23,15 @@ constexpr int kFile = SourceFile::EnclosurePopulation;
 
 bool IsInput(const Connector& connector) {
     return connector.GetDirection() == ConnectorDirection_Input;
+}
+
+// The connector behind the reference, or null when it is none of ours. The
+// model's references are Connectors themselves, recognised by their exact
+// type without the cost of a cross cast; anything else takes the cast.
+const Connector* AsConnector(const ConnectorRef* ref) {
+    if (ref == nullptr) return nullptr;
+    if (typeid(*ref) == typeid(Connector)) return static_cast<const Connector*>(ref);
+    return dynamic_cast<const Connector*>(ref);
 }
 
 }  // namespace
@@ -547,7 +557,7 @@ bool Enclosure::CheckConnectors(const std::vector<const ConnectorRef*>& connecto
     const bool combined = UsesCombinedConnectorNumbering();
     return std::all_of(connectors.begin(), connectors.end(),
                        [this, combined](const ConnectorRef* r) {
-                           const auto* c = dynamic_cast<const Connector*>(r);
+                           const Connector* c = AsConnector(r);
                            return c && c->GetEnclosure() == this &&
                                   (combined ? c->IsValidCombined() : c->IsValidInOwnDirection());
                        });

@@ -7,29 +7,45 @@ NodeRegistry& NodeRegistry::Instance() {
     return registry;
 }
 
+ConfigNode** NodeRegistry::Slot(std::uint32_t id) const {
+    const auto it = pages_.find(id >> kPageBits);
+    return it == pages_.end() ? nullptr : &it->second->nodes[id & kPageMask];
+}
+
 NodeRegistry::Registration NodeRegistry::Register(ConfigNode& node) {
     std::lock_guard lock(mutex_);
     const std::uint32_t id = nextId_++;
     if (id == kExhaustedId) return {id, false};
-    const bool filed = nodes_.emplace(id, &node).second;
-    return {id, filed};
+    std::unique_ptr<Page>& page = pages_[id >> kPageBits];
+    if (!page) page = std::make_unique<Page>();
+    ConfigNode*& slot = page->nodes[id & kPageMask];
+    if (slot != nullptr) return {id, false};
+    slot = &node;
+    ++page->count;
+    ++size_;
+    return {id, true};
 }
 
 void NodeRegistry::Unregister(std::uint32_t id, const ConfigNode& node) {
     std::lock_guard lock(mutex_);
-    const auto it = nodes_.find(id);
-    if (it != nodes_.end() && it->second == &node) nodes_.erase(it);
+    const auto it = pages_.find(id >> kPageBits);
+    if (it == pages_.end()) return;
+    ConfigNode*& slot = it->second->nodes[id & kPageMask];
+    if (slot != &node) return;
+    slot = nullptr;
+    --size_;
+    if (--it->second->count == 0) pages_.erase(it);
 }
 
 ConfigNode* NodeRegistry::Find(std::uint32_t id) const {
     std::lock_guard lock(mutex_);
-    const auto it = nodes_.find(id);
-    return it == nodes_.end() ? nullptr : it->second;
+    ConfigNode* const* slot = Slot(id);
+    return slot == nullptr ? nullptr : *slot;
 }
 
 std::size_t NodeRegistry::Size() const {
     std::lock_guard lock(mutex_);
-    return nodes_.size();
+    return size_;
 }
 
 std::uint32_t NodeRegistry::NextId() const {
@@ -39,7 +55,8 @@ std::uint32_t NodeRegistry::NextId() const {
 
 void NodeRegistry::ResetForTesting(std::uint32_t nextId) {
     std::lock_guard lock(mutex_);
-    nodes_.clear();
+    pages_.clear();
+    size_ = 0;
     nextId_ = nextId;
 }
 

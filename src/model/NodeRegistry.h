@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace qv {
 
@@ -44,9 +46,22 @@ public:
 private:
     NodeRegistry() = default;
 
+    // The nodes are filed in pages of consecutive ids. Ids are handed out in
+    // sequence, so the nodes of a build fill one page after another and
+    // filing a node takes no allocation of its own; a page goes when its
+    // last node does.
+    static constexpr unsigned kPageBits = 10;
+    static constexpr std::uint32_t kPageMask = (1u << kPageBits) - 1u;
+    struct Page {
+        std::array<ConfigNode*, std::size_t{1} << kPageBits> nodes{};
+        std::size_t count = 0;
+    };
+    ConfigNode** Slot(std::uint32_t id) const;
+
     mutable std::mutex mutex_;
     std::uint32_t nextId_ = 1;
-    std::unordered_map<std::uint32_t, ConfigNode*> nodes_;
+    std::unordered_map<std::uint32_t, std::unique_ptr<Page>> pages_;  // by id >> kPageBits
+    std::size_t size_ = 0;
 };
 
 }  // namespace qv

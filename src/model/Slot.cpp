@@ -99,6 +99,9 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
     std::vector<std::unique_ptr<ConnectorList>> lists;
     SetBoard(board);
     try {
+        // The type of each connector comes from the prototype of the slot's
+        // board, the same for all of them.
+        const IOBoard* prototype = Connector::LookUpSlotBoardPrototype(enclosure, GetSlotNumber());
         for (const int path : paths) {
             lists.resize(static_cast<std::size_t>(path));
             auto& list = lists.emplace_back(std::make_unique<ConnectorList>());
@@ -110,7 +113,8 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
             for (std::size_t i = 0; i < count; ++i) {
                 list->push_back(std::make_unique<Connector>(static_cast<std::int32_t>(i),
                                                             GetSlotNumber(), &enclosure, path,
-                                                            signalTypes[i], directions[i]));
+                                                            signalTypes[i], directions[i],
+                                                            prototype));
             }
         }
     } catch (...) {

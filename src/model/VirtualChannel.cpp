@@ -187,8 +187,10 @@ void VirtualChannel::AssignConnector(ConnectorRef* connector, ZoSignal* signal) 
     }
     if (connector == nullptr || entry->second == connector) return;
     EnclosureRef* enclosure = connector->GetEnclosureRef();
-    std::vector<const ConnectorRef*> together;
-    together.reserve(signals_.size() + 1);
+    // The list is kept between calls (a file assigns a connector per signal
+    // and channel); the enclosure's check does not come back here.
+    thread_local std::vector<const ConnectorRef*> together;
+    together.clear();
     for (const auto& [s, c] : signals_) {
         if (s != signal && c != nullptr && c->GetEnclosureRef() == enclosure) together.push_back(c);
     }

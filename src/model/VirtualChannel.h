@@ -60,7 +60,7 @@ public:
     void SetNumber(std::uint16_t number);
     ChannelDirection GetDirection() const { return direction_; }
     std::string GetNodeName() const { return ConfigNode::GetName(); }
-    std::string GetChannelName() const { return channelName_; }
+    const std::string& GetChannelName() const { return channelName_; }
     void SetChannelName(const std::string& name) { channelName_ = name; }
     std::string GetLabel() const { return label_; }
     // Cut to kMaxLabelLength characters.

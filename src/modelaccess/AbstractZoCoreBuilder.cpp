@@ -57,6 +57,26 @@ std::unique_ptr<Mapping> AbstractZoCoreBuilder::MakeConnectorMapping(ZCFMappingC
     }
 }
 
+const Mapping& AbstractZoCoreBuilder::ConnectorMappingOf(ZCFMappingClass mapping) {
+    // The mappings hold no state: one of each serves every line.
+    static const DirectConnectorMapping direct;
+    static const SpanningConnectorMapping spanning;
+    static const SequentialConnectorMapping sequential;
+    static const OffsetConnectorMapping offset;
+    switch (mapping) {
+        case ZCFMappingClass::Direct:
+            return direct;
+        case ZCFMappingClass::Spanning:
+            return spanning;
+        case ZCFMappingClass::Sequential:
+            return sequential;
+        case ZCFMappingClass::Offset:
+            return offset;
+        default:
+            throw std::runtime_error(texts::kUnsupportedMappingClass);
+    }
+}
+
 void AbstractZoCoreBuilder::MapConnectors(std::uint32_t enclosure, ZCFNumbers connectors,
                                           ZCFNumbers slots, ZCFMappingClass mapping) {
     const ConnectorDirection direction = GetCurrentDirection();
@@ -77,20 +97,26 @@ void AbstractZoCoreBuilder::MapDirection(std::uint32_t enclosure, ConnectorDirec
     if (!slots.empty() && connectors.size() > kMaxMappedConnectors / slots.size()) {
         throw std::runtime_error(texts::kMappingTooLarge);
     }
-    std::vector<std::uint16_t> absolute;
+    // The buffers are kept between lines: a file has a line per channel and
+    // enclosure, so building them anew would cost an allocation each time.
+    std::vector<std::uint16_t>& absolute = absoluteScratch_;
+    absolute.clear();
     absolute.reserve(slots.size() * connectors.size());
     for (const std::uint16_t slot : slots) {
         const std::uint16_t base = Times(U16(slot - 1u), slotSize);
         for (const std::uint16_t position : connectors) absolute.push_back(U16(base + position));
     }
-    const std::unique_ptr<Mapping> mapper = MakeConnectorMapping(mapping);
-    const std::vector<std::uint16_t> channels = GetCurrentChannelNumbers();
+    const Mapping& mapper = ConnectorMappingOf(mapping);
+    // A copy: adding participants must not see the block change under it.
+    std::vector<std::uint16_t>& channels = channelsScratch_;
+    const std::vector<std::uint16_t>& current = GetCurrentChannelNumbers();
+    channels.assign(current.begin(), current.end());
     if (channels.empty()) throw std::runtime_error(texts::kMappingWithoutChannels);
     const std::uint16_t first = channels.front();
-    std::vector<std::uint16_t> out;
+    std::vector<std::uint16_t>& out = mappedScratch_;
     for (const std::uint16_t channel : channels) {
         out.clear();
-        mapper->Map(U16(channel - first + 1u), absolute, out);
+        mapper.Map(U16(channel - first + 1u), absolute, out);
         AddParticipant(channel, enclosure, direction, out);
     }
 }

@@ -86,14 +86,23 @@ public:
     // both; none when there is no block).
     virtual ConnectorDirection GetCurrentDirection() = 0;
     // The channel numbers of that block, in statement order.
-    virtual std::vector<std::uint16_t> GetCurrentChannelNumbers() = 0;
+    virtual const std::vector<std::uint16_t>& GetCurrentChannelNumbers() = 0;
 
 protected:
     AbstractZoCoreBuilder() = default;
 
 private:
+    // The mapping of the class as a shared instance; throws as
+    // MakeConnectorMapping does.
+    static const ConnectorMapping& ConnectorMappingOf(ZCFMappingClass mapping);
     void MapDirection(std::uint32_t enclosure, ConnectorDirection direction, std::uint16_t slotSize,
                       ZCFNumbers connectors, ZCFNumbers slots, ZCFMappingClass mapping);
+
+    // MapDirection's buffers: the line's absolute connectors, the block's
+    // channel numbers and one channel's mapped connectors.
+    std::vector<std::uint16_t> absoluteScratch_;
+    std::vector<std::uint16_t> channelsScratch_;
+    std::vector<std::uint16_t> mappedScratch_;
 };
 
 }  // namespace qv

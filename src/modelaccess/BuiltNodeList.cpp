@@ -40,13 +40,13 @@ void BuiltNodeList::Index(ConfigNode& node) {
         case ConfigNodeType_Enclosure:
             if (auto* enclosure = dynamic_cast<Enclosure*>(&node)) {
                 enclosures_.try_emplace(enclosure->GetName(), enclosure);
-                bindTargets_.try_emplace(enclosure->GetQvNetID(), enclosure);
+                bindTargets_.try_emplace(enclosure->GetQvNetID(), BindEntry{enclosure, enclosure});
             }
             break;
         case ConfigNodeType_VirtualMatrix:
             if (auto* vm = dynamic_cast<VirtualMatrix*>(&node)) {
                 virtualMatrices_.try_emplace(vm->GetName(), vm);
-                bindTargets_.try_emplace(vm->GetQvNetID(), vm);
+                bindTargets_.try_emplace(vm->GetQvNetID(), BindEntry{vm, nullptr});
             }
             break;
         case ConfigNodeType_Signal:
@@ -68,11 +68,12 @@ std::vector<ConfigNode*> BuiltNodeList::Nodes() const {
 
 BindTarget* BuiltNodeList::FindBindTarget(std::uint32_t id) const {
     const auto it = bindTargets_.find(id);
-    return it == bindTargets_.end() ? nullptr : it->second;
+    return it == bindTargets_.end() ? nullptr : it->second.target;
 }
 
 Enclosure* BuiltNodeList::FindEnclosure(std::uint32_t id) const {
-    return dynamic_cast<Enclosure*>(FindBindTarget(id));
+    const auto it = bindTargets_.find(id);
+    return it == bindTargets_.end() ? nullptr : it->second.enclosure;
 }
 
 template <class Node>

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/TextHashMap.h"
+
 namespace qv {
 
 class BindTarget;
@@ -70,22 +72,23 @@ private:
         ConfigNode* node = nullptr;
         std::unique_ptr<ConfigNode> owned;  // null for a signal
     };
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
     template <class Node>
-    using NameIndex = std::unordered_map<std::string, Node*, NameHash, std::equal_to<>>;
+    using NameIndex = TextHashMap<Node*>;
 
     template <class Node>
     static Node* Find(const NameIndex<Node>& index, std::string_view name);
     void Index(ConfigNode& node);
 
     std::deque<Entry> entries_;
+    // The first bind target of an id, and the same node as an enclosure (null
+    // for a virtual matrix), so the lookup of an enclosure by id, made for
+    // every connector statement, needs no cast.
+    struct BindEntry {
+        BindTarget* target = nullptr;
+        Enclosure* enclosure = nullptr;
+    };
     // Each index keeps the first node of a key in list order.
-    std::unordered_map<std::uint32_t, BindTarget*> bindTargets_;
+    std::unordered_map<std::uint32_t, BindEntry> bindTargets_;
     NameIndex<ZoSignal> signals_;
     NameIndex<Enclosure> enclosures_;
     NameIndex<VirtualMatrix> virtualMatrices_;

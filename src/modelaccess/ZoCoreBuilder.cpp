@@ -385,7 +385,7 @@ ConnectorDirection ZoCoreBuilder::GetCurrentDirection() {
                                                     : ConnectorDirection_None;
 }
 
-std::vector<std::uint16_t> ZoCoreBuilder::GetCurrentChannelNumbers() {
+const std::vector<std::uint16_t>& ZoCoreBuilder::GetCurrentChannelNumbers() {
     return vm_.GetChannelNumbers();
 }
 

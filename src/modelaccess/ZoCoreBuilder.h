@@ -130,7 +130,7 @@ public:
     // The channel block's direction while a VM is under construction, none
     // otherwise.
     ConnectorDirection GetCurrentDirection() override;
-    std::vector<std::uint16_t> GetCurrentChannelNumbers() override;
+    const std::vector<std::uint16_t>& GetCurrentChannelNumbers() override;
 
     // --- What the discovery walk adds around a declaration -------------------------------
     // Before the declaration of a Saberin or a Torvane RTV: its model variant.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
@@ -100,6 +103,33 @@ TEST_F(ConfigNodeTest, AfterWrappingAHeldIdStaysWithItsFirstNode) {
     }
     // The unfiled node's destruction leaves the older node's entry alone.
     EXPECT_EQ(&ConfigNode::Lookup(older.GetId()), &older);
+}
+
+// Many nodes, going in an order other than that of their ids: each lookup
+// keeps finding its own node, and ids whose nodes went find none, also after
+// every node of a long run has gone and new ones have come.
+TEST_F(ConfigNodeTest, LookupOverManyNodesComingAndGoing) {
+    constexpr std::uint32_t kCount = 5000;
+    std::vector<std::unique_ptr<LeafNode>> nodes;
+    for (std::uint32_t i = 0; i < kCount; ++i) nodes.push_back(std::make_unique<LeafNode>("n"));
+    for (std::uint32_t i = 0; i < kCount; i += 2) nodes[i].reset();  // every other one
+    for (std::uint32_t i = 1000; i < 3500; ++i) nodes[i].reset();  // a long run
+    const auto live = static_cast<std::size_t>(
+        std::count_if(nodes.begin(), nodes.end(), [](const auto& node) { return node != nullptr; }));
+    EXPECT_EQ(NodeRegistry::Instance().Size(), live);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        const std::uint32_t id = i + 1;
+        if (nodes[i]) {
+            ASSERT_EQ(&ConfigNode::Lookup(id), nodes[i].get()) << id;
+        } else {
+            ASSERT_EQ(NodeRegistry::Instance().Find(id), nullptr) << id;
+        }
+    }
+    LeafNode later("later");
+    EXPECT_EQ(later.GetId(), kCount + 1);
+    EXPECT_EQ(&ConfigNode::Lookup(kCount + 1), &later);
+    nodes.clear();
+    EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
 }
 
 TEST_F(ConfigNodeTest, BaseComparisonChecksTheNodeTypeOnly) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/EnclosureError.h"
 #include "model/EnclosureTestSupport.h"
@@ -437,6 +438,49 @@ TEST_F(Population, ReplicaNumbersFollowConnectorNames) {
     EXPECT_EQ(e.GetInputConnector(9, 0)->GetName(), "Frame V_IN_009 (017) (025)");
     EXPECT_EQ(e.GetInputConnector(16, 0)->GetName(), "Frame V_IN_016 (024) (032)");
     EXPECT_EQ(e.GetOutputConnector(1, 0)->GetName(), "Frame V_OUT_001 (017) (033)");
+}
+
+// A connector composes its name again only when a part of it has changed:
+// after a run of edits, each renamed again in between, the names are those
+// that an enclosure of the same state gets when named at once.
+TEST_F(Population, RenamingAfterEditsGivesTheNamesOfAFreshEnclosure) {
+    const auto names = [](const Enclosure& e) {
+        std::vector<std::string> out;
+        for (std::int32_t n = 1; n <= e.GetInputCount(0); ++n) {
+            out.push_back(e.GetInputConnector(n, 0)->GetName());
+        }
+        for (std::int32_t n = 1; n <= e.GetOutputCount(0); ++n) {
+            out.push_back(e.GetOutputConnector(n, 0)->GetName());
+        }
+        return out;
+    };
+    Enclosure e(Torvane(8));
+    Populate(e);
+    ASSERT_EQ(e.AddMatrix(std::make_unique<Matrix>(1, 1, 8, 1, 8, 1, "M", &e, 1)), nullptr);
+    e.UpdateConnectorNames();
+    ASSERT_EQ(e.GetInputConnector(1, 0)->GetName(), "Frame V_IN_001 (009)");
+    e.ClearMatrices();
+    e.UpdateConnectorNames();
+    EXPECT_EQ(e.GetInputConnector(1, 0)->GetName(), "Frame V_IN_001");
+    e.RebuildConnectorLists();
+    e.SetName("Studio B main");
+    e.RebuildConnectorLists();
+    e.RemoveBoard(3, ConfigNodeType_IOBoard);  // the board of eight inputs
+    e.RebuildConnectorLists();
+    e.InsertBoard(0x12, 3, ConfigNodeType_IOBoard);
+    e.RebuildConnectorLists();
+    e.RebuildConnectorLists();
+
+    Enclosure fresh({"Studio B main", "", 8, ZoCoreRootNode_Torvane, 0x101});
+    fresh.InsertBoard(0x12, 1, ConfigNodeType_IOBoard);
+    fresh.InsertBoard(0x12, 3, ConfigNodeType_IOBoard);
+    fresh.InsertBoard(0x34, 5, ConfigNodeType_IOBoard);
+    fresh.InsertBoard(0x34, 7, ConfigNodeType_IOBoard);
+    fresh.RebuildConnectorLists();
+    EXPECT_EQ(names(e), names(fresh));
+    EXPECT_EQ(e.GetInputConnector(1, 0)->GetName(), "Studio B V_IN_001");
+    EXPECT_EQ(e.GetInputConnector(32, 0)->GetName(), "Studio B V_IN_032");
+    EXPECT_EQ(e.GetOutputConnector(32, 0)->GetName(), "Studio B V_OUT_032");
 }
 
 TEST_F(Population, CheckConnectorsOfTheEnclosure) {

@@ -35,7 +35,7 @@ public:
         return outputSize;
     }
     ConnectorDirection GetCurrentDirection() override { return direction; }
-    std::vector<std::uint16_t> GetCurrentChannelNumbers() override { return channels; }
+    const std::vector<std::uint16_t>& GetCurrentChannelNumbers() override { return channels; }
 
     // Maps and answers the participant statements alone.
     std::vector<std::string> Map(std::vector<std::uint16_t> connectors,

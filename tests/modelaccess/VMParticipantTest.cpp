@@ -399,7 +399,7 @@ public:
     ConnectorDirection GetCurrentDirection() override {
         return vms_.IsBuilding() ? vms_.GetChannelDirection() : ConnectorDirection_None;
     }
-    std::vector<std::uint16_t> GetCurrentChannelNumbers() override {
+    const std::vector<std::uint16_t>& GetCurrentChannelNumbers() override {
         return vms_.GetChannelNumbers();
     }
 
