@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/BindTarget.h"
@@ -335,6 +336,13 @@ public:
     std::string GetDescription() const { return RootNode::GetAbbreviation(); }
     void SetDescription(const std::string& text) { RootNode::SetAbbreviation(text); }
     std::string GetSerialNumber() const { return serialNumber_; }
+    // The binding relationships the device reported (filled by discovery).
+    const std::vector<std::string>& GetBindingRelationships() const {
+        return bindingRelationships_;
+    }
+    void SetBindingRelationships(std::vector<std::string> relationships) {
+        bindingRelationships_ = std::move(relationships);
+    }
     void SetSerialNumber(const std::string& text) { serialNumber_ = text; }
     // Takes an edited report: a new name renames the connectors; description
     // and serial number are always taken.
@@ -459,6 +467,7 @@ private:
     std::vector<std::unique_ptr<IOSlot>> slots_;
     ZoCoreRootNode enclosureType_;
     std::string serialNumber_ = "xxx-xxx";
+    std::vector<std::string> bindingRelationships_;
     ConnectorLists inputLists_;
     ConnectorLists outputLists_;
     bool stale_ = true;
