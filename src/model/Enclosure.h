@@ -264,7 +264,10 @@ public:
     // Rewrites normalized numbers (with the paths of the same positions) of
     // inputs (direction 0) or outputs (any other) into the numbers by which
     // the device counts the connectors (toDevice), or device numbers into
-    // normalized numbers on path 1 (the path list is replaced). It reads no
+    // normalized numbers on path 1 (the path list is replaced). Device numbers
+    // count slot sizes of the direction: inputs from slot 1, outputs from the
+    // first slot of the output half, so that the translation goes back to the
+    // same connector on frames with empty slots too. It reads no
     // device and changes nothing of the enclosure. A pair that names no
     // connector raises QvCodingError towards the device; a device number that
     // names none raises QvError "Network query returned invalid connector# ...".
