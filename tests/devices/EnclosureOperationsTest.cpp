@@ -70,7 +70,8 @@ TEST_F(EnclosureOps, AnEmptyNameSendsNothingWhileClearNamesStillClears) {
     EXPECT_FALSE(unnamed.Configure(errors, progress));
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(progress.events.size(), 6u);
-    EXPECT_FALSE(unnamed.ClearNames(errors, progress));
+    // Nothing to write after the clear: that is no failure.
+    EXPECT_TRUE(unnamed.ClearNames(errors, progress));
     EXPECT_EQ(Log(), Lines{"ClearNamespace"});
     EXPECT_TRUE(errors.IsEmpty());
 }
@@ -81,8 +82,9 @@ TEST_F(EnclosureOps, OnlyAPowerSupplyBoundSendsNoPseudoBindings) {
     EXPECT_FALSE(enclosure_ops::DefineBindingRelationships(Frame(), errors, progress));
     EXPECT_TRUE(Log().empty());
     EXPECT_TRUE(errors.IsEmpty());
-    // ClearNames clears and names the Frame(), then answers false.
-    EXPECT_FALSE(Frame().ClearNames(errors, progress));
+    // ClearNames clears and names the frame; no bindings to write is no
+    // failure.
+    EXPECT_TRUE(Frame().ClearNames(errors, progress));
     EXPECT_EQ(Log(), (Lines{"ClearNamespace", "SetName BAY"}));
 }
 
@@ -105,6 +107,15 @@ TEST_F(EnclosureOps, AFailedNamespaceClearMakesClearNamesFalseButGoesOn) {
     Fail(kRefused);
     EXPECT_FALSE(Frame().ClearNames(errors, progress));
     EXPECT_EQ(Log().size(), 4u);
+    EXPECT_EQ(errors.Errors().size(), 1u);
+}
+
+TEST_F(EnclosureOps, AFailedNameWriteEndsClearNames) {
+    StatusPanel wall(0x3001, "WALL", "WALL");
+    wall.BindToEnclosure(Frame());
+    link.script.statuses = {kStatusSuccess, kRefused};
+    EXPECT_FALSE(Frame().ClearNames(errors, progress));
+    EXPECT_EQ(Log(), (Lines{"ClearNamespace", "SetName BAY"}));
     EXPECT_EQ(errors.Errors().size(), 1u);
 }
 

@@ -143,6 +143,16 @@ bool DiscoverSlotBoards(Enclosure& enclosure, ExceptionAccumulator& errors,
     return result;
 }
 
+// The decimal QvNet IDs of the bound devices that do not bind to the
+// enclosure itself (power supplies do), in binding order.
+std::vector<std::string> PseudoBindingTexts(const Enclosure& enclosure) {
+    std::vector<std::string> texts;
+    for (const BindableNode* bound : enclosure.GetBoundNodes()) {
+        if (!bound->CanBindToEnclosure()) texts.push_back(std::to_string(bound->GetQvNetID()));
+    }
+    return texts;
+}
+
 }  // namespace
 
 // --- Configuration ------------------------------------------------------------
@@ -199,18 +209,21 @@ bool ClearNames(Enclosure& enclosure, ExceptionAccumulator& errors, QvProgress& 
         progress.SendTick();
         result = false;
     }
-    if (!enclosure.ConfigureDeviceName(errors, progress)) return false;
+    // A frame without a name or without devices to list has nothing to
+    // write there: the namespace was just cleared, which is no failure.
+    const bool nameToWrite = !enclosure.GetName().empty();
+    if (!enclosure.ConfigureDeviceName(errors, progress) && nameToWrite) return false;
     if (!enclosure.ConfigureDeviceDescription(errors, progress)) return false;
-    if (!DefineBindingRelationships(enclosure, errors, progress)) return false;
+    const bool bindingsToWrite = !PseudoBindingTexts(enclosure).empty();
+    if (!DefineBindingRelationships(enclosure, errors, progress) && bindingsToWrite) {
+        result = false;
+    }
     return result;
 }
 
 bool DefineBindingRelationships(Enclosure& enclosure, ExceptionAccumulator& errors,
                                 QvProgress& progress) {
-    std::vector<std::string> texts;
-    for (const BindableNode* bound : enclosure.GetBoundNodes()) {
-        if (!bound->CanBindToEnclosure()) texts.push_back(std::to_string(bound->GetQvNetID()));
-    }
+    const std::vector<std::string> texts = PseudoBindingTexts(enclosure);
     Start(progress, enclosure, T::kDefiningBindingRelationships, 3);
     if (texts.empty()) {
         Ticks(progress, 2);

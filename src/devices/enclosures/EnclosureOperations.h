@@ -36,8 +36,9 @@ bool ConfigureDeviceName(Enclosure& enclosure, ExceptionAccumulator& errors,
 bool ConfigureSerialPorts(Enclosure& enclosure, ExceptionAccumulator& errors,
                           QvProgress& progress, std::int32_t portNumber);
 // Clears the namespace (a failure makes the answer false but goes on), then
-// writes name, description and binding relationships again, stopping at the
-// first that answers false.
+// writes name, description and binding relationships again; a failed name or
+// description write ends it (false). A frame with no name or no devices to
+// list has nothing to write there, which is no failure.
 bool ClearNames(Enclosure& enclosure, ExceptionAccumulator& errors, QvProgress& progress);
 // The pseudo-bindings: the decimal QvNet IDs of the bound devices that do not
 // bind to the enclosure itself (power supplies do). None sends nothing and
