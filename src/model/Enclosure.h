@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/BindTarget.h"
@@ -263,7 +264,10 @@ public:
     // Rewrites normalized numbers (with the paths of the same positions) of
     // inputs (direction 0) or outputs (any other) into the numbers by which
     // the device counts the connectors (toDevice), or device numbers into
-    // normalized numbers on path 1 (the path list is replaced). It reads no
+    // normalized numbers on path 1 (the path list is replaced). Device numbers
+    // count slot sizes of the direction: inputs from slot 1, outputs from the
+    // first slot of the output half, so that the translation goes back to the
+    // same connector on frames with empty slots too. It reads no
     // device and changes nothing of the enclosure. A pair that names no
     // connector raises QvCodingError towards the device; a device number that
     // names none raises QvError "Network query returned invalid connector# ...".
@@ -335,6 +339,13 @@ public:
     std::string GetDescription() const { return RootNode::GetAbbreviation(); }
     void SetDescription(const std::string& text) { RootNode::SetAbbreviation(text); }
     std::string GetSerialNumber() const { return serialNumber_; }
+    // The binding relationships the device reported (filled by discovery).
+    const std::vector<std::string>& GetBindingRelationships() const {
+        return bindingRelationships_;
+    }
+    void SetBindingRelationships(std::vector<std::string> relationships) {
+        bindingRelationships_ = std::move(relationships);
+    }
     void SetSerialNumber(const std::string& text) { serialNumber_ = text; }
     // Takes an edited report: a new name renames the connectors; description
     // and serial number are always taken.
@@ -459,6 +470,7 @@ private:
     std::vector<std::unique_ptr<IOSlot>> slots_;
     ZoCoreRootNode enclosureType_;
     std::string serialNumber_ = "xxx-xxx";
+    std::vector<std::string> bindingRelationships_;
     ConnectorLists inputLists_;
     ConnectorLists outputLists_;
     bool stale_ = true;

@@ -460,16 +460,31 @@ void Enclosure::QueryConnectors(std::vector<std::int32_t>& numbers,
         }
         return;
     }
+    // The exact inverse of the numbers sent: an input counts input slot sizes
+    // from slot 1, an output output slot sizes from the first slot of the
+    // output half. So the answer names the connector of that direction even
+    // where the input and output halves are populated differently (an empty
+    // input slot facing a populated output slot).
     paths.clear();
+    const bool input = direction == ConnectorDirection_Input;
+    const std::int64_t size = input ? inputSlotSize_ : outputSlotSize_;
+    const std::int64_t offset = input ? 0 : std::int64_t{slotCount_} * outputSlotSize_ / 2;
     for (std::int32_t& d : numbers) {
-        const std::int32_t q = inputSlotSize_ > 0 ? d / inputSlotSize_ : 0;
-        const std::int32_t p = inputSlotSize_ > 0 && q != 0 ? d % inputSlotSize_ : d;
-        // The device's number may be anything: the 1-based numbers are taken
-        // wide, so that the largest one cannot overflow.
-        const std::int64_t slotNumber = std::int64_t{q} + 1;
-        const std::int64_t connectorNumber = std::int64_t{p} + 1;
+        // The device's number may be anything: it is taken wide, so that the
+        // largest one cannot overflow.
+        const std::int64_t running = std::int64_t{d} + offset;
+        std::int64_t q = 0;
+        std::int64_t p = running;
+        if (size > 0) {
+            q = running >= 0 ? running / size : (running - size + 1) / size;
+            p = running - q * size;
+        }
+        const std::int64_t slotNumber = q + 1;
+        const std::int64_t connectorNumber = p + 1;
         const Connector* c = FindDeviceConnector(slotNumber, connectorNumber, 0);
-        if (!c) ThrowInvalidDeviceConnector(connectorNumber, slotNumber, 1);
+        if (!c || IsInput(*c) != input) {
+            ThrowInvalidDeviceConnector(connectorNumber, slotNumber, 1);
+        }
         d = c->GetNormalizedNumber();
         paths.push_back(1);
     }

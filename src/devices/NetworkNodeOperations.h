@@ -1,0 +1,42 @@
+#pragma once
+// The device layer's side of the model's nodes: the node device operations
+// over the request layers, which start-up installs in place of the offline
+// defaults (InstallNetworkNodeOperations). Each node family forwards to its
+// own operations; families not yet served here keep the offline defaults.
+
+#include <memory>
+
+#include "model/NodeDeviceOperations.h"
+
+namespace qv {
+
+class NetworkNodeOperations : public NodeDeviceOperations {
+public:
+    // Enclosures (devices/enclosures/EnclosureOperations.h).
+    bool ConfigureDeviceName(Enclosure& enclosure, ExceptionAccumulator& errors,
+                             QvProgress& progress) override;
+    bool ConfigureSerialPorts(Enclosure& enclosure, ExceptionAccumulator& errors,
+                              QvProgress& progress, std::int32_t portNumber) override;
+    bool ClearNames(Enclosure& enclosure, ExceptionAccumulator& errors,
+                    QvProgress& progress) override;
+    bool ClearNamespace(Enclosure& enclosure, ExceptionAccumulator& errors) override;
+    bool ClearVMTables(Enclosure& enclosure, ExceptionAccumulator& errors) override;
+    bool DiscoverSerialPorts(Enclosure& enclosure, ExceptionAccumulator& errors,
+                             QvProgress& progress, std::int32_t portNumber) override;
+    bool DiscoverBoards(Enclosure& enclosure, ExceptionAccumulator& errors,
+                        QvProgress& progress) override;
+    bool DiscoverEightWMBBoards(EightWMB& enclosure, ExceptionAccumulator& errors,
+                                QvProgress& progress) override;
+    bool DiscoverCenterBoards(Enclosure& enclosure, ExceptionAccumulator& errors,
+                              QvProgress& progress) override;
+    bool DiscoverCPUBoards(Enclosure& enclosure, ExceptionAccumulator& errors,
+                           QvProgress& progress) override;
+    bool DiscoverBindings(Enclosure& enclosure, ExceptionAccumulator& errors,
+                          QvProgress& progress) override;
+};
+
+// Installs the network operations as the node device operations in force and
+// hands back the ones installed before.
+std::unique_ptr<NodeDeviceOperations> InstallNetworkNodeOperations();
+
+}  // namespace qv
