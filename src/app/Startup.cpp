@@ -7,6 +7,7 @@
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
 #include "configfile/ModelFile.h"
+#include "devices/NetworkNodeOperations.h"
 #include "modelaccess/ModelLoader.h"
 #include "foundation/ErrorResolution.h"
 #include "foundation/QvError.h"
@@ -86,6 +87,7 @@ bool StartHardwareDatabase(ZoApp& app, const ZoCmdLineInfo& commandLine) {
     }
     InstallHardwareEnclosureServices();
     InstallFileModelLoader();
+    InstallNetworkNodeOperations();
 
     if (path.empty() || !IniFile::FileExists(path)) {
         return AskUpdate(app, UpdateQuestion(AppText::kIniMissing));

@@ -22,6 +22,7 @@
 #include "hwdb/HardwareDatabase.h"
 #include "hwdb/SignalCatalogue.h"
 #include "model/FlagTarget.h"
+#include "model/NodeDeviceOperations.h"
 #include "test_support/ScriptedPorts.h"
 #include "test_support/TempDir.h"
 #include "test_support/TempStateDir.h"
@@ -98,6 +99,7 @@ protected:
         ErrorResolutionRegistry::Instance().ResetForTests();
         SetFileSearchFolders({});
         PhysicalMatrixFlagTarget::ResetDefinitions();
+        InstallNodeDeviceOperations(nullptr);
     }
 
     std::filesystem::path PreferencePath() const { return dir_ / "Quovant" / "QvTessaly.conf"; }
