@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build and the tests need, when missing.
+# Installs the Debian packages that the build and the tests need, when missing
+# (the desktop tests draw with the DejaVu font).
 # "scripts/setup.sh fuzz" also installs clang and its libFuzzer for the fuzz
 # preset; the default build and the tests need neither.
 set -euo pipefail
@@ -7,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfmt-dev libpcap-dev qt6-base-dev
+  libfmt-dev libpcap-dev qt6-base-dev fonts-dejavu-core
   iproute2
 )
 if [ "${1:-}" = fuzz ]; then
