@@ -71,25 +71,26 @@ private:
 
 class BatchRunsTest : public test_support::AppTest {
 protected:
-    int Convert(const fs::path& input) {
-        const std::string in = input.string();
-        std::vector<const char*> args{"-ini", kDatabase.c_str(), "-convert", in.c_str()};
+    // Start-up with the shipped database and the further arguments.
+    StartupResult Start(std::vector<const char*> more, IStartupHost& host) {
+        std::vector<const char*> args{"-ini", kDatabase.c_str()};
+        args.insert(args.end(), more.begin(), more.end());
         ZoCmdLineInfo commandLine;
         commandLine.Parse(static_cast<int>(args.size()), args.data());
-        BatchStartupHost host(App(), files_);
         std::ostringstream out;
-        const StartupResult result = RunStartup(App(), commandLine, host, out);
+        return RunStartup(App(), commandLine, host, out);
+    }
+    int Convert(const fs::path& input) {
+        const std::string in = input.string();
+        BatchStartupHost host(App(), files_);
+        const StartupResult result = Start({"-convert", in.c_str()}, host);
         EXPECT_EQ(result.outcome, StartupResult::Outcome::Quit);
         return result.exitCode;
     }
     // Start-up without a run: the hardware database is loaded.
     StartupResult::Outcome StartWithoutARun() {
-        std::vector<const char*> args{"-ini", kDatabase.c_str()};
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(args.size()), args.data());
         IStartupHost nothing;
-        std::ostringstream out;
-        return RunStartup(App(), commandLine, nothing, out).outcome;
+        return Start({}, nothing).outcome;
     }
     std::string Diagnostics() const { return ports_.diagnostics.str(); }
 
