@@ -110,15 +110,17 @@ bool DocumentLink::EstablishLink(bool interactive, LinkKind kind,
         kind_ = kind;
         if (!IsLinkKind(given->GetType())) return false;
         kind_ = given->GetType();
-        WaitCursor wait(frame);
-        frame.SetStatusText(LinkText::kVerifyingLink);
-        before = errors.Count(ErrorRating_Error);
-        if (Apply(errors, *given)) {
-            settings_ = *given;
-        } else {
-            kind_ = kLinkKindNone;
+        {
+            WaitCursor wait(frame);
+            frame.SetStatusText(LinkText::kVerifyingLink);
+            before = errors.Count(ErrorRating_Error);
+            if (Apply(errors, *given)) {
+                settings_ = *given;
+            } else {
+                kind_ = kLinkKindNone;
+            }
+            after = errors.Count(ErrorRating_Error);
         }
-        after = errors.Count(ErrorRating_Error);
         return Outcome(before, after);
     }
 
