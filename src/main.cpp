@@ -4,6 +4,7 @@
 
 #include "app/BatchRuns.h"
 #include "app/ConsolePorts.h"
+#include "app/LinkCommands.h"
 #include "app/Startup.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
@@ -14,6 +15,8 @@
 int main(int argc, char** argv) {
     qv::ZoCmdLineInfo commandLine;
     commandLine.Parse(argc - 1, argv + 1);
+    // The program's document opens the stored last link when it is made.
+    qv::DocumentLink::SetOpenLastLinkOnConstruction(true);
 #ifdef QV_WITH_DESKTOP
     // Only an interactive start with a display makes the Qt application;
     // "version", batch runs and automation stay Qt-free.

@@ -12,6 +12,11 @@
 
 namespace qv {
 
+struct EthernetLinkFields;
+struct SerialLinkFields;
+struct TCPLinkFields;
+struct UDPLinkFields;
+
 enum class PromptIcon { None, Information, Warning, Error, Question };
 
 enum class PromptAnswer { Ok, Yes, No, Cancel };
@@ -64,6 +69,14 @@ public:
     // Lets the person shorten the model's device-discovery configuration
     // string; the text is changed in place. True when the dialog ended with OK.
     virtual bool EditDDConfigString(std::string& text) = 0;
+
+    // --- Communication-link commands (LinkDialogs.h) ---------------------------------------
+    // Each edits the fields in place and answers true when it ended with OK.
+    // A form that does not provide the dialog answers Cancel.
+    virtual bool EditSerialLink(SerialLinkFields& /*fields*/) { return false; }
+    virtual bool EditEthernetLink(EthernetLinkFields& /*fields*/) { return false; }
+    virtual bool EditUDPLink(UDPLinkFields& /*fields*/) { return false; }
+    virtual bool EditTCPLink(TCPLinkFields& /*fields*/) { return false; }
 };
 
 // The main window as commands and workers' results see it.
@@ -87,6 +100,10 @@ public:
 class IErrorDialog : public InformationUI {
 public:
     virtual void SetHideButtonEnabled(bool enabled) = 0;
+
+    // --- Communication-link commands: "Error Dialog" -----------------------------------------
+    // The number of errors the list shows; -1 for a list that keeps none.
+    virtual int GetErrorCount() const { return -1; }
 };
 
 // Opens the hardware-database updater's page for the person to read; it never

@@ -8,7 +8,10 @@
 #include "app/CommandRegistry.h"
 #include "app/ConfigurationOpen.h"
 #include "app/DocumentTexts.h"
+#include "app/LastConfigurationCommands.h"
+#include "app/LinkCommands.h"
 #include "app/OperationTexts.h"
+#include "app/WaitCursor.h"
 #include "app/WorkerThread.h"
 #include "app/ZoApp.h"
 #include "configfile/ModelSave.h"
@@ -28,18 +31,6 @@
 
 namespace qv {
 namespace {
-
-// The wait cursor for the life of the object.
-class WaitCursor {
-public:
-    explicit WaitCursor(IFrame& frame) : frame_(frame) { frame_.BeginWaitCursor(); }
-    ~WaitCursor() { frame_.EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    IFrame& frame_;
-};
 
 // The folder part of a path: up to where its file name begins.
 std::string FolderOf(const std::string& path) {
@@ -64,6 +55,8 @@ ZoDocument::ZoDocument(ZoApp& app, FileWriteSteps& writeSteps)
       title_(DocText::kUntitled) {
     progress_.Show(false);
     SignalCatalogue::Instance().SetDocument(this);
+    link_ = std::make_unique<DocumentLink>(*this);
+    if (DocumentLink::OpensLastLinkOnConstruction()) link_->OpenLastLink();
 }
 
 ZoDocument::~ZoDocument() {
@@ -600,6 +593,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     registry.Register(CommandId::kFileSaveAs, [this] { OnFileSaveAs(); },
                       notBusy(DocText::kMenuSaveAs));
     registry.Register(CommandId::kDiscoverNow, [this] { OnDiscoverNow(); }, notBusy(nullptr));
+    RegisterLinkCommands(registry, *this);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
@@ -615,8 +609,10 @@ bool ZoDocument::MapForgedAddresses(ExceptionAccumulator& /*errors*/) { return f
 void ZoDocument::FinishVerification(ExceptionAccumulator& /*errors*/) {}
 
 std::vector<EnclosureConfigurationDetails> ZoDocument::QueryLastConfigurationDetails() {
-    return {};
+    return QueryEnclosureConfigurationDetails(*this);
 }
+
+void ZoDocument::UpdateLinkStatusText() { link_->UpdateLinkStatusText(); }
 
 // --- SignalCatalogueDocument ------------------------------------------------------------------
 

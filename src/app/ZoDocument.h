@@ -20,6 +20,7 @@ namespace qv {
 class AbstractController;
 class CommandRegistry;
 class ConfigNode;
+class DocumentLink;
 class ExceptionAccumulator;
 class FileWriteSteps;
 class Reporter;
@@ -241,12 +242,19 @@ public:
     // commands, which are not part of the document yet: false / nothing.
     bool MapForgedAddresses(ExceptionAccumulator& errors) override;
     void FinishVerification(ExceptionAccumulator& errors) override;
-    // The device queries of the configuration details are not part of the
-    // document yet: none.
+    // The last-configuration record of every enclosure that answers
+    // (LastConfigurationCommands.h).
     std::vector<EnclosureConfigurationDetails> QueryLastConfigurationDetails() override;
 
     // --- SignalCatalogueDocument -------------------------------------------------------------
     std::unique_ptr<SignalModelEditor> EditModelSignals() override;
+
+    // --- Communication link (LinkCommands.h) -------------------------------------------------
+    // The current link kind and settings; made by the constructor, which
+    // opens the stored last link as its last step when the program asks so.
+    DocumentLink& GetLink() { return *link_; }
+    // The link text on the status line; the application's idle handler calls it.
+    void UpdateLinkStatusText();
 
 private:
     struct Selection {
@@ -282,6 +290,7 @@ private:
     int previousTab_ = 2;
     bool initialising_ = true;
     ModelDiscoverer discoverer_;
+    std::unique_ptr<DocumentLink> link_;
     // Last, so that a worker still running ends before the models go.
     std::unique_ptr<ZoThread> workerSlot_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/AppPorts.h"
+#include "app/LinkDialogs.h"
 #include "app/ZoApp.h"
 
 namespace qv::test_support {
@@ -37,6 +39,24 @@ public:
     std::vector<Question> questions;
 };
 
+// One dialog of the communication-link commands: each call records the
+// fields it was given and takes the next scripted answer (nothing left:
+// Cancel); an answer edits the fields and says whether the dialog ended with
+// OK, or throws as a failing dialog would.
+template <class Fields>
+struct LinkDialogScript {
+    std::vector<Fields> shown;
+    std::deque<std::function<bool(Fields&)>> answers;
+
+    bool Run(Fields& fields) {
+        shown.push_back(fields);
+        if (answers.empty()) return false;
+        auto answer = std::move(answers.front());
+        answers.pop_front();
+        return answer(fields);
+    }
+};
+
 // File dialogs answering from a script (nothing: Cancel).
 class ScriptedDialogs : public IDialogs {
 public:
@@ -63,6 +83,16 @@ public:
     std::vector<FileDialogRequest> requests;
     std::deque<std::string> ddStringEdits;
     std::vector<std::string> ddStringsShown;
+
+    // --- Communication-link commands ---------------------------------------------------
+    bool EditSerialLink(SerialLinkFields& fields) override { return serialLink.Run(fields); }
+    bool EditEthernetLink(EthernetLinkFields& fields) override { return ethernetLink.Run(fields); }
+    bool EditUDPLink(UDPLinkFields& fields) override { return udpLink.Run(fields); }
+    bool EditTCPLink(TCPLinkFields& fields) override { return tcpLink.Run(fields); }
+    LinkDialogScript<SerialLinkFields> serialLink;
+    LinkDialogScript<EthernetLinkFields> ethernetLink;
+    LinkDialogScript<UDPLinkFields> udpLink;
+    LinkDialogScript<TCPLinkFields> tcpLink;
 
 private:
     std::optional<std::string> Next() {
