@@ -7,6 +7,7 @@
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
 #include "app/ConfigurationOpen.h"
+#include "app/ConfigureCommands.h"
 #include "app/DocumentTexts.h"
 #include "app/OperationTexts.h"
 #include "app/WorkerThread.h"
@@ -600,6 +601,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     registry.Register(CommandId::kFileSaveAs, [this] { OnFileSaveAs(); },
                       notBusy(DocText::kMenuSaveAs));
     registry.Register(CommandId::kDiscoverNow, [this] { OnDiscoverNow(); }, notBusy(nullptr));
+    RegisterConfigureCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
