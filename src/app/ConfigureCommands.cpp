@@ -18,6 +18,7 @@
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
 #include "foundation/QvProgress.h"
+#include "foundation/SourceFileIds.h"
 #include "model/AbstractController.h"
 #include "model/Enclosure.h"
 #include "model/PushbuttonController.h"
@@ -483,8 +484,10 @@ void ConfigureCommands::SetControllerPassword(ConfigNode* node) {
 void ConfigureCommands::OnTestConfiguration() {
     document_.RunGuarded([&] {
         WaitCursor wait(app_.Frame());
-        // Throws when there is no information UI to show the results in.
-        (void)ErrorResolutionRegistry::Instance().GetInformationUI();
+        // Without an information UI there is nowhere to show the results.
+        if (app_.GetInformationUI() == nullptr) {
+            throw QvCodingError(QV_LOC(SourceFile::ZoDocument));
+        }
         document_.BeginCommand();
         ExceptionAccumulator& errors = app_.GetErrorAccumulator();
         if (!BuildValidationSuite(errors, document_.GetModel(), ConfigureKind::Full, app_)) {
@@ -517,11 +520,14 @@ void ConfigureCommands::OnConfigure(ConfigureKind kind) {
 }
 
 void ConfigureCommands::OnFrameConfigure(ConfigureKind kind) {
+    bool started = false;
     document_.RunGuarded([&] {
         document_.BeginCommand();
-        (void)StartConfigure(app_.GetErrorAccumulator(), kind);
+        started = StartConfigure(app_.GetErrorAccumulator(), kind);
     });
-    if (document_.ReportErrors()) app_.Frame().SetStatusText(T::kErrorsAccumulated);
+    // A started worker fills the accumulator now: its errors are listed when
+    // it ends.
+    if (!started && document_.ReportErrors()) app_.Frame().SetStatusText(T::kErrorsAccumulated);
 }
 
 void ConfigureCommands::OnSetPasswordCombo() {

@@ -125,7 +125,7 @@ TEST_F(StartConfigureTest, ALinkThatFailsOtherwiseAbortsWithAnError) {
 }
 
 TEST_F(StartConfigureTest, ConfigureAllRunsOnTheWorkerAndEndsWithTheReboot) {
-    ASSERT_TRUE(App().ReplacePreference(Pref::kConfigureFragmentation, PreferenceValue(true, "")));
+    App().SetBoolPreference(Pref::kConfigureFragmentation, true);
     CommandRegistry registry;
     RegisterConfigureCommands(Doc(), registry);
     ports_.frame.calls.clear();
@@ -158,8 +158,7 @@ TEST_F(StartConfigureTest, TheRebootFollowsOnlyTheKindsThatCallForIt) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         Restart();
         OpenSample();
-        ASSERT_TRUE(App().ReplacePreference(Pref::kDeviceReboot,
-                                            PreferenceValue(c.rebootPreference, "")));
+        App().SetBoolPreference(Pref::kDeviceReboot, c.rebootPreference);
         ASSERT_TRUE(commands_->StartConfigure(Errors(), c.kind));
         FinishWorker();
         EXPECT_EQ(Logged("all 10"), c.rebooted);
@@ -176,7 +175,7 @@ TEST_F(StartConfigureTest, WithoutAConfiguratorNothingStarts) {
 // --- The synchronous configuration -----------------------------------------------------------
 
 TEST_F(StartConfigureTest, TheSynchronousRunRebootsEveryDeviceWhateverThePreference) {
-    ASSERT_TRUE(App().ReplacePreference(Pref::kDeviceReboot, PreferenceValue(false, "")));
+    App().SetBoolPreference(Pref::kDeviceReboot, false);
     EXPECT_TRUE(commands_->ConfigureNetworkSync(Errors(), ConfigureKind::Full));
     EXPECT_EQ(log_->Lines(),
               (std::vector<std::string>{"fragmentation 00", "all 0", "all 1", "all 10"}));
@@ -238,8 +237,10 @@ TEST_F(StartConfigureTest, TheTopologyOfOneEnclosureAsksAndRefusesInItsOrder) {
     EXPECT_FALSE(commands_->ConfigureEnclosureTopology(rack, nullptr));
     EXPECT_EQ(Messages(), std::vector<std::string>{T::kItemNotResponding});
     EXPECT_FALSE(Doc().IsBusy());
-    // Answering: kind 3 on the worker for that enclosure.
+    // Answering: kind 3 on the worker for that enclosure (a new command
+    // starts with an empty accumulator).
     probe_->silent.clear();
+    Errors().Clear();
     ports_.prompt.answers = {PromptAnswer::Yes};
     ASSERT_TRUE(commands_->ConfigureEnclosureTopology(rack, nullptr));
     EXPECT_EQ(Doc().GetProgress().Title(), T::kConfiguringTopology);
@@ -497,7 +498,7 @@ TEST_F(StartConfigureTest, ConfigureAllShowsTheTooLongBoxBeforeTheBusyCheck) {
 
 class TestConfigurationTest : public ConfigureTest {
 protected:
-    // An enclosure and a JW panel whose keys map to VMs the model lacks.
+    // An enclosure and a JW panel and no VM: warnings only.
     void BuildModelWithStrayKeys() {
         ASSERT_NE(AddEnclosure("STUDIO", ZoCoreRootNode_Torvane128, 16, 0x10), nullptr);
         BuildDecorator build(Model());
@@ -512,20 +513,23 @@ protected:
 
 TEST_F(TestConfigurationTest, ResultBoxesFollowTheWarningsAndThePreferences) {
     struct Case {
-        bool outOfRangeKeysAreWarnings;
+        bool warningsOnly;
         bool displayAllWarnings;
         std::string box;
         bool errorsShown;
     };
     const std::vector<Case> cases{
-        {false, false, T::kValidationFailed, true},
         {true, true, T::kValidationWarningsShown, true},
         {true, false, T::kValidationWarningsHidden, false},
+        {false, true, T::kValidationFailed, true},
     };
     BuildModelWithStrayKeys();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        App().SetBoolPreference(Pref::kEnableOutOfRangeKeyAssignments, c.outOfRangeKeysAreWarnings);
+        // The failing case: a second enclosure at the first one's address.
+        if (c.box == T::kValidationFailed) {
+            ASSERT_NE(AddEnclosure("TWIN", ZoCoreRootNode_Torvane128, 16, 0x10), nullptr);
+        }
         App().SetBoolPreference(Pref::kDisplayAllWarnings, c.displayAllWarnings);
         ErrorResolutionRegistry::Instance().SetOption(kDisplayAllWarningsOption,
                                                       c.displayAllWarnings);

@@ -93,18 +93,34 @@ TEST_F(ConfigureSimTest, TheSystemAnswersTheChecks) {
     EXPECT_EQ(quillet->GetASPIConversionFactor(), 4);
 }
 
-TEST_F(ConfigureSimTest, ABoardTableOfFortyIsReadUpToItsRoom) {
+TEST_F(ConfigureSimTest, ABoardTableCountOfFortyNeverReadsPastTheAnswer) {
     BuildSystem();
+    // The device claims 40 entries; one answer holds fewer, and only the ids
+    // that arrived are judged.
     sim::Values table(40, 0);
     table[0] = 0x0a01;
     table[1] = 0x0a05;
-    table[36] = 0x0999;  // past the room: never judged
+    table[36] = 0x0999;
     SetRackBoards(table);
+    std::vector<std::uint16_t> received;
+    {
+        QvNetQuery query;
+        ASSERT_TRUE(query.GetIOBoardInfo(errors, kRack, 0, received));
+    }
+    EXPECT_LE(received.size(), kMRSPIBoardTableSize);
     DeviceChecks checks(ConfigureServices::Instance().GetDeviceProbe(), test::kSimAnswerWait);
-    EXPECT_FALSE(checks.CheckMRSPI(errors, *rack));
+    EXPECT_TRUE(checks.CheckMRSPI(errors, *rack)) << test::Texts(errors);
+    EXPECT_TRUE(errors.IsEmpty()) << test::Texts(errors);
+}
+
+TEST_F(ConfigureSimTest, ABoardTheDatabaseDoesNotKnowFailsTheRack) {
+    BuildSystem();
+    SetRackBoards({0x0a01, 0, 0x0999});
+    DeviceChecks checks(ConfigureServices::Instance().GetDeviceProbe(), test::kSimAnswerWait);
+    EXPECT_FALSE(checks.CheckSystemDevices(errors, Model()));
     EXPECT_EQ(test::Texts(errors),
-              "error: Enclosure 'RACK A' on the network reported a board table of 40 entries; only "
-              "the first 33 could be checked... unable to verify Max MRSPI\n");
+              "error: Enclosure 'RACK A' on the network reported BoardID of 0x000999 in slot #3, "
+              "which cannot be found in the INI... unable to verify Max MRSPI\n");
 }
 
 TEST_F(ConfigureSimTest, AQuilletRefusesAFactorItCannotRun) {

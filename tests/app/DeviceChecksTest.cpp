@@ -80,7 +80,7 @@ TEST_F(MRSPITest, TheBoardTableDecides) {
     ASSERT_EQ(Capacity(fitting), model) << "no board of the rack gives its slot size";
     const std::uint16_t smaller = 0x0a04;
     ASSERT_LT(Capacity(smaller), model);
-    const std::string mismatch = "enclosure error:  max MRSPI on enclosure RACK in the current model is " +
+    const std::string mismatch = "error:  max MRSPI on enclosure RACK in the current model is " +
                                  std::to_string(model) +
                                  ", which differs from the max MRSPI as reported by this enclosure "
                                  "on the network.";
