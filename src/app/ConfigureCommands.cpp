@@ -8,6 +8,7 @@
 #include "app/ConfigureTexts.h"
 #include "app/OperationTexts.h"
 #include "app/ValidationBeforeConfigure.h"
+#include "app/WaitCursor.h"
 #include "app/WorkerMessages.h"
 #include "app/Workers.h"
 #include "app/ZoApp.h"
@@ -32,18 +33,6 @@ namespace qv {
 namespace {
 
 namespace T = ConfigureText;
-
-// The wait cursor for the life of the object.
-class WaitCursor {
-public:
-    explicit WaitCursor(IFrame& frame) : frame_(frame) { frame_.BeginWaitCursor(); }
-    ~WaitCursor() { frame_.EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    IFrame& frame_;
-};
 
 bool MayClearVMTables(ConfigureKind kind) {
     return kind == ConfigureKind::Full || kind == ConfigureKind::VirtualMatrix;
@@ -107,6 +96,15 @@ void ConfigureServices::ResetForTests() {
 
 ConfigureCommands::ConfigureCommands(ZoDocument& document)
     : document_(document), app_(document.App()) {}
+
+std::unique_ptr<IModelConfigurator> ConfigureCommands::MakeConfigurator(bool sayWhenMissing) {
+    const ConfiguratorFactory& factory = ConfigureServices::Instance().GetConfiguratorFactory();
+    std::unique_ptr<IModelConfigurator> configurator = factory ? factory(document_) : nullptr;
+    if (!configurator && sayWhenMissing) {
+        app_.Prompt().Message(T::kNoConfigurator, PromptIcon::Warning);
+    }
+    return configurator;
+}
 
 DeviceChecks ConfigureCommands::Checks() {
     ConfigureServices& services = ConfigureServices::Instance();
@@ -256,12 +254,8 @@ bool ConfigureCommands::StartConfigure(ExceptionAccumulator& errors, ConfigureKi
         return false;
     }
     if (document_.RefuseWhenBusy()) return false;
-    const ConfiguratorFactory& factory = ConfigureServices::Instance().GetConfiguratorFactory();
-    std::unique_ptr<IModelConfigurator> configurator = factory ? factory(document_) : nullptr;
-    if (!configurator) {
-        app_.Prompt().Message(T::kNoConfigurator, PromptIcon::Warning);
-        return false;
-    }
+    std::unique_ptr<IModelConfigurator> configurator = MakeConfigurator(true);
+    if (!configurator) return false;
     app_.Frame().SetStatusText(T::kConfiguringNetwork);
     app_.Frame().StartTimer(static_cast<int>(OperationId::Configure),
                             OperationController::kConfigureTimerPeriodMs);
@@ -277,8 +271,7 @@ bool ConfigureCommands::StartConfigure(ExceptionAccumulator& errors, ConfigureKi
 
 bool ConfigureCommands::ConfigureNetworkSync(ExceptionAccumulator& errors, ConfigureKind kind) {
     try {
-        const ConfiguratorFactory& factory = ConfigureServices::Instance().GetConfiguratorFactory();
-        std::unique_ptr<IModelConfigurator> configurator = factory ? factory(document_) : nullptr;
+        std::unique_ptr<IModelConfigurator> configurator = MakeConfigurator(false);
         if (!configurator) {
             AddError(errors, T::kNoConfigurator);
             return false;
@@ -341,12 +334,8 @@ bool ConfigureCommands::RunConfigureItem(ConfigNode* node, ExceptionAccumulator&
         app_.Prompt().Message(T::kItemNotResponding, PromptIcon::Information);
         return false;
     }
-    const ConfiguratorFactory& factory = ConfigureServices::Instance().GetConfiguratorFactory();
-    std::unique_ptr<IModelConfigurator> configurator = factory ? factory(document_) : nullptr;
-    if (!configurator) {
-        app_.Prompt().Message(T::kNoConfigurator, PromptIcon::Warning);
-        return false;
-    }
+    std::unique_ptr<IModelConfigurator> configurator = MakeConfigurator(true);
+    if (!configurator) return false;
     if (rebootAfterwards) {
         configurator = std::make_unique<RebootAfterItem>(std::move(configurator),
                                                          document_.GetModel());
@@ -392,12 +381,8 @@ bool ConfigureCommands::ConfigureEnclosureTopology(ConfigNode* node, ExceptionAc
         ReportAndAnnounce(errors);
         return false;
     }
-    const ConfiguratorFactory& factory = ConfigureServices::Instance().GetConfiguratorFactory();
-    std::unique_ptr<IModelConfigurator> configurator = factory ? factory(document_) : nullptr;
-    if (!configurator) {
-        app_.Prompt().Message(T::kNoConfigurator, PromptIcon::Warning);
-        return false;
-    }
+    std::unique_ptr<IModelConfigurator> configurator = MakeConfigurator(true);
+    if (!configurator) return false;
     ProgressDialogModel& progress = document_.GetProgress();
     progress.SetTitle(T::kConfiguringTopology);
     progress.Show(true);

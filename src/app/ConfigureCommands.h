@@ -143,6 +143,9 @@ private:
     bool LaunchWorker(std::unique_ptr<IModelConfigurator> configurator, ConfigNode* node,
                       ConfigureKind kind, ExceptionAccumulator& errors);
     bool DeviceRebootWanted() const;
+    // The decorator of a run from the installed factory; none (and, when
+    // asked, a box that says so) without one.
+    std::unique_ptr<IModelConfigurator> MakeConfigurator(bool sayWhenMissing);
     // Lists the accumulator's errors; when it listed something, the title
     // gets the prefix and the errors are announced. True then.
     bool ReportAndAnnounce(ExceptionAccumulator& errors, const char* titlePrefix = nullptr);
