@@ -4,6 +4,8 @@
 // them with Qt; batch runs and automation use the console forms
 // (ConsolePorts.h), which never wait for anyone; tests use scripted forms.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "foundation/InformationUI.h"
@@ -77,6 +79,25 @@ public:
     virtual bool EditEthernetLink(EthernetLinkFields& /*fields*/) { return false; }
     virtual bool EditUDPLink(UDPLinkFields& /*fields*/) { return false; }
     virtual bool EditTCPLink(TCPLinkFields& /*fields*/) { return false; }
+    // --- Configure commands: the controller password dialog ---------------
+    struct ControllerPasswordRequest {
+        // The stored digits, each 0 to 7.
+        std::array<std::uint8_t, 5> digits{};
+        // The first digit the panel shows: 0, or 1 for panels counting 1-8.
+        int digitBase = 0;
+    };
+    struct ControllerPasswordAnswer {
+        // What was entered, less the digit base (so a stored digit is 0 to 7).
+        std::array<std::int32_t, 5> digits{};
+        // "Configure password immediately" was ticked.
+        bool configureNow = false;
+    };
+    // Lets the person enter a controller password; none for Cancel. Forms
+    // without the dialog answer Cancel.
+    virtual std::optional<ControllerPasswordAnswer> EditControllerPassword(
+        const ControllerPasswordRequest& /*request*/) {
+        return std::nullopt;
+    }
 };
 
 // The main window as commands and workers' results see it.

@@ -7,6 +7,7 @@
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
 #include "app/ConfigurationOpen.h"
+#include "app/ConfigureCommands.h"
 #include "app/DocumentTexts.h"
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkCommands.h"
@@ -594,6 +595,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
                       notBusy(DocText::kMenuSaveAs));
     registry.Register(CommandId::kDiscoverNow, [this] { OnDiscoverNow(); }, notBusy(nullptr));
     RegisterLinkCommands(registry, *this);
+    RegisterConfigureCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
