@@ -8,7 +8,9 @@
 #include "app/CommandRegistry.h"
 #include "app/ConfigurationOpen.h"
 #include "app/DocumentTexts.h"
+#include "app/HardwareCommands.h"
 #include "app/OperationTexts.h"
+#include "app/WaitCursor.h"
 #include "app/WorkerThread.h"
 #include "app/ZoApp.h"
 #include "configfile/ModelSave.h"
@@ -28,18 +30,6 @@
 
 namespace qv {
 namespace {
-
-// The wait cursor for the life of the object.
-class WaitCursor {
-public:
-    explicit WaitCursor(IFrame& frame) : frame_(frame) { frame_.BeginWaitCursor(); }
-    ~WaitCursor() { frame_.EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    IFrame& frame_;
-};
 
 // The folder part of a path: up to where its file name begins.
 std::string FolderOf(const std::string& path) {
@@ -600,6 +590,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     registry.Register(CommandId::kFileSaveAs, [this] { OnFileSaveAs(); },
                       notBusy(DocText::kMenuSaveAs));
     registry.Register(CommandId::kDiscoverNow, [this] { OnDiscoverNow(); }, notBusy(nullptr));
+    RegisterHardwareCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
