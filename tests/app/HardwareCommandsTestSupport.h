@@ -12,6 +12,7 @@
 #include "app/CommandRegistry.h"
 #include "app/HardwareCommands.h"
 #include "app/Startup.h"
+#include "app/WorkerTestSupport.h"
 #include "app/WorkerThread.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
@@ -53,20 +54,6 @@ private:
 // its commands registered, and scripted hardware dialogs.
 class HardwareCommandsTest : public AppTest {
 protected:
-    // A worker that only sits in the slot.
-    class IdleThread : public ZoThread {
-    public:
-        bool Start(IWorkerMessageSink&) override { return true; }
-        bool Cancel() override { return true; }
-        bool Pause() override { return true; }
-        bool Resume() override { return true; }
-        bool Checkpoint(bool& cancelled) override {
-            cancelled = false;
-            return true;
-        }
-        std::uint32_t GetExitCode() override { return 0; }
-    };
-
     void SetUp() override {
         AppPorts ports = ports_.Ports();
         ports.dialogs = &dialogs_;

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,12 +24,14 @@ namespace qv::test_support {
 class ScriptedHardwareDialogs : public ScriptedDialogs {
 public:
     // OK names the enclosure (unless the name is empty) and inserts the boards
-    // through the decorator; Cancel changes nothing unless modelChanged.
+    // through the decorator; Cancel changes nothing unless modelChanged. A
+    // failing dialog throws what a broken form would.
     struct Population {
         bool ok = true;
         std::string name;
         std::vector<std::pair<std::int32_t, std::uint16_t>> boards;  // slot, board id
         bool modelChanged = false;
+        bool fails = false;
     };
     // Anything but Cancel sets the baud of the port of the first enclosure.
     struct SerialEdit {
@@ -44,6 +47,7 @@ public:
         if (populations.empty()) return {};
         const Population edit = populations.front();
         populations.pop_front();
+        if (edit.fails) throw std::runtime_error("the board population dialog failed");
         if (edit.ok) {
             if (!edit.name.empty()) enclosure.SetAbbreviation(edit.name);
             for (const auto& [slot, board] : edit.boards) builder.InsertIOBoard(enclosure, slot, board);
