@@ -11,6 +11,7 @@
 #include "app/DocumentTexts.h"
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkCommands.h"
+#include "app/HardwareCommands.h"
 #include "app/OperationTexts.h"
 #include "app/WaitCursor.h"
 #include "app/WorkerThread.h"
@@ -596,6 +597,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     registry.Register(CommandId::kDiscoverNow, [this] { OnDiscoverNow(); }, notBusy(nullptr));
     RegisterLinkCommands(registry, *this);
     RegisterConfigureCommands(*this, registry);
+    RegisterHardwareCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
