@@ -257,6 +257,11 @@ TEST_F(EnclosureCommandsTest, ExpansionFillsEmptySlotsFromTheSlotBeforeInTheirGr
          {firstInput}, false},
         {"no first output: inputs only", ZoCoreRootNode_4WTRa, 8, {0x0801},
          {0x0801, 0x0801, 0x0801, 0x0801, 0, 0, 0, 0}, {firstOutput}, true},
+        {"quillet: the first output board ends the inputs", ZoCoreRootNode_4WR, 16,
+         {0x0601, 0, 0, 0, 0x0602},
+         {0x0601, 0x0601, 0x0601, 0x0601, 0x0602, 0x0602, 0x0602, 0x0602, 0x0602, 0x0602, 0x0602,
+          0x0602, 0x0602, 0x0602, 0x0602, 0x0602},
+         {}, true},
         {"odd count: last slot in neither group", ZoCoreRootNode_4WTRa, 5, {0x0801, 0, 0x0802},
          {0x0801, 0x0801, 0x0802, 0x0802, 0}, {}, true},
     };
