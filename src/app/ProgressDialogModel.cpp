@@ -15,10 +15,12 @@ constexpr std::size_t kStatusTextLimit = 46;
 void ProgressDialogModel::Enable(bool enabled) {
     enabled_ = enabled;
     if (!enabled) visible_ = false;
+    Changed();
 }
 
 void ProgressDialogModel::Show(bool visible) {
     if (enabled_) visible_ = visible;
+    Changed();
 }
 
 void ProgressDialogModel::SetRange(std::int32_t units) {
@@ -36,12 +38,14 @@ void ProgressDialogModel::AttachThread(ZoThread* worker) {
     cancellable_ = true;
     worker_ = worker;
     pauseNext_ = true;
+    Changed();
 }
 
 bool ProgressDialogModel::OnCancelClicked() {
     if (!cancellable_ || worker_ == nullptr) return false;
     worker_->Cancel();
     visible_ = false;
+    Changed();
     return true;
 }
 
@@ -49,6 +53,7 @@ void ProgressDialogModel::OnPauseClicked() {
     if (worker_ == nullptr) return;
     const bool taken = pauseNext_ ? worker_->Pause() : worker_->Resume();
     if (taken) pauseNext_ = !pauseNext_;
+    Changed();
 }
 
 const char* ProgressDialogModel::PauseCaption() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/QvProgress.h"
@@ -18,17 +19,36 @@ public:
 
     void Enable(bool enabled) override;
     void Show(bool visible) override;
-    void SetTitle(const std::string& title) override { title_ = title; }
-    void ClearProgress() override { done_ = 0; }
+    void SetTitle(const std::string& title) override {
+        title_ = title;
+        Changed();
+    }
+    void ClearProgress() override {
+        done_ = 0;
+        Changed();
+    }
     void SetRange(std::int32_t units) override;
     void SetTickValue(std::int32_t units) override { tickValue_ = units; }
-    void SendTick() override { done_ += tickValue_; }
-    void UpdatePercent(std::int32_t value) override { done_ = value; }
+    void SendTick() override {
+        done_ += tickValue_;
+        Changed();
+    }
+    void UpdatePercent(std::int32_t value) override {
+        done_ = value;
+        Changed();
+    }
 
     // The worker the buttons act on; the buttons stay visible from the first
     // attach on. Detach (null) before the worker goes.
     void AttachThread(ZoThread* worker);
-    void DetachThread() { worker_ = nullptr; }
+    void DetachThread() {
+        worker_ = nullptr;
+        Changed();
+    }
+
+    // Told after every change of what the dialog shows (a window drawing
+    // the state); none: nobody.
+    void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
     // Cancel: cancels the attached worker (waiting for its end) and hides
     // the dialog. False when there is nothing to cancel.
@@ -50,6 +70,11 @@ public:
     std::int32_t Range() const { return range_; }
 
 private:
+    void Changed() {
+        if (listener_) listener_();
+    }
+
+    std::function<void()> listener_;
     std::string title_;
     std::int32_t range_ = kDefaultRange;
     std::int32_t tickValue_ = 1;

@@ -1,11 +1,14 @@
 #include "ui/DesktopSession.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QKeySequence>
 #include <QApplication>
 #include <QWhatsThis>
 #include <iostream>
 
 #include "app/CommandRegistry.h"
+#include "app/ConfigureCommands.h"
 #include "app/DocumentStartupHost.h"
 #include "app/OperationController.h"
 #include "app/ZoDocument.h"
@@ -16,8 +19,10 @@
 #include "ui/GettingStartedDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 #include "ui/QtPorts.h"
 #include "ui/SplashWindow.h"
+#include "ui/WorkerSinks.h"
 #include "ui/dialogs/logic/FrameCommands.h"
 #include "ui/dialogs/logic/HelpTopics.h"
 #include "ui/dialogs/logic/MainMenu.h"
@@ -110,6 +115,10 @@ struct DesktopSession::Parts {
     std::unique_ptr<DesktopStartupHost> host;
     ZoDocument* document = nullptr;
     std::unique_ptr<TitleListener> title;
+    // The document's progress state drawn as a window, and where workers
+    // send their progress (both go before the document).
+    std::unique_ptr<ProgressDialog> progressDialog;
+    std::unique_ptr<QtProgressSink> progressSink;
     QMetaObject::Connection idle;
     bool inIdle = false;
 };
@@ -123,6 +132,11 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         if (parts.document == &document) return;
         parts.document = &document;
         parts.operations.SetDocument(&document);
+        parts.progressDialog = std::make_unique<ProgressDialog>(document.GetProgress(), &parts.window);
+        parts.window.SetProgressDialog(parts.progressDialog.get());
+        parts.progressSink = std::make_unique<QtProgressSink>(document.GetProgress());
+        ConfigureServices::Instance().SetWorkerSink(&parts.frameOperations.Sink());
+        ConfigureServices::Instance().SetProgressSink(parts.progressSink.get());
         document.RegisterCommands(parts.commands);
         RegisterFrameCommands(document, parts.commands, FrameCommandOperations{});
         parts.title = std::make_unique<TitleListener>(document, parts.window);
@@ -189,6 +203,13 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
                                        : std::vector<std::string>{};
         });
     window.onCommand = [this](int id) { Invoke(static_cast<std::uint32_t>(id)); };
+    for (const WindowAccelerator& accelerator : kWindowAccelerators) {
+        auto* action = new QAction(&window);
+        action->setShortcut(QKeySequence(QString::fromLatin1(accelerator.keys)));
+        const std::uint32_t id = accelerator.id;
+        QObject::connect(action, &QAction::triggered, &window, [this, id] { Invoke(id); });
+        window.addAction(action);
+    }
     window.onFilesDropped = [this](const std::vector<std::string>& files) { OpenFiles(files); };
     window.canClose = [this] {
         Parts& parts = *parts_;
@@ -209,6 +230,9 @@ DesktopSession::~DesktopSession() {
     p.window.canClose = nullptr;
     if (p.document != nullptr && p.title) p.document->RemoveListener(*p.title);
     p.operations.SetDocument(nullptr);
+    ConfigureServices::Instance().SetWorkerSink(nullptr);
+    ConfigureServices::Instance().SetProgressSink(nullptr);
+    p.window.SetProgressDialog(nullptr);
     ErrorResolutionRegistry::Instance().SetHelpViewer(nullptr);
 }
 
@@ -281,6 +305,7 @@ void DesktopSession::OnIdle() {
         const std::optional<CommandState> state = p.commands.Query(static_cast<std::uint32_t>(id));
         return state && state->enabled;
     });
+    if (p.document != nullptr) p.document->UpdateLinkStatusText();
     if (p.host->IsGettingStartedPending() && p.document != nullptr) {
         p.host->ClearGettingStarted();
         const GettingStartedChoice choice = GettingStartedDialog::Run(p.app, &p.window);

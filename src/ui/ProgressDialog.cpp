@@ -14,7 +14,17 @@ namespace qv::ui {
 
 namespace id = progress_dialog_id;
 
-ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
+ProgressDialog::ProgressDialog(QWidget* parent)
+    : QDialog(parent), own_(std::make_unique<ProgressDialogModel>()), model_(own_.get()) {
+    Build();
+}
+
+ProgressDialog::ProgressDialog(ProgressDialogModel& model, QWidget* parent)
+    : QDialog(parent), model_(&model) {
+    Build();
+}
+
+void ProgressDialog::Build() {
     setObjectName(QStringLiteral("c11998"));
     setModal(false);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -30,15 +40,11 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
     bar_->setValue(0);
     pause_ = Named(new QPushButton(this), id::kPause);
     cancel_ = Named(new QPushButton(QString::fromLatin1(ui_text::kCancel), this), id::kCancel);
-    connect(pause_, &QPushButton::clicked, this, [this] {
-        model_.OnPauseClicked();
-        Render();
-    });
+    connect(pause_, &QPushButton::clicked, this, [this] { model_->OnPauseClicked(); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
         // Waits for the worker to end: its progress goes through a queue
         // that never blocks it, so it reaches its next checkpoint.
-        model_.OnCancelClicked();
-        Render();
+        model_->OnCancelClicked();
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -51,35 +57,30 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     layout->addLayout(buttons);
     resize(420, 130);
+    model_->SetChangeListener([this] { Render(); });
     Render();
 }
 
-void ProgressDialog::Enable(bool enabled) { model_.Enable(enabled); Render(); }
-void ProgressDialog::Show(bool visible) { model_.Show(visible); Render(); }
-void ProgressDialog::SetTitle(const std::string& title) { model_.SetTitle(title); Render(); }
-void ProgressDialog::ClearProgress() { model_.ClearProgress(); Render(); }
-void ProgressDialog::SetRange(std::int32_t units) { model_.SetRange(units); Render(); }
-void ProgressDialog::SetTickValue(std::int32_t units) { model_.SetTickValue(units); }
-void ProgressDialog::SendTick() { model_.SendTick(); Render(); }
-void ProgressDialog::UpdatePercent(std::int32_t value) { model_.UpdatePercent(value); Render(); }
+ProgressDialog::~ProgressDialog() { model_->SetChangeListener(nullptr); }
 
-void ProgressDialog::AttachThread(ZoThread* worker) {
-    model_.AttachThread(worker);
-    Render();
-}
-
-void ProgressDialog::DetachThread() {
-    model_.DetachThread();
-    Render();
-}
+void ProgressDialog::Enable(bool enabled) { model_->Enable(enabled); }
+void ProgressDialog::Show(bool visible) { model_->Show(visible); }
+void ProgressDialog::SetTitle(const std::string& title) { model_->SetTitle(title); }
+void ProgressDialog::ClearProgress() { model_->ClearProgress(); }
+void ProgressDialog::SetRange(std::int32_t units) { model_->SetRange(units); }
+void ProgressDialog::SetTickValue(std::int32_t units) { model_->SetTickValue(units); }
+void ProgressDialog::SendTick() { model_->SendTick(); }
+void ProgressDialog::UpdatePercent(std::int32_t value) { model_->UpdatePercent(value); }
+void ProgressDialog::AttachThread(ZoThread* worker) { model_->AttachThread(worker); }
+void ProgressDialog::DetachThread() { model_->DetachThread(); }
 
 void ProgressDialog::Render() {
-    title_->setText(QString::fromStdString(model_.Title()));
-    bar_->setValue(model_.Percent());
-    pause_->setText(QString::fromLatin1(model_.PauseCaption()));
-    pause_->setVisible(model_.AreButtonsVisible());
-    cancel_->setVisible(model_.AreButtonsVisible());
-    if (model_.IsVisible() != isVisible()) setVisible(model_.IsVisible());
+    title_->setText(QString::fromStdString(model_->Title()));
+    bar_->setValue(model_->Percent());
+    pause_->setText(QString::fromLatin1(model_->PauseCaption()));
+    pause_->setVisible(model_->AreButtonsVisible());
+    cancel_->setVisible(model_->AreButtonsVisible());
+    if (model_->IsVisible() != isVisible()) setVisible(model_->IsVisible());
 }
 
 }  // namespace qv::ui

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 #include "app/ProgressDialogModel.h"
 
@@ -21,7 +22,12 @@ inline constexpr int kPause = 11016;
 // thread only; workers reach it through a queued progress sink.
 class ProgressDialog : public QDialog, public QvProgress {
 public:
+    // Over a state of its own.
     explicit ProgressDialog(QWidget* parent = nullptr);
+    // The window of a state the document owns (not owned; it outlives the
+    // dialog): whoever changes the state, the window follows.
+    ProgressDialog(ProgressDialogModel& model, QWidget* parent);
+    ~ProgressDialog() override;
 
     void Enable(bool enabled) override;
     void Show(bool visible) override;
@@ -36,15 +42,17 @@ public:
     // Before the worker goes.
     void DetachThread();
 
-    const ProgressDialogModel& Model() const { return model_; }
+    const ProgressDialogModel& Model() const { return *model_; }
 
 protected:
     void reject() override {}
 
 private:
+    void Build();
     void Render();
 
-    ProgressDialogModel model_;
+    std::unique_ptr<ProgressDialogModel> own_;
+    ProgressDialogModel* model_;
     QLabel* title_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -53,14 +53,16 @@ std::unique_ptr<QMessageBox> QtPrompt::MakeMessageBox(const std::string& text, P
 
 std::unique_ptr<QMessageBox> QtPrompt::MakeQuestionBox(const Question& question,
                                                        QWidget* parent) {
-    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    const bool okCancel = question.buttons == QuestionButtons::OkCancel;
+    QMessageBox::StandardButtons buttons =
+        okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Yes | QMessageBox::No;
     if (question.buttons == QuestionButtons::YesNoCancel) buttons |= QMessageBox::Cancel;
     auto box = std::make_unique<QMessageBox>(BoxIcon(question.icon), Caption(question.caption),
                                              QString::fromStdString(question.text), buttons,
                                              parent);
-    box->setDefaultButton(QMessageBox::Yes);
-    box->setEscapeButton(question.buttons == QuestionButtons::YesNoCancel ? QMessageBox::Cancel
-                                                                          : QMessageBox::No);
+    box->setDefaultButton(okCancel ? QMessageBox::Ok : QMessageBox::Yes);
+    box->setEscapeButton(question.buttons == QuestionButtons::YesNo ? QMessageBox::No
+                                                                    : QMessageBox::Cancel);
     return box;
 }
 
@@ -72,10 +74,10 @@ PromptAnswer QtPrompt::Ask(const Question& question) {
     switch (MakeQuestionBox(question, parent_)->exec()) {
         case QMessageBox::Yes: return PromptAnswer::Yes;
         case QMessageBox::No: return PromptAnswer::No;
+        case QMessageBox::Ok: return PromptAnswer::Ok;
         default: break;
     }
-    return question.buttons == QuestionButtons::YesNoCancel ? PromptAnswer::Cancel
-                                                            : PromptAnswer::No;
+    return question.buttons == QuestionButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
 }
 
 std::optional<std::string> QtDialogs::ChooseFileToOpen(const FileDialogRequest& request) {

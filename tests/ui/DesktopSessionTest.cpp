@@ -20,8 +20,10 @@
 #include "ui/DesktopSession.h"
 #include "ui/MainMenuBar.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 #include "ui/UiTestSupport.h"
 #include "ui/framework/ControlIds.h"
+#include "ui/framework/MessageBar.h"
 
 namespace qv::ui {
 namespace {
@@ -92,6 +94,10 @@ TEST_F(DesktopSessionTest, TheProgramStartsOnTheFileNamedOnTheCommandLine) {
     EXPECT_TRUE(MainMenuBar::FindAction(*window.menuBar(), 57616) != nullptr);
     session_.OnIdle();
     EXPECT_TRUE(ToolEnabled(main_window_id::kSave));
+    // Each idle period ends with the link's status text.
+    EXPECT_TRUE(window.StatusBar()->PaneText(0).startsWith(
+        QStringLiteral("Current Communication Settings - ")))
+        << window.StatusBar()->PaneText(0).toStdString();
 
     window.resize(1280, 800);
     test_support::ProcessEventsUntil([&] { return window.isVisible(); });
@@ -129,6 +135,16 @@ TEST_F(DesktopSessionTest, DroppedFilesOpenInTurnAndCloseEmptiesTheDocument) {
     // The second recent entry opens the first file again.
     EXPECT_TRUE(session_.Invoke(57617));
     EXPECT_EQ(document.GetPathName(), first);
+
+    // The document's progress state is drawn by the progress dialog.
+    auto* progress = session_.Window().findChild<ProgressDialog*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    document.GetProgress().SetTitle("Discovering");
+    document.GetProgress().Show(true);
+    EXPECT_TRUE(progress->isVisible());
+    document.GetProgress().Show(false);
+    EXPECT_FALSE(progress->isVisible());
 
     EXPECT_TRUE(session_.Invoke(CommandId::kFileClose));
     EXPECT_TRUE(document.GetPathName().empty());

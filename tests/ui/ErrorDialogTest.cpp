@@ -191,18 +191,37 @@ TEST(QtPromptTest, BoxesHaveTheApplicationsNameUnlessCaptioned) {
 TEST(QtPromptTest, AskAnswersTheButtonPressed) {
     EnsureApp();
     QtPrompt prompt;
-    const std::pair<QMessageBox::StandardButton, PromptAnswer> cases[] = {
-        {QMessageBox::Yes, PromptAnswer::Yes},
-        {QMessageBox::No, PromptAnswer::No},
-        {QMessageBox::Cancel, PromptAnswer::Cancel}};
-    for (const auto& [button, answer] : cases) {
-        test_support::WhenModalShows([button](QWidget& modal) {
-            static_cast<QMessageBox&>(modal).button(button)->click();
+    struct Case {
+        QuestionButtons buttons;
+        QMessageBox::StandardButton pressed;  // NoButton: Escape
+        PromptAnswer answer;
+    };
+    const Case cases[] = {
+        {QuestionButtons::YesNoCancel, QMessageBox::Yes, PromptAnswer::Yes},
+        {QuestionButtons::YesNoCancel, QMessageBox::No, PromptAnswer::No},
+        {QuestionButtons::YesNoCancel, QMessageBox::Cancel, PromptAnswer::Cancel},
+        {QuestionButtons::YesNoCancel, QMessageBox::NoButton, PromptAnswer::Cancel},
+        {QuestionButtons::YesNo, QMessageBox::NoButton, PromptAnswer::No},
+        {QuestionButtons::OkCancel, QMessageBox::Ok, PromptAnswer::Ok},
+        {QuestionButtons::OkCancel, QMessageBox::Cancel, PromptAnswer::Cancel},
+        {QuestionButtons::OkCancel, QMessageBox::NoButton, PromptAnswer::Cancel},
+    };
+    for (const Case& c : cases) {
+        test_support::WhenModalShows([c](QWidget& modal) {
+            auto& box = static_cast<QMessageBox&>(modal);
+            // An OK/Cancel box has no Yes or No.
+            EXPECT_EQ(box.button(QMessageBox::Yes) == nullptr,
+                      c.buttons == QuestionButtons::OkCancel);
+            if (c.pressed == QMessageBox::NoButton) {
+                box.reject();
+            } else {
+                box.button(c.pressed)->click();
+            }
         });
         Question question;
         question.text = "Update?";
-        question.buttons = QuestionButtons::YesNoCancel;
-        EXPECT_EQ(prompt.Ask(question), answer);
+        question.buttons = c.buttons;
+        EXPECT_EQ(prompt.Ask(question), c.answer) << static_cast<int>(c.buttons) << " " << c.pressed;
     }
 }
 

@@ -39,6 +39,13 @@ inline constexpr std::uint32_t kShowToolTips = 32892;
 inline constexpr std::uint32_t kAddAprVm = 34063;
 }  // namespace menu_id
 
+// Key sequences of commands that have no menu item.
+struct WindowAccelerator {
+    std::uint32_t id;
+    const char* keys;
+};
+inline constexpr WindowAccelerator kWindowAccelerators[] = {{34013, "Ctrl+Shift+U"}};
+
 // The commands the window takes out of its menus after creating them: the
 // top-level popup whose text contains the word, and the command anywhere
 // below it.
