@@ -60,6 +60,11 @@ TEST_F(SimHalvex, EverySDSizeIsDiscoveredBackEqual) {
         EXPECT_EQ(found->GetRootNodeType(), size.type);
         EXPECT_EQ(DescribeFrame(*found), DescribeFrame(*built));
         EXPECT_EQ(found->GetMatrixCount(), 4);
+        // Both numberings carry every connector to the device and back, one
+        // entry per connector in its place.
+        ExpectChannelsComeBack(*found, errors);
+        found->SetASPIConversionFactor(8);
+        ExpectChannelsComeBack(*found, errors);
     }
 }
 

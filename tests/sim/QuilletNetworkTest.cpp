@@ -77,7 +77,21 @@ TEST_F(SimQuillet, AConfiguredFrameIsDiscoveredBackEqual) {
     }
 }
 
-TEST_F(SimQuillet, ATopologyWithoutBothHalvesSendsNothing) {
+TEST_F(SimQuillet, TheUSBPortOfProductType2ReadsBack) {
+    auto built = NewQuillet();
+    built->SetProductType(2);
+    ASSERT_TRUE(built->GetSerialPort(2)->IsUSB());
+    built->SetSerialPortControlClass(0x0123, 2);
+    built->SetSerialPortEcho(false, 2);
+    ASSERT_TRUE(built->ConfigureSerialPorts(errors, progress, 2)) << Texts(errors);
+    auto found = NewQuillet();
+    found->SetProductType(2);
+    ASSERT_TRUE(found->DiscoverSerialPorts(errors, progress, 2)) << Texts(errors);
+    EXPECT_TRUE(found->GetSerialPort(2)->IsEqual(*built->GetSerialPort(2)));
+    EXPECT_EQ(found->GetSerialPortBaud(2), ZoCoreSerialBaud_57600);
+}
+
+TEST_F(SimQuillet, WithoutAnOutputBoardAfterSlot1TheSplitIs60By4) {
     auto frame = NewQuillet();
     Split(*frame, 16, kVideoIn, kVideoOut);
     // No output board from slot 2 on: 60 inputs, 4 outputs are sent.
