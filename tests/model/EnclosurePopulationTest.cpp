@@ -264,7 +264,7 @@ TEST_F(Population, ConnectorListLengths) {
         EXPECT_EQ(e.GetPathConnectorCount(c.direction, c.path), c.count)
             << c.direction << "/" << c.path;
     }
-    for (const std::pair<std::int32_t, int> bad : {std::pair{0, 3}, std::pair{2, 1},
+    for (const std::pair<std::int32_t, int>& bad : {std::pair{0, 3}, std::pair{2, 1},
                                                     std::pair{3, 0}}) {
         EXPECT_EQ(ErrorOf([&] { e.GetConnectorListLength(bad.first, bad.second); }),
                   kCodingError);

@@ -1,10 +1,9 @@
 #include "devices/enclosures/EnclosureModelOperations.h"
 
 #include <array>
-#include <stdexcept>
 #include <limits>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "devices/enclosures/EnclosureOperationTexts.h"
 #include "devices/requests/QvNetConfigurator.h"
