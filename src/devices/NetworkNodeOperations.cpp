@@ -1,5 +1,6 @@
 #include "devices/NetworkNodeOperations.h"
 
+#include "devices/enclosures/EnclosureModelOperations.h"
 #include "devices/enclosures/EnclosureOperations.h"
 
 namespace qv {
@@ -60,6 +61,38 @@ bool NetworkNodeOperations::DiscoverCPUBoards(Enclosure& enclosure, ExceptionAcc
 bool NetworkNodeOperations::DiscoverBindings(Enclosure& enclosure, ExceptionAccumulator& errors,
                                              QvProgress& progress) {
     return enclosure_ops::DiscoverBindings(enclosure, errors, progress);
+}
+
+std::optional<std::int32_t> NetworkNodeOperations::GetASPIConversionFactor(
+    Enclosure& enclosure, ExceptionAccumulator& errors) {
+    return enclosure_ops::GetASPIConversionFactor(enclosure, errors);
+}
+
+bool NetworkNodeOperations::SetMatrixDimensions(Enclosure& enclosure, ExceptionAccumulator& errors,
+                                                std::int32_t inputs, std::int32_t outputs) {
+    return enclosure_ops::SetMatrixDimensions(enclosure, errors, inputs, outputs);
+}
+
+std::optional<NamespaceTopology> NetworkNodeOperations::GetTopologyInNamespace(
+    Enclosure& enclosure, ExceptionAccumulator& errors) {
+    return enclosure_ops::GetTopologyInNamespace(enclosure, errors);
+}
+
+bool NetworkNodeOperations::SetTopologyInNamespace(Enclosure& enclosure,
+                                                   ExceptionAccumulator& errors,
+                                                   const NamespaceTopology& topology) {
+    return enclosure_ops::SetTopologyInNamespace(enclosure, errors, topology);
+}
+
+std::optional<std::int32_t> NetworkNodeOperations::GetReplicationLevel(
+    Enclosure& enclosure, ExceptionAccumulator& errors) {
+    return enclosure_ops::GetReplicationLevel(enclosure, errors);
+}
+
+bool NetworkNodeOperations::ConfigureInternalTopology(Torvane& enclosure,
+                                                      ExceptionAccumulator& errors,
+                                                      QvProgress& progress) {
+    return enclosure_ops::ConfigureInternalTopology(enclosure, errors, progress);
 }
 
 std::unique_ptr<NodeDeviceOperations> InstallNetworkNodeOperations() {

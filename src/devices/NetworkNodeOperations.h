@@ -33,6 +33,20 @@ public:
                            QvProgress& progress) override;
     bool DiscoverBindings(Enclosure& enclosure, ExceptionAccumulator& errors,
                           QvProgress& progress) override;
+
+    // Enclosure models (devices/enclosures/EnclosureModelOperations.h).
+    std::optional<std::int32_t> GetASPIConversionFactor(Enclosure& enclosure,
+                                                        ExceptionAccumulator& errors) override;
+    bool SetMatrixDimensions(Enclosure& enclosure, ExceptionAccumulator& errors,
+                             std::int32_t inputs, std::int32_t outputs) override;
+    std::optional<NamespaceTopology> GetTopologyInNamespace(Enclosure& enclosure,
+                                                            ExceptionAccumulator& errors) override;
+    bool SetTopologyInNamespace(Enclosure& enclosure, ExceptionAccumulator& errors,
+                                const NamespaceTopology& topology) override;
+    std::optional<std::int32_t> GetReplicationLevel(Enclosure& enclosure,
+                                                    ExceptionAccumulator& errors) override;
+    bool ConfigureInternalTopology(Torvane& enclosure, ExceptionAccumulator& errors,
+                                   QvProgress& progress) override;
 };
 
 // Installs the network operations as the node device operations in force and

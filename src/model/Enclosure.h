@@ -246,6 +246,11 @@ public:
     // any path's input (0), output (1) or either (2) lists. A path beyond the
     // lists or another direction raises QvCodingError.
     virtual std::int32_t GetConnectorListLength(std::int32_t direction, int path) const;
+    // The connectors a signal path counts, without the lists' empty first
+    // entry: inputs (kind 0) or outputs (1) of the path; path 0, the largest
+    // count of any path's inputs (0), outputs (1) or either (2). A path
+    // beyond the lists or another kind raises QvCodingError.
+    std::int32_t GetPathConnectorCount(std::int32_t kind, int path) const;
     // Raises EnclosureError InvalidSignalPathNumber, InvalidSlotNumber or
     // InvalidConnectorNumber for a path, slot or 1-based connector number
     // outside the enclosure.

@@ -350,6 +350,12 @@ std::int32_t Enclosure::GetConnectorListLength(std::int32_t direction, int path)
     }
 }
 
+std::int32_t Enclosure::GetPathConnectorCount(std::int32_t kind, int path) const {
+    const std::int32_t length = GetConnectorListLength(kind, path);
+    // A path's list holds the empty entry 0 before its connectors.
+    return path != 0 ? length - 1 : length;
+}
+
 // ---------------------------------------------------------------------------
 // Connectors by slot and their numbers
 

@@ -277,8 +277,8 @@ void Halvex::QueryWithStride(std::vector<std::int32_t>& numbers, std::vector<std
             numbers[k] = static_cast<std::int32_t>(input ? slot * inputs + index
                                                          : slot * stride + index - inputs);
         }
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        // One device number per pair, in the pairs' order: a channel sends
+        // as many entries as it has signals, each in its signal's place.
         return;
     }
     paths.clear();

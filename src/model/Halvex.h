@@ -94,7 +94,8 @@ public:
     bool SetASPIConversionFactor(std::int32_t factor) override;
     bool UsesSeparateSizes() const { return separateSizes_; }
     // The numbering that SetASPIConversionFactor chose. Towards the device
-    // the numbers end sorted, without duplicates. A device number that names
+    // each pair gives one number in its place (never sorted or merged, so
+    // that a channel's count and signals stay in step with its entries). A device number that names
     // no connector raises QvError "Network Query returned non existant
     // connectors."; a pair that names none towards the device QvCodingError.
     void QueryConnectors(std::vector<std::int32_t>& numbers, std::vector<std::int32_t>& paths,

@@ -87,7 +87,10 @@ bool Saberin::DiscoverBoards(ExceptionAccumulator& errors, QvProgress& progress)
         if (!GetSlot(n)->IsEmpty()) RemoveBoard(n, ConfigNodeType_IOBoard);
     }
     SetSlotSizes(0, 0);
-    return Enclosure::DiscoverBoards(errors, progress);
+    const bool result = Enclosure::DiscoverBoards(errors, progress);
+    // The slots were emptied: the lists follow even when no board came back.
+    if (AreConnectorListsStale()) RebuildConnectorLists();
+    return result;
 }
 
 bool Saberin::Discover(ExceptionAccumulator& errors, QvProgress& progress) {

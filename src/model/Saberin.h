@@ -43,7 +43,8 @@ public:
     // leave every VM that uses them) and the matrices follow.
     void SetProductType(std::int32_t productType) override;
 
-    // Empties every IO slot and resets the slot sizes, then reads the boards.
+    // Empties every IO slot and resets the slot sizes, then reads the boards;
+    // the connector lists are rebuilt whatever came back.
     bool DiscoverBoards(ExceptionAccumulator& errors, QvProgress& progress) override;
     // Serial ports, IO boards, CPU boards and bindings, each whatever the
     // others answered, then the matrices anew; true when all four succeeded.

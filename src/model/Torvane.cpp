@@ -88,10 +88,11 @@ void Torvane::FillMatrixFrameReport(MatrixFrameReport& report) const {
 // Device operations
 
 bool Torvane::Discover(ExceptionAccumulator& errors, QvProgress& progress) {
+    // The enclosure's discovery has read the bindings: a second read would
+    // only ask the device the same again.
     const bool enclosure = Enclosure::Discover(errors, progress);
-    const bool bindings = DiscoverBindings(errors, progress);
     const bool topology = DiscoverTopology(errors, progress);
-    return enclosure && bindings && topology;
+    return enclosure && topology;
 }
 
 bool Torvane::ConfigureTopology(ExceptionAccumulator& errors, QvProgress& progress) {

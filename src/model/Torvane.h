@@ -46,7 +46,7 @@ public:
     std::unique_ptr<MatrixFactory> CreateMatrixFactory() override;
 
     // Device operations.
-    // The enclosure's discovery, the bindings once more, then the topology.
+    // The enclosure's discovery (bindings read once), then the topology.
     bool Discover(ExceptionAccumulator& errors, QvProgress& progress) override;
     // The link tables of the internal network, computed from the matrices and
     // downloaded.

@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         SampleFact{"Spare", kHalvex, Frame("HXC-SPARE"),
                    "7 io 1:904 5:903 cpu matrices 2 baud 115200"},
         SampleFact{"EightW", kFacility, Frame("MC-8W"),
-                   "11 io 1:401 2:405 9:402 10:406 cpu 1:301 matrices 1 baud 115200"},
+                   "11 io 1:c401 2:c405 9:8402 10:8406 cpu 1:301 matrices 1 baud 115200"},
         SampleFact{"Quillet", kFacility, Frame("ED-QUIL"),
                    "12 io 1:601 2:607 9:602 10:608 cpu 1:301 matrices 1 baud 115200"},
         SampleFact{"FourWTRa", kFacility, Frame("ED-4W"),

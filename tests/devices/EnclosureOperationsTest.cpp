@@ -272,10 +272,10 @@ TEST_F(EnclosureOps, AnInstallErrorIsWrappedForDiscoveryAndTheNextSlotFollows) {
     // A centre board's id is known to the enclosure type but is no IO board:
     // its install fails.
     Enclosure e({"E", "", 16, ZoCoreRootNode_8WMBa, kFrame});
-    link.script.board = {0x0501, 0x0401};
+    link.script.board = {0x0501, 0xC401};
     EXPECT_TRUE(e.DiscoverBoards(errors, progress));
     EXPECT_EQ(Ids(e)[0], 0);
-    EXPECT_EQ(Ids(e)[1], 0x0401);
+    EXPECT_EQ(Ids(e)[1], 0xC401);
     ASSERT_EQ(errors.Errors().size(), 1u);
     const auto* wrapped = dynamic_cast<const ERError*>(errors.Errors()[0].get());
     ASSERT_NE(wrapped, nullptr);

@@ -250,14 +250,27 @@ TEST_F(Population, ConnectorListLengths) {
         int path;
         std::int32_t length;
     };
-    for (const Case& c : {Case{0, 1, 41}, Case{1, 1, 33}, Case{0, 2, 17}, Case{1, 2, 1},
-                          Case{0, 0, 40}, Case{1, 0, 32}, Case{2, 0, 40}}) {
+    // The list length holds the empty entry 0 of a path's list; the path's
+    // connector count does not. Path 0 answers a count in both.
+    struct Counted : Case {
+        std::int32_t count;
+    };
+    for (const Counted& c : {Counted{{0, 1, 41}, 40}, Counted{{1, 1, 33}, 32},
+                             Counted{{0, 2, 17}, 16}, Counted{{1, 2, 1}, 0},
+                             Counted{{0, 0, 40}, 40}, Counted{{1, 0, 32}, 32},
+                             Counted{{2, 0, 40}, 40}}) {
         EXPECT_EQ(e.GetConnectorListLength(c.direction, c.path), c.length)
             << c.direction << "/" << c.path;
+        EXPECT_EQ(e.GetPathConnectorCount(c.direction, c.path), c.count)
+            << c.direction << "/" << c.path;
     }
-    EXPECT_EQ(ErrorOf([&] { e.GetConnectorListLength(0, 3); }), kCodingError);
-    EXPECT_EQ(ErrorOf([&] { e.GetConnectorListLength(2, 1); }), kCodingError);
-    EXPECT_EQ(ErrorOf([&] { e.GetConnectorListLength(3, 0); }), kCodingError);
+    for (const std::pair<std::int32_t, int>& bad : {std::pair{0, 3}, std::pair{2, 1},
+                                                    std::pair{3, 0}}) {
+        EXPECT_EQ(ErrorOf([&] { e.GetConnectorListLength(bad.first, bad.second); }),
+                  kCodingError);
+        EXPECT_EQ(ErrorOf([&] { e.GetPathConnectorCount(bad.first, bad.second); }),
+                  kCodingError);
+    }
 }
 
 TEST_F(Population, ConnectorBySlotAndNumber) {

@@ -133,7 +133,7 @@ TEST_F(ConnectorNumbering, EveryNumberingOfAFullFrameRoundTrips) {
         {"8W-MB",
          [] {
              auto e = std::make_unique<EightWMB>(Record(16, ZoCoreRootNode_8WMBa));
-             Populate(*e, 0x0401, 0x0402);
+             Populate(*e, 0xC401, 0x8402);
              return e;
          },
          128},
@@ -305,11 +305,13 @@ TEST_F(ConnectorNumbering, HalvexStrides) {
     EXPECT_EQ(FromDeviceError(h, ConnectorDirection_Input, 40),
               "error: Network Query returned non existant connectors.");
 
-    // Towards the device the numbers end sorted, without duplicates.
+    // Towards the device every pair keeps its place: no sort, no merging of
+    // a connector named twice, so the count sent is the entries sent.
     std::vector<std::int32_t> numbers{input.GetNormalizedNumber(), 1, input.GetNormalizedNumber()};
     std::vector<std::int32_t> paths{1, 1, 1};
     h.QueryConnectors(numbers, paths, ConnectorDirection_Input, true);
-    EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 10}));
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{10, 0, 10}));
+    EXPECT_EQ(paths, (std::vector<std::int32_t>{1, 1, 1}));
 
     // The matrix of a connector: the slot's, by running number.
     EXPECT_EQ(h.GetMatrixOfConnector(input)->GetSlot(), 2);
@@ -383,7 +385,7 @@ TEST_F(ConnectorNumbering, SaberinConnectorListsComeInBlocks) {
 
 TEST_F(ConnectorNumbering, BaseNumberingRefusesNumbersBeyondTheFrame) {
     EightWMB e(Record(16, ZoCoreRootNode_8WMBa));
-    Populate(e, 0x0401, 0x0402);
+    Populate(e, 0xC401, 0x8402);
     e.RebuildConnectorLists();
     EXPECT_EQ(FromDeviceError(e, ConnectorDirection_Input, 16 * 8),
               "error: Network query returned invalid connector# 1, in slot# 17, sp# 1");

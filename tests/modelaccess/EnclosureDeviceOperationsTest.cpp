@@ -57,7 +57,7 @@ TEST_F(EnclosureDeviceOperations, OfflineNothingIsSent) {
 TEST_F(EnclosureDeviceOperations, PlainEnclosure) {
     ScopedDeviceOperations device(script);
     EightWMB e(Record("E", 16, ZoCoreRootNode_8WMBa));
-    test::Populate(e, 0x0401, 0x0402);
+    test::Populate(e, 0xC401, 0x8402);
     script.answers["DiscoverSerialPorts"] = false;
     EXPECT_FALSE(e.Discover(errors, progress));
     EXPECT_EQ(script.calls,
@@ -87,7 +87,7 @@ TEST_F(EnclosureDeviceOperations, TorvaneDiscoversItsTopology) {
     EXPECT_TRUE(t.Discover(errors, progress));
     EXPECT_EQ(script.calls,
               (Calls{"DiscoverSerialPorts T 0", "DiscoverBoards T", "DiscoverBindings T",
-                     "DiscoverBindings T", "GetTopologyInNamespace T"}));
+                     "GetTopologyInNamespace T"}));
     EXPECT_EQ(t.GetMatrixCount(), 3);
     EXPECT_EQ(progress.events, (std::vector<std::string>{"title T : Discovering Topology", "clear",
                                                          "range 3", "tick", "tick"}));

@@ -17,6 +17,9 @@ inline constexpr const char* kDiscoveringBindings = " : Discovering Bindings";
 inline constexpr const char* kDiscoveringBindingRelationships =
     " : Discovering Binding Relationships";
 
+// Followed by the enclosure's name and the reason.
+inline constexpr const char* kInvalidTopology = "Invalid Topology Specified for enclosure: ";
+
 inline constexpr const char* kNonGenericBoard = "Non-generic board in slot during discovery";
 
 inline constexpr const char* kReportedInvalidLead = "Enclosure ";
