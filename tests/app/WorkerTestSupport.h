@@ -213,4 +213,18 @@ private:
     Failure failure_;
 };
 
+// A worker that only sits in the slot: the document is busy while it is there.
+class IdleThread : public ZoThread {
+public:
+    bool Start(IWorkerMessageSink&) override { return true; }
+    bool Cancel() override { return true; }
+    bool Pause() override { return true; }
+    bool Resume() override { return true; }
+    bool Checkpoint(bool& cancelled) override {
+        cancelled = false;
+        return true;
+    }
+    std::uint32_t GetExitCode() override { return 0; }
+};
+
 }  // namespace qv::test_support

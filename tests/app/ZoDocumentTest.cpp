@@ -14,6 +14,7 @@
 
 #include "app/AppPreferences.h"
 #include "app/AppTestSupport.h"
+#include "app/WorkerTestSupport.h"
 #include "app/CommandRegistry.h"
 #include "app/DocumentStartupHost.h"
 #include "app/DocumentTexts.h"
@@ -72,19 +73,7 @@ public:
     bool failRename = false;
 };
 
-// A worker that only sits in the slot.
-class IdleThread : public ZoThread {
-public:
-    bool Start(IWorkerMessageSink&) override { return true; }
-    bool Cancel() override { return true; }
-    bool Pause() override { return true; }
-    bool Resume() override { return true; }
-    bool Checkpoint(bool& cancelled) override {
-        cancelled = false;
-        return true;
-    }
-    std::uint32_t GetExitCode() override { return 0; }
-};
+using test_support::IdleThread;
 
 class ZoDocumentTest : public test_support::AppTest {
 protected:
