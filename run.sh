@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release program and runs the main job:
-# with no arguments it converts a shipped sample configuration into its ".lsm"
-# form; with arguments it runs the program with them.
+# with no arguments and a display it opens the desktop window on a shipped
+# sample configuration; without a display it converts that sample into its
+# ".lsm" form; with arguments it runs the program with them.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -17,6 +18,10 @@ sample=studio-torvane.zcf
 mkdir -p "$job"
 cp "data/samples/$sample" "$job/$sample"
 rm -f "$job/${sample%.zcf}.lsm"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && grep -q '^QV_BUILD_UI:BOOL=ON' build/release/CMakeCache.txt 2>/dev/null; then
+    echo "Opening $job/$sample in the desktop window."
+    exec "$program" "$job/$sample"
+fi
 "$program" -version
 code=0
 "$program" -convert "$job/$sample" || code=$?

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     if (qv::ui::WantsDesktop(commandLine)) return qv::ui::RunDesktop(argc, argv, commandLine);
 #endif
 
-    // Until the desktop exists every run has the console's ports.
+    // Every run without the window has the console's ports.
     qv::ConsolePrompt prompt(std::cerr);
     qv::ConsoleDialogs dialogs;
     qv::ConsoleFrame frame;
@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     const qv::StartupResult started = qv::RunStartup(app, commandLine, host, std::cout);
     int exitCode = started.exitCode;
     if (started.outcome == qv::StartupResult::Outcome::Running) {
-        std::cerr << "The desktop window is not available yet; use -version.\n";
+        std::cerr << "The desktop window needs a display (DISPLAY or WAYLAND_DISPLAY); without "
+                     "one use a batch run (-convert, -config, -disco) or -version.\n";
         exitCode = 2;
     }
     app.ExitInstance();

@@ -4,11 +4,14 @@
 // them with Qt; batch runs and automation use the console forms
 // (ConsolePorts.h), which never wait for anyone; tests use scripted forms.
 
+#include <array>
+#include <cstdint>
 #include <optional>
-
-#include "foundation/InformationUI.h"
 #include <string>
 #include <vector>
+
+#include "app/HardwareDialogs.h"
+#include "foundation/InformationUI.h"
 
 namespace qv {
 
@@ -21,7 +24,13 @@ enum class PromptIcon { None, Information, Warning, Error, Question };
 
 enum class PromptAnswer { Ok, Yes, No, Cancel };
 
-enum class QuestionButtons { YesNo, YesNoCancel };
+enum class QuestionButtons { YesNo, YesNoCancel, OkCancel };
+
+class BuildDecorator;
+class ConfigNode;
+class Enclosure;
+class SerialPort;
+class ZoDocument;
 
 struct Question {
     std::string text;
@@ -77,6 +86,69 @@ public:
     virtual bool EditEthernetLink(EthernetLinkFields& /*fields*/) { return false; }
     virtual bool EditUDPLink(UDPLinkFields& /*fields*/) { return false; }
     virtual bool EditTCPLink(TCPLinkFields& /*fields*/) { return false; }
+    // --- Configure commands: the controller password dialog ---------------
+    struct ControllerPasswordRequest {
+        // The stored digits, each 0 to 7.
+        std::array<std::uint8_t, 5> digits{};
+        // The first digit the panel shows: 0, or 1 for panels counting 1-8.
+        int digitBase = 0;
+    };
+    struct ControllerPasswordAnswer {
+        // What was entered, less the digit base (so a stored digit is 0 to 7).
+        std::array<std::int32_t, 5> digits{};
+        // "Configure password immediately" was ticked.
+        bool configureNow = false;
+    };
+    // Lets the person enter a controller password; none for Cancel. Forms
+    // without the dialog answer Cancel.
+    virtual std::optional<ControllerPasswordAnswer> EditControllerPassword(
+        const ControllerPasswordRequest& /*request*/) {
+        return std::nullopt;
+    }
+    // --- Hardware editing: enclosures, controllers, bound devices --------------------------
+    // Each answers Cancel (or nothing) unless a form replaces it.
+    // "Manage Board Slots": names the enclosure and fits its boards through
+    // the decorator.
+    virtual BoardPopulationResult EditBoardPopulation(Enclosure& /*enclosure*/,
+                                                      BuildDecorator& /*builder*/) {
+        return {};
+    }
+    // "Saberin Type": 1 (2RU) or 2 (3RU); none when the person left it.
+    virtual std::optional<int> ChooseSaberinType() { return std::nullopt; }
+    // "Modify Serial Port Settings": writes the settings into the model.
+    virtual SerialPortDialogResult EditSerialPorts(const std::vector<Enclosure*>& /*enclosures*/,
+                                                   ZoDocument& /*document*/,
+                                                   SerialPort* /*port*/) {
+        return SerialPortDialogResult::Cancel;
+    }
+    // "Input Text": the text entered (at most 99 characters).
+    virtual std::optional<std::string> InputText(const std::string& /*prompt*/,
+                                                 const std::string& /*initial*/) {
+        return std::nullopt;
+    }
+    // "Enter QvNet ID": the ID entered as valid hexadecimal text.
+    virtual std::optional<std::uint32_t> EnterQvNetID(std::uint32_t /*current*/) {
+        return std::nullopt;
+    }
+    // "Delete Item": true when the person lets the deletion go ahead.
+    virtual bool ConfirmNodeDeletion(const DeleteImpact& /*impact*/) { return false; }
+    // The key split of a new LM-15 panel; inputs + outputs equal the key count.
+    virtual std::optional<KeyPanelDimensions> AskKeyPanelDimensions(const std::string& /*caption*/,
+                                                                    int /*keyCount*/) {
+        return std::nullopt;
+    }
+    // "Add Bindable Node": the devices asked for, in creation order.
+    virtual std::optional<std::vector<BoundNodeRequest>> AddBoundNodes(
+        BuildDecorator& /*builder*/, ConfigNode* /*initialTarget*/) {
+        return std::nullopt;
+    }
+    // "Bind to Enclosure": the node id of the chosen enclosure.
+    virtual std::optional<std::uint32_t> ChooseBindTarget(BuildDecorator& /*builder*/,
+                                                          const ConfigNode& /*device*/) {
+        return std::nullopt;
+    }
+    // The signal-names window on its tab (0: standard signals).
+    virtual void ShowNamedSignals(int /*tab*/) {}
 };
 
 // The main window as commands and workers' results see it.

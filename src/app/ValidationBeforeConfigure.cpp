@@ -24,21 +24,23 @@ bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, Configur
     if (!ValidateForMode(errors, model, static_cast<ValidationMode>(kind), options)) return false;
 
     if (kind != ConfigureKind::Full && kind != ConfigureKind::VirtualMatrix) return true;
-    const std::string& current = model.GetDDConfigString();
-    if (current.size() <= kMaxDDConfigStringLength) return true;
-
-    app.Prompt().Message(AppText::kDDStringTooLongBegin + std::to_string(current.size()) +
-                             AppText::kDDStringTooLongMiddle +
-                             std::to_string(kMaxDDConfigStringLength) + AppText::kDDStringTooLongEnd,
-                         PromptIcon::None);
-    std::string edited = current;
-    if (app.Dialogs().EditDDConfigString(edited)) {
+    // The dialog's answer is checked again: the string is shown again until
+    // it fits or the person gives up.
+    while (model.GetDDConfigString().size() > kMaxDDConfigStringLength) {
+        std::string edited = model.GetDDConfigString();
+        app.Prompt().Message(AppText::kDDStringTooLongBegin + std::to_string(edited.size()) +
+                                 AppText::kDDStringTooLongMiddle +
+                                 std::to_string(kMaxDDConfigStringLength) +
+                                 AppText::kDDStringTooLongEnd,
+                             PromptIcon::None);
+        if (!app.Dialogs().EditDDConfigString(edited)) {
+            errors.Add(QvError(AppText::kDDStringTooLong, ErrorClass_UnknownQvError, 0, 0, 0,
+                               ErrorRating_Error));
+            return false;
+        }
         model.SetDDConfigString(edited);
-        return true;
     }
-    errors.Add(QvError(AppText::kDDStringTooLong, ErrorClass_UnknownQvError, 0, 0, 0,
-                       ErrorRating_Error));
-    return false;
+    return true;
 }
 
 }  // namespace qv

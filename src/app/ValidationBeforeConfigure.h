@@ -18,9 +18,9 @@ inline constexpr std::size_t kMaxDDConfigStringLength = 512;
 // rated by "EnableOutOfRangeKeyAssignments"), together with the validator's
 // own checks. An empty discovery string is first given its default. For a
 // full or VM configuration a discovery string over the limit is put before
-// the person (a box, then the string's dialog): OK lets it through
-// unchecked, anything else adds the too-long error. True when the model may
-// be configured for the kind.
+// the person (a box, then the string's dialog) until it fits: anything but
+// OK adds the too-long error. True when the model may be configured for the
+// kind.
 bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, ConfigureKind kind,
                           ZoApp& app);
 

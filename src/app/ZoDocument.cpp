@@ -7,9 +7,11 @@
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
 #include "app/ConfigurationOpen.h"
+#include "app/ConfigureCommands.h"
 #include "app/DocumentTexts.h"
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkCommands.h"
+#include "app/HardwareCommands.h"
 #include "app/OperationTexts.h"
 #include "app/WaitCursor.h"
 #include "app/WorkerThread.h"
@@ -594,6 +596,8 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
                       notBusy(DocText::kMenuSaveAs));
     registry.Register(CommandId::kDiscoverNow, [this] { OnDiscoverNow(); }, notBusy(nullptr));
     RegisterLinkCommands(registry, *this);
+    RegisterConfigureCommands(*this, registry);
+    RegisterHardwareCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
 #include <QTimer>
@@ -79,6 +80,7 @@ void MainWindow::AddTool(QToolBar* toolBar, int commandId, int imageId, const ch
     QAction* action = toolBar->addAction(ImageRegistry::Icon(imageId), QString::fromLatin1(text));
     action->setObjectName(ControlName(commandId));
     action->setToolTip(QString::fromLatin1(text));
+    tools_.emplace_back(commandId, action);
     connect(action, &QAction::triggered, this, [this, commandId] {
         if (onCommand) onCommand(commandId);
     });
@@ -86,6 +88,28 @@ void MainWindow::AddTool(QToolBar* toolBar, int commandId, int imageId, const ch
 
 void MainWindow::SetDocumentTitle(const QString& title) {
     setWindowTitle(title + QStringLiteral(" - ") + QString::fromLatin1(ZoApp::kAppName));
+}
+
+void MainWindow::UpdateToolBar(const std::function<bool(int)>& enabled) {
+    for (const auto& [commandId, action] : tools_) action->setEnabled(enabled(commandId));
+}
+
+void MainWindow::BuildMenus(const std::vector<MenuEntry>& table, MainMenuBar::Query query,
+                            MainMenuBar::Invoke invoke, MainMenuBar::RecentFiles recentFiles) {
+    menuBar()->clear();
+    MainMenuBar::Build(*menuBar(), table, std::move(query), std::move(invoke),
+                       std::move(recentFiles));
+    for (const MenuRemoval& removal : kMenuRemovals) {
+        MainMenuBar::RemoveCommand(*menuBar(), QString::fromLatin1(removal.topLevelText), removal.id);
+    }
+}
+
+void MainWindow::SetPlaceholderDetail(const QString& detail) {
+    auto* label = qobject_cast<QLabel*>(splitter_->widget(0));
+    if (label == nullptr || label->objectName() != QStringLiteral("TreePane")) return;
+    QString text = QString::fromLatin1(ui_text::kTreePlaceholder);
+    if (!detail.isEmpty()) text += QStringLiteral("\n\n") + detail;
+    label->setText(text);
 }
 
 void MainWindow::SetLeftPane(QWidget* pane) {

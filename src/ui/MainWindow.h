@@ -7,10 +7,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppPorts.h"
+#include "ui/MainMenuBar.h"
 
+class QAction;
 class QSplitter;
 class QToolBar;
 
@@ -47,10 +50,20 @@ public:
     std::function<bool()> canClose;
 
     void SetDocumentTitle(const QString& title);
+    // The toolbar's buttons enabled as their commands' rules say (at the end
+    // of an idle period).
+    void UpdateToolBar(const std::function<bool(int)>& enabled);
+    // The menu bar from the table, every command asked and invoked through
+    // the callbacks; then the commands the window does not offer go.
+    void BuildMenus(const std::vector<MenuEntry>& table, MainMenuBar::Query query,
+                    MainMenuBar::Invoke invoke, MainMenuBar::RecentFiles recentFiles);
     MessageBar* StatusBar() const { return statusBar_; }
     QSplitter* Splitter() const { return splitter_; }
     // The two panes: the tree and the property pane.
     void SetLeftPane(QWidget* pane);
+    // Lines under the placeholder's text while the left pane is the
+    // placeholder.
+    void SetPlaceholderDetail(const QString& detail);
     void SetRightPane(QWidget* pane);
     // The document's progress dialog (not owned): while it shows, activating
     // the main window brings it to the top.
@@ -71,6 +84,7 @@ private:
 
     MessageBar* statusBar_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    std::vector<std::pair<int, QAction*>> tools_;
     bool shown_ = false;
     QPointer<QWidget> progressDialog_;
 };

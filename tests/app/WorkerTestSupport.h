@@ -213,7 +213,7 @@ private:
     Failure failure_;
 };
 
-// A worker that only sits in the slot: the document is busy while it is there.
+// A worker that only sits in the slot.
 class IdleThread : public ZoThread {
 public:
     bool Start(IWorkerMessageSink&) override { return true; }

@@ -14,12 +14,12 @@
 
 #include "app/AppPreferences.h"
 #include "app/AppTestSupport.h"
-#include "app/WorkerTestSupport.h"
 #include "app/CommandRegistry.h"
 #include "app/DocumentStartupHost.h"
 #include "app/DocumentTexts.h"
 #include "app/OperationTexts.h"
 #include "app/Startup.h"
+#include "app/WorkerTestSupport.h"
 #include "app/WorkerThread.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"

@@ -79,6 +79,19 @@ public:
         return true;
     }
 
+    // --- Configure commands: the controller password dialog ---------------
+    // Each call takes the next answer (nothing left: Cancel).
+    std::optional<ControllerPasswordAnswer> EditControllerPassword(
+        const ControllerPasswordRequest& request) override {
+        passwordRequests.push_back(request);
+        if (passwordAnswers.empty()) return std::nullopt;
+        auto answer = passwordAnswers.front();
+        passwordAnswers.pop_front();
+        return answer;
+    }
+    std::deque<std::optional<ControllerPasswordAnswer>> passwordAnswers;
+    std::vector<ControllerPasswordRequest> passwordRequests;
+
     std::deque<std::optional<std::string>> answers;
     std::vector<FileDialogRequest> requests;
     std::deque<std::string> ddStringEdits;

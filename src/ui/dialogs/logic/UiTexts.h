@@ -109,6 +109,17 @@ inline constexpr const char* kProgressCaptionSuffix = " Progress Dialog";
 // Our own: the left pane until the tree view exists.
 inline constexpr const char* kTreePlaceholder =
     "The hardware and virtual-matrix trees are not built yet.";
+// Our own: what the placeholder says of the open model.
+inline constexpr const char* kSummaryEnclosures = "Enclosures";
+inline constexpr const char* kSummaryVirtualMatrices = "Virtual matrices";
+inline constexpr const char* kSummaryControllers = "Controllers";
+inline constexpr const char* kSummaryBindables = "Bindable devices";
+inline constexpr const char* kSummarySignals = "Signals";
 inline constexpr const char* kViewPlaceholder = "Select a node to see its properties.";
+
+
+// The status line after a window command that accumulated errors.
+inline constexpr const char* kErrorsAccumulated =
+    "Errors accumulated in last process.  See Error Dlg for details.";
 
 }  // namespace qv::ui_text

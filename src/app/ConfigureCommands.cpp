@@ -1,0 +1,600 @@
+#include "app/ConfigureCommands.h"
+
+#include <exception>
+#include <utility>
+
+#include "app/AppPreferences.h"
+#include "app/CommandRegistry.h"
+#include "app/ConfigureTexts.h"
+#include "app/OperationTexts.h"
+#include "app/ValidationBeforeConfigure.h"
+#include "app/WaitCursor.h"
+#include "app/WorkerMessages.h"
+#include "app/Workers.h"
+#include "app/ZoApp.h"
+#include "app/ZoDocument.h"
+#include "foundation/ErrorResolution.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/InformationUI.h"
+#include "foundation/OperationCancelled.h"
+#include "foundation/QvError.h"
+#include "foundation/QvProgress.h"
+#include "foundation/SourceFileIds.h"
+#include "model/AbstractController.h"
+#include "model/Enclosure.h"
+#include "model/PushbuttonController.h"
+#include "model/VirtualMatrix.h"
+#include "model/ZoModelError.h"
+#include "modelaccess/ModelDeviceOperations.h"
+#include "modelaccess/NetworkValidator.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+namespace {
+
+namespace T = ConfigureText;
+
+bool MayClearVMTables(ConfigureKind kind) {
+    return kind == ConfigureKind::Full || kind == ConfigureKind::VirtualMatrix;
+}
+
+bool AsksNamespaceWarning(ConfigureKind kind) {
+    return kind == ConfigureKind::LocalPreset || kind == ConfigureKind::VirtualMatrix;
+}
+
+void AddError(ExceptionAccumulator& errors, const char* text) {
+    errors.Add(QvError(text, ErrorClass_UnknownQvError, 0, 0, 0, ErrorRating_Error));
+}
+
+// Runs the configurator's single-node configuration, then reboots that node,
+// on the worker, so the reboot never overlaps the configuration.
+class RebootAfterItem : public IModelConfigurator {
+public:
+    RebootAfterItem(std::unique_ptr<IModelConfigurator> inner, ZoModel& model)
+        : inner_(std::move(inner)), model_(model) {}
+    void SetFragmentationOptions(bool configure, bool enabled) override {
+        inner_->SetFragmentationOptions(configure, enabled);
+    }
+    void Configure(ExceptionAccumulator& errors, QvProgress& progress,
+                   ConfigureKind kind) override {
+        inner_->Configure(errors, progress, kind);
+    }
+    void ConfigureItem(ExceptionAccumulator& errors, QvProgress& progress, ConfigNode* node,
+                       ConfigureKind kind) override {
+        inner_->ConfigureItem(errors, progress, node, kind);
+        if (!HasModelDeviceOperations()) {
+            AddError(errors, T::kRebootUnavailable);
+            return;
+        }
+        const NodeList nodes{node};
+        model_.Reboot(errors, progress, &nodes);
+    }
+
+private:
+    std::unique_ptr<IModelConfigurator> inner_;
+    ZoModel& model_;
+};
+
+}  // namespace
+
+// --- Services --------------------------------------------------------------------------------
+
+ConfigureServices& ConfigureServices::Instance() {
+    static ConfigureServices services;
+    return services;
+}
+
+void ConfigureServices::ResetForTests() {
+    workerSink_ = nullptr;
+    progressSink_ = nullptr;
+    factory_ = nullptr;
+    probe_.reset();
+    pingTimeout_ = kDevicePingTimeout;
+}
+
+// --- Helpers ---------------------------------------------------------------------------------
+
+ConfigureCommands::ConfigureCommands(ZoDocument& document)
+    : document_(document), app_(document.App()) {}
+
+std::unique_ptr<IModelConfigurator> ConfigureCommands::MakeConfigurator(bool sayWhenMissing) {
+    const ConfiguratorFactory& factory = ConfigureServices::Instance().GetConfiguratorFactory();
+    std::unique_ptr<IModelConfigurator> configurator = factory ? factory(document_) : nullptr;
+    if (!configurator && sayWhenMissing) {
+        app_.Prompt().Message(T::kNoConfigurator, PromptIcon::Warning);
+    }
+    return configurator;
+}
+
+DeviceChecks ConfigureCommands::Checks() {
+    ConfigureServices& services = ConfigureServices::Instance();
+    return DeviceChecks(services.GetDeviceProbe(), services.GetPingTimeout());
+}
+
+bool ConfigureCommands::DeviceRebootWanted() const {
+    PreferenceValue value(true, "");
+    if (!app_.FindPreference(Pref::kDeviceReboot, value)) return true;
+    return value.GetFlag();
+}
+
+bool ConfigureCommands::ReportAndAnnounce(ExceptionAccumulator& errors, const char* titlePrefix) {
+    if (errors.Count() == 0) return false;
+    // Without an information UI (before start-up set one) there is nowhere
+    // to list them.
+    if (app_.GetInformationUI() != nullptr) {
+        if (!errors.Report()) return false;
+        if (titlePrefix != nullptr) {
+            ErrorResolutionRegistry::Instance().GetInformationUI().PrependTitle(titlePrefix);
+        }
+    }
+    document_.AnnounceErrors(true);
+    return true;
+}
+
+bool ConfigureCommands::HasNodeOfType(ConfigNodeType type) const {
+    NodeList nodes;
+    document_.GetModel().GetNodesByType(type, nodes);
+    return !nodes.empty();
+}
+
+bool ConfigureCommands::EnabledWhen(bool condition) const { return !document_.IsBusy() && condition; }
+
+bool ConfigureCommands::LaunchWorker(std::unique_ptr<IModelConfigurator> configurator,
+                                     ConfigNode* node, ConfigureKind kind,
+                                     ExceptionAccumulator& errors) {
+    ConfigureServices& services = ConfigureServices::Instance();
+    auto worker = std::make_unique<WkConfigureThread>(
+        std::move(configurator), node, document_.GetModelLock(), kind, errors,
+        DeviceRebootWanted(), &services.GetProgressSink(),
+        FragmentationOptions::FromPreferences(app_));
+    std::unique_ptr<ZoThread>& slot = document_.WorkerSlot();
+    slot = std::move(worker);
+    IWorkerMessageSink* sink = services.GetWorkerSink();
+    if (sink == nullptr || !slot->Start(*sink)) {
+        std::unique_ptr<ZoThread> failed = std::move(slot);
+        document_.WorkerReleased();
+        failed.reset();
+        document_.GetProgress().Show(false);
+        app_.Prompt().Message(OperationText::kWorkerNotStarted, PromptIcon::Error);
+        return false;
+    }
+    document_.GetProgress().AttachThread(slot.get());
+    return true;
+}
+
+// --- Validation ------------------------------------------------------------------------------
+
+bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulator& errors,
+                                             ConfigureKind kind) {
+    try {
+        DeviceChecks checks = Checks();
+        const auto scope = ConfigureServices::Instance().GetDeviceProbe().OpenScope();
+        WaitCursor wait(app_.Frame());
+        if (model.IsEmpty()) {
+            errors.Add(ZoModelError(ZoModelError::ErrorType_ModelEmpty, 0, ErrorDetail{},
+                                    ErrorRating_Error));
+            return false;
+        }
+        QvProgress progress;
+        progress.SetRange(4);
+        progress.SendTick();
+        progress.Show(true);
+        progress.SetTitle(T::kValidatingConfiguration);
+        if (!BuildValidationSuite(errors, model, kind, app_)) return false;
+        progress.SendTick();
+        if (!checks.CheckSystemDevices(errors, model)) return false;
+        progress.SendTick();
+        return true;
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const QvError& e) {
+        app_.Prompt().Message(std::string(T::kUnableToValidate) + e.GetText(), PromptIcon::None);
+    } catch (...) {
+        app_.Prompt().Message(T::kUnableToValidateAnomalous, PromptIcon::None);
+    }
+    return false;
+}
+
+bool ConfigureCommands::ConfirmVMTableClearing(const ConfigNode* enclosure) {
+    NodeList enclosures;
+    NodeList matrices;
+    ZoModel& model = document_.GetModel();
+    model.GetNodesByType(ConfigNodeType_Enclosure, enclosures);
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, matrices);
+    const auto unused = [&](const ConfigNode* node) {
+        const auto* asEnclosure = dynamic_cast<const Enclosure*>(node);
+        if (asEnclosure == nullptr) return false;
+        for (const ConfigNode* vm : matrices) {
+            const auto* matrix = dynamic_cast<const VirtualMatrix*>(vm);
+            if (matrix != nullptr && matrix->ReferencesEnclosure(asEnclosure)) return false;
+        }
+        return true;
+    };
+    bool due = false;
+    if (enclosure != nullptr) {
+        due = unused(enclosure);
+    } else {
+        for (const ConfigNode* node : enclosures) due = due || unused(node);
+    }
+    if (!due) return true;
+    Question question;
+    question.text = T::kClearVMTablesQuestion;
+    question.icon = PromptIcon::None;
+    return app_.Prompt().Ask(question) == PromptAnswer::Yes;
+}
+
+bool ConfigureCommands::ConfirmNamespaceWarning() {
+    Question question;
+    question.text = T::kNamespaceWarning;
+    question.icon = PromptIcon::Warning;
+    return app_.Prompt().Ask(question) == PromptAnswer::Yes;
+}
+
+// --- Configurations --------------------------------------------------------------------------
+
+bool ConfigureCommands::StartConfigure(ExceptionAccumulator& errors, ConfigureKind kind) {
+    if (AsksNamespaceWarning(kind) && !ConfirmNamespaceWarning()) return false;
+    try {
+        const auto scope = ConfigureServices::Instance().GetDeviceProbe().OpenScope();
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const QvError& e) {
+        app_.Prompt().Message(std::string(T::kLinkErrorPrefix) + e.GetText(),
+                              PromptIcon::Information);
+        return false;
+    } catch (...) {
+        AddError(errors, T::kLinkErrorAborted);
+        return false;
+    }
+    if (MayClearVMTables(kind) && !ConfirmVMTableClearing(nullptr)) return false;
+    errors.Clear();
+    if (!ValidateForConfigure(document_.GetModel(), errors, kind)) {
+        app_.Prompt().Message(T::kValidationStopsConfigure, PromptIcon::Warning);
+        ReportAndAnnounce(errors, T::kConfigureResults);
+        return false;
+    }
+    if (document_.RefuseWhenBusy()) return false;
+    std::unique_ptr<IModelConfigurator> configurator = MakeConfigurator(true);
+    if (!configurator) return false;
+    app_.Frame().SetStatusText(T::kConfiguringNetwork);
+    app_.Frame().StartTimer(static_cast<int>(OperationId::Configure),
+                            OperationController::kConfigureTimerPeriodMs);
+    ProgressDialogModel& progress = document_.GetProgress();
+    progress.SetTitle(T::kConfiguringNetwork);
+    progress.Show(true);
+    if (!LaunchWorker(std::move(configurator), nullptr, kind, errors)) {
+        app_.Frame().StopTimer(static_cast<int>(OperationId::Configure));
+        return false;
+    }
+    return true;
+}
+
+bool ConfigureCommands::ConfigureNetworkSync(ExceptionAccumulator& errors, ConfigureKind kind) {
+    try {
+        std::unique_ptr<IModelConfigurator> configurator = MakeConfigurator(false);
+        if (!configurator) {
+            AddError(errors, T::kNoConfigurator);
+            return false;
+        }
+        const int errorsBefore = errors.Count(ErrorRating_Error);
+        const FragmentationOptions fragmentation = FragmentationOptions::FromPreferences(app_);
+        configurator->SetFragmentationOptions(fragmentation.configure, fragmentation.enabled);
+        QvProgress& progress = document_.GetProgress();
+        progress.SetTitle(T::kConfiguringNetworkSync);
+        progress.Show(true);
+        configurator->Configure(errors, progress, kind);
+        configurator->Configure(errors, progress, ConfigureKind::Communication);
+        if (errors.Count(ErrorRating_Error) > errorsBefore) return false;
+        // Every device is rebooted here, whatever "DeviceReboot" says.
+        configurator->Configure(errors, progress, ConfigureKind::Reboot);
+        return true;
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const QvError& e) {
+        app_.Prompt().Message(std::string(T::kLinkErrorPrefix) + e.GetText(),
+                              PromptIcon::Information);
+    } catch (...) {
+        AddError(errors, T::kLinkErrorAborted);
+    }
+    return false;
+}
+
+bool ConfigureCommands::ConfigureItem(ConfigNode* node, ExceptionAccumulator& errors,
+                                      ConfigureKind kind) {
+    return RunConfigureItem(node, errors, kind, false);
+}
+
+bool ConfigureCommands::RunConfigureItem(ConfigNode* node, ExceptionAccumulator& errors,
+                                         ConfigureKind kind, bool rebootAfterwards) {
+    if (node == nullptr) return false;
+    if (document_.RefuseWhenBusy()) return false;
+    if (!BuildValidationSuite(errors, document_.GetModel(), kind, app_)) {
+        ReportAndAnnounce(errors);
+        app_.Prompt().Message(T::kItemMustBeValid, PromptIcon::None);
+        return false;
+    }
+    if (node->GetNodeType() == ConfigNodeType_Enclosure && MayClearVMTables(kind) &&
+        !ConfirmVMTableClearing(node)) {
+        return false;
+    }
+    const std::uint32_t address = DeviceAddressOf(*node);
+    bool responding = false;
+    try {
+        IDeviceProbe& probe = ConfigureServices::Instance().GetDeviceProbe();
+        const auto scope = probe.OpenScope();
+        responding = address != 0 &&
+                     probe.Ping(errors, address, ConfigureServices::Instance().GetPingTimeout());
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (QvError& e) {
+        errors.Add(std::move(e));
+    }
+    if (!responding) {
+        if (app_.GetInformationUI() != nullptr && errors.Count() != 0) errors.Report();
+        app_.Prompt().Message(T::kItemNotResponding, PromptIcon::Information);
+        return false;
+    }
+    std::unique_ptr<IModelConfigurator> configurator = MakeConfigurator(true);
+    if (!configurator) return false;
+    if (rebootAfterwards) {
+        configurator = std::make_unique<RebootAfterItem>(std::move(configurator),
+                                                         document_.GetModel());
+    }
+    ProgressDialogModel& progress = document_.GetProgress();
+    progress.SetTitle(T::kConfiguringItem);
+    progress.Show(true);
+    return LaunchWorker(std::move(configurator), node, kind, errors);
+}
+
+bool ConfigureCommands::ConfigureEnclosureTopology(ConfigNode* node, ExceptionAccumulator* given) {
+    if (document_.RefuseWhenBusy()) return false;
+    auto* enclosure = dynamic_cast<Enclosure*>(node);
+    if (enclosure == nullptr) {
+        app_.Prompt().Message(T::kNotAnEnclosure, PromptIcon::Warning);
+        return false;
+    }
+    if (!ConfirmNamespaceWarning()) return false;
+    if (!ConfirmVMTableClearing(enclosure)) return false;
+    ExceptionAccumulator& errors = given != nullptr ? *given : app_.GetErrorAccumulator();
+    ZoModel& model = document_.GetModel();
+    if (!BuildValidationSuite(errors, model, ConfigureKind::VirtualMatrix, app_)) {
+        if (ReportAndAnnounce(errors)) {
+            app_.Prompt().Message(T::kEnclosureNotConfigurable, PromptIcon::None);
+        }
+        return false;
+    }
+    bool responding = false;
+    try {
+        responding = Checks().CheckDeviceResponding(errors, *enclosure);
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (QvError& e) {
+        errors.Add(std::move(e));
+    }
+    if (!responding) {
+        ReportAndAnnounce(errors);
+        app_.Prompt().Message(T::kItemNotResponding, PromptIcon::Information);
+        return false;
+    }
+    NetworkValidator validator(errors, model);
+    if (!validator.CheckEnclosure(*enclosure)) {
+        ReportAndAnnounce(errors);
+        return false;
+    }
+    std::unique_ptr<IModelConfigurator> configurator = MakeConfigurator(true);
+    if (!configurator) return false;
+    ProgressDialogModel& progress = document_.GetProgress();
+    progress.SetTitle(T::kConfiguringTopology);
+    progress.Show(true);
+    return LaunchWorker(std::move(configurator), enclosure, ConfigureKind::VirtualMatrix, errors);
+}
+
+bool ConfigureCommands::ConfigureNodeNow(const std::string& enclosureName, std::int32_t selector,
+                                         ExceptionAccumulator* given) {
+    try {
+        auto* enclosure =
+            dynamic_cast<Enclosure*>(document_.FindNode(enclosureName, ConfigNodeType_Enclosure));
+        if (enclosure == nullptr) {
+            app_.Prompt().Message(T::kParentEnclosureNotFound, PromptIcon::Warning);
+            return false;
+        }
+        QvProgress progress;
+        progress.Show(true);
+        ExceptionAccumulator& errors = given != nullptr ? *given : app_.GetErrorAccumulator();
+        if (given == nullptr) errors.Clear();
+        NetworkValidator validator(errors, document_.GetModel());
+        if (!validator.CheckSerialPort(*enclosure, selector)) {
+            ReportAndAnnounce(errors);
+            app_.Prompt().Message(T::kSerialPortMustBeValid, PromptIcon::None);
+            return false;
+        }
+        if (!Checks().CheckDeviceResponding(errors, *enclosure)) {
+            ReportAndAnnounce(errors);
+            app_.Prompt().Message(T::kItemNotResponding, PromptIcon::Information);
+            return false;
+        }
+        if (enclosure->ConfigureSerialPorts(errors, progress, selector)) return true;
+        if (ReportAndAnnounce(errors)) {
+            app_.Prompt().Message(T::kSerialPortFailed, PromptIcon::Information);
+        }
+        // The configuration failed, whether or not it listed an error.
+        return false;
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const QvError& e) {
+        app_.Prompt().Message(std::string(T::kUnableToConfigureSerialPort) + e.GetText(),
+                              PromptIcon::Information);
+    } catch (...) {
+        app_.Prompt().Message(T::kUnableToConfigureSerialPortAnomalous, PromptIcon::Information);
+    }
+    return false;
+}
+
+void ConfigureCommands::SetControllerPassword(ConfigNode* node) {
+    if (node == nullptr || node->GetNodeType() != ConfigNodeType_Controller) return;
+    auto* controller = dynamic_cast<AbstractController*>(node);
+    if (controller == nullptr) return;
+    if (!controller->HasPassword()) {
+        app_.Prompt().Message(T::kNoPasswordSupport, PromptIcon::Warning);
+        return;
+    }
+    const auto* panel = dynamic_cast<const PushbuttonController*>(controller);
+    IDialogs::ControllerPasswordRequest request;
+    request.digits = controller->GetPasswordDigits();
+    request.digitBase = (panel != nullptr && panel->IsLM15()) ||
+                                controller->GetRootNodeType() == ZoCoreRootNode_64Key_MarlowController
+                            ? 1
+                            : 0;
+    const std::optional<IDialogs::ControllerPasswordAnswer> answer =
+        app_.Dialogs().EditControllerPassword(request);
+    if (!answer) return;
+    if (!controller->SetPassword(answer->digits)) {
+        app_.Prompt().Message(T::kInvalidPassword, PromptIcon::Warning);
+        return;
+    }
+    if (answer->configureNow) {
+        const bool reboot = panel == nullptr || !panel->IsJWController();
+        RunConfigureItem(controller, app_.GetErrorAccumulator(), ConfigureKind::Password, reboot);
+    }
+    // A bound controller shows under its enclosure: that item changes.
+    const std::uint32_t changed = controller->IsBound() && !controller->GetBoundTargets().empty()
+                                      ? controller->GetBoundTargets().front()->GetId()
+                                      : controller->GetId();
+    document_.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeChanged, changed));
+    document_.SetModifiedFlag(true);
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+void ConfigureCommands::OnTestConfiguration() {
+    document_.RunGuarded([&] {
+        WaitCursor wait(app_.Frame());
+        // Without an information UI there is nowhere to show the results.
+        if (app_.GetInformationUI() == nullptr) {
+            throw QvCodingError(QV_LOC(SourceFile::ZoDocument));
+        }
+        document_.BeginCommand();
+        ExceptionAccumulator& errors = app_.GetErrorAccumulator();
+        if (!BuildValidationSuite(errors, document_.GetModel(), ConfigureKind::Full, app_)) {
+            app_.Prompt().Message(T::kValidationFailed, PromptIcon::Warning);
+            ReportAndAnnounce(errors, T::kValidationResults);
+            return;
+        }
+        if (errors.Count(ErrorRating_Warning) == 0) {
+            app_.Prompt().Message(T::kValidationSuccessful, PromptIcon::Information);
+        } else if (app_.GetBoolPreference(Pref::kDisplayAllWarnings)) {
+            app_.Prompt().Message(T::kValidationWarningsShown, PromptIcon::Information);
+            ReportAndAnnounce(errors, T::kValidationResults);
+        } else {
+            app_.Prompt().Message(T::kValidationWarningsHidden, PromptIcon::Information);
+        }
+    });
+}
+
+void ConfigureCommands::OnCustomizeDDConfigString() {
+    document_.RunGuarded([&] {
+        ZoModel& model = document_.GetModel();
+        std::string text = model.GetDDConfigString();
+        if (app_.Dialogs().EditDDConfigString(text)) model.SetDDConfigString(text);
+    });
+}
+
+void ConfigureCommands::OnConfigure(ConfigureKind kind) {
+    document_.BeginCommand();
+    (void)StartConfigure(app_.GetErrorAccumulator(), kind);
+}
+
+void ConfigureCommands::OnFrameConfigure(ConfigureKind kind) {
+    bool started = false;
+    document_.RunGuarded([&] {
+        document_.BeginCommand();
+        started = StartConfigure(app_.GetErrorAccumulator(), kind);
+    });
+    // A started worker fills the accumulator now: its errors are listed when
+    // it ends.
+    if (!started && document_.ReportErrors()) app_.Frame().SetStatusText(T::kErrorsAccumulated);
+}
+
+void ConfigureCommands::OnSetPasswordCombo() {
+    document_.RunGuarded([&] {
+        document_.BeginCommand();
+        ConfigNode* node =
+            document_.FindNode(document_.GetSelectedNodeName(), document_.GetSelectedNodeType());
+        if (node != nullptr) SetControllerPassword(node);
+    });
+}
+
+void ConfigureCommands::Register(CommandRegistry& registry, std::shared_ptr<const void> owner) {
+    using namespace CommandId;
+    const auto rule = [this, owner](std::function<bool()> condition) {
+        return [this, owner, condition = std::move(condition)] {
+            return CommandState{EnabledWhen(condition()), false, ""};
+        };
+    };
+    const auto notEmpty = [this] { return !document_.GetModel().IsEmpty(); };
+    const auto hasEnclosure = [this] { return HasNodeOfType(ConfigNodeType_Enclosure); };
+    const auto hasVMNumbers = [this] {
+        NumberList numbers;
+        document_.GetVirtualMatrixNumbers(numbers);
+        return !numbers.empty();
+    };
+    const auto hasDevice = [this] {
+        return HasNodeOfType(ConfigNodeType_Enclosure) || HasNodeOfType(ConfigNodeType_Bindable) ||
+               HasNodeOfType(ConfigNodeType_Controller);
+    };
+    const auto hasBindable = [this] {
+        return HasNodeOfType(ConfigNodeType_Bindable) || HasNodeOfType(ConfigNodeType_Controller);
+    };
+    const auto hasPasswordController = [this] {
+        NodeList controllers;
+        document_.GetModel().GetNodesByType(ConfigNodeType_Controller, controllers);
+        for (const ConfigNode* node : controllers) {
+            const auto* controller = dynamic_cast<const AbstractController*>(node);
+            if (controller != nullptr && controller->HasPassword()) return true;
+        }
+        return false;
+    };
+    const auto selectedHasPassword = [this] {
+        const auto* controller = dynamic_cast<const AbstractController*>(
+            document_.FindNode(document_.GetSelectedNodeName(), document_.GetSelectedNodeType()));
+        return controller != nullptr && controller->HasPassword();
+    };
+    const auto hasVMKind = [this] {
+        return HasNodeOfType(ConfigNodeType_VirtualMatrix) || HasNodeOfType(ConfigNodeType_MSRVM) ||
+               HasNodeOfType(ConfigNodeType_LoopingVM);
+    };
+
+    const auto document = [this, owner](ConfigureKind kind) {
+        return [this, owner, kind] { OnConfigure(kind); };
+    };
+    const auto frame = [this, owner](ConfigureKind kind) {
+        return [this, owner, kind] { OnFrameConfigure(kind); };
+    };
+    registry.Register(kConfigureAll, document(ConfigureKind::Full), rule(notEmpty));
+    registry.Register(kConfigureAllVirtualMatrices, document(ConfigureKind::VirtualMatrix),
+                      rule([this] { return HasNodeOfType(ConfigNodeType_VirtualMatrix); }));
+    registry.Register(kConfigureSystemNamespace, frame(ConfigureKind::Namespace),
+                      rule([=] { return hasVMNumbers() && hasEnclosure(); }));
+    registry.Register(kConfigureAllLocalPresets, frame(ConfigureKind::LocalPreset),
+                      rule(hasVMNumbers));
+    registry.Register(kConfigureHardware, frame(ConfigureKind::Hardware), rule(hasDevice));
+    registry.Register(kConfigureAllDeviceNames, frame(ConfigureKind::Name), rule(hasDevice));
+    registry.Register(kConfigureAllPasswords, document(ConfigureKind::Password),
+                      rule(hasPasswordController));
+    registry.Register(kConfigureAllSerialPorts, document(ConfigureKind::Communication),
+                      rule(hasEnclosure));
+    registry.Register(kConfigureAllBindings, document(ConfigureKind::Binding), rule(hasBindable));
+    registry.Register(kSetPasswordCombo, [this, owner] { OnSetPasswordCombo(); },
+                      rule(selectedHasPassword));
+    registry.Register(kTestConfiguration, [this, owner] { OnTestConfiguration(); }, rule(notEmpty));
+    registry.Register(kCustomizeDDConfigString, [this, owner] { OnCustomizeDDConfigString(); },
+                      rule([=] { return notEmpty() && hasVMKind(); }));
+}
+
+void RegisterConfigureCommands(ZoDocument& document, CommandRegistry& registry) {
+    auto commands = std::make_shared<ConfigureCommands>(document);
+    // Every handler and rule holds the commands.
+    commands->Register(registry, commands);
+}
+
+}  // namespace qv

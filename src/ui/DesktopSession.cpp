@@ -1,0 +1,291 @@
+#include "ui/DesktopSession.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QWhatsThis>
+#include <iostream>
+
+#include "app/CommandRegistry.h"
+#include "app/DocumentStartupHost.h"
+#include "app/OperationController.h"
+#include "app/ZoDocument.h"
+#include "foundation/ErrorResolution.h"
+#include "ui/AboutDialog.h"
+#include "ui/DesktopApp.h"
+#include "ui/FrameOperations.h"
+#include "ui/GettingStartedDialog.h"
+#include "ui/HelpWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/QtPorts.h"
+#include "ui/SplashWindow.h"
+#include "ui/dialogs/logic/FrameCommands.h"
+#include "ui/dialogs/logic/HelpTopics.h"
+#include "ui/dialogs/logic/MainMenu.h"
+#include "ui/dialogs/logic/UiTexts.h"
+
+namespace qv::ui {
+
+namespace {
+
+// Keeps the window's caption on the document's title.
+class TitleListener : public IDocumentListener {
+public:
+    TitleListener(ZoDocument& document, MainWindow& window) : document_(document), window_(window) {}
+    void OnDocumentUpdate(const ZoViewHint* /*hint*/) override { Update(); }
+    void Update() {
+        window_.SetDocumentTitle(QString::fromStdString(document_.GetTitle()));
+        // A running worker owns the model: the last summary stays.
+        if (!document_.IsBusy()) window_.SetPlaceholderDetail(Summary());
+    }
+
+private:
+    // What the model holds, a line per kind of node.
+    QString Summary() const {
+        static constexpr std::pair<ConfigNodeType, const char*> kKinds[] = {
+            {ConfigNodeType_Enclosure, ui_text::kSummaryEnclosures},
+            {ConfigNodeType_VirtualMatrix, ui_text::kSummaryVirtualMatrices},
+            {ConfigNodeType_Controller, ui_text::kSummaryControllers},
+            {ConfigNodeType_Bindable, ui_text::kSummaryBindables},
+            {ConfigNodeType_Signal, ui_text::kSummarySignals},
+        };
+        QStringList lines;
+        for (const auto& [type, caption] : kKinds) {
+            std::vector<ConfigNode*> nodes;
+            document_.GetNodesOfType(type, nodes);
+            lines << QStringLiteral("%1: %2").arg(QString::fromLatin1(caption)).arg(nodes.size());
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    ZoDocument& document_;
+    MainWindow& window_;
+};
+
+// The desktop's start-up steps: the document is wired to the window before
+// the command line's file opens, the window shows maximised with the splash
+// over it.
+class DesktopStartupHost : public DocumentStartupHost {
+public:
+    DesktopStartupHost(ZoApp& app, MainWindow& window, std::function<void(ZoDocument&)> adopt)
+        : DocumentStartupHost(app), window_(window), adopt_(std::move(adopt)) {}
+
+    void EnableSplash(bool enabled) override { SplashWindow::Enable(enabled); }
+    bool RunShellCommand(const ZoCmdLineInfo& commandLine) override {
+        adopt_(Document());
+        return DocumentStartupHost::RunShellCommand(commandLine);
+    }
+    void ShowMainWindow(bool showGettingStarted) override {
+        window_.showMaximized();
+        SplashWindow::ShowOver(&window_);
+        DocumentStartupHost::ShowMainWindow(showGettingStarted);
+    }
+
+private:
+    MainWindow& window_;
+    std::function<void(ZoDocument&)> adopt_;
+};
+
+}  // namespace
+
+struct DesktopSession::Parts {
+    explicit Parts(std::filesystem::path preferenceFile)
+        : prompt(&window),
+          dialogs(&window),
+          frame(window),
+          app(AppPorts{&prompt, &dialogs, &frame, &updater, &help, &std::cerr},
+              std::move(preferenceFile)),
+          operations(app),
+          frameOperations(operations, frame, window) {}
+
+    MainWindow window;
+    QtPrompt prompt;
+    QtDialogs dialogs;
+    QtFrame frame;
+    QtUpdaterOpener updater;
+    QtHelpViewer help;
+    DesktopApp app;
+    OperationController operations;
+    FrameOperations frameOperations;
+    CommandRegistry commands;
+    std::unique_ptr<DesktopStartupHost> host;
+    ZoDocument* document = nullptr;
+    std::unique_ptr<TitleListener> title;
+    QMetaObject::Connection idle;
+    bool inIdle = false;
+};
+
+DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
+    : parts_(std::make_unique<Parts>(std::move(preferenceFile))) {
+    Parts& p = *parts_;
+    ErrorResolutionRegistry::Instance().SetHelpViewer(&p.help);
+    p.host = std::make_unique<DesktopStartupHost>(p.app, p.window, [this](ZoDocument& document) {
+        Parts& parts = *parts_;
+        if (parts.document == &document) return;
+        parts.document = &document;
+        parts.operations.SetDocument(&document);
+        document.RegisterCommands(parts.commands);
+        RegisterFrameCommands(document, parts.commands, FrameCommandOperations{});
+        parts.title = std::make_unique<TitleListener>(document, parts.window);
+        document.AddListener(*parts.title);
+        parts.title->Update();
+    });
+
+    // Commands of the window and the application, known before the document.
+    CommandRegistry& commands = p.commands;
+    for (std::uint32_t id : MenuCommandIds(MainMenuTable())) {
+        const HelpCommand* helpCommand = FindHelpCommand(static_cast<int>(id));
+        if (helpCommand == nullptr || commands.Contains(id)) continue;
+        const std::string topic = helpCommand->topic;
+        commands.Register(id, [this, topic] {
+            Parts& parts = *parts_;
+            const auto show = [&] { parts.help.ShowTopic(ui_text::kHelpFile, topic); };
+            // The document's help commands run in its guard; contents and
+            // index belong to the application.
+            if (parts.document != nullptr) {
+                parts.document->RunGuarded(show);
+            } else {
+                show();
+            }
+        });
+    }
+    commands.Register(kContextHelpCommand, [] { QWhatsThis::enterWhatsThisMode(); });
+    commands.Register(kAboutCommand, [this] { AboutDialog::Run(parts_->app, &parts_->window); });
+    commands.Register(
+        kGettingStartedCommand,
+        [this] {
+            Parts& parts = *parts_;
+            parts.document->RunGuarded([&] {
+                const GettingStartedChoice choice = GettingStartedDialog::Run(parts.app, &parts.window);
+                ActOnGettingStarted(ActionForChoice(choice, true, parts.document->IsModelEmpty()));
+            });
+        },
+        [this] { return CommandState{parts_->document != nullptr, false, ""}; });
+    commands.Register(menu_id::kAppExit, [this] { parts_->window.close(); });
+    for (std::uint32_t id = menu_id::kFileMruFirst; id <= menu_id::kFileMruLast; ++id) {
+        const std::size_t index = id - menu_id::kFileMruFirst;
+        commands.Register(
+            id,
+            [this, index] {
+                ZoDocument* document = parts_->document;
+                if (document == nullptr) return;
+                const std::vector<std::string> files = document->GetRecentFiles().Entries();
+                if (index < files.size()) OpenFiles({files[index]});
+            },
+            [this, index] {
+                ZoDocument* document = parts_->document;
+                const bool there =
+                    document != nullptr && index < document->GetRecentFiles().Entries().size();
+                return CommandState{there && !document->IsBusy(), false, ""};
+            });
+    }
+
+    MainWindow& window = p.window;
+    window.BuildMenus(
+        MainMenuTable(), [this](std::uint32_t id) { return parts_->commands.Query(id); },
+        [this](std::uint32_t id) { Invoke(id); },
+        [this] {
+            ZoDocument* document = parts_->document;
+            return document != nullptr ? document->GetRecentFiles().Entries()
+                                       : std::vector<std::string>{};
+        });
+    window.onCommand = [this](int id) { Invoke(static_cast<std::uint32_t>(id)); };
+    window.onFilesDropped = [this](const std::vector<std::string>& files) { OpenFiles(files); };
+    window.canClose = [this] {
+        Parts& parts = *parts_;
+        if (!parts.operations.PrepareToClose()) return false;
+        return parts.document == nullptr || parts.document->SaveModified();
+    };
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        p.idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                  &window, [this] { OnIdle(); });
+    }
+}
+
+DesktopSession::~DesktopSession() {
+    Parts& p = *parts_;
+    QObject::disconnect(p.idle);
+    p.window.onCommand = nullptr;
+    p.window.onFilesDropped = nullptr;
+    p.window.canClose = nullptr;
+    if (p.document != nullptr && p.title) p.document->RemoveListener(*p.title);
+    p.operations.SetDocument(nullptr);
+    ErrorResolutionRegistry::Instance().SetHelpViewer(nullptr);
+}
+
+StartupResult DesktopSession::Start(const ZoCmdLineInfo& commandLine, std::ostream& out) {
+    return RunStartup(parts_->app, commandLine, *parts_->host, out);
+}
+
+void DesktopSession::Finish() { parts_->app.ExitInstance(); }
+
+MainWindow& DesktopSession::Window() { return parts_->window; }
+DesktopApp& DesktopSession::App() { return parts_->app; }
+CommandRegistry& DesktopSession::Commands() { return parts_->commands; }
+ZoDocument* DesktopSession::Document() { return parts_->document; }
+
+bool DesktopSession::IsGettingStartedPending() const {
+    return parts_->host->IsGettingStartedPending();
+}
+
+bool DesktopSession::Invoke(std::uint32_t id) {
+    // The discovery command of the File menu, until the document has it,
+    // is the document's own discovery.
+    if (id == menu_id::kDiscoverSystem && !parts_->commands.Contains(id)) {
+        id = CommandId::kDiscoverNow;
+    }
+    return parts_->commands.Invoke(id);
+}
+
+void DesktopSession::OpenFiles(const std::vector<std::string>& files) {
+    ZoDocument* document = parts_->document;
+    if (document == nullptr) return;
+    for (const std::string& file : files) {
+        const bool opened = document->RunGuarded([&] {
+            if (document->RefuseWhenBusy() || !document->SaveModified()) return;
+            document->OnOpenDocument(file);
+        });
+        if (!opened) break;
+    }
+}
+
+void DesktopSession::ActOnGettingStarted(GettingStartedAction action) {
+    Parts& p = *parts_;
+    switch (action) {
+        case GettingStartedAction::OpenFile:
+            p.commands.Invoke(CommandId::kFileOpen);
+            break;
+        case GettingStartedAction::Discover:
+            Invoke(menu_id::kDiscoverSystem);
+            break;
+        case GettingStartedAction::RefuseDiscover:
+            p.app.Prompt().Message(ui_text::kCannotDiscoverWhileOpen, PromptIcon::Warning);
+            break;
+        case GettingStartedAction::ShowCommonTasks:
+            p.help.ShowTopic(ui_text::kHelpFile, ui_text::kCommonTasksTopic);
+            break;
+        case GettingStartedAction::Nothing:
+            break;
+    }
+}
+
+void DesktopSession::OnIdle() {
+    Parts& p = *parts_;
+    // A modal dialog opened from here runs its own loop, which idles too.
+    if (p.inIdle) return;
+    p.inIdle = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{p.inIdle};
+    p.window.UpdateToolBar([&](int id) {
+        const std::optional<CommandState> state = p.commands.Query(static_cast<std::uint32_t>(id));
+        return state && state->enabled;
+    });
+    if (p.host->IsGettingStartedPending() && p.document != nullptr) {
+        p.host->ClearGettingStarted();
+        const GettingStartedChoice choice = GettingStartedDialog::Run(p.app, &p.window);
+        ActOnGettingStarted(ActionForChoice(choice, false, true));
+    }
+}
+
+}  // namespace qv::ui

@@ -1,0 +1,156 @@
+// The application test support first: it names things Qt defines as macros.
+#include "app/AppTestSupport.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QToolBar>
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/CommandRegistry.h"
+#include "app/ZoCmdLineInfo.h"
+#include "app/ZoDocument.h"
+#include "ui/DesktopApp.h"
+#include "ui/DesktopSession.h"
+#include "ui/MainMenuBar.h"
+#include "ui/MainWindow.h"
+#include "ui/UiTestSupport.h"
+#include "ui/framework/ControlIds.h"
+
+namespace qv::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::EnsureApp;
+
+// The Qt application exists before the session's window is made.
+struct WithQtApp {
+    WithQtApp() { EnsureApp(); }
+};
+
+class DesktopSessionTest : private WithQtApp, public test_support::AppTest {
+protected:
+    // Start-up of the program with the shipped database and the further
+    // arguments.
+    StartupResult Start(std::vector<std::string> more = {}) {
+        std::vector<std::string> args{"-ini", test_support::kShippedDatabase};
+        args.insert(args.end(), more.begin(), more.end());
+        std::vector<const char*> argv;
+        for (const std::string& arg : args) argv.push_back(arg.c_str());
+        ZoCmdLineInfo commandLine;
+        commandLine.Parse(static_cast<int>(argv.size()), argv.data());
+        std::ostringstream out;
+        return session_.Start(commandLine, out);
+    }
+    std::string Sample(const std::string& name, const std::string& as) {
+        const fs::path file = dir_ / as;
+        fs::copy_file(test_support::kSampleFolder / name, file, fs::copy_options::overwrite_existing);
+        return file.string();
+    }
+    QString TreePaneText() {
+        auto* label = qobject_cast<QLabel*>(session_.Window().Splitter()->widget(0));
+        return label != nullptr ? label->text() : QString();
+    }
+    bool ToolEnabled(int id) {
+        for (QAction* action : session_.Window().findChildren<QAction*>()) {
+            if (action->objectName() == ControlName(id)) return action->isEnabled();
+        }
+        return false;
+    }
+
+    DesktopSession session_{PreferencePath()};
+};
+
+TEST_F(DesktopSessionTest, TheProgramStartsOnTheFileNamedOnTheCommandLine) {
+    const std::string sample = Sample("studio-torvane.zcf", "studio.zcf");
+    const StartupResult started = Start({sample});
+    ASSERT_EQ(started.outcome, StartupResult::Outcome::Running);
+    ZoDocument* document = session_.Document();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetPathName(), sample);
+    MainWindow& window = session_.Window();
+    EXPECT_EQ(window.windowTitle().toStdString(), "studio.zcf - QvTessaly");
+    EXPECT_TRUE(TreePaneText().contains(QStringLiteral("Enclosures: 2")));
+    EXPECT_TRUE(TreePaneText().contains(QStringLiteral("Virtual matrices: 3")));
+    // A file on the command line never brings Getting Started.
+    EXPECT_FALSE(session_.IsGettingStartedPending());
+
+    // The menus ask the document's commands.
+    QAction* save = MainMenuBar::FindAction(*window.menuBar(), CommandId::kFileSave);
+    ASSERT_NE(save, nullptr);
+    QMenu* file = MainMenuBar::FindTopLevelMenu(*window.menuBar(), QStringLiteral("&File"));
+    ASSERT_NE(file, nullptr);
+    MainMenuBar::UpdatePopup(*file);
+    EXPECT_TRUE(save->isEnabled());
+    // The recent list names the file.
+    EXPECT_TRUE(MainMenuBar::FindAction(*window.menuBar(), 57616) != nullptr);
+    session_.OnIdle();
+    EXPECT_TRUE(ToolEnabled(main_window_id::kSave));
+
+    window.resize(1280, 800);
+    test_support::ProcessEventsUntil([&] { return window.isVisible(); });
+    test_support::SaveScreenshot(window, "main-window-sample-open");
+    // The Edit menu's Set Preferences popup as it opens: 34004 is the
+    // window's own toggle, the others are not built yet.
+    QMenu* edit = MainMenuBar::FindTopLevelMenu(*window.menuBar(), QStringLiteral("&Edit"));
+    ASSERT_NE(edit, nullptr);
+    edit->popup(window.mapToGlobal(QPoint(40, 20)));
+    test_support::ProcessEventsUntil([&] { return edit->isVisible(); });
+    test_support::SaveScreenshot(*edit, "menu-edit-open");
+    QAction* warnings = MainMenuBar::FindAction(*window.menuBar(), 34004);
+    ASSERT_NE(warnings, nullptr);
+    QAction* toolTips = MainMenuBar::FindAction(*window.menuBar(), 32892);
+    EXPECT_EQ(toolTips, nullptr);
+    edit->hide();
+    session_.Finish();
+}
+
+TEST_F(DesktopSessionTest, DroppedFilesOpenInTurnAndCloseEmptiesTheDocument) {
+    const std::string first = Sample("studio-torvane.zcf", "first.zcf");
+    const std::string second = Sample("halvex-suite.zcf", "second.zcf");
+    ASSERT_EQ(Start({first}).outcome, StartupResult::Outcome::Running);
+    ASSERT_TRUE(session_.Window().DropUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(first)),
+         QUrl::fromLocalFile(QString::fromStdString(second))}));
+    ZoDocument& document = *session_.Document();
+    EXPECT_EQ(document.GetPathName(), second);
+    EXPECT_EQ(session_.Window().windowTitle().toStdString(), "second.zcf - QvTessaly");
+    const std::vector<std::string> recent = document.GetRecentFiles().Entries();
+    ASSERT_GE(recent.size(), 2u);
+    EXPECT_EQ(recent[0], second);
+    EXPECT_EQ(recent[1], first);
+
+    // The second recent entry opens the first file again.
+    EXPECT_TRUE(session_.Invoke(57617));
+    EXPECT_EQ(document.GetPathName(), first);
+
+    EXPECT_TRUE(session_.Invoke(CommandId::kFileClose));
+    EXPECT_TRUE(document.GetPathName().empty());
+    EXPECT_EQ(session_.Window().windowTitle().toStdString(),
+              "Untitled ZCF Configuration file - QvTessaly");
+    session_.OnIdle();
+    EXPECT_FALSE(ToolEnabled(main_window_id::kSave));
+}
+
+TEST_F(DesktopSessionTest, WithoutAFileGettingStartedShowsOnceAtTheFirstIdleMoment) {
+    ASSERT_EQ(Start().outcome, StartupResult::Outcome::Running);
+    ASSERT_TRUE(session_.IsGettingStartedPending());
+    int shown = 0;
+    test_support::WhenModalShows([&](QWidget& modal) {
+        ++shown;
+        EXPECT_NE(qobject_cast<QDialog*>(&modal), nullptr);
+        if (auto* dialog = qobject_cast<QDialog*>(&modal)) dialog->reject();
+    });
+    session_.OnIdle();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(session_.IsGettingStartedPending());
+}
+
+}  // namespace
+}  // namespace qv::ui
