@@ -225,7 +225,8 @@ public:
     // about first), and the views are told.
     void OnDiscoverNow();
     // The File commands (57600-57604) and "Discover now" (33487) with their
-    // update rules.
+    // update rules, then the link and last-configuration commands
+    // (RegisterLinkCommands).
     void RegisterCommands(CommandRegistry& registry);
     // Enabled when the model is (not) empty and no worker runs.
     bool EnableWhenModelEmpty() const;

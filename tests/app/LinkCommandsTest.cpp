@@ -549,11 +549,21 @@ TEST_F(LinkCommandsTest, WhileAWorkerRunsTheLinkCommandsAreDisabledAndRefused) {
 TEST_F(LinkCommandsTest, WithPacketLoggingOnNoPasswordReachesTheLogFile) {
     // The program's own mediator and socket manager, which the packet log
     // watches, over TCP to a simulated network that asks for a login.
-    MediatorOptions options;
-    options.authenticationTimeout = std::chrono::milliseconds(3000);
-    QvNetSocketManager::ResetInstanceForTests();
-    PlatformCommMediator::ResetInstanceForTests(options);
-    QvNetQuery::ResetForTests();
+    struct ProgramLink {
+        ProgramLink() {
+            MediatorOptions options;
+            options.authenticationTimeout = std::chrono::milliseconds(3000);
+            QvNetSocketManager::ResetInstanceForTests();
+            PlatformCommMediator::ResetInstanceForTests(options);
+            QvNetQuery::ResetForTests();
+        }
+        ~ProgramLink() {
+            QvNetQuery::CloseLink();
+            QvNetSocketManager::ResetInstanceForTests();
+            PlatformCommMediator::ResetInstanceForTests();
+            QvNetQuery::ResetForTests();
+        }
+    } programLink;
     const sim::SimScenario scenario = test::Scenario("studio.sim");
     ASSERT_FALSE(scenario.password.empty());
     sim::SimNetwork network;
@@ -599,11 +609,11 @@ TEST_F(LinkCommandsTest, WithPacketLoggingOnNoPasswordReachesTheLogFile) {
     EXPECT_EQ(texts.find(scenario.password), std::string::npos) << texts;
     EXPECT_EQ(texts.find(wrongPassword), std::string::npos) << texts;
 
-    QvNetQuery::CloseLink();
-    QvNetSocketManager::ResetInstanceForTests();
-    PlatformCommMediator::ResetInstanceForTests();
-    QvNetQuery::ResetForTests();
-    QvNetQuery::InstallLink(&Device());
+    // The document that handed the credentials over wipes them when it goes.
+    ASSERT_EQ(PlatformCommMediator::Instance().GetAuthenticationSettings().GetPassword(),
+              scenario.password);
+    MakeDocument();
+    EXPECT_EQ(PlatformCommMediator::Instance().GetAuthenticationSettings(), AuthenticationSettings());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "app/CommandRegistry.h"
 #include "app/LinkCommands.h"
 #include "app/Startup.h"
-#include "app/WorkerThread.h"
+#include "app/WorkerTestSupport.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
 #include "devices/DeviceLinkScript.h"
@@ -65,20 +65,6 @@ public:
     RowErrorList* list = nullptr;
 };
 
-// A worker that only sits in the slot.
-class SlotSitter : public ZoThread {
-public:
-    bool Start(IWorkerMessageSink&) override { return true; }
-    bool Cancel() override { return true; }
-    bool Pause() override { return true; }
-    bool Resume() override { return true; }
-    bool Checkpoint(bool& cancelled) override {
-        cancelled = false;
-        return true;
-    }
-    std::uint32_t GetExitCode() override { return 0; }
-};
-
 // Turns the start-up open of new documents on for the life of the object.
 class OpenLastLinkOnConstruction {
 public:
@@ -121,7 +107,7 @@ protected:
 
     bool Invoke(std::uint32_t id) { return registry_->Invoke(id); }
     CommandState Rule(std::uint32_t id) { return registry_->Query(id).value_or(CommandState{}); }
-    void MakeBusy() { Doc().WorkerSlot() = std::make_unique<SlotSitter>(); }
+    void MakeBusy() { Doc().WorkerSlot() = std::make_unique<IdleThread>(); }
 
     std::vector<std::string> StatusTexts() const {
         std::vector<std::string> texts;
