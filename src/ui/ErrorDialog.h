@@ -32,7 +32,7 @@ public:
     void ShowButtonsByMask(std::int32_t mask);
     // Where "Copy to file" writes (the program's state folder unless set).
     void SetReportFile(std::filesystem::path file) { reportFile_ = std::move(file); }
-    int GetErrorCount() const { return static_cast<int>(model_.Rows().size()); }
+    int GetErrorCount() const override { return static_cast<int>(model_.Rows().size()); }
     const ErrorDialogModel& Model() const { return model_; }
 
     // "Finished": clears the list and closes; Escape closes without clearing.
