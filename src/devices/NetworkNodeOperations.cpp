@@ -1,5 +1,6 @@
 #include "devices/NetworkNodeOperations.h"
 
+#include "devices/bindables/BindableOperations.h"
 #include "devices/enclosures/EnclosureOperations.h"
 
 namespace qv {
@@ -60,6 +61,84 @@ bool NetworkNodeOperations::DiscoverCPUBoards(Enclosure& enclosure, ExceptionAcc
 bool NetworkNodeOperations::DiscoverBindings(Enclosure& enclosure, ExceptionAccumulator& errors,
                                              QvProgress& progress) {
     return enclosure_ops::DiscoverBindings(enclosure, errors, progress);
+}
+
+// --- Bindable devices -------------------------------------------------------------
+
+bool NetworkNodeOperations::ConfigureName(BindableNode& node, ExceptionAccumulator& errors,
+                                          QvProgress& progress) {
+    return bindable_ops::ConfigureName(node, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureBindings(BindableNode& node, ExceptionAccumulator& errors,
+                                              QvProgress& progress) {
+    return bindable_ops::ConfigureBindings(node, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureMonitorDestination(BindableNode& node,
+                                                        ExceptionAccumulator& errors,
+                                                        QvProgress& progress,
+                                                        const MonitorDestination& destination) {
+    return bindable_ops::ConfigureMonitorDestination(node, errors, progress, destination);
+}
+
+bool NetworkNodeOperations::ConfigureVMBinding(BindableNode& node, ExceptionAccumulator& errors,
+                                               QvProgress& progress, const VMBinding& binding) {
+    return bindable_ops::ConfigureVMBinding(node, errors, progress, binding);
+}
+
+bool NetworkNodeOperations::DiscoverMonitorDestination(BindableNode& node,
+                                                       ExceptionAccumulator& errors,
+                                                       QvProgress& progress,
+                                                       MonitorDestination& read) {
+    return bindable_ops::DiscoverMonitorDestination(node, errors, progress, read);
+}
+
+bool NetworkNodeOperations::DiscoverVMBinding(BindableNode& node, ExceptionAccumulator& errors,
+                                              QvProgress& progress, VMBinding& read) {
+    return bindable_ops::DiscoverVMBinding(node, errors, progress, read);
+}
+
+bool NetworkNodeOperations::DiscoverBoundHardware(BindableNode& node,
+                                                  ExceptionAccumulator& errors,
+                                                  QvProgress& progress,
+                                                  std::int32_t bindingIndex) {
+    return bindable_ops::DiscoverBoundHardware(node, errors, progress, bindingIndex);
+}
+
+bool NetworkNodeOperations::ConfigureAccessory(AbstractAccessory& accessory,
+                                               ExceptionAccumulator& errors,
+                                               QvProgress& progress) {
+    return bindable_ops::ConfigureAccessory(accessory, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverAccessory(AbstractAccessory& accessory,
+                                              ExceptionAccumulator& errors, QvProgress& progress) {
+    return bindable_ops::DiscoverAccessory(accessory, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureStatusDisplayUnit(StatusDisplayUnit& sdu,
+                                                       ExceptionAccumulator& errors,
+                                                       QvProgress& progress) {
+    return bindable_ops::ConfigureStatusDisplayUnit(sdu, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverStatusDisplayUnit(StatusDisplayUnit& sdu,
+                                                      ExceptionAccumulator& errors,
+                                                      QvProgress& progress) {
+    return bindable_ops::DiscoverStatusDisplayUnit(sdu, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureSimpleController(SimpleController& controller,
+                                                      ExceptionAccumulator& errors,
+                                                      QvProgress& progress) {
+    return bindable_ops::ConfigureSimpleController(controller, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureControllerPassword(AbstractController& controller,
+                                                        ExceptionAccumulator& errors,
+                                                        QvProgress& progress) {
+    return bindable_ops::ConfigureControllerPassword(controller, errors, progress);
 }
 
 std::unique_ptr<NodeDeviceOperations> InstallNetworkNodeOperations() {

@@ -33,6 +33,35 @@ public:
                            QvProgress& progress) override;
     bool DiscoverBindings(Enclosure& enclosure, ExceptionAccumulator& errors,
                           QvProgress& progress) override;
+
+    // Bindable devices (devices/bindables/BindableOperations.h).
+    bool ConfigureName(BindableNode& node, ExceptionAccumulator& errors,
+                       QvProgress& progress) override;
+    bool ConfigureBindings(BindableNode& node, ExceptionAccumulator& errors,
+                           QvProgress& progress) override;
+    bool ConfigureMonitorDestination(BindableNode& node, ExceptionAccumulator& errors,
+                                     QvProgress& progress,
+                                     const MonitorDestination& destination) override;
+    bool ConfigureVMBinding(BindableNode& node, ExceptionAccumulator& errors,
+                            QvProgress& progress, const VMBinding& binding) override;
+    bool DiscoverMonitorDestination(BindableNode& node, ExceptionAccumulator& errors,
+                                    QvProgress& progress, MonitorDestination& read) override;
+    bool DiscoverVMBinding(BindableNode& node, ExceptionAccumulator& errors, QvProgress& progress,
+                           VMBinding& read) override;
+    bool DiscoverBoundHardware(BindableNode& node, ExceptionAccumulator& errors,
+                               QvProgress& progress, std::int32_t bindingIndex) override;
+    bool ConfigureAccessory(AbstractAccessory& accessory, ExceptionAccumulator& errors,
+                            QvProgress& progress) override;
+    bool DiscoverAccessory(AbstractAccessory& accessory, ExceptionAccumulator& errors,
+                           QvProgress& progress) override;
+    bool ConfigureStatusDisplayUnit(StatusDisplayUnit& sdu, ExceptionAccumulator& errors,
+                                    QvProgress& progress) override;
+    bool DiscoverStatusDisplayUnit(StatusDisplayUnit& sdu, ExceptionAccumulator& errors,
+                                   QvProgress& progress) override;
+    bool ConfigureSimpleController(SimpleController& controller, ExceptionAccumulator& errors,
+                                   QvProgress& progress) override;
+    bool ConfigureControllerPassword(AbstractController& controller, ExceptionAccumulator& errors,
+                                     QvProgress& progress) override;
 };
 
 // Installs the network operations as the node device operations in force and
