@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/DeviceProgress.h"
 #include "devices/bindables/BindableOperationTexts.h"
 #include "devices/requests/QvNetConfigurator.h"
 #include "devices/requests/QvNetQuery.h"
@@ -49,10 +50,7 @@ constexpr std::uint8_t kControllerPasswordKind = 0;
 
 void Start(QvProgress& progress, const BindableNode& node, const char* step,
            std::int32_t range) {
-    progress.SetTitle(node.GetName() + step);
-    progress.ClearProgress();
-    progress.SetRange(range);
-    progress.SendTick();
+    StartDeviceSteps(progress, node.GetName() + step, range);
 }
 
 bool InRange(std::int32_t value, std::int32_t low, std::int32_t high) {
@@ -233,10 +231,7 @@ bool ConfigureSimpleController(SimpleController& controller, ExceptionAccumulato
 bool ConfigureControllerPassword(AbstractController& controller, ExceptionAccumulator& errors,
                                  QvProgress& progress) {
     QvNetConfigurator configurator;
-    progress.SetTitle(controller.GetName() + T::kConfiguringPassword);
-    progress.ClearProgress();
-    progress.SetRange(kPasswordRange);
-    progress.SendTick();
+    StartDeviceSteps(progress, controller.GetName() + T::kConfiguringPassword, kPasswordRange);
     AbstractController::PasswordDigits digits{};
     controller.GetPassword(digits);
     progress.SendTick();
