@@ -1,6 +1,7 @@
 #include "devices/NetworkNodeOperations.h"
 
 #include "devices/bindables/BindableOperations.h"
+#include "devices/bindables/KeyPanelOperations.h"
 #include "devices/enclosures/EnclosureOperations.h"
 
 namespace qv {
@@ -139,6 +140,54 @@ bool NetworkNodeOperations::ConfigureControllerPassword(AbstractController& cont
                                                         ExceptionAccumulator& errors,
                                                         QvProgress& progress) {
     return bindable_ops::ConfigureControllerPassword(controller, errors, progress);
+}
+
+// --- Key panels and keys ------------------------------------------------------------
+
+bool NetworkNodeOperations::ConfigurePushbuttonController(PushbuttonController& panel,
+                                                          ExceptionAccumulator& errors,
+                                                          QvProgress& progress) {
+    return key_ops::ConfigurePushbuttonController(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverPushbuttonController(PushbuttonController& panel,
+                                                         ExceptionAccumulator& errors,
+                                                         QvProgress& progress) {
+    return key_ops::DiscoverPushbuttonController(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureSingleBusMode(PushbuttonController& panel,
+                                                   ExceptionAccumulator& errors,
+                                                   QvProgress& progress) {
+    return key_ops::ConfigureSingleBusMode(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverSingleBusMode(PushbuttonController& panel,
+                                                  ExceptionAccumulator& errors,
+                                                  QvProgress& progress) {
+    return key_ops::DiscoverSingleBusMode(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureAllButtons(PushbuttonController& panel,
+                                                ExceptionAccumulator& errors,
+                                                QvProgress& progress) {
+    return key_ops::ConfigureAllButtons(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverAllButtons(PushbuttonController& panel,
+                                               ExceptionAccumulator& errors,
+                                               QvProgress& progress) {
+    return key_ops::DiscoverAllButtons(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureKey(RemapButton& key, ExceptionAccumulator& errors,
+                                         std::uint32_t qvNetId) {
+    return key_ops::ConfigureKey(key, errors, qvNetId);
+}
+
+bool NetworkNodeOperations::DiscoverKey(RemapButton& key, ExceptionAccumulator& errors,
+                                        std::uint32_t qvNetId) {
+    return key_ops::DiscoverKey(key, errors, qvNetId);
 }
 
 std::unique_ptr<NodeDeviceOperations> InstallNetworkNodeOperations() {

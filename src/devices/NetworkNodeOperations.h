@@ -62,6 +62,24 @@ public:
                                    QvProgress& progress) override;
     bool ConfigureControllerPassword(AbstractController& controller, ExceptionAccumulator& errors,
                                      QvProgress& progress) override;
+
+    // Key panels and keys (devices/bindables/KeyPanelOperations.h).
+    bool ConfigurePushbuttonController(PushbuttonController& panel, ExceptionAccumulator& errors,
+                                       QvProgress& progress) override;
+    bool DiscoverPushbuttonController(PushbuttonController& panel, ExceptionAccumulator& errors,
+                                      QvProgress& progress) override;
+    bool ConfigureSingleBusMode(PushbuttonController& panel, ExceptionAccumulator& errors,
+                                QvProgress& progress) override;
+    bool DiscoverSingleBusMode(PushbuttonController& panel, ExceptionAccumulator& errors,
+                               QvProgress& progress) override;
+    bool ConfigureAllButtons(PushbuttonController& panel, ExceptionAccumulator& errors,
+                             QvProgress& progress) override;
+    bool DiscoverAllButtons(PushbuttonController& panel, ExceptionAccumulator& errors,
+                            QvProgress& progress) override;
+    bool ConfigureKey(RemapButton& key, ExceptionAccumulator& errors,
+                      std::uint32_t qvNetId) override;
+    bool DiscoverKey(RemapButton& key, ExceptionAccumulator& errors,
+                     std::uint32_t qvNetId) override;
 };
 
 // Installs the network operations as the node device operations in force and

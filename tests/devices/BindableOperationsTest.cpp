@@ -18,12 +18,15 @@
 #include "SimulatedNetworkLink.h"
 #include "devices/NetworkNodeOperations.h"
 #include "devices/bindables/BindableOperations.h"
+#include "devices/bindables/KeyPanelOperations.h"
 #include "devices/requests/QvNetQuery.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "model/DeviceOperationsTestSupport.h"
 #include "model/Enclosure.h"
 #include "model/PowerSupply.h"
+#include "model/PushbuttonController.h"
+#include "model/QRD_Controller.h"
 #include "model/SimpleController.h"
 #include "model/StatusDisplayUnit.h"
 #include "model/StatusPanel.h"
@@ -42,6 +45,12 @@ constexpr std::uint32_t kRTVController = 0x010019;
 constexpr std::uint32_t kStatusPanel = 0x010023;
 constexpr std::uint32_t kSDU = 0x010024;
 constexpr std::uint32_t kPowerSupply = 0x010025;
+constexpr std::uint32_t kJW8x4 = 0x01001A;
+constexpr std::uint32_t kJW12x8 = 0x01001B;
+constexpr std::uint32_t kLM32 = 0x01001C;
+constexpr std::uint32_t kJW8x8 = 0x01001D;
+constexpr std::uint32_t kLM15 = 0x01001E;
+constexpr std::uint32_t kQRD12 = 0x010022;
 // Enclosures the devices bind to; the network need not hold them.
 constexpr std::uint32_t kFrameA = 0x001001;
 constexpr std::uint32_t kFrameB = 0x001002;
@@ -52,7 +61,7 @@ constexpr std::uint32_t kNowhere = 0x001099;
 const std::map<std::pair<int, int>, std::string> kRequestNames{
     {{0, 6}, "bindings"},          {{0, 8}, "reboot"},           {{0, 10}, "password"},
     {{0, 14}, "name"},             {{1, 0}, "set-binding"},      {{1, 1}, "get-binding"},
-    {{1, 2}, "display"},           {{1, 3}, "clear-cache"},
+    {{1, 2}, "display"},           {{1, 3}, "clear-cache"},      {{0, 0}, "device-info"},
 };
 
 std::string Hex(const sim::Bytes& bytes) {
@@ -95,12 +104,19 @@ protected:
                                                                 {"rtv-controller", kRTVController},
                                                                 {"status-panel", kStatusPanel},
                                                                 {"sdu", kSDU},
-                                                                {"power-supply", kPowerSupply}}) {
+                                                                {"power-supply", kPowerSupply},
+                                                                {"jw-8x4", kJW8x4},
+                                                                {"jw-12x8", kJW12x8},
+                                                                {"lm-32", kLM32},
+                                                                {"jw-8x8", kJW8x8},
+                                                                {"lm-15-40", kLM15},
+                                                                {"qrd-12", kQRD12}}) {
             sim_.network.Add(sim::NodeOf(*sim::FindProfile(profile), address, profile));
         }
         const std::string failure = sim_.Connect();
         ASSERT_TRUE(failure.empty()) << failure;
         previous_ = InstallNetworkNodeOperations();
+        key_ops::ResetRequestModesForTesting();
         frameA_ = std::make_unique<Enclosure>(Frame("A", kFrameA));
         frameB_ = std::make_unique<Enclosure>(Frame("B", kFrameB));
         frameC_ = std::make_unique<Enclosure>(Frame("C", kFrameC));
@@ -145,6 +161,7 @@ protected:
             node.store.elementBindings[{1, 0, 0}] = record;
         });
     }
+    void ClearFaults() { sim_.network.ClearFaults(); }
     std::vector<std::string> Titles() const {
         std::vector<std::string> titles;
         for (const std::string& e : progress.events) {
@@ -525,6 +542,232 @@ TEST_F(BindableOps, ASimpleControllerComesBackUnderTheNameItWasGiven) {
         EXPECT_TRUE(controller.Discover(errors, progress));
         EXPECT_TRUE(Requests().empty());
     }
+}
+
+// --- Key panels ----------------------------------------------------------------------------
+
+// What a key does, without its list of allowed classes (a preset taken by a
+// key that does not allow it appends a Macro entry each time).
+std::string KeyText(const RemapButton& key) {
+    ZoCoreKeyClass fixed = ZoCoreKeyClass_Noop;
+    const bool remappable = key.IsRemappable(fixed);
+    return "#" + std::to_string(key.GetKeyNumber()) + " class " +
+           std::to_string(key.GetKeyClass()) + " ch " + std::to_string(key.GetChannel()) +
+           " vm " + std::to_string(key.GetVM()) + " lp " + std::to_string(key.GetLocalPreset()) +
+           " gp " + std::to_string(key.GetGlobalPreset()) + (remappable ? "" : " fixed");
+}
+
+Lines KeyTexts(const PushbuttonController& panel) {
+    Lines texts;
+    for (const RemapButton& key : panel.GetButtons()) texts.push_back(KeyText(key));
+    return texts;
+}
+
+// The requests of one kind, by the start of their description.
+Lines Starting(const Lines& lines, const std::string& start) {
+    Lines kept;
+    for (const std::string& line : lines) {
+        if (line.rfind(start, 0) == 0) kept.push_back(line);
+    }
+    return kept;
+}
+
+TEST_F(BindableOps, AnLM15SendsItsNameThenOneCacheClearOnly) {
+    PushbuttonController lm15(ZoCoreRootNode_40Key_LM15Controller, kLM15, "DESK", "DESK");
+    EXPECT_TRUE(lm15.Configure(errors, progress)) << errors.Summary();
+    EXPECT_EQ(Requests(), (Lines{"name DESK", "clear-cache 00 ff ff"}));
+}
+
+TEST_F(BindableOps, ANoopLM32ClearsTheInputMonitorThenTheOutputMonitor) {
+    PushbuttonController lm32(ZoCoreRootNode_LM32Controller, kLM32, "LM", "LM");
+    EXPECT_TRUE(lm32.ConfigureMonitorDestination(errors, progress)) << errors.Summary();
+    // Monitor kind 1 writes the record of data byte 0, kind 0 that of byte 1;
+    // VM 0xFFFF and channel 0 (sent less one).
+    EXPECT_EQ(Requests(), (Lines{"set-binding 00 00 00 00 00 ff ff ff ff 00",
+                                 "set-binding 00 00 00 00 01 ff ff ff ff 00"}));
+    Refuse(1, 0, kLM32);
+    EXPECT_FALSE(lm32.ConfigureMonitorDestination(errors, progress));
+    EXPECT_EQ(Requests(), Lines{"set-binding 00 00 00 00 00 ff ff ff ff 00"});
+
+    ASSERT_TRUE(lm32.SetSBMode(ZoCoreKeyClass_Destination, 4, 9));
+    ClearFaults();
+    EXPECT_TRUE(lm32.ConfigureMonitorDestination(errors, progress)) << errors.Summary();
+    EXPECT_EQ(Requests(), Lines{"set-binding 00 00 00 00 00 00 04 00 08 00"});
+}
+
+TEST_F(BindableOps, TheSingleBusModeFollowsTheTwoMonitorsTheDeviceReports) {
+    struct Case {
+        const char* what;
+        sim::Bytes output;  // monitor kind 0: VM, channel less one
+        sim::Bytes input;   // monitor kind 1
+        bool result;
+        ZoCoreKeyClass mode;
+        std::int32_t vm;
+        std::int32_t channel;
+    };
+    const Case cases[] = {
+        {"an output channel", {1, 0, 2, 0, 4, 0}, {0, 0, 2, 0xff, 0xff, 0}, true,
+         ZoCoreKeyClass_Source, 2, 5},
+        {"an input channel", {1, 0, 2, 0xff, 0xff, 0}, {0, 0, 6, 0, 6, 0}, true,
+         ZoCoreKeyClass_Destination, 6, 7},
+        {"the same channel on both", {1, 0, 2, 0, 2, 0}, {0, 0, 2, 0, 2, 0}, true,
+         ZoCoreKeyClass_Noop, 0, 0},
+        // Each mode takes the VM of its own monitor.
+        {"an unset input monitor", {1, 0, 2, 0, 4, 0}, {0, 0xff, 0xff, 0xff, 0xff, 0}, true,
+         ZoCoreKeyClass_Source, 2, 5},
+        {"neither monitor set", {1, 0xff, 0xff, 0xff, 0xff, 0}, {0, 0xff, 0xff, 0xff, 0xff, 0},
+         true, ZoCoreKeyClass_Noop, 0, 0},
+        // A channel without a VM leaves the mode as it was.
+        {"no VM", {1, 0xff, 0xff, 0, 4, 0}, {0, 0xff, 0xff, 0xff, 0xff, 0}, false,
+         ZoCoreKeyClass_Noop, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditDevice(kLM32, [&](sim::SimNode& node) {
+            node.store.elementBindings[{0, 0, 1}] = c.output;
+            node.store.elementBindings[{0, 0, 0}] = c.input;
+        });
+        PushbuttonController lm32(ZoCoreRootNode_LM32Controller, kLM32, "LM", "LM");
+        EXPECT_EQ(lm32.DiscoverMonitorDestination(errors, progress), c.result);
+        ZoCoreKeyClass mode = ZoCoreKeyClass_Source;
+        std::int32_t vm = -1;
+        std::int32_t channel = -1;
+        ASSERT_TRUE(lm32.GetSBMode(mode, vm, channel));
+        EXPECT_EQ(mode, c.mode);
+        if (c.mode != ZoCoreKeyClass_Noop) {
+            EXPECT_EQ(vm, c.vm);
+            EXPECT_EQ(channel, c.channel);
+        }
+        EXPECT_EQ(Starting(Requests(), "get-binding"),
+                  (Lines{"get-binding 00 00 00 00 01", "get-binding 00 00 00 00 00"}));
+    }
+    EXPECT_TRUE(errors.IsEmpty()) << errors.Summary();
+}
+
+// Gives every key of the panel its own values, so that a key read back under
+// another key's number shows.
+void RemapEveryKey(PushbuttonController& panel) {
+    for (std::int32_t i = 0; i < panel.GetButtonCount(); ++i) {
+        RemapButton& key = *panel.GetButton(i);
+        switch (key.GetKeyClass()) {
+            case ZoCoreKeyClass_VirtualMatrix:
+                ASSERT_TRUE(panel.SetButtonValue(i, 40 + i));
+                break;
+            case ZoCoreKeyClass_Source:
+            case ZoCoreKeyClass_Destination:
+                ASSERT_TRUE(panel.SetButton(i, i % 2 == 0 ? ZoCoreKeyClass_Destination
+                                                         : ZoCoreKeyClass_Source,
+                                            100 + i, i % 5));
+                break;
+            default:  // the index keys of the JW panels
+                ASSERT_TRUE(panel.SetButtonValue(i, 60 + i));
+                break;
+        }
+    }
+}
+
+TEST_F(BindableOps, EveryKeyOfEachPanelKindComesBackUnderItsOwnNumber) {
+    const std::pair<ZoCoreRootNode, std::uint32_t> panels[] = {
+        {ZoCoreRootNode_LM32Controller, kLM32},
+        {ZoCoreRootNode_8x4JWController, kJW8x4},
+        {ZoCoreRootNode_8x8JWController, kJW8x8},
+        {ZoCoreRootNode_12x8JWController, kJW12x8},
+    };
+    for (const auto& [kind, address] : panels) {
+        SCOPED_TRACE(kind);
+        PushbuttonController panel(kind, address, "KEYS", "KEYS");
+        RemapEveryKey(panel);
+        ASSERT_TRUE(panel.Configure(errors, progress)) << errors.Summary();
+        PushbuttonController found(kind, address, "None", "None");
+        ASSERT_TRUE(found.Discover(errors, progress)) << errors.Summary();
+        EXPECT_EQ(KeyTexts(found), KeyTexts(panel));
+    }
+}
+
+TEST_F(BindableOps, ARemappedLM32KeyMapComesBackTheSame) {
+    PushbuttonController lm32(ZoCoreRootNode_LM32Controller, kLM32, "LM", "LM");
+    ASSERT_TRUE(lm32.SetButton(0, ZoCoreKeyClass_Destination, 9, 3));
+    ASSERT_TRUE(lm32.SetButtonClass(1, ZoCoreKeyClass_Noop));
+    // A local-preset key of the LM-32 is a Macro key carrying the preset.
+    ASSERT_TRUE(lm32.SetButtonClass(2, ZoCoreKeyClass_LocalPreset));
+    ASSERT_TRUE(lm32.GetButton(2)->SetLocalPreset(5));
+    ASSERT_TRUE(lm32.GetButton(2)->SetVM(3));
+    ASSERT_TRUE(lm32.SetButtonClass(3, ZoCoreKeyClass_GlobalPreset));
+    ASSERT_TRUE(lm32.GetButton(3)->SetGlobalPreset(7));
+    ASSERT_TRUE(lm32.SetSBMode(ZoCoreKeyClass_Source, 2, 11));
+    ASSERT_EQ(lm32.GetButton(2)->GetKeyClass(), ZoCoreKeyClass_Macro);
+    ASSERT_TRUE(lm32.Configure(errors, progress)) << errors.Summary();
+    const Lines sent = Requests();
+    // The device is asked once which requests its keys take.
+    EXPECT_EQ(Starting(sent, "device-info").size(), 1u);
+    EXPECT_EQ(sent.back(), "name LM");
+
+    PushbuttonController found(ZoCoreRootNode_LM32Controller, kLM32, "None", "None");
+    ASSERT_TRUE(found.Discover(errors, progress)) << errors.Summary();
+    EXPECT_EQ(KeyTexts(found), KeyTexts(lm32));
+    ZoCoreKeyClass mode = ZoCoreKeyClass_Noop;
+    std::int32_t vm = 0;
+    std::int32_t channel = 0;
+    ASSERT_TRUE(found.GetSBMode(mode, vm, channel));
+    EXPECT_EQ(mode, ZoCoreKeyClass_Source);
+    EXPECT_EQ(vm, 2);
+    EXPECT_EQ(channel, 11);
+    for (std::int32_t i = 0; i < found.GetButtonCount(); ++i) {
+        EXPECT_TRUE(found.GetButton(i)->IsValid()) << i;
+    }
+}
+
+TEST_F(BindableOps, AKeyThatIsNotValidIsNotSent) {
+    PushbuttonController lm32(ZoCoreRootNode_LM32Controller, kLM32, "LM", "LM");
+    // A class change clears the channel: a Source key without one.
+    ASSERT_TRUE(lm32.SetButtonClass(4, ZoCoreKeyClass_Destination));
+    ASSERT_FALSE(lm32.GetButton(4)->IsValid());
+    EXPECT_FALSE(lm32.ConfigureAllButtons(errors, progress));
+    // One device-information question, then 31 keys.
+    const Lines keys = Starting(Requests(), "set-binding 00 03");
+    EXPECT_EQ(keys.size(), 31u);
+    for (const std::string& line : keys) {
+        EXPECT_EQ(line.rfind("set-binding 00 03 00 04", 0), std::string::npos) << line;
+    }
+}
+
+TEST_F(BindableOps, KeysAreSentOnlyToAKeyPanelWithAnAddress) {
+    RemapButton key(ZoCoreKeyClass_Noop, 0);
+    // The front panel is no key panel: only its device information is asked.
+    EXPECT_FALSE(key.Configure(errors, kFrontPanel));
+    EXPECT_FALSE(key.Discover(errors, kFrontPanel));
+    EXPECT_EQ(Requests(), (Lines{"device-info", "device-info"}));
+    EXPECT_TRUE(errors.IsEmpty());
+    EXPECT_FALSE(key.Discover(errors, 0));
+    EXPECT_TRUE(Requests().empty());
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_NE(std::string(errors.Errors()[0]->GetText())
+                  .find("QvNetAddress must be supplied to RemapButton::Discover"),
+              std::string::npos);
+}
+
+TEST_F(BindableOps, ASingleBusControllerComesBackWithItsMonitorOrVMBinding) {
+    QRD_Controller monitor(ZoCoreRootNode_QRD12, kQRD12, "QRD", "QRD");
+    ASSERT_TRUE(monitor.SetMonitorDestination(14, 6));
+    monitor.SetMonitorParameter(3);
+    ASSERT_TRUE(monitor.Configure(errors, progress)) << errors.Summary();
+    QRD_Controller found(ZoCoreRootNode_QRD12, kQRD12, "None", "None");
+    ASSERT_TRUE(found.Discover(errors, progress)) << errors.Summary();
+    EXPECT_EQ(found.GetTargetVM(), 6);
+    EXPECT_EQ(found.GetTargetDestination(), 14);
+    EXPECT_EQ(found.GetMonitorParameter(), 3);
+
+    QRD_Controller presets(ZoCoreRootNode_QRD12, kQRD12, "QRD", "QRD");
+    presets.SetPresetMode(true, 8);
+    presets.SetMonitorParameter(0x102);  // cut to 8 bits
+    ASSERT_TRUE(presets.Configure(errors, progress)) << errors.Summary();
+    Requests();
+    QRD_Controller foundPresets(ZoCoreRootNode_QRD12, kQRD12, "None", "None");
+    foundPresets.SetPresetMode(true, 0);
+    ASSERT_TRUE(foundPresets.Discover(errors, progress)) << errors.Summary();
+    EXPECT_EQ(Requests(), Lines{"get-binding 00 02 00 00"});
+    EXPECT_EQ(foundPresets.GetTargetVM(), 8);
+    EXPECT_EQ(foundPresets.GetMonitorParameter(), 2);
 }
 
 }  // namespace

@@ -12,5 +12,10 @@ inline constexpr const char* kDiscoveringMonitorOutput = " : Discovering monitor
 inline constexpr const char* kDiscoveringVMBinding = " : Discovering VM binding";
 inline constexpr const char* kDiscoveringBoundHardware = " : Discovering bound hardware";
 inline constexpr const char* kConfiguringPassword = " : Configuring password...";
+inline constexpr const char* kConfiguringAllButtons = " : Configuring All Buttons";
+
+// Added to the coding error of a key read without its panel's address.
+inline constexpr const char* kKeyAddressMissing =
+    "QvNetAddress must be supplied to RemapButton::Discover";
 
 }  // namespace qv::bindable_texts
