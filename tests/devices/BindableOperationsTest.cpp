@@ -578,6 +578,29 @@ TEST_F(BindableOps, AnLM15SendsItsNameThenOneCacheClearOnly) {
     EXPECT_EQ(Requests(), (Lines{"name DESK", "clear-cache 00 ff ff"}));
 }
 
+TEST_F(BindableOps, AFailedNameFailsAKeyPanelThoughItIsOnlyAWarning) {
+    PushbuttonController lm15(ZoCoreRootNode_40Key_LM15Controller, kLM15, "DESK", "DESK");
+    Refuse(0, 14, kLM15);
+    EXPECT_FALSE(lm15.Configure(errors, progress));
+    EXPECT_EQ(Requests(), (Lines{"name DESK", "clear-cache 00 ff ff"}));
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Count(2), 0);
+}
+
+TEST_F(BindableOps, AFailedKeyReadLeavesTheKey) {
+    PushbuttonController jw(ZoCoreRootNode_8x4JWController, kJW8x4, "JW", "JW");
+    PushbuttonController lm32(ZoCoreRootNode_LM32Controller, kLM32, "LM", "LM");
+    for (PushbuttonController* panel : {&jw, &lm32}) {
+        SCOPED_TRACE(panel->GetName());
+        const Lines before = KeyTexts(*panel);
+        // Key-class and legacy key-code reads alike.
+        Refuse(1, 1, panel->GetQvNetID());
+        EXPECT_FALSE(panel->DiscoverAllButtons(errors, progress));
+        EXPECT_EQ(KeyTexts(*panel), before);
+    }
+    EXPECT_FALSE(errors.IsEmpty());
+}
+
 TEST_F(BindableOps, ANoopLM32ClearsTheInputMonitorThenTheOutputMonitor) {
     PushbuttonController lm32(ZoCoreRootNode_LM32Controller, kLM32, "LM", "LM");
     EXPECT_TRUE(lm32.ConfigureMonitorDestination(errors, progress)) << errors.Summary();
