@@ -1,6 +1,8 @@
 #include "devices/NetworkNodeOperations.h"
 
 #include "devices/enclosures/EnclosureModelOperations.h"
+#include "devices/bindables/BindableOperations.h"
+#include "devices/bindables/KeyPanelOperations.h"
 #include "devices/enclosures/EnclosureOperations.h"
 
 namespace qv {
@@ -93,6 +95,132 @@ bool NetworkNodeOperations::ConfigureInternalTopology(Torvane& enclosure,
                                                       ExceptionAccumulator& errors,
                                                       QvProgress& progress) {
     return enclosure_ops::ConfigureInternalTopology(enclosure, errors, progress);
+}
+
+// --- Bindable devices -------------------------------------------------------------
+
+bool NetworkNodeOperations::ConfigureName(BindableNode& node, ExceptionAccumulator& errors,
+                                          QvProgress& progress) {
+    return bindable_ops::ConfigureName(node, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureBindings(BindableNode& node, ExceptionAccumulator& errors,
+                                              QvProgress& progress) {
+    return bindable_ops::ConfigureBindings(node, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureMonitorDestination(BindableNode& node,
+                                                        ExceptionAccumulator& errors,
+                                                        QvProgress& progress,
+                                                        const MonitorDestination& destination) {
+    return bindable_ops::ConfigureMonitorDestination(node, errors, progress, destination);
+}
+
+bool NetworkNodeOperations::ConfigureVMBinding(BindableNode& node, ExceptionAccumulator& errors,
+                                               QvProgress& progress, const VMBinding& binding) {
+    return bindable_ops::ConfigureVMBinding(node, errors, progress, binding);
+}
+
+bool NetworkNodeOperations::DiscoverMonitorDestination(BindableNode& node,
+                                                       ExceptionAccumulator& errors,
+                                                       QvProgress& progress,
+                                                       MonitorDestination& read) {
+    return bindable_ops::DiscoverMonitorDestination(node, errors, progress, read);
+}
+
+bool NetworkNodeOperations::DiscoverVMBinding(BindableNode& node, ExceptionAccumulator& errors,
+                                              QvProgress& progress, VMBinding& read) {
+    return bindable_ops::DiscoverVMBinding(node, errors, progress, read);
+}
+
+bool NetworkNodeOperations::DiscoverBoundHardware(BindableNode& node,
+                                                  ExceptionAccumulator& errors,
+                                                  QvProgress& progress,
+                                                  std::int32_t bindingIndex) {
+    return bindable_ops::DiscoverBoundHardware(node, errors, progress, bindingIndex);
+}
+
+bool NetworkNodeOperations::ConfigureAccessory(AbstractAccessory& accessory,
+                                               ExceptionAccumulator& errors,
+                                               QvProgress& progress) {
+    return bindable_ops::ConfigureAccessory(accessory, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverAccessory(AbstractAccessory& accessory,
+                                              ExceptionAccumulator& errors, QvProgress& progress) {
+    return bindable_ops::DiscoverAccessory(accessory, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureStatusDisplayUnit(StatusDisplayUnit& sdu,
+                                                       ExceptionAccumulator& errors,
+                                                       QvProgress& progress) {
+    return bindable_ops::ConfigureStatusDisplayUnit(sdu, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverStatusDisplayUnit(StatusDisplayUnit& sdu,
+                                                      ExceptionAccumulator& errors,
+                                                      QvProgress& progress) {
+    return bindable_ops::DiscoverStatusDisplayUnit(sdu, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureSimpleController(SimpleController& controller,
+                                                      ExceptionAccumulator& errors,
+                                                      QvProgress& progress) {
+    return bindable_ops::ConfigureSimpleController(controller, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureControllerPassword(AbstractController& controller,
+                                                        ExceptionAccumulator& errors,
+                                                        QvProgress& progress) {
+    return bindable_ops::ConfigureControllerPassword(controller, errors, progress);
+}
+
+// --- Key panels and keys ------------------------------------------------------------
+
+bool NetworkNodeOperations::ConfigurePushbuttonController(PushbuttonController& panel,
+                                                          ExceptionAccumulator& errors,
+                                                          QvProgress& progress) {
+    return key_ops::ConfigurePushbuttonController(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverPushbuttonController(PushbuttonController& panel,
+                                                         ExceptionAccumulator& errors,
+                                                         QvProgress& progress) {
+    return key_ops::DiscoverPushbuttonController(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureSingleBusMode(PushbuttonController& panel,
+                                                   ExceptionAccumulator& errors,
+                                                   QvProgress& progress) {
+    return key_ops::ConfigureSingleBusMode(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverSingleBusMode(PushbuttonController& panel,
+                                                  ExceptionAccumulator& errors,
+                                                  QvProgress& progress) {
+    return key_ops::DiscoverSingleBusMode(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureAllButtons(PushbuttonController& panel,
+                                                ExceptionAccumulator& errors,
+                                                QvProgress& progress) {
+    return key_ops::ConfigureAllButtons(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverAllButtons(PushbuttonController& panel,
+                                               ExceptionAccumulator& errors,
+                                               QvProgress& progress) {
+    return key_ops::DiscoverAllButtons(panel, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureKey(RemapButton& key, ExceptionAccumulator& errors,
+                                         std::uint32_t qvNetId) {
+    return key_ops::ConfigureKey(key, errors, qvNetId);
+}
+
+bool NetworkNodeOperations::DiscoverKey(RemapButton& key, ExceptionAccumulator& errors,
+                                        std::uint32_t qvNetId) {
+    return key_ops::DiscoverKey(key, errors, qvNetId);
 }
 
 std::unique_ptr<NodeDeviceOperations> InstallNetworkNodeOperations() {

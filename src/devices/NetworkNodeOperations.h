@@ -47,6 +47,53 @@ public:
                                                     ExceptionAccumulator& errors) override;
     bool ConfigureInternalTopology(Torvane& enclosure, ExceptionAccumulator& errors,
                                    QvProgress& progress) override;
+
+    // Bindable devices (devices/bindables/BindableOperations.h).
+    bool ConfigureName(BindableNode& node, ExceptionAccumulator& errors,
+                       QvProgress& progress) override;
+    bool ConfigureBindings(BindableNode& node, ExceptionAccumulator& errors,
+                           QvProgress& progress) override;
+    bool ConfigureMonitorDestination(BindableNode& node, ExceptionAccumulator& errors,
+                                     QvProgress& progress,
+                                     const MonitorDestination& destination) override;
+    bool ConfigureVMBinding(BindableNode& node, ExceptionAccumulator& errors,
+                            QvProgress& progress, const VMBinding& binding) override;
+    bool DiscoverMonitorDestination(BindableNode& node, ExceptionAccumulator& errors,
+                                    QvProgress& progress, MonitorDestination& read) override;
+    bool DiscoverVMBinding(BindableNode& node, ExceptionAccumulator& errors, QvProgress& progress,
+                           VMBinding& read) override;
+    bool DiscoverBoundHardware(BindableNode& node, ExceptionAccumulator& errors,
+                               QvProgress& progress, std::int32_t bindingIndex) override;
+    bool ConfigureAccessory(AbstractAccessory& accessory, ExceptionAccumulator& errors,
+                            QvProgress& progress) override;
+    bool DiscoverAccessory(AbstractAccessory& accessory, ExceptionAccumulator& errors,
+                           QvProgress& progress) override;
+    bool ConfigureStatusDisplayUnit(StatusDisplayUnit& sdu, ExceptionAccumulator& errors,
+                                    QvProgress& progress) override;
+    bool DiscoverStatusDisplayUnit(StatusDisplayUnit& sdu, ExceptionAccumulator& errors,
+                                   QvProgress& progress) override;
+    bool ConfigureSimpleController(SimpleController& controller, ExceptionAccumulator& errors,
+                                   QvProgress& progress) override;
+    bool ConfigureControllerPassword(AbstractController& controller, ExceptionAccumulator& errors,
+                                     QvProgress& progress) override;
+
+    // Key panels and keys (devices/bindables/KeyPanelOperations.h).
+    bool ConfigurePushbuttonController(PushbuttonController& panel, ExceptionAccumulator& errors,
+                                       QvProgress& progress) override;
+    bool DiscoverPushbuttonController(PushbuttonController& panel, ExceptionAccumulator& errors,
+                                      QvProgress& progress) override;
+    bool ConfigureSingleBusMode(PushbuttonController& panel, ExceptionAccumulator& errors,
+                                QvProgress& progress) override;
+    bool DiscoverSingleBusMode(PushbuttonController& panel, ExceptionAccumulator& errors,
+                               QvProgress& progress) override;
+    bool ConfigureAllButtons(PushbuttonController& panel, ExceptionAccumulator& errors,
+                             QvProgress& progress) override;
+    bool DiscoverAllButtons(PushbuttonController& panel, ExceptionAccumulator& errors,
+                            QvProgress& progress) override;
+    bool ConfigureKey(RemapButton& key, ExceptionAccumulator& errors,
+                      std::uint32_t qvNetId) override;
+    bool DiscoverKey(RemapButton& key, ExceptionAccumulator& errors,
+                     std::uint32_t qvNetId) override;
 };
 
 // Installs the network operations as the node device operations in force and

@@ -82,6 +82,10 @@ bool AbstractController::PasswordDigitsValid() const {
                        [](std::uint8_t digit) { return digit <= kHighestPasswordDigit; });
 }
 
+bool AbstractController::Configure(ExceptionAccumulator& errors, QvProgress& progress) {
+    return ConfigureName(errors, progress);
+}
+
 bool AbstractController::ConfigurePassword(ExceptionAccumulator& /*errors*/,
                                            QvProgress& /*progress*/) {
     return true;

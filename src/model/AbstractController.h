@@ -42,6 +42,8 @@ public:
     int Compare(const ConfigNode& other, ExceptionAccumulator& errors,
                 CompareFlags& flags) const override;
     bool AssertValid() const override { return true; }
+    // Downloads the name (BindableNode::ConfigureName) and answers its result.
+    bool Configure(ExceptionAccumulator& errors, QvProgress& progress) override;
 
     // RootNode face.
     std::unique_ptr<RootNode> CreateStencil() const override { return nullptr; }

@@ -6,6 +6,7 @@
 #include "foundation/SourceFileIds.h"
 #include "model/BindTarget.h"
 #include "model/DefaultNames.h"
+#include "model/NodeDeviceOperations.h"
 #include "model/NodeKeyEdits.h"
 #include "model/Reporter.h"
 
@@ -124,6 +125,44 @@ void BindableNode::ApplyReport(const BindableReport& report) {
     for (BindTarget* target : wanted) {
         if (target) BindToEnclosure(*target);
     }
+}
+
+// --- Device operations ---------------------------------------------------------
+
+bool BindableNode::ConfigureName(ExceptionAccumulator& errors, QvProgress& progress) {
+    return GetNodeDeviceOperations().ConfigureName(*this, errors, progress);
+}
+
+bool BindableNode::ConfigureBindings(ExceptionAccumulator& errors, QvProgress& progress) {
+    return GetNodeDeviceOperations().ConfigureBindings(*this, errors, progress);
+}
+
+bool BindableNode::ConfigureMonitorDestination(ExceptionAccumulator& errors,
+                                               QvProgress& progress, std::int32_t vm,
+                                               std::int32_t output, std::int32_t bindingIndex) {
+    return GetNodeDeviceOperations().ConfigureMonitorDestination(
+        *this, errors, progress, MonitorDestination{vm, output, bindingIndex});
+}
+
+bool BindableNode::ConfigureVMBinding(ExceptionAccumulator& errors, QvProgress& progress,
+                                      std::int32_t vm, std::int32_t bindingIndex) {
+    return GetNodeDeviceOperations().ConfigureVMBinding(*this, errors, progress,
+                                                        VMBinding{vm, bindingIndex});
+}
+
+bool BindableNode::DiscoverMonitorDestination(ExceptionAccumulator& errors,
+                                              QvProgress& progress, MonitorDestination& read) {
+    return GetNodeDeviceOperations().DiscoverMonitorDestination(*this, errors, progress, read);
+}
+
+bool BindableNode::DiscoverVMBinding(ExceptionAccumulator& errors, QvProgress& progress,
+                                     VMBinding& read) {
+    return GetNodeDeviceOperations().DiscoverVMBinding(*this, errors, progress, read);
+}
+
+bool BindableNode::DiscoverBoundHardware(ExceptionAccumulator& errors, QvProgress& progress,
+                                         std::int32_t bindingIndex) {
+    return GetNodeDeviceOperations().DiscoverBoundHardware(*this, errors, progress, bindingIndex);
 }
 
 }  // namespace qv

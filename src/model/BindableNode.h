@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "model/ConfigNode.h"
+#include "model/DeviceBindings.h"
 #include "model/Enumerations.h"
 #include "model/RootNode.h"
 
 namespace qv {
 
 class BindTarget;
+class ExceptionAccumulator;
+class QvProgress;
 struct BindableReport;
 
 // Base of every device that binds to enclosures or virtual matrices rather
@@ -74,6 +77,34 @@ public:
     // leaves the name; an empty target list leaves the bindings, any other
     // replaces them.
     void ApplyReport(const BindableReport& report);
+
+    // --- Device operations ---------------------------------------------------
+    // Shared by the devices' own configure and discover operations; the
+    // device layer does the work. Each sends at most one request to the QvNet
+    // ID, leaves its failure in errors and answers whether it succeeded.
+    //
+    // The name; an empty name sends nothing and answers false.
+    bool ConfigureName(ExceptionAccumulator& errors, QvProgress& progress);
+    // The first bound target only, and only when the node binds to
+    // enclosures (CanBindToEnclosure); otherwise nothing is sent (true).
+    bool ConfigureBindings(ExceptionAccumulator& errors, QvProgress& progress);
+    // Output 0 or a binding index of 64 or more sends nothing (true).
+    bool ConfigureMonitorDestination(ExceptionAccumulator& errors, QvProgress& progress,
+                                     std::int32_t vm, std::int32_t output,
+                                     std::int32_t bindingIndex);
+    // A binding index of 64 or more sends nothing (true).
+    bool ConfigureVMBinding(ExceptionAccumulator& errors, QvProgress& progress, std::int32_t vm,
+                            std::int32_t bindingIndex);
+    // Read the device's entry of binding index 0; the result is set only on
+    // success.
+    bool DiscoverMonitorDestination(ExceptionAccumulator& errors, QvProgress& progress,
+                                    MonitorDestination& read);
+    bool DiscoverVMBinding(ExceptionAccumulator& errors, QvProgress& progress, VMBinding& read);
+    // Replaces the bindings with the enclosures the device names, as found
+    // among the nodes of the current discovery; a failed read keeps them. An
+    // address not found makes the answer false; the others are still bound.
+    bool DiscoverBoundHardware(ExceptionAccumulator& errors, QvProgress& progress,
+                               std::int32_t bindingIndex);
 
 protected:
     // For the constructors of the device classes: the name given, or when it

@@ -3,10 +3,13 @@
 #include <memory>
 #include <optional>
 
+#include "model/DeviceBindings.h"
+
 namespace qv {
 
 class AbstractAccessory;
 class AbstractController;
+class BindableNode;
 class EightWMB;
 class Enclosure;
 class ExceptionAccumulator;
@@ -279,6 +282,44 @@ public:
     virtual bool DiscoverStatusDisplayUnit(StatusDisplayUnit& /*sdu*/,
                                            ExceptionAccumulator& /*errors*/,
                                            QvProgress& /*progress*/) {
+        return true;
+    }
+
+    // Bindable devices: the operations every bindable device shares
+    // (BindableNode's device operations). Offline nothing is sent and nothing
+    // changes; the writes and the bound-hardware discovery answer true, the
+    // reads that hand back an entry answer false (nothing read), as a device
+    // that does not answer.
+    virtual bool ConfigureName(BindableNode& /*node*/, ExceptionAccumulator& /*errors*/,
+                               QvProgress& /*progress*/) {
+        return true;
+    }
+    virtual bool ConfigureBindings(BindableNode& /*node*/, ExceptionAccumulator& /*errors*/,
+                                   QvProgress& /*progress*/) {
+        return true;
+    }
+    virtual bool ConfigureMonitorDestination(BindableNode& /*node*/,
+                                             ExceptionAccumulator& /*errors*/,
+                                             QvProgress& /*progress*/,
+                                             const MonitorDestination& /*destination*/) {
+        return true;
+    }
+    virtual bool ConfigureVMBinding(BindableNode& /*node*/, ExceptionAccumulator& /*errors*/,
+                                    QvProgress& /*progress*/, const VMBinding& /*binding*/) {
+        return true;
+    }
+    virtual bool DiscoverMonitorDestination(BindableNode& /*node*/,
+                                            ExceptionAccumulator& /*errors*/,
+                                            QvProgress& /*progress*/,
+                                            MonitorDestination& /*read*/) {
+        return false;
+    }
+    virtual bool DiscoverVMBinding(BindableNode& /*node*/, ExceptionAccumulator& /*errors*/,
+                                   QvProgress& /*progress*/, VMBinding& /*read*/) {
+        return false;
+    }
+    virtual bool DiscoverBoundHardware(BindableNode& /*node*/, ExceptionAccumulator& /*errors*/,
+                                       QvProgress& /*progress*/, std::int32_t /*bindingIndex*/) {
         return true;
     }
 };

@@ -152,6 +152,31 @@ void QRD_Controller::Accept(Reporter& reporter) {
     reporter.ReportController(report);
 }
 
+bool QRD_Controller::Configure(ExceptionAccumulator& errors, QvProgress& progress) {
+    const bool named = ConfigureName(errors, progress);
+    const bool bound =
+        presetMode_
+            ? ConfigureVMBinding(errors, progress, vm_, monitorParameter_ & 0xFF)
+            : ConfigureMonitorDestination(errors, progress, vm_, destination_, monitorParameter_);
+    return named && bound;
+}
+
+bool QRD_Controller::Discover(ExceptionAccumulator& errors, QvProgress& progress) {
+    if (presetMode_) {
+        VMBinding read;
+        if (!DiscoverVMBinding(errors, progress, read)) return false;
+        vm_ = read.vm;
+        monitorParameter_ = read.bindingIndex;
+        return true;
+    }
+    MonitorDestination read;
+    if (!DiscoverMonitorDestination(errors, progress, read)) return false;
+    vm_ = read.vm;
+    destination_ = read.output;
+    monitorParameter_ = read.bindingIndex;
+    return true;
+}
+
 int QRD_Controller::Compare(const ConfigNode& other, ExceptionAccumulator& errors,
                             CompareFlags& flags) const {
     ControllerComparison comparison(kComparePrefix, *this, other, errors, kFile);

@@ -43,6 +43,14 @@ public:
     // controller scores 0.
     int Compare(const ConfigNode& other, ExceptionAccumulator& errors,
                 CompareFlags& flags) const override;
+    // The name, then in preset mode the VM binding (VM, monitor parameter cut
+    // to 8 bits), else the monitor destination (VM, destination, monitor
+    // parameter as binding index); both always run, true when both succeeded.
+    bool Configure(ExceptionAccumulator& errors, QvProgress& progress) override;
+    // In preset mode the VM binding, which replaces VM and monitor parameter;
+    // else the monitor destination, which replaces VM, destination and
+    // monitor parameter. A failed read changes nothing.
+    bool Discover(ExceptionAccumulator& errors, QvProgress& progress) override;
 
     // RootNode face.
     std::string GetTypeName() const override;

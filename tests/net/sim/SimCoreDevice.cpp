@@ -99,6 +99,12 @@ void AddCoreHandlers(SimNetwork& network) {
         for (std::size_t i = 0; i < count && rq.in.Left() >= 4; ++i) {
             rq.node.bindings.push_back(rq.in.U32());
         }
+        // A device keeps one list of bound nodes: the product-family read of
+        // binding index 0 (selector 1) answers what this request set.
+        Bytes record;
+        Put8(record, static_cast<std::uint32_t>(rq.node.bindings.size()));
+        for (const std::uint32_t id : rq.node.bindings) Put32(record, id);
+        rq.node.store.elementBindings[{1, 0, 0}] = record;
         return rq.Ack();
     });
     core(7, [](SimRequest& rq) {

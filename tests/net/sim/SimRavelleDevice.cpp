@@ -275,6 +275,9 @@ void AddDeviceHandlers(SimNetwork& network) {
             PutBytes(out, record->second);
         } else if (selector == 1) {
             out.push_back(0);  // no node bound
+        } else if (selector == 0 && !asked.empty()) {
+            // A monitor never set shows no VM and no channel.
+            PutBytes(out, {kind, 0xFF, 0xFF, 0xFF, 0xFF, 0});
         }
         return rq.Info(26, out);
     });
