@@ -8,6 +8,7 @@
 #include "app/CommandRegistry.h"
 #include "app/ConfigurationOpen.h"
 #include "app/ConfigureCommands.h"
+#include "app/DiscoveryCommands.h"
 #include "app/DocumentTexts.h"
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkCommands.h"
@@ -598,6 +599,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     RegisterLinkCommands(registry, *this);
     RegisterConfigureCommands(*this, registry);
     RegisterHardwareCommands(*this, registry);
+    RegisterDiscoveryCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------

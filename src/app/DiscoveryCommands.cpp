@@ -1,0 +1,141 @@
+#include "app/DiscoveryCommands.h"
+
+#include <string>
+
+#include "app/AppPorts.h"
+#include "app/CommandRegistry.h"
+#include "app/ConfigureCommands.h"
+#include "app/DiscoveryTexts.h"
+#include "app/LinkCommands.h"
+#include "app/OperationController.h"
+#include "app/OperationTexts.h"
+#include "app/Workers.h"
+#include "app/ZoApp.h"
+#include "app/ZoDocument.h"
+#include "foundation/ErrorResolution.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/InformationUI.h"
+#include "foundation/OperationCancelled.h"
+#include "foundation/QvError.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+
+namespace T = DiscoveryText;
+
+DiscoveryCommands::DiscoveryCommands(ZoDocument& document)
+    : document_(document),
+      factory_([](ZoModel& model) { return std::make_unique<ZoModelDiscovery>(model); }) {}
+
+DiscoveryCommands::~DiscoveryCommands() = default;
+
+void DiscoveryCommands::OnDiscover(bool networkOnly) {
+    document_.RunGuarded([&] {
+        document_.BeginCommand();
+        ZoApp& app = document_.App();
+        ExceptionAccumulator& errors = app.GetErrorAccumulator();
+        if (StartDiscovery(errors, networkOnly)) return;
+        if (app.GetInformationUI() == nullptr || !errors.Report()) return;
+        ErrorResolutionRegistry::Instance().GetInformationUI().PrependTitle(
+            OperationText::kDiscoveryResults);
+        document_.AnnounceErrors(true);
+    });
+}
+
+bool DiscoveryCommands::StartDiscovery(ExceptionAccumulator& errors, bool networkOnly) {
+    return StartDiscoveryInto(errors, networkOnly, document_.GetModel(), document_.GetModelLock());
+}
+
+bool DiscoveryCommands::StartDiscoveryInto(ExceptionAccumulator& errors, bool networkOnly,
+                                           ZoModel& model, CriticalSection& lock) {
+    if (document_.GetLink().GetKind() == kLinkKindNone) {
+        document_.App().Prompt().Message(T::kNoLinkChosen, PromptIcon::None);
+        return false;
+    }
+    std::string status;
+    if (!LinkStatus(errors, status)) return false;
+    if (document_.RefuseWhenBusy()) return false;
+    if (!Launch(errors, networkOnly, model, lock, WorkerMessage::DiscoverStarted, status)) {
+        return false;
+    }
+    document_.SetPathName(std::string(), false);
+    return true;
+}
+
+bool DiscoveryCommands::LaunchDiscovery(ExceptionAccumulator& errors, bool networkOnly,
+                                        ZoModel& model, CriticalSection& lock,
+                                        WorkerMessage startMessage) {
+    std::string status;
+    if (!LinkStatus(errors, status)) return false;
+    return Launch(errors, networkOnly, model, lock, startMessage, status);
+}
+
+bool DiscoveryCommands::LinkStatus(ExceptionAccumulator& errors, std::string& status) {
+    try {
+        // Opening the scope opens or checks the link.
+        const auto scope = ConfigureServices::Instance().GetDeviceProbe().OpenScope();
+        status = LinkStatusText();
+        return true;
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const QvError& e) {
+        document_.App().Prompt().Message(std::string(T::kLinkErrorPrefix) + e.GetText(),
+                                         PromptIcon::Information);
+    } catch (...) {
+        errors.Add(QvError(T::kLinkErrorAborted, ErrorClass_UnknownQvError, 0, 0, 0,
+                           ErrorRating_Error));
+    }
+    return false;
+}
+
+bool DiscoveryCommands::Launch(ExceptionAccumulator& errors, bool networkOnly, ZoModel& model,
+                               CriticalSection& lock, WorkerMessage startMessage,
+                               const std::string& status) {
+    ZoApp& app = document_.App();
+    const OperationId operation = OperationOfStart(startMessage);
+    app.Frame().SetStatusText(status);
+    if (operation != OperationId::None) {
+        app.Frame().StartTimer(static_cast<int>(operation),
+                               OperationController::kDiscoveryTimerPeriodMs);
+    }
+    ProgressDialogModel& progress = document_.GetProgress();
+    progress.SetTitle(status);
+    progress.Show(true);
+    progress.ClearProgress();
+
+    ConfigureServices& services = ConfigureServices::Instance();
+    discovery_ = factory_(model);
+    std::unique_ptr<ZoThread>& slot = document_.WorkerSlot();
+    slot = std::make_unique<WkDiscoverThread>(startMessage, *discovery_, lock, errors, networkOnly,
+                                              &services.GetProgressSink());
+    IWorkerMessageSink* sink = services.GetWorkerSink();
+    if (sink == nullptr || !slot->Start(*sink)) {
+        std::unique_ptr<ZoThread> failed = std::move(slot);
+        document_.WorkerReleased();
+        failed.reset();
+        progress.Show(false);
+        if (operation != OperationId::None) app.Frame().StopTimer(static_cast<int>(operation));
+        app.Prompt().Message(OperationText::kWorkerNotStarted, PromptIcon::Error);
+        return false;
+    }
+    progress.AttachThread(slot.get());
+    return true;
+}
+
+void DiscoveryCommands::Register(CommandRegistry& registry,
+                                 const std::shared_ptr<DiscoveryCommands>& owner) {
+    const auto rule = [this, owner] {
+        return CommandState{document_.EnableWhenModelEmpty(), false, ""};
+    };
+    registry.Register(CommandId::kDiscoverSystem, [this, owner] { OnDiscover(false); }, rule);
+    registry.Register(CommandId::kDiscoverHardwareOnly, [this, owner] { OnDiscover(true); }, rule);
+}
+
+std::shared_ptr<DiscoveryCommands> RegisterDiscoveryCommands(ZoDocument& document,
+                                                             CommandRegistry& registry) {
+    auto commands = std::make_shared<DiscoveryCommands>(document);
+    commands->Register(registry, commands);
+    return commands;
+}
+
+}  // namespace qv
