@@ -251,14 +251,7 @@ bool DesktopSession::IsGettingStartedPending() const {
     return parts_->host->IsGettingStartedPending();
 }
 
-bool DesktopSession::Invoke(std::uint32_t id) {
-    // The discovery command of the File menu, until the document has it,
-    // is the document's own discovery.
-    if (id == menu_id::kDiscoverSystem && !parts_->commands.Contains(id)) {
-        id = CommandId::kDiscoverNow;
-    }
-    return parts_->commands.Invoke(id);
-}
+bool DesktopSession::Invoke(std::uint32_t id) { return parts_->commands.Invoke(id); }
 
 void DesktopSession::OpenFiles(const std::vector<std::string>& files) {
     ZoDocument* document = parts_->document;

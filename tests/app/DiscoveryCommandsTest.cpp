@@ -13,6 +13,7 @@
 #include "app/ConfigureTestSupport.h"
 #include "app/DiscoveryCommands.h"
 #include "app/DiscoveryTexts.h"
+#include "app/LinkCommands.h"
 #include "app/OperationTexts.h"
 #include "foundation/QvError.h"
 
@@ -47,11 +48,11 @@ protected:
     // A document whose current link is UDP (the stored last link), with the
     // discovery commands registered.
     void WithLink(bool chosen) {
-        if (chosen) {
-            App().SetNumberPreference(Pref::kLastCommunicationLink, Pref::kLinkKindUDP,
-                                      Pref::kUserPreferences);
-        }
+        App().SetNumberPreference(Pref::kLastCommunicationLink, Pref::kLinkKindUDP,
+                                  Pref::kUserPreferences);
         Restart();
+        // A document whose link kind was refused has none.
+        if (!chosen) Doc().GetLink().EstablishLink(false, kLinkKindNone, CommunicationSettings{});
         registry_ = std::make_unique<CommandRegistry>();
         commands_ = RegisterDiscoveryCommands(Doc(), *registry_);
         commands_->SetDiscoveryFactory([this](ZoModel&) {
@@ -99,7 +100,7 @@ TEST_F(DiscoveryCommandsTest, AStartRunsTheWorkerWithTimer101AndForgetsTheFileNa
 TEST_F(DiscoveryCommandsTest, WithoutALinkNothingStartsAndNothingIsListed) {
     WithLink(false);
     EXPECT_TRUE(registry_->Invoke(CommandId::kDiscoverSystem));
-    EXPECT_EQ(Messages(), std::vector<std::string>{DiscoveryText::kNoLinkChosen});
+    ASSERT_EQ(Messages(), std::vector<std::string>{DiscoveryText::kNoLinkChosen});
     EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::None);
     EXPECT_EQ(Errors().Count(), 0);
     EXPECT_TRUE(ports_.frame.calls.empty());
@@ -112,7 +113,7 @@ TEST_F(DiscoveryCommandsTest, LinkFailuresRefuseTheStart) {
     WithLink(true);
     probe_->linkError = "no adapter";
     EXPECT_TRUE(registry_->Invoke(CommandId::kDiscoverSystem));
-    EXPECT_EQ(Messages(),
+    ASSERT_EQ(Messages(),
               std::vector<std::string>{"Error in establishing network communication:  error: no adapter"});
     EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::Information);
     EXPECT_EQ(Errors().Count(), 0);
