@@ -147,19 +147,7 @@ bool ConfigureCommands::LaunchWorker(std::unique_ptr<IModelConfigurator> configu
         std::move(configurator), node, document_.GetModelLock(), kind, errors,
         DeviceRebootWanted(), &services.GetProgressSink(),
         FragmentationOptions::FromPreferences(app_));
-    std::unique_ptr<ZoThread>& slot = document_.WorkerSlot();
-    slot = std::move(worker);
-    IWorkerMessageSink* sink = services.GetWorkerSink();
-    if (sink == nullptr || !slot->Start(*sink)) {
-        std::unique_ptr<ZoThread> failed = std::move(slot);
-        document_.WorkerReleased();
-        failed.reset();
-        document_.GetProgress().Show(false);
-        app_.Prompt().Message(OperationText::kWorkerNotStarted, PromptIcon::Error);
-        return false;
-    }
-    document_.GetProgress().AttachThread(slot.get());
-    return true;
+    return StartDocumentWorker(document_, std::move(worker));
 }
 
 // --- Validation ------------------------------------------------------------------------------
@@ -234,18 +222,7 @@ bool ConfigureCommands::ConfirmNamespaceWarning() {
 
 bool ConfigureCommands::StartConfigure(ExceptionAccumulator& errors, ConfigureKind kind) {
     if (AsksNamespaceWarning(kind) && !ConfirmNamespaceWarning()) return false;
-    try {
-        const auto scope = ConfigureServices::Instance().GetDeviceProbe().OpenScope();
-    } catch (const OperationCancelled&) {
-        throw;
-    } catch (const QvError& e) {
-        app_.Prompt().Message(std::string(T::kLinkErrorPrefix) + e.GetText(),
-                              PromptIcon::Information);
-        return false;
-    } catch (...) {
-        AddError(errors, T::kLinkErrorAborted);
-        return false;
-    }
+    if (!RunInLinkScope(document_, errors, T::kLinkErrorAborted)) return false;
     if (MayClearVMTables(kind) && !ConfirmVMTableClearing(nullptr)) return false;
     errors.Clear();
     if (!ValidateForConfigure(document_.GetModel(), errors, kind)) {
@@ -589,6 +566,40 @@ void ConfigureCommands::Register(CommandRegistry& registry, std::shared_ptr<cons
     registry.Register(kTestConfiguration, [this, owner] { OnTestConfiguration(); }, rule(notEmpty));
     registry.Register(kCustomizeDDConfigString, [this, owner] { OnCustomizeDDConfigString(); },
                       rule([=] { return notEmpty() && hasVMKind(); }));
+}
+
+bool RunInLinkScope(ZoDocument& document, ExceptionAccumulator& errors, const char* abortedText,
+                    const std::function<void()>& body) {
+    try {
+        // Opening the scope opens or checks the link.
+        const auto scope = ConfigureServices::Instance().GetDeviceProbe().OpenScope();
+        if (body) body();
+        return true;
+    } catch (const OperationCancelled&) {
+        throw;
+    } catch (const QvError& e) {
+        document.App().Prompt().Message(std::string(T::kLinkErrorPrefix) + e.GetText(),
+                                        PromptIcon::Information);
+    } catch (...) {
+        AddError(errors, abortedText);
+    }
+    return false;
+}
+
+bool StartDocumentWorker(ZoDocument& document, std::unique_ptr<ZoThread> worker) {
+    std::unique_ptr<ZoThread>& slot = document.WorkerSlot();
+    slot = std::move(worker);
+    IWorkerMessageSink* sink = ConfigureServices::Instance().GetWorkerSink();
+    if (sink == nullptr || !slot->Start(*sink)) {
+        std::unique_ptr<ZoThread> failed = std::move(slot);
+        document.WorkerReleased();
+        failed.reset();
+        document.GetProgress().Show(false);
+        document.App().Prompt().Message(OperationText::kWorkerNotStarted, PromptIcon::Error);
+        return false;
+    }
+    document.GetProgress().AttachThread(slot.get());
+    return true;
 }
 
 void RegisterConfigureCommands(ZoDocument& document, CommandRegistry& registry) {

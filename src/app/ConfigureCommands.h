@@ -38,6 +38,7 @@ class IModelConfigurator;
 class IWorkerMessageSink;
 class ZoApp;
 class ZoDocument;
+class ZoThread;
 class ZoModel;
 
 // Makes the configuration decorator of one run over the document's model
@@ -78,6 +79,19 @@ private:
     QvNetDeviceProbe queryProbe_;
     std::chrono::milliseconds pingTimeout_ = kDevicePingTimeout;
 };
+
+// Runs the body inside a link scope of the device probe. A QvError of the
+// link is shown as "Error in establishing network communication:  " and its
+// text; anything else adds the aborted text as an error (class 9, rating 2).
+// False when the link failed.
+bool RunInLinkScope(ZoDocument& document, ExceptionAccumulator& errors, const char* abortedText,
+                    const std::function<void()>& body = {});
+
+// Puts the worker into the document's slot and starts it with the message
+// sink of the configure services, then attaches it to the progress display.
+// A worker that cannot start leaves the slot empty, hides the progress and
+// says so; false.
+bool StartDocumentWorker(ZoDocument& document, std::unique_ptr<ZoThread> worker);
 
 // The configure and validation commands of one document. Everything runs on
 // the UI thread; a configuration runs on the document's one worker (or, for

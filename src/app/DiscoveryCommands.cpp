@@ -13,10 +13,7 @@
 #include "app/ZoApp.h"
 #include "app/ZoDocument.h"
 #include "foundation/ErrorResolution.h"
-#include "foundation/ExceptionAccumulator.h"
 #include "foundation/InformationUI.h"
-#include "foundation/OperationCancelled.h"
-#include "foundation/QvError.h"
 #include "modelaccess/ZoModel.h"
 
 namespace qv {
@@ -71,21 +68,8 @@ bool DiscoveryCommands::LaunchDiscovery(ExceptionAccumulator& errors, bool netwo
 }
 
 bool DiscoveryCommands::LinkStatus(ExceptionAccumulator& errors, std::string& status) {
-    try {
-        // Opening the scope opens or checks the link.
-        const auto scope = ConfigureServices::Instance().GetDeviceProbe().OpenScope();
-        status = LinkStatusText();
-        return true;
-    } catch (const OperationCancelled&) {
-        throw;
-    } catch (const QvError& e) {
-        document_.App().Prompt().Message(std::string(T::kLinkErrorPrefix) + e.GetText(),
-                                         PromptIcon::Information);
-    } catch (...) {
-        errors.Add(QvError(T::kLinkErrorAborted, ErrorClass_UnknownQvError, 0, 0, 0,
-                           ErrorRating_Error));
-    }
-    return false;
+    return RunInLinkScope(document_, errors, T::kLinkErrorAborted,
+                          [&] { status = LinkStatusText(); });
 }
 
 bool DiscoveryCommands::Launch(ExceptionAccumulator& errors, bool networkOnly, ZoModel& model,
@@ -103,22 +87,14 @@ bool DiscoveryCommands::Launch(ExceptionAccumulator& errors, bool networkOnly, Z
     progress.Show(true);
     progress.ClearProgress();
 
-    ConfigureServices& services = ConfigureServices::Instance();
     discovery_ = factory_(model);
-    std::unique_ptr<ZoThread>& slot = document_.WorkerSlot();
-    slot = std::make_unique<WkDiscoverThread>(startMessage, *discovery_, lock, errors, networkOnly,
-                                              &services.GetProgressSink());
-    IWorkerMessageSink* sink = services.GetWorkerSink();
-    if (sink == nullptr || !slot->Start(*sink)) {
-        std::unique_ptr<ZoThread> failed = std::move(slot);
-        document_.WorkerReleased();
-        failed.reset();
-        progress.Show(false);
+    auto worker = std::make_unique<WkDiscoverThread>(
+        startMessage, *discovery_, lock, errors, networkOnly,
+        &ConfigureServices::Instance().GetProgressSink());
+    if (!StartDocumentWorker(document_, std::move(worker))) {
         if (operation != OperationId::None) app.Frame().StopTimer(static_cast<int>(operation));
-        app.Prompt().Message(OperationText::kWorkerNotStarted, PromptIcon::Error);
         return false;
     }
-    progress.AttachThread(slot.get());
     return true;
 }
 

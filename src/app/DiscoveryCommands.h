@@ -54,7 +54,7 @@ public:
 
 private:
     // "Current Communication Settings - " and the link, read inside a link
-    // scope; a failure is shown (or added) and answers false.
+    // scope (RunInLinkScope); a failure answers false.
     bool LinkStatus(ExceptionAccumulator& errors, std::string& status);
     bool Launch(ExceptionAccumulator& errors, bool networkOnly, ZoModel& model,
                 CriticalSection& lock, WorkerMessage startMessage, const std::string& status);

@@ -5,7 +5,6 @@ namespace qv::DiscoveryText {
 
 inline constexpr const char* kNoLinkChosen =
     "Please setup a link layer via the 'Communication' menu first.";
-inline constexpr const char* kLinkErrorPrefix = "Error in establishing network communication:  ";
 inline constexpr const char* kLinkErrorAborted =
     "Error in establishing network communication.  Discovery aborted.";
 

@@ -135,6 +135,19 @@ bool DocumentLink::EstablishLink(bool interactive, LinkKind kind,
         kind_ = old;
         return false;
     };
+    // The UDP and TCP/IP dialogs: the address and port edited, then stored.
+    const auto editAddress = [&](auto& fields, const auto& edit) {
+        fields.address = record.GetIPAddress();
+        fields.port = record.GetPort();
+        if (document_.DoModalGuarded([&] { return ended(edit()); }) != ZoDocument::kModalOk) {
+            return false;
+        }
+        record.SetPort(fields.port);
+        record.SetIPAddress(CutToSettingsText(fields.address));
+        app.SaveCommunicationSettings(record, fields.useAtNextStartup);
+        settings_ = record;
+        return true;
+    };
     switch (kind) {
         case Pref::kLinkKindSerial: {
             SerialLinkFields fields;
@@ -173,30 +186,16 @@ bool DocumentLink::EstablishLink(bool interactive, LinkKind kind,
         }
         case Pref::kLinkKindUDP: {
             UDPLinkFields fields;
-            fields.address = record.GetIPAddress();
-            fields.port = record.GetPort();
-            if (document_.DoModalGuarded([&] { return ended(app.Dialogs().EditUDPLink(fields)); }) !=
-                ZoDocument::kModalOk) {
+            if (!editAddress(fields, [&] { return app.Dialogs().EditUDPLink(fields); })) {
                 return cancelled();
             }
-            record.SetPort(fields.port);
-            record.SetIPAddress(CutToSettingsText(fields.address));
-            app.SaveCommunicationSettings(record, fields.useAtNextStartup);
-            settings_ = record;
             break;
         }
         case Pref::kLinkKindTCP: {
             TCPLinkFields fields;
-            fields.address = record.GetIPAddress();
-            fields.port = record.GetPort();
-            if (document_.DoModalGuarded([&] { return ended(app.Dialogs().EditTCPLink(fields)); }) !=
-                ZoDocument::kModalOk) {
+            if (!editAddress(fields, [&] { return app.Dialogs().EditTCPLink(fields); })) {
                 return cancelled();
             }
-            record.SetPort(fields.port);
-            record.SetIPAddress(CutToSettingsText(fields.address));
-            app.SaveCommunicationSettings(record, fields.useAtNextStartup);
-            settings_ = record;
             WarnTcpLoginOnce();
             HandOverCredentials(errors, fields.credentials);
             break;

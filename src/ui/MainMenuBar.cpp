@@ -158,19 +158,12 @@ bool MainMenuBar::RemoveCommand(QMenuBar& bar, const QString& topLevelWord, std:
         if (!WithoutMnemonics(top->text()).contains(topLevelWord)) continue;
         QAction* action = FindIn(top->menu()->actions(), id);
         if (action == nullptr) continue;
-        // The action sits in exactly one popup: the one whose list has it.
-        std::function<bool(QMenu&)> removeFrom = [&](QMenu& menu) {
-            for (QAction* entry : menu.actions()) {
-                if (entry == action) {
-                    menu.removeAction(action);
-                    action->deleteLater();
-                    return true;
-                }
-                if (entry->menu() != nullptr && removeFrom(*entry->menu())) return true;
-            }
-            return false;
-        };
-        if (removeFrom(*top->menu())) return true;
+        // Out of the popup that holds it.
+        for (QObject* holder : action->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(holder)) menu->removeAction(action);
+        }
+        action->deleteLater();
+        return true;
     }
     return false;
 }
