@@ -1,0 +1,24 @@
+#pragma once
+// The device layer's side of a whole model (discovery walk, reboot), which
+// start-up installs as the model's device operations.
+
+#include <memory>
+
+#include "modelaccess/ModelDeviceOperations.h"
+
+namespace qv {
+
+class DeviceModelOperations : public ModelDeviceOperations {
+public:
+    bool Discover(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors) override;
+    bool DiscoverNetwork(ZoModel& model, QvProgress& progress,
+                         ExceptionAccumulator& errors) override;
+    void BindDiscoveredDevices(ZoModel& model, const NodeList& nodes) override;
+    bool Reboot(ZoModel& model, ExceptionAccumulator& errors, QvProgress& progress,
+                const NodeList* nodes) override;
+};
+
+// Installs DeviceModelOperations; hands back the previous operations.
+std::unique_ptr<ModelDeviceOperations> InstallDeviceModelOperations();
+
+}  // namespace qv
