@@ -71,15 +71,7 @@ protected:
         // the scripted ones.
         AppPorts ports = ports_.Ports();
         ports.dialogs = &dialogs_;
-        app_ = std::make_unique<test_support::RowListApp>(ports, PreferencePath());
-        std::vector<const char*> args{"-ini", test_support::kShippedDatabase.c_str()};
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(args.size()), args.data());
-        IStartupHost nothing;
-        std::ostringstream out;
-        ASSERT_EQ(RunStartup(App(), commandLine, nothing, out).outcome,
-                  StartupResult::Outcome::Running);
-        MakeDocument();
+        StartApp(ports);
     }
     static void Click(QWidget& dialog, int id) {
         auto* button = qobject_cast<QAbstractButton*>(findCtl(dialog, id));

@@ -258,6 +258,20 @@ namespace {
 
 constexpr std::int64_t kMaxPort = 65535;
 
+// The port and the address of an OK into the fields, or the refusal (and
+// the fields unchanged).
+template <class Fields>
+std::string ReadAddressAndPort(const std::string& portText, const IPv4Fields& address,
+                               Fields& fields) {
+    const auto port = ReadInteger(portText, 0, kMaxPort);
+    if (!port) return port.refusal;
+    const auto parts = PartsOf(address);
+    if (!parts) return T::kIncompleteAddress;
+    fields.port = static_cast<std::uint32_t>(*port.value);
+    fields.address = FormatIPv4(*parts);
+    return {};
+}
+
 }  // namespace
 
 UdpSettingsLogic::UdpSettingsLogic(UDPLinkFields& fields)
@@ -268,12 +282,9 @@ UdpSettingsLogic::UdpSettingsLogic(UDPLinkFields& fields)
 
 std::string UdpSettingsLogic::OnOk(const std::string& portText, const IPv4Fields& address,
                                    bool useAtStartup) {
-    const auto port = ReadInteger(portText, 0, kMaxPort);
-    if (!port) return port.refusal;
-    const auto parts = PartsOf(address);
-    if (!parts) return T::kIncompleteAddress;
-    fields_.port = static_cast<std::uint32_t>(*port.value);
-    fields_.address = FormatIPv4(*parts);
+    if (std::string refusal = ReadAddressAndPort(portText, address, fields_); !refusal.empty()) {
+        return refusal;
+    }
     fields_.useAtNextStartup = useAtStartup;
     return {};
 }
@@ -310,12 +321,9 @@ void TcpSettingsLogic::OnShowPassword(bool shown) {
 std::string TcpSettingsLogic::OnOk(const std::string& portText, const IPv4Fields& address,
                                    bool useAtStartup, const std::string& userName,
                                    const std::string& password) {
-    const auto port = ReadInteger(portText, 0, kMaxPort);
-    if (!port) return port.refusal;
-    const auto parts = PartsOf(address);
-    if (!parts) return T::kIncompleteAddress;
-    fields_.port = static_cast<std::uint32_t>(*port.value);
-    fields_.address = FormatIPv4(*parts);
+    if (std::string refusal = ReadAddressAndPort(portText, address, fields_); !refusal.empty()) {
+        return refusal;
+    }
     fields_.useAtNextStartup = useAtStartup;
     // Held to the 24 characters of a credential field; empty texts still go
     // to the link as plain-text authentication.
