@@ -10,6 +10,7 @@
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkDialogs.h"
 #include "app/LinkTexts.h"
+#include "app/ValidLinkKind.h"
 #include "app/WaitCursor.h"
 #include "app/ZoApp.h"
 #include "app/ZoDocument.h"
@@ -128,7 +129,7 @@ bool DocumentLink::EstablishLink(bool interactive, LinkKind kind,
     (void)interactive;
     const LinkKind old = kind_;
     kind_ = kind;
-    CommunicationSettings record;
+    CommunicationSettings record(static_cast<CommLinkType>(ValidLinkKind(kind)), 1);
     app.LoadCommunicationSettings(record, kind);
     const auto ended = [&](bool ok) { return ok ? ZoDocument::kModalOk : ZoDocument::kModalCancel; };
     const auto cancelled = [&] {

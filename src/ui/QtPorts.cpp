@@ -6,7 +6,11 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "app/LinkDialogs.h"
 #include "app/ZoApp.h"
+#include "devices/requests/QvNetQuery.h"
+#include "ui/dialogs/LinkDialogs.h"
+#include "ui/dialogs/logic/DialogTexts.h"
 
 namespace qv::ui {
 
@@ -104,6 +108,50 @@ bool QtDialogs::EditDDConfigString(std::string& text) {
     if (!ok) return false;
     text = edited.toStdString();
     return true;
+}
+
+bool QtDialogs::EditSerialLink(SerialLinkFields& fields) {
+    QueryLinkTrial queryTrial;
+    ISerialLinkTrial& trial = linkServices_.trial ? *linkServices_.trial : queryTrial;
+    QtPrompt prompt(parent_);
+    PCComPortDialog dialog(fields, true, trial, prompt, parent_);
+    if (linkServices_.runner) dialog.SetRunner(*linkServices_.runner);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (dialog.Failure()) std::rethrow_exception(dialog.Failure());
+    return ok;
+}
+
+bool QtDialogs::EditEthernetLink(EthernetLinkFields& fields) {
+    std::map<int, std::string> adapters;
+    if (linkServices_.listAdapters) {
+        adapters = linkServices_.listAdapters();
+    } else {
+        QvNetQuery::GetNICNames(adapters);
+    }
+    EthernetSettingsDialog dialog(fields, true, std::move(adapters), parent_);
+    if (dialog.Logic().NoAdapters()) {
+        // The message, then the dialog ends with OK at once: no adapter is
+        // chosen, and the command keeps the stored settings.
+        QtPrompt(parent_).Message(ui_text::kNoNicCards, PromptIcon::None, {});
+        dialog.Logic().OnOk();
+        return true;
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::EditUDPLink(UDPLinkFields& fields) {
+    UDPSettingsDialog dialog(fields, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtDialogs::EditTCPLink(TCPLinkFields& fields) {
+    // The dialog starts on its own defaults; the stored address and port
+    // come in through SetAddress.
+    const std::string address = fields.address;
+    const std::uint32_t port = fields.port;
+    TCPSettingsDlg dialog(fields, parent_);
+    dialog.SetAddress(address, port);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtUpdaterOpener::IsOpenable(const std::string& address) {

@@ -1,10 +1,13 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/AppPorts.h"
+#include "ui/dialogs/logic/LinkDialogLogic.h"
 
 class QMessageBox;
 
@@ -41,8 +44,26 @@ public:
     std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;
     bool EditDDConfigString(std::string& text) override;
 
+    // The link dialogs.
+    bool EditSerialLink(SerialLinkFields& fields) override;
+    bool EditEthernetLink(EthernetLinkFields& fields) override;
+    bool EditUDPLink(UDPLinkFields& fields) override;
+    bool EditTCPLink(TCPLinkFields& fields) override;
+
+    // What the link dialogs reach beyond themselves; tests put fakes here.
+    struct LinkServices {
+        // The network adapters (index -> name); the query layer's by default.
+        std::function<std::map<int, std::string>()> listAdapters;
+        // The serial dialog's trials; the query layer's by default.
+        ISerialLinkTrial* trial = nullptr;
+        // Runs the serial dialog's device calls; a worker by default.
+        IDeviceCallRunner* runner = nullptr;
+    };
+    void SetLinkServices(LinkServices services) { linkServices_ = std::move(services); }
+
 private:
     QPointer<QWidget> parent_;
+    LinkServices linkServices_;
 };
 
 // Opens the updater's page in the desktop's browser; only https addresses.

@@ -76,8 +76,11 @@ public:
 
 class LinkDocumentTest : public AppTest {
 protected:
-    void SetUp() override {
-        app_ = std::make_unique<RowListApp>(ports_.Ports(), PreferencePath());
+    void SetUp() override { StartApp(ports_.Ports()); }
+    // The application over these ports, started with the shipped database,
+    // and a document with its commands.
+    void StartApp(const AppPorts& ports) {
+        app_ = std::make_unique<RowListApp>(ports, PreferencePath());
         std::vector<const char*> args{"-ini", kShippedDatabase.c_str()};
         ZoCmdLineInfo commandLine;
         commandLine.Parse(static_cast<int>(args.size()), args.data());

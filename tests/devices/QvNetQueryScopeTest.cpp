@@ -268,6 +268,28 @@ TEST_F(LinkScopeTest, CloseLinkClosesNow) {
     EXPECT_FALSE(link.up);
 }
 
+TEST_F(LinkScopeTest, ReinstatingPutsBackEarlierSettingsIncludingNoLink) {
+    const CommunicationSettings none = QvNetQuery::GetCommunicationSettings();
+    UseSettings(test::UdpTo("10.0.0.2", 5000));
+    const CommunicationSettings udp = QvNetQuery::GetCommunicationSettings();
+    UseSettings(test::UdpTo("10.0.0.3", 5001));
+    ExceptionAccumulator errors;
+    EXPECT_TRUE(QvNetQuery::ReinstateCommunicationSettings(errors, udp));
+    EXPECT_EQ(QvNetQuery::GetCommunicationSettings(), udp);
+    EXPECT_TRUE(QvNetQuery::ReinstateCommunicationSettings(errors, none));
+    EXPECT_EQ(QvNetQuery::GetCommunicationSettings().GetType(), CommLinkType_LoopBack);
+    EXPECT_FALSE(link.up);
+    EXPECT_EQ(ScopeRefusal(), "Please configure a valid link layer.");
+    EXPECT_EQ(errors.Count(), 0);
+    // Not while a scope lives.
+    UseSettings(test::UdpTo("10.0.0.2", 5000));
+    {
+        QvNetQuery scope;
+        EXPECT_FALSE(QvNetQuery::ReinstateCommunicationSettings(errors, none));
+    }
+    EXPECT_EQ(QvNetQuery::GetCommunicationSettings().GetType(), CommLinkType_UDP);
+}
+
 class DiscoveredNodesTest : public LinkScopeTest {};
 
 TEST_F(DiscoveredNodesTest, FindAnswersTheFirstBindTargetOfTheID) {

@@ -130,6 +130,23 @@ TEST(QueryDispatch, ErrorsCarryTheirCodes) {
     EXPECT_EQ(handler.errors[2].code, QueryError_ShortRecord);
 }
 
+TEST(QueryDispatch, KeyedPanelsByProductTypeAndUnknownPanelLetters) {
+    RecordingQueryHandler handler;
+    handler.Dispatch(1, Record(2, 1, 'H', 14));
+    handler.Dispatch(1, Record(3, 1, 'D'));
+    ASSERT_EQ(handler.calls.size(), 1u);
+    EXPECT_EQ(handler.calls[0], "HandleKeyedFrontPanel");
+}
+
+TEST(QueryDispatch, AHandlerOverridingNothingTakesEveryAnswerSilently) {
+    QvNetQueryHandler silent;
+    for (const Bytes& record : {Record(1, 1, 64), Record(2, 1, 72, 13), Record(3, 1, 74),
+                                Record(4, 0, 99), Record(5, 1, 64), Record(1, 2, 64)}) {
+        silent.Dispatch(1, record);
+    }
+    SUCCEED();
+}
+
 TEST(QueryDispatch, TheRecordIsDecodedInHostOrder) {
     RecordingQueryHandler handler;
     handler.Dispatch(0x00ABCDEF,
@@ -244,3 +261,4 @@ TEST(CoreEvents, CountedListsNeverReachBeyondThePayload) {
 
 }  // namespace
 }  // namespace qv
+

@@ -243,6 +243,24 @@ AuthenticationSettings QvNetQuery::GetAuthenticationSettings() {
 
 CommunicationSettings QvNetQuery::GetCommunicationSettings() { return CurrentSettings(); }
 
+bool QvNetQuery::ReinstateCommunicationSettings(ExceptionAccumulator& errors,
+                                                const CommunicationSettings& settings) {
+    if (settings.GetType() != CommLinkType_LoopBack) {
+        return SetCommunicationSettings(errors, settings);
+    }
+    auto& s = State();
+    if (s.users.load() >= 1) {
+        AddClass9(errors, T::kSettingsBusy);
+        return false;
+    }
+    std::lock_guard lock(s.settingsMutex);
+    IDeviceLink& link = Link();
+    link.CloseLink();
+    link.SetCommunicationSettings(settings);
+    s.current = settings;
+    return true;
+}
+
 void QvNetQuery::GetNICNames(std::map<int, std::string>& names) {
     std::array<std::string, kNICNameCount> found;
     Link().GetPortNames(CommLinkType_Ethernet, found);

@@ -125,6 +125,11 @@ public:
     // Adapter index → name, for every adapter that has one.
     static void GetNICNames(std::map<int, std::string>& names);
     static bool CloseLink();
+    // Puts back settings read earlier with GetCommunicationSettings, after a
+    // trial: the no-link settings close the link and leave none in force;
+    // other settings are installed as by SetCommunicationSettings.
+    static bool ReinstateCommunicationSettings(ExceptionAccumulator& errors,
+                                               const CommunicationSettings& settings);
 
     // --- Discovered nodes ---------------------------------------------------
     // The list holds references to model nodes, not owned: keep it filled only

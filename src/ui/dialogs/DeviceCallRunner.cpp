@@ -1,0 +1,33 @@
+#include "ui/dialogs/DeviceCallRunner.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <exception>
+#include <thread>
+
+namespace qv::ui {
+
+void QtDeviceCallRunner::Run(const std::function<void()>& call) {
+    busy_ = true;
+    if (dialog_) dialog_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QEventLoop loop;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            call();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    QApplication::restoreOverrideCursor();
+    if (dialog_) dialog_->setEnabled(true);
+    busy_ = false;
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace qv::ui

@@ -1,0 +1,25 @@
+#pragma once
+// Device calls from a dialog: each runs on a worker thread while the dialog
+// waits, disabled and showing the wait cursor, in a local event loop; the
+// dialog cannot end in the middle (it asks Busy()). Whatever the call throws
+// is thrown again on the UI thread.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/dialogs/logic/LinkDialogLogic.h"
+
+namespace qv::ui {
+
+class QtDeviceCallRunner : public IDeviceCallRunner {
+public:
+    explicit QtDeviceCallRunner(QWidget* dialog) : dialog_(dialog) {}
+    void Run(const std::function<void()>& call) override;
+    bool Busy() const { return busy_; }
+
+private:
+    QPointer<QWidget> dialog_;
+    bool busy_ = false;
+};
+
+}  // namespace qv::ui

@@ -1,0 +1,56 @@
+#include "ui/dialogs/DialogBinder.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+namespace qv::ui {
+
+namespace {
+
+void RenderRows(QComboBox& combo, const ControlState& state) {
+    if (combo.count() != static_cast<int>(state.rows.size())) {
+        combo.clear();
+        for (const std::string& row : state.rows) combo.addItem(QString::fromStdString(row));
+    }
+    combo.setCurrentIndex(state.selection);
+}
+
+void RenderRows(QListWidget& list, const ControlState& state) {
+    if (list.count() != static_cast<int>(state.rows.size())) {
+        list.clear();
+        for (const std::string& row : state.rows) list.addItem(QString::fromStdString(row));
+    }
+    list.setCurrentRow(state.selection);
+}
+
+}  // namespace
+
+void DialogBinder::Render(const DialogState& state) const {
+    for (const auto& [id, widget] : widgets_) {
+        const ControlState* control = state.Find(id);
+        if (!control) continue;
+        const QSignalBlocker block(widget);
+        widget->setEnabled(control->enabled);
+        widget->setVisible(control->visible);
+        const QString text = QString::fromStdString(control->text);
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            RenderRows(*combo, *control);
+        } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+            RenderRows(*list, *control);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            if (control->maxLength > 0) edit->setMaxLength(static_cast<int>(control->maxLength));
+            edit->setEchoMode(control->masked ? QLineEdit::Password : QLineEdit::Normal);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (!text.isEmpty()) button->setText(text);
+            if (button->isCheckable()) button->setChecked(control->checked);
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            label->setText(text);
+        }
+    }
+}
+
+}  // namespace qv::ui

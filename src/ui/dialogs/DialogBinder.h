@@ -1,0 +1,34 @@
+#pragma once
+// Renders a logic class's DialogState onto the dialog's widgets: every
+// control id names one widget (object name "c<id>"), and after each event
+// the form calls Render so the widgets show the state again. Signals of the
+// widgets are blocked while they are rendered, so rendering never feeds back
+// into the logic.
+
+#include <QString>
+#include <QWidget>
+#include <map>
+
+#include "ui/dialogs/logic/DialogState.h"
+#include "ui/framework/ControlIds.h"
+
+namespace qv::ui {
+
+class DialogBinder {
+public:
+    // Names the widget after its id and renders it from then on.
+    template <class W>
+    W* Bind(int id, W* widget) {
+        widgets_[id] = Named(widget, id);
+        return widget;
+    }
+    void Render(const DialogState& state) const;
+
+private:
+    std::map<int, QWidget*> widgets_;
+};
+
+// The control of that id in the dialog (tests find controls this way).
+inline QWidget* findCtl(const QWidget& dialog, int id) { return FindControl(dialog, id); }
+
+}  // namespace qv::ui

@@ -1,0 +1,82 @@
+#include "ui/dialogs/logic/DialogState.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "ui/dialogs/logic/DialogTexts.h"
+
+namespace qv::ui {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string Fill(std::string_view pattern, std::string_view first, std::string_view second = {}) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() &&
+            (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
+            out += pattern[i + 1] == '1' ? first : second;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const ControlState* DialogState::Find(int id) const {
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : &it->second;
+}
+
+ReadBack<std::int64_t> ReadInteger(std::string_view text, std::int64_t low, std::int64_t high) {
+    ReadBack<std::int64_t> result;
+    std::string_view digits = Trimmed(text);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
+        value >= low && value <= high) {
+        result.value = value;
+    } else {
+        result.refusal = Fill(ui_text::kEnterIntegerBetween, std::to_string(low),
+                              std::to_string(high));
+    }
+    return result;
+}
+
+ReadBack<std::string> ReadText(std::string_view text, std::size_t maxLength) {
+    ReadBack<std::string> result;
+    if (text.size() <= maxLength) {
+        result.value = std::string(text);
+    } else {
+        result.refusal = Fill(ui_text::kEnterNoMoreThan, std::to_string(maxLength));
+    }
+    return result;
+}
+
+bool LabelLess(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    const bool less = std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [&](char x, char y) { return lower(x) < lower(y); });
+    if (less) return true;
+    const bool greater = std::lexicographical_compare(
+        b.begin(), b.end(), a.begin(), a.end(),
+        [&](char x, char y) { return lower(x) < lower(y); });
+    return !greater && a < b;
+}
+
+}  // namespace qv::ui
