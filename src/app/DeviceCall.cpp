@@ -78,16 +78,18 @@ bool RunDeviceCall(ZoDocument& document, const std::function<void(QvProgress&)>&
     auto owned = std::make_unique<DeviceCallThread>(
         call, ConfigureServices::Instance().GetProgressSink());
     DeviceCallThread* thread = owned.get();
+    std::unique_ptr<ZoThread>& slot = document.WorkerSlot();
+    const bool inSlot = !slot;
+    if (inSlot) slot = std::move(owned);
     if (!thread->Start(nobody)) {
+        if (inSlot) {
+            owned.reset(static_cast<DeviceCallThread*>(slot.release()));
+            document.WorkerReleased();
+        }
         document.App().Prompt().Message(OperationText::kWorkerNotStarted, PromptIcon::Error);
         return false;
     }
-    std::unique_ptr<ZoThread>& slot = document.WorkerSlot();
-    const bool inSlot = !slot;
-    if (inSlot) {
-        slot = std::move(owned);
-        document.GetProgress().AttachThread(thread);
-    }
+    if (inSlot) document.GetProgress().AttachThread(thread);
     // Whoever takes the thread out of the slot meanwhile (a close of the
     // window cancels and releases the worker in the slot) has ended it.
     const auto released = [&] { return inSlot && slot.get() != thread; };
