@@ -75,8 +75,8 @@ void WaitModally(const std::function<bool()>& finished) {
 
 bool RunDeviceCall(ZoDocument& document, const std::function<void(QvProgress&)>& call) {
     NoMessages nobody;
-    auto owned = std::make_unique<DeviceCallThread>(
-        call, ConfigureServices::Instance().GetProgressSink());
+    auto owned =
+        std::make_unique<DeviceCallThread>(call, ConfigureServices::Instance().GetProgressSink());
     DeviceCallThread* thread = owned.get();
     std::unique_ptr<ZoThread>& slot = document.WorkerSlot();
     const bool inSlot = !slot;

@@ -264,9 +264,8 @@ void DeviceCommands::OnSelfTestSaveReload() {
                 // A read that ended early leaves no model to compare.
             }
         }
-        const bool identical =
-            readBack.Get() != nullptr &&
-            IsIdentical(readBack.Get()->Compare(document_.GetModel(), errors));
+        const bool identical = readBack.Get() != nullptr &&
+                               IsIdentical(readBack.Get()->Compare(document_.GetModel(), errors));
         readBack.Reset();
         if (document_.ReportErrors()) document_.AnnounceErrors(true);
         app.Prompt().Message(identical ? T::kPass : T::kFail, PromptIcon::None);
@@ -275,15 +274,16 @@ void DeviceCommands::OnSelfTestSaveReload() {
 
 void DeviceCommands::Register(CommandRegistry& registry, std::shared_ptr<const void> owner) {
     using namespace CommandId;
-    registry.Register(kRequestDeviceReboot, [this, owner] { OnRequestDeviceReboot(); },
-                      [this, owner] {
-                          return CommandState{!document_.IsBusy() && SelectedDevice() != nullptr,
-                                              false, ""};
-                      });
-    registry.Register(kRebootAllDevices, [this, owner] { OnRebootAllDevices(); },
-                      [this, owner] {
-                          return CommandState{document_.EnableWhenModelNotEmpty(), false, ""};
-                      });
+    registry.Register(
+        kRequestDeviceReboot, [this, owner] { OnRequestDeviceReboot(); },
+        [this, owner] {
+            return CommandState{!document_.IsBusy() && SelectedDevice() != nullptr, false, ""};
+        });
+    registry.Register(
+        kRebootAllDevices, [this, owner] { OnRebootAllDevices(); },
+        [this, owner] {
+            return CommandState{document_.EnableWhenModelNotEmpty(), false, ""};
+        });
     registry.Register(kSelfTestDiscoverCompare, [this, owner] { OnSelfTestDiscoverCompare(); });
     registry.Register(kSelfTestSaveReload, [this, owner] { OnSelfTestSaveReload(); });
 }

@@ -122,8 +122,9 @@ CommandState ToggleCommands::State(const ToggleSpec& spec) {
 void ToggleCommands::Register(CommandRegistry& registry, const std::vector<ToggleSpec>& specs,
                               std::shared_ptr<const void> owner) {
     for (const ToggleSpec& spec : specs) {
-        registry.Register(spec.id, [this, owner, spec] { OnToggle(spec); },
-                          [this, owner, spec] { return State(spec); });
+        registry.Register(
+            spec.id, [this, owner, spec] { OnToggle(spec); },
+            [this, owner, spec] { return State(spec); });
     }
 }
 

@@ -3,11 +3,13 @@
 // display as the desktop's does.
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -192,15 +194,15 @@ TEST_F(DeviceCommandsTest, RebootTheSelectedItemOnlyForDevicesAndRebootAllOnlyFo
         ConfigNodeType type;
         bool enabled;
     } cases[] = {
-        {ConfigNodeType_Enclosure, true},      {ConfigNodeType_Bindable, true},
-        {ConfigNodeType_Controller, true},     {ConfigNodeType_VirtualMatrix, false},
+        {ConfigNodeType_Enclosure, true},  {ConfigNodeType_Bindable, true},
+        {ConfigNodeType_Controller, true}, {ConfigNodeType_VirtualMatrix, false},
         {ConfigNodeType_Signal, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         const ConfigNode& node = First(c.type);
         Doc().SetCurrentTab(c.type == ConfigNodeType_VirtualMatrix ? ZoDocument::kVirtualMatrixTab
-                                                                    : ZoDocument::kHardwareTab);
+                                                                   : ZoDocument::kHardwareTab);
         Select(node);
         EXPECT_EQ(Enabled(CommandId::kRequestDeviceReboot), c.enabled);
     }
@@ -257,7 +259,8 @@ TEST_F(DeviceCommandsTest, AFailedRebootShowsTheErrorsAndSaysSo) {
     ASSERT_TRUE(Invoke(CommandId::kRequestDeviceReboot));
     EXPECT_EQ(Messages(), std::vector<std::string>{T::kRebootErrors});
     EXPECT_GE(FrameCall("errors:show"), 0);
-    EXPECT_EQ(Errors().Count(ErrorRating_Error), 1) << "the accumulator was emptied before the reboot";
+    EXPECT_EQ(Errors().Count(ErrorRating_Error), 1)
+        << "the accumulator was emptied before the reboot";
 }
 
 TEST_F(DeviceCommandsTest, AStaleSelectionRunAnywayIsCaughtByTheGuard) {
@@ -301,10 +304,9 @@ TEST_F(DeviceCommandsTest, RebootAllVerifiesEveryAddressThenRebootsWithTheTitles
     ASSERT_TRUE(Invoke(CommandId::kRebootAllDevices));
     EXPECT_EQ(Logged(), std::vector<std::string>{"reboot all"});
     EXPECT_GT(Pings(), 2u);
-    EXPECT_EQ(titles_, (std::vector<std::string>{T::kVerifyingAddresses,
-                                                 "Rebooting all enclosures...",
-                                                 "Rebooting all peripherals...",
-                                                 "Reboot Complete."}));
+    EXPECT_EQ(titles_,
+              (std::vector<std::string>{T::kVerifyingAddresses, "Rebooting all enclosures...",
+                                        "Rebooting all peripherals...", "Reboot Complete."}));
     EXPECT_EQ(Messages(), std::vector<std::string>{T::kAllDevicesRebooted});
 }
 
@@ -353,8 +355,8 @@ TEST_F(DeviceCommandsTest, TheRebootsAreRefusedWhileAWorkerRuns) {
     commands.OnRebootAllDevices();
     commands.OnRequestDeviceReboot();
     Doc().WorkerSlot().reset();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{OperationText::kSystemBusy,
-                                                    OperationText::kSystemBusy}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{OperationText::kSystemBusy, OperationText::kSystemBusy}));
     EXPECT_EQ(Pings(), 0u);
     EXPECT_TRUE(Logged().empty());
 }
@@ -370,7 +372,8 @@ TEST(SelfTestComparison, PassesOnlyOnIdenticalAlone) {
     EXPECT_TRUE(DeviceCommands::IsIdentical(flags({CompareGrade_Identical})));
     EXPECT_FALSE(DeviceCommands::IsIdentical(flags({})));
     EXPECT_FALSE(DeviceCommands::IsIdentical(flags({CompareGrade_Functional})));
-    EXPECT_FALSE(DeviceCommands::IsIdentical(flags({CompareGrade_Identical, CompareGrade_Inclusion})));
+    EXPECT_FALSE(
+        DeviceCommands::IsIdentical(flags({CompareGrade_Identical, CompareGrade_Inclusion})));
     EXPECT_FALSE(DeviceCommands::IsIdentical(flags({CompareGrade_Superset})));
 }
 
@@ -385,7 +388,8 @@ protected:
     }
     std::size_t Position(const std::string& line) {
         const auto lines = Logged();
-        return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) - lines.begin());
+        return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), line) -
+                                        lines.begin());
     }
 };
 
