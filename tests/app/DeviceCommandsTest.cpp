@@ -150,7 +150,9 @@ protected:
         titles_.clear();
         Doc().GetProgress().SetChangeListener([this] {
             const std::string& title = Doc().GetProgress().Title();
-            if (titles_.empty() || titles_.back() != title) titles_.push_back(title);
+            if (!title.empty() && (titles_.empty() || titles_.back() != title)) {
+                titles_.push_back(title);
+            }
         });
     }
     bool Invoke(std::uint32_t id) { return registry_->Invoke(id); }
@@ -228,8 +230,7 @@ TEST_F(DeviceCommandsTest, TheSelectedDeviceIsPingedThenRebootedWithItsProgressT
     EXPECT_EQ(Logged(), std::vector<std::string>{"reboot " + rack.GetName()});
     EXPECT_EQ(Pings(), 1u);
     EXPECT_EQ(Messages(), std::vector<std::string>{T::kDeviceRebooted});
-    ASSERT_FALSE(titles_.empty());
-    EXPECT_EQ(titles_.front(), "Requesting " + rack.GetName() + " to reboot...");
+    EXPECT_EQ(titles_, std::vector<std::string>{"Requesting " + rack.GetName() + " to reboot..."});
     EXPECT_TRUE(waiter_.busyDuringWait) << "the call holds the worker slot while it runs";
     EXPECT_FALSE(Doc().IsBusy());
     EXPECT_FALSE(Doc().GetProgress().IsVisible());
@@ -380,11 +381,14 @@ TEST(SelfTestComparison, PassesOnlyOnIdenticalAlone) {
 class SelfTestTest : public DeviceCommandsTest {
 protected:
     // Enclosures alone, so that a discovery can build the same.
-    static void BuildRacks(ZoModel& model, std::int32_t secondSlots) {
+    static void BuildRacks(ZoModel& model, bool extraRack) {
         BuildDecorator build(model);
         build.CreateEnclosureNode({"RACK-A", "label", 16, ZoCoreRootNode_Torvane128, {}, 0x10, 0});
-        build.CreateEnclosureNode(
-            {"RACK-B", "label", secondSlots, ZoCoreRootNode_Torvane128, {}, 0x11, 0});
+        build.CreateEnclosureNode({"RACK-B", "label", 16, ZoCoreRootNode_Torvane128, {}, 0x11, 0});
+        if (extraRack) {
+            build.CreateEnclosureNode(
+                {"RACK-C", "label", 16, ZoCoreRootNode_Torvane128, {}, 0x12, 0});
+        }
     }
     std::size_t Position(const std::string& line) {
         const auto lines = Logged();
@@ -396,15 +400,15 @@ protected:
 TEST_F(SelfTestTest, ConfigureDiscoverCompareDiscoversOnlyAfterTheConfigurationEnded) {
     const struct {
         const char* name;
-        std::int32_t discoveredSlots;
+        bool extraRack;
         const char* answer;
-    } cases[] = {{"same system", 16, T::kPass}, {"a rack differs", 8, T::kFail}};
+    } cases[] = {{"same system", false, T::kPass}, {"one rack more", true, T::kFail}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
-        BuildRacks(Model(), 16);
+        BuildRacks(Model(), false);
         Renew();
-        operations_->fill = [&](ZoModel& model) { BuildRacks(model, c.discoveredSlots); };
+        operations_->fill = [&](ZoModel& model) { BuildRacks(model, c.extraRack); };
         // Both racks are used by no VM: their tables may be cleared.
         ports_.prompt.answers.push_back(PromptAnswer::Yes);
         ASSERT_TRUE(Invoke(CommandId::kSelfTestDiscoverCompare));
@@ -421,7 +425,7 @@ TEST_F(SelfTestTest, ConfigureDiscoverCompareDiscoversOnlyAfterTheConfigurationE
 }
 
 TEST_F(SelfTestTest, ConfigureDiscoverCompareStartsNothingWhileAWorkerRuns) {
-    BuildRacks(Model(), 16);
+    BuildRacks(Model(), false);
     Renew();
     Doc().WorkerSlot() = std::make_unique<test_support::IdleThread>();
     ASSERT_TRUE(Invoke(CommandId::kSelfTestDiscoverCompare));
