@@ -15,6 +15,7 @@
 #include "app/OperationTexts.h"
 #include "app/ToggleCommands.h"
 #include "devices/requests/QvNetQuery.h"
+#include "foundation/QvError.h"
 #include "model/VirtualMatrix.h"
 #include "net/QvNetSocketManager.h"
 #include "net/QvPktRouter.h"
@@ -124,11 +125,27 @@ TEST_F(ToggleCommandsTest, OldFramingReappliesTheSerialLinkOnlyWhenItIsCurrent) 
     EXPECT_EQ(LastLinkPreference(), lastLink);
     EXPECT_TRUE(Rule(CommandId::kUDP).checked);
     EXPECT_FALSE(Rule(CommandId::kSerialPort).checked);
-    CommunicationSettings stored;
-    App().LoadCommunicationSettings(stored, Pref::kLinkKindSerial);
-    EXPECT_EQ(stored.GetUseOldFraming(), was);
+    // The serial settings kept (the framing flag is stored beside them).
     EXPECT_EQ(App().GetBoolPreference(Pref::kUseOldSPFraming, Pref::kUserPreferences), was);
-    EXPECT_EQ(stored.GetPort(), 3u);
+    EXPECT_EQ(App().GetNumberPreference(Pref::kPort, Pref::kSerialPort), 3);
+    EXPECT_EQ(App().GetNumberPreference(Pref::kBaud, Pref::kSerialPort), 19200);
+}
+
+TEST_F(ToggleCommandsTest, ASerialPortThatCannotOpenLeavesItsErrorAndTheNewFraming) {
+    StoreSerial(3, 19200);
+    ASSERT_TRUE(Invoke(CommandId::kSerialPort));
+    App().GetErrorAccumulator().Add(QvError("an older error", ErrorRating_Error));
+    const bool was = App().GetBoolPreference(Pref::kUseOldSPFraming, Pref::kUserPreferences);
+    ClearRecords();
+    Device().buildFails = true;
+    ASSERT_TRUE(Invoke(CommandId::kUseOldSerialPortFraming));
+    Device().buildFails = false;
+    EXPECT_EQ(App().GetBoolPreference(Pref::kUseOldSPFraming, Pref::kUserPreferences), !was);
+    const auto& errors = App().GetErrorAccumulator().Errors();
+    ASSERT_FALSE(errors.empty());
+    for (const auto& e : errors) EXPECT_NE(e->GetText(), "an older error") << "emptied first";
+    EXPECT_FALSE(ErrorList().rows.empty()) << "the error list shows why";
+    EXPECT_TRUE(Messages().empty()) << "nothing else is said";
 }
 
 TEST_F(ToggleCommandsTest, TLXLoggingAddsAndRemovesTheLoggingInterceptor) {
