@@ -58,6 +58,7 @@ public:
             for (const ConfigNode* node : *nodes) line += " " + node->GetName();
         }
         log_->Add(line);
+        if (throwError) throw QvError("reboot refused", ErrorRating_Error);
         if (waitForCancel) {
             // Until the progress display's Cancel ends the call.
             for (;;) {
@@ -90,6 +91,7 @@ public:
     bool discoverError = false;
     bool failure = false;
     bool waitForCancel = false;
+    bool throwError = false;
 
 private:
     std::shared_ptr<test_support::ConfiguratorLog> log_;
@@ -294,6 +296,28 @@ TEST_F(DeviceCommandsTest, CancellingTheProgressDisplayEndsTheRebootWithoutClosi
     ASSERT_TRUE(Invoke(CommandId::kRequestDeviceReboot));
     EXPECT_EQ(Logged().size(), 1u);
     EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(Doc().IsBusy());
+}
+
+TEST_F(DeviceCommandsTest, AnErrorOfTheCallIsShownByTheGuardOnTheUIThread) {
+    OpenSample();
+    Renew();
+    operations_->throwError = true;
+    ASSERT_TRUE(Invoke(CommandId::kRebootAllDevices));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("reboot refused"), std::string::npos);
+    EXPECT_FALSE(Doc().IsBusy());
+    EXPECT_FALSE(Doc().GetProgress().IsVisible());
+}
+
+TEST_F(DeviceCommandsTest, WithoutAWaiterTheCommandBlocksUntilTheCallHasEnded) {
+    SetDeviceCallWaiter(nullptr);
+    OpenSample();
+    Renew();
+    Select(First(ConfigNodeType_Enclosure));
+    ASSERT_TRUE(Invoke(CommandId::kRequestDeviceReboot));
+    EXPECT_EQ(Messages(), std::vector<std::string>{T::kDeviceRebooted});
+    EXPECT_EQ(waiter_.waits, 0);
     EXPECT_FALSE(Doc().IsBusy());
 }
 
