@@ -8,6 +8,7 @@
 #include "app/CommandRegistry.h"
 #include "app/ConfigurationOpen.h"
 #include "app/ConfigureCommands.h"
+#include "app/DeviceCommands.h"
 #include "app/DiscoveryCommands.h"
 #include "app/DocumentTexts.h"
 #include "app/LastConfigurationCommands.h"
@@ -600,6 +601,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     RegisterConfigureCommands(*this, registry);
     RegisterHardwareCommands(*this, registry);
     RegisterDiscoveryCommands(*this, registry);
+    RegisterDeviceCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
