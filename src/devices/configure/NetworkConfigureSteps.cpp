@@ -3,6 +3,7 @@
 #include "devices/configure/ConfigurationStamp.h"
 #include "devices/configure/ConfigureTexts.h"
 #include "devices/enclosures/EnclosureOperations.h"
+#include "devices/reboot/ModelReboot.h"
 #include "devices/requests/QvNetConfigurator.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
@@ -84,7 +85,7 @@ public:
         controller.ConfigurePassword(errors, progress);
     }
     void RebootModel(ZoModel& model, ExceptionAccumulator& errors, QvProgress& progress) override {
-        model.Reboot(errors, progress, nullptr);
+        RebootModelDevices(model, errors, progress, nullptr);
     }
 
     void SetApplicationDetails(ExceptionAccumulator& errors, std::uint32_t address,

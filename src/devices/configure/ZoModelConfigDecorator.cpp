@@ -158,6 +158,8 @@ void ZoModelConfigDecorator::ConfigureLocalPresets(ExceptionAccumulator& errors,
 
 void ZoModelConfigDecorator::ConfigureItem(ExceptionAccumulator& errors, QvProgress& progress,
                                            ConfigNode& node, ConfigKind kind) {
+    // A kind that configures nothing leaves no stamp either.
+    if (kind > K::kReboot) return;
     ConfigureNode(errors, progress, node, kind);
     if (kind != K::kReboot) ConfigureNamespace(errors, progress, node);
 }
