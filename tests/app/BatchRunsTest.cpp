@@ -349,7 +349,6 @@ TEST_F(BatchDeviceRunsTest, EachFailingStepOfTheConfigureRunHasItsCode) {
         const char* line;
     };
     const Case cases[] = {
-        {"no link", [&] { Unlink(); return PlainStudio(); }, 1, "The device link cannot be used: "},
         {"invalid model",
          [&] {
              const fs::path file = dir_ / "inconsistent.zcf";
@@ -373,6 +372,8 @@ TEST_F(BatchDeviceRunsTest, EachFailingStepOfTheConfigureRunHasItsCode) {
              return PlainStudio();
          },
          7, "Configuring the network failed: "},
+        // Last: the link does not come back in this process.
+        {"no link", [&] { Unlink(); return PlainStudio(); }, 1, "The device link cannot be used: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,9 +389,6 @@ TEST_F(BatchDeviceRunsTest, EachFailingStepOfTheConfigureRunHasItsCode) {
         ports_.diagnostics.str("");
         stack.network.ClearFaults();
         stack.network.Edit(kPowerSupply, [](sim::SimNode& node) { node.silent = false; });
-        if (QvNetQuery::GetCommunicationSettings().GetType() != CommLinkType_UDP) {
-            ASSERT_TRUE(stack.Connect(test::Transport::Udp));
-        }
     }
 }
 
@@ -418,11 +416,12 @@ TEST_F(BatchDeviceRunsTest, AFailedDiscoverRunLeavesThePreviousFileAndCreatesNon
     using O = ScriptedDiscovery::Outcome;
     const Case cases[] = {
         {"no discovery in this build", std::nullopt, false, false, 9},
-        {"no link", O::FindsARouter, true, false, 1},
         {"the discovery fails", O::Fails, false, false, 9},
         {"the discovery raises", O::Throws, false, false, 9},
         {"nothing found", O::FindsNothing, false, false, 10},
         {"the write fails", O::FindsARouter, false, true, 5},
+        // Last: the link does not come back in this process.
+        {"no link", O::FindsARouter, true, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,9 +441,6 @@ TEST_F(BatchDeviceRunsTest, AFailedDiscoverRunLeavesThePreviousFileAndCreatesNon
         app_.reset();
         files_.failRename = false;
         InstallModelDeviceOperations(std::move(previous_));
-        if (QvNetQuery::GetCommunicationSettings().GetType() != CommLinkType_UDP) {
-            ASSERT_TRUE(stack.Connect(test::Transport::Udp));
-        }
     }
 }
 

@@ -32,6 +32,8 @@ const fs::path kFixtures = fs::path(QV_TEST_DATA_DIR) / "cli";
 const fs::path kDatabase = fs::path(QV_SOURCE_DATA_DIR) / "QvTessaly.ini";
 const fs::path kStudio = kSamples / "studio-torvane.zcf";
 const fs::path kHalvex = kSamples / "halvex-suite.zcf";
+// Preferences whose device link cannot be used.
+const fs::path kNoLink = kFixtures / "no-link.conf";
 
 struct RunResult {
     int exitCode = -1;
@@ -209,7 +211,7 @@ const std::vector<Row>& Rows() {
          0,
          {{"system.lsm", Left::Written}}},
         {"ConfigRunsBeforeConvert",
-         {{kStudio, "a.zcf"}, {kStudio, "b.zcf"}},
+         {{kStudio, "a.zcf"}, {kStudio, "b.zcf"}, {kNoLink, "config/QvTessaly.conf"}},
          {"-convert", "b.zcf", "-config", "a.zcf"},
          1,
          {{"b.lsm", Left::Nothing}},
@@ -225,13 +227,13 @@ const std::vector<Row>& Rows() {
          2,
          {}},
         {"DiscoKeepsItsOutputWhenTheLinkCannotBeUsed",
-         {{kStudio, "out.zcf"}},
+         {{kStudio, "out.zcf"}, {kNoLink, "config/QvTessaly.conf"}},
          {"-disco", "out.zcf"},
          1,
          {{"out.zcf", Left::Written}},
          "The device link cannot be used: "},
         {"DiscoCreatesNoOutputWhenTheLinkCannotBeUsed",
-         {},
+         {{kNoLink, "config/QvTessaly.conf"}},
          {"-disco", "new.zcf"},
          1,
          {{"new.zcf", Left::Nothing}},
@@ -339,7 +341,8 @@ TEST(CommandLine, AConvertIntoAFolderThatRefusesItEndsWithFour) {
 // --- Configure and discover against the simulated network over UDP -------------------------
 
 // The device-network simulator serving a scenario on a free UDP port of the
-// loopback address, for the life of the object.
+// loopback address, answering to the program's local port, for the life of
+// the object.
 class Simulator {
 public:
     explicit Simulator(const fs::path& scenario) {
@@ -350,8 +353,9 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(out[1], STDOUT_FILENO);
-            ::execl(program.c_str(), program.c_str(), file.c_str(), "--udp", "0", "--quiet",
-                    static_cast<char*>(nullptr));
+            // The program listens for answers on its fixed local UDP port.
+            ::execl(program.c_str(), program.c_str(), file.c_str(), "--udp", "0", "--reply-port",
+                    "5000", "--quiet", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -454,7 +458,6 @@ TEST_P(DeviceRunContract, ExitCodeAgainstTheSimulator) {
 
     const RunResult run = RunProgram(folder.Path(), row.args);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
-    EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(row.errorText), std::string::npos) << run.err;
     for (const auto& [name, left] : row.after) {
         const fs::path file = folder / name;

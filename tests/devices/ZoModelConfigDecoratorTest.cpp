@@ -277,12 +277,13 @@ TEST_F(ConfigDecoratorTest, TheWholeModelFullRunTakesEnclosuresThenControllersTh
     decorator->Configure(errors, progress, ConfigKinds::kName);
     EXPECT_EQ(lines, (Lines{"ConfigureDeviceName Studio", "Stamp 0x000200 site.zcf",
                             "ConfigureDeviceName Hall", "Stamp 0x000300 site.zcf",
-                            "ConfigureName LM32", "ConfigureName JW", "ConfigureName LM10",
+                            "ConfigureName LM10", "ConfigureName LM32", "ConfigureName JW",
                             "ConfigureName PSU"}));
     lines.clear();
     decorator->Configure(errors, progress, ConfigKinds::kBinding);
-    EXPECT_EQ(lines, (Lines{"ConfigureBindings LM32", "ConfigureBindings JW",
-                            "ConfigureBindings LM10", "ConfigureBindings PSU"}));
+    // In the model's order of each type.
+    EXPECT_EQ(lines, (Lines{"ConfigureBindings LM10", "ConfigureBindings LM32",
+                            "ConfigureBindings JW", "ConfigureBindings PSU"}));
     lines.clear();
     decorator->Configure(errors, progress, ConfigKinds::kCommunication);
     EXPECT_EQ(lines, (Lines{"ConfigureSerialPorts Studio", "Stamp 0x000200 site.zcf",

@@ -45,6 +45,11 @@ const std::vector<ModelRow>& Rows() {
         {"Quillet", "quillet", ZoCoreRootNode_4WR, 16, {}},
         {"HalvexSD", "halvex-sd-12x8", ZoCoreRootNode_Halvex12x8, 5, {}},
         {"Saberin", "saberin-2ru", ZoCoreRootNode_Saberin, 4, {0x0a01, 0x0a05}},
+        {"EightWMB", "eightwmb", ZoCoreRootNode_8WMBa, 16, {}},
+        {"FourWTR", "fourwtr", ZoCoreRootNode_4WTRa, 16, {}},
+        {"HalvexCPU32", "halvex-sd-8x4", ZoCoreRootNode_Halvex8x4CPU32, 5, {}},
+        {"TorvaneRTV", "torvane-rtv-16", ZoCoreRootNode_TorvaneRTV, 16, {}},
+        {"SixteenW", "sixteenw", ZoCoreRootNode_16W, 18, {}},
     };
     return rows;
 }
