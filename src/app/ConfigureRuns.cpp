@@ -37,18 +37,25 @@ private:
 
 }  // namespace
 
-void FillConfigurationStamp(ZoDocument& document, ConfigurationStamp& stamp) {
-    ZoApp& app = document.App();
+ConfigurationStamp MakeConfigurationStamp(const std::string& databaseVersion,
+                                          const std::string& pathName) {
+    ConfigurationStamp stamp;
     stamp.configuredWith = std::string(ZoApp::kAppName) + " v" +
                            std::to_string(ZoApp::kVersionMajor) + "." +
                            std::to_string(ZoApp::kVersionMinor) + "." +
                            std::to_string(ZoApp::kVersionPatch);
-    stamp.databaseVersion = app.GetHardwareDatabaseVersion();
+    stamp.databaseVersion = databaseVersion;
     stamp.configuredOn = kConfiguredOn;
-    const std::string& path = document.GetPathName();
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Only the file's own name goes into the devices, never its folders.
+    const std::size_t slash = pathName.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? pathName : pathName.substr(slash + 1);
     stamp.fileName = name.substr(0, kStampFileNameLength);
+    return stamp;
+}
+
+void FillConfigurationStamp(ZoDocument& document, ConfigurationStamp& stamp) {
+    stamp = MakeConfigurationStamp(document.App().GetHardwareDatabaseVersion(),
+                                   document.GetPathName());
 }
 
 std::unique_ptr<IModelConfigurator> MakeDecoratorConfigurator(ZoDocument& document) {

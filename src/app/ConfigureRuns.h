@@ -3,6 +3,7 @@
 // the configuration stamp every configured enclosure is given.
 
 #include <memory>
+#include <string>
 
 #include "devices/configure/ConfigurationStamp.h"
 
@@ -11,9 +12,12 @@ namespace qv {
 class IModelConfigurator;
 class ZoDocument;
 
-// The stamp of a run from the document: program name and version, the
-// hardware database's version, "Undefined", and the document's file name
-// (after its last slash or backslash; at most 63 characters).
+// The stamp of a run: program name and version, the hardware database's
+// version, "Undefined", and the file name of the path (after its last slash
+// or backslash; at most 63 characters; empty for no path).
+ConfigurationStamp MakeConfigurationStamp(const std::string& databaseVersion,
+                                          const std::string& pathName);
+// The same from the application and the document's path name.
 void FillConfigurationStamp(ZoDocument& document, ConfigurationStamp& stamp);
 
 // A configure decorator over the document's model with the document's
