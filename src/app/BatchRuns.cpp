@@ -162,7 +162,8 @@ std::optional<BatchExitCode> BatchRuns::CheckLink() {
         // used at all.
         QvNetConfigurator scope;
     } catch (const QvError& e) {
-        return Fail(BatchExitCode::LinkUnusable, AppText::kBatchLinkUnusable + std::string(e.GetText()));
+        return Fail(BatchExitCode::LinkUnusable,
+                    AppText::kBatchLinkUnusable + std::string(e.GetText()));
     }
     return std::nullopt;
 }

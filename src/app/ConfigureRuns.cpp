@@ -40,10 +40,9 @@ private:
 ConfigurationStamp MakeConfigurationStamp(const std::string& databaseVersion,
                                           const std::string& pathName) {
     ConfigurationStamp stamp;
-    stamp.configuredWith = std::string(ZoApp::kAppName) + " v" +
-                           std::to_string(ZoApp::kVersionMajor) + "." +
-                           std::to_string(ZoApp::kVersionMinor) + "." +
-                           std::to_string(ZoApp::kVersionPatch);
+    stamp.configuredWith =
+        std::string(ZoApp::kAppName) + " v" + std::to_string(ZoApp::kVersionMajor) + "." +
+        std::to_string(ZoApp::kVersionMinor) + "." + std::to_string(ZoApp::kVersionPatch);
     stamp.databaseVersion = databaseVersion;
     stamp.configuredOn = kConfiguredOn;
     // Only the file's own name goes into the devices, never its folders.
@@ -54,8 +53,8 @@ ConfigurationStamp MakeConfigurationStamp(const std::string& databaseVersion,
 }
 
 void FillConfigurationStamp(ZoDocument& document, ConfigurationStamp& stamp) {
-    stamp = MakeConfigurationStamp(document.App().GetHardwareDatabaseVersion(),
-                                   document.GetPathName());
+    stamp =
+        MakeConfigurationStamp(document.App().GetHardwareDatabaseVersion(), document.GetPathName());
 }
 
 std::unique_ptr<IModelConfigurator> MakeDecoratorConfigurator(ZoDocument& document) {

@@ -1,7 +1,7 @@
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,19 +12,19 @@
 #include "app/AppPreferences.h"
 #include "app/AppTestSupport.h"
 #include "app/BatchRuns.h"
-#include "app/ConfigureCommands.h"
 #include "app/ConfigurationOpen.h"
+#include "app/ConfigureCommands.h"
 #include "app/Startup.h"
 #include "app/ValidationBeforeConfigure.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
+#include "devices/requests/QvNetQuery.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/QvError.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/BuildDecorator.h"
 #include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ZoModel.h"
-#include "devices/requests/QvNetQuery.h"
-#include "foundation/QvError.h"
 #include "sim/SimStack.h"
 
 namespace qv {
@@ -373,7 +373,12 @@ TEST_F(BatchDeviceRunsTest, EachFailingStepOfTheConfigureRunHasItsCode) {
          },
          7, "Configuring the network failed: "},
         // Last: the link does not come back in this process.
-        {"no link", [&] { Unlink(); return PlainStudio(); }, 1, "The device link cannot be used: "},
+        {"no link",
+         [&] {
+             Unlink();
+             return PlainStudio();
+         },
+         1, "The device link cannot be used: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,8 +13,6 @@
 #include "configfile/ModelFile.h"
 #include "configfile/ZCFParser.h"
 #include "configfile/ZCFScanner.h"
-#include "modelaccess/BuiltNodeList.h"
-#include "modelaccess/ZoCoreBuilder.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "hwdb/SignalCatalogue.h"
@@ -25,10 +23,12 @@
 #include "model/VirtualMatrix.h"
 #include "model/ZoModelError.h"
 #include "model/ZoSignal.h"
+#include "modelaccess/BuiltNodeList.h"
 #include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ModelLoader.h"
 #include "modelaccess/ModelTestSupport.h"
 #include "modelaccess/ShippedHardware.h"
+#include "modelaccess/ZoCoreBuilder.h"
 #include "modelaccess/ZoModel.h"
 
 // Comparing models opened from the sample files: the enclosure and VM

@@ -133,10 +133,9 @@ TEST_F(ModelRebootTest, EnclosuresThenDevicesEachPingedRebootedAndPingedAgain) {
     script.devices[0x300].silentAfterReboot = 5;
 
     EXPECT_TRUE(Reboot().Reboot(model, errors, progress, nullptr)) << errors.Summary();
-    EXPECT_EQ(script.requests,
-              (Lines{"ping 0x000200", "reboot 0x000200", "ping 0x000300", "reboot 0x000300",
-                     "ping 0x000200", "ping 0x000300",  //
-                     "ping 0x000045", "reboot 0x000045", "ping 0x000045"}));
+    EXPECT_EQ(script.requests, (Lines{"ping 0x000200", "reboot 0x000200", "ping 0x000300",
+                                      "reboot 0x000300", "ping 0x000200", "ping 0x000300",  //
+                                      "ping 0x000045", "reboot 0x000045", "ping 0x000045"}));
     EXPECT_EQ(script.pings[0x300], 1 + 6);
     EXPECT_TRUE(errors.IsEmpty());  // failed pings never reach the caller
     EXPECT_EQ(script.scopes, 2);    // one link scope per pass

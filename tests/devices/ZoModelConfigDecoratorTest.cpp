@@ -71,8 +71,7 @@ public:
                               Enclosure& e) override {
         Add("MetaParticipant " + vm.GetName() + "@" + e.GetName());
     }
-    void ConfigureNamespace(MetaVM& vm, ExceptionAccumulator&, QvProgress&,
-                            Enclosure& e) override {
+    void ConfigureNamespace(MetaVM& vm, ExceptionAccumulator&, QvProgress&, Enclosure& e) override {
         Add("MetaNamespace " + vm.GetName() + "@" + e.GetName());
     }
     void ConfigureBindings(BindableNode& d, ExceptionAccumulator&, QvProgress&) override {
@@ -126,7 +125,8 @@ protected:
         ASSERT_NE(build.CreateMSRVM({10, "Meta", "M", ConstituentMap{{0, show}, {1, far}}}), 0u);
         meta = build.FindNodeByName("Meta", ConfigNodeType_MSRVM);
         ASSERT_NE(meta, nullptr);
-        build.CreateAccessory({ZoCoreRootNode_PowerSupply, 0x41, "PSU", "Power", "xxx-xxx", studio});
+        build.CreateAccessory(
+            {ZoCoreRootNode_PowerSupply, 0x41, "PSU", "Power", "xxx-xxx", studio});
         build.CreateController({ZoCoreRootNode_LM32Controller, 0x45, "LM32", "L", "", nullptr});
         build.CreateController({ZoCoreRootNode_8x4JWController, 0x46, "JW", "J", "", nullptr});
         build.CreateController({ZoCoreRootNode_LM10Controller, 0x47, "LM10", "T", "", nullptr});
@@ -214,12 +214,18 @@ TEST_F(ConfigDecoratorTest, AKindANodeTypeDoesNotServeAddsExactlyOneErrorAndSend
 TEST_F(ConfigDecoratorTest, LocalPresetsOfAVMAndADualStageMetaVM) {
     decorator->Configure(errors, progress, ConfigKinds::kLocalPreset);
     EXPECT_EQ(lines, (Lines{
-                         "ClearLocalPresets Studio", "ClearNamespace Studio",  //
-                         "ClearLocalPresets Hall", "ClearNamespace Hall",      //
-                         "VMLocalPresets Lone@Studio",                         //
-                         "ClearNames Studio", "VMLabels Lone@Studio", "MetaNamespace Meta@Studio",
+                         "ClearLocalPresets Studio",
+                         "ClearNamespace Studio",  //
+                         "ClearLocalPresets Hall",
+                         "ClearNamespace Hall",         //
+                         "VMLocalPresets Lone@Studio",  //
+                         "ClearNames Studio",
+                         "VMLabels Lone@Studio",
+                         "MetaNamespace Meta@Studio",
                          "Stamp 0x000200 site.zcf",  //
-                         "ClearNames Hall", "VMLabels Lone@Hall", "MetaNamespace Meta@Hall",
+                         "ClearNames Hall",
+                         "VMLabels Lone@Hall",
+                         "MetaNamespace Meta@Hall",
                          "Stamp 0x000300 site.zcf",
                      }));
     ASSERT_EQ(errors.Count(), 1);
@@ -232,12 +238,21 @@ TEST_F(ConfigDecoratorTest, LocalPresetsOfAVMAndADualStageMetaVM) {
 TEST_F(ConfigDecoratorTest, VirtualMatricesSkipTheConstituentsInTheEnclosureSteps) {
     decorator->Configure(errors, progress, ConfigKinds::kVirtualMatrix);
     EXPECT_EQ(lines, (Lines{
-                         "ClearVMTables Studio", "ConfigureTopology Studio",  //
-                         "ClearVMTables Hall", "ConfigureTopology Hall",      //
-                         "Configure Show", "Configure Far", "Configure Lone", "Configure Meta",
-                         "ClearNames Studio", "VMLabels Lone@Studio", "MetaNamespace Meta@Studio",
+                         "ClearVMTables Studio",
+                         "ConfigureTopology Studio",  //
+                         "ClearVMTables Hall",
+                         "ConfigureTopology Hall",  //
+                         "Configure Show",
+                         "Configure Far",
+                         "Configure Lone",
+                         "Configure Meta",
+                         "ClearNames Studio",
+                         "VMLabels Lone@Studio",
+                         "MetaNamespace Meta@Studio",
                          "Stamp 0x000200 site.zcf",  //
-                         "ClearNames Hall", "VMLabels Lone@Hall", "MetaNamespace Meta@Hall",
+                         "ClearNames Hall",
+                         "VMLabels Lone@Hall",
+                         "MetaNamespace Meta@Hall",
                          "Stamp 0x000300 site.zcf",
                      }));
     EXPECT_TRUE(errors.IsEmpty());
@@ -252,12 +267,17 @@ TEST_F(ConfigDecoratorTest, AFullConfigurationOfAnEnclosureAndOfADevice) {
     decorator->SetFragmentationOptions(true, false);
     decorator->ConfigureItem(errors, progress, *studio, ConfigKinds::kFull);
     EXPECT_EQ(lines, (Lines{
-                         "Configure Studio", "Fragmentation 0x000200 off",                  //
-                         "ClearVMTables Studio", "ConfigureTopology Studio",                 //
-                         "ClearVMTables Studio", "VMParticipant Lone@Studio",                //
-                         "MetaParticipant Meta@Studio",                                      //
-                         "ClearNames Studio", "VMLabels Lone@Studio",                        //
-                         "MetaNamespace Meta@Studio", "DDString 0x000200 dd",                //
+                         "Configure Studio",
+                         "Fragmentation 0x000200 off",  //
+                         "ClearVMTables Studio",
+                         "ConfigureTopology Studio",  //
+                         "ClearVMTables Studio",
+                         "VMParticipant Lone@Studio",    //
+                         "MetaParticipant Meta@Studio",  //
+                         "ClearNames Studio",
+                         "VMLabels Lone@Studio",  //
+                         "MetaNamespace Meta@Studio",
+                         "DDString 0x000200 dd",  //
                          "Stamp 0x000200 site.zcf",
                      }));
     lines.clear();
@@ -275,10 +295,10 @@ TEST_F(ConfigDecoratorTest, AFullConfigurationOfAnEnclosureAndOfADevice) {
 
 TEST_F(ConfigDecoratorTest, TheWholeModelFullRunTakesEnclosuresThenControllersThenDevices) {
     decorator->Configure(errors, progress, ConfigKinds::kName);
-    EXPECT_EQ(lines, (Lines{"ConfigureDeviceName Studio", "Stamp 0x000200 site.zcf",
-                            "ConfigureDeviceName Hall", "Stamp 0x000300 site.zcf",
-                            "ConfigureName LM10", "ConfigureName LM32", "ConfigureName JW",
-                            "ConfigureName PSU"}));
+    EXPECT_EQ(lines,
+              (Lines{"ConfigureDeviceName Studio", "Stamp 0x000200 site.zcf",
+                     "ConfigureDeviceName Hall", "Stamp 0x000300 site.zcf", "ConfigureName LM10",
+                     "ConfigureName LM32", "ConfigureName JW", "ConfigureName PSU"}));
     lines.clear();
     decorator->Configure(errors, progress, ConfigKinds::kBinding);
     // In the model's order of each type.

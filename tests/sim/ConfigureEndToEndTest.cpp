@@ -79,9 +79,8 @@ TEST_P(ConfigureEndToEnd, TheConfiguredFrameIsDiscoveredBackAlike) {
     ASSERT_NE(frame, nullptr);
     LoadHardware(stack.network, *frame);
     // A rebooting device is silent for a moment instead of answering.
-    stack.network.Edit(kFrame, [](sim::SimNode& node) {
-        node.rebootSilence = std::chrono::milliseconds(5);
-    });
+    stack.network.Edit(
+        kFrame, [](sim::SimNode& node) { node.rebootSilence = std::chrono::milliseconds(5); });
     built.SetDDConfigString("<config=Stage:1:8:8:ALL?=1>");
     {
         ZoModelConfigDecorator decorator(

@@ -40,9 +40,10 @@ protected:
         return count;
     }
 
-    SimStack stack{sim::ParseScenario("udp 0\n"
-                                      "device torvane-256 0x001001 name \"RTR\" reboot-silence 200\n"
-                                      "device lm-32 0x002001 name \"DESK\" reboot-silence 100\n")};
+    SimStack stack{
+        sim::ParseScenario("udp 0\n"
+                           "device torvane-256 0x001001 name \"RTR\" reboot-silence 200\n"
+                           "device lm-32 0x002001 name \"DESK\" reboot-silence 100\n")};
     ExceptionAccumulator errors;
     QvProgress progress;
 };

@@ -10,7 +10,7 @@ struct ConfigurationStamp {
     std::string configuredWith;   // program name and version
     std::string databaseVersion;  // the hardware database's version text
     std::string configuredOn;
-    std::string fileName;         // the configuration file's name, at most 63 characters
+    std::string fileName;  // the configuration file's name, at most 63 characters
 };
 
 }  // namespace qv

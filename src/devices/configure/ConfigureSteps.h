@@ -52,8 +52,8 @@ public:
     // A meta VM's part in one enclosure: its tables, its namespace.
     virtual void ConfigureParticipant(MetaVM& vm, ExceptionAccumulator& errors,
                                       QvProgress& progress, Enclosure& enclosure) = 0;
-    virtual void ConfigureNamespace(MetaVM& vm, ExceptionAccumulator& errors,
-                                    QvProgress& progress, Enclosure& enclosure) = 0;
+    virtual void ConfigureNamespace(MetaVM& vm, ExceptionAccumulator& errors, QvProgress& progress,
+                                    Enclosure& enclosure) = 0;
     virtual void ConfigureBindings(BindableNode& device, ExceptionAccumulator& errors,
                                    QvProgress& progress) = 0;
     virtual void ConfigureName(BindableNode& device, ExceptionAccumulator& errors,

@@ -56,8 +56,8 @@ public:
                               QvProgress& /*progress*/, Enclosure& enclosure) override {
         ReportVMDownload(vm, errors, enclosure);
     }
-    void ConfigureLabels(VirtualMatrix& vm, ExceptionAccumulator& errors,
-                         QvProgress& /*progress*/, Enclosure& enclosure) override {
+    void ConfigureLabels(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& /*progress*/,
+                         Enclosure& enclosure) override {
         ReportVMDownload(vm, errors, enclosure);
     }
     void ConfigureLocalPresets(VirtualMatrix& vm, ExceptionAccumulator& errors,

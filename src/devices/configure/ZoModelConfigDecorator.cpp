@@ -75,8 +75,8 @@ std::vector<Enclosure*> ZoModelConfigDecorator::ParticipantsOf(const NodeList& n
 }
 
 void ZoModelConfigDecorator::Unsupported(ExceptionAccumulator& errors, ConfigKind kind) {
-    errors.Add(QvError(T::kUnsupported[kind], ErrorClass_UnknownQvError, 0, 0, 0,
-                       ErrorRating_Error));
+    errors.Add(
+        QvError(T::kUnsupported[kind], ErrorClass_UnknownQvError, 0, 0, 0, ErrorRating_Error));
 }
 
 // --- The whole model ----------------------------------------------------------------------------
@@ -168,7 +168,8 @@ void ZoModelConfigDecorator::ConfigureEnclosureVMs(ExceptionAccumulator& errors,
                                                    QvProgress& progress, Enclosure& enclosure) {
     for (ConfigNode* node : NodesOf({ConfigNodeType_VirtualMatrix})) {
         auto* vm = dynamic_cast<VirtualMatrix*>(node);
-        if (vm && !vm->IsConstituent()) steps_->ConfigureParticipant(*vm, errors, progress, enclosure);
+        if (vm && !vm->IsConstituent())
+            steps_->ConfigureParticipant(*vm, errors, progress, enclosure);
     }
     for (ConfigNode* node : NodesOf({ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM})) {
         if (auto* meta = dynamic_cast<MetaVM*>(node)) {

@@ -9,7 +9,8 @@ inline constexpr const char* kRebootComplete = "Reboot Complete.";
 inline constexpr const char* kPrePingFailed = "PRE-Reboot ping to device at address ";
 inline constexpr const char* kPrePingFailedAfter = " failed after ";
 inline constexpr const char* kPrePingFailedEnd = " attempts.  Aborting reboot process.";
-inline constexpr const char* kNotVerified = "Unable to verify successful reboot of device at address ";
+inline constexpr const char* kNotVerified =
+    "Unable to verify successful reboot of device at address ";
 inline constexpr const char* kNotVerifiedAfter = ".  Does not respond to ping requests after ";
 inline constexpr const char* kNotVerifiedEnd = " attempts.";
 
