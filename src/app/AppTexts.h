@@ -58,7 +58,14 @@ inline constexpr const char* kBatchOutputDenied = "Access to the output file is 
 inline constexpr const char* kBatchOutputFailed = "The output file cannot be written: ";
 inline constexpr const char* kBatchOutputIsInput =
     "The output file would replace the input file: ";
-inline constexpr const char* kBatchNoDeviceLink =
-    "The device link is not available in this build; nothing was sent to any device.";
+// The configure and discover runs.
+inline constexpr const char* kBatchLinkUnusable = "The device link cannot be used: ";
+inline constexpr const char* kBatchDeviceChecksFailed =
+    "The devices did not pass the checks before configuring: ";
+inline constexpr const char* kBatchConfigureFailed = "Configuring the network failed: ";
+inline constexpr const char* kBatchDiscoveryFailed = "The discovery failed.";
+inline constexpr const char* kBatchDiscoveryUnavailable =
+    "The discovery is not available in this build; nothing was discovered.";
+inline constexpr const char* kBatchNothingDiscovered = "The discovery found no devices.";
 
 }  // namespace qv::AppText

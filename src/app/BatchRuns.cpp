@@ -8,15 +8,21 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "app/AppTexts.h"
+#include "app/ConfigureCommands.h"
+#include "app/DeviceChecks.h"
 #include "app/ValidationBeforeConfigure.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
 #include "configfile/ModelSave.h"
+#include "devices/requests/QvNetConfigurator.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
+#include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ZoModel.h"
 
 namespace qv {
@@ -150,20 +156,84 @@ std::optional<BatchExitCode> BatchRuns::CheckInput(const std::optional<std::stri
                 AppText::kBatchInputUnreadable + *path + " (" + input.reason + ")");
 }
 
+std::optional<BatchExitCode> BatchRuns::CheckLink() {
+    try {
+        // Entering and leaving the link scope tells whether the link can be
+        // used at all.
+        QvNetConfigurator scope;
+    } catch (const QvError& e) {
+        return Fail(BatchExitCode::LinkUnusable,
+                    AppText::kBatchLinkUnusable + std::string(e.GetText()));
+    }
+    return std::nullopt;
+}
+
 BatchExitCode BatchRuns::RunConfigure(const std::optional<std::string>& path) {
+    document_.GetProgress().Enable(false);
     if (auto failed = CheckInput(path)) return *failed;
-    app_.GetErrorAccumulator().Clear();
+    ExceptionAccumulator& errors = app_.GetErrorAccumulator();
+    errors.Clear();
     if (!document_.OpenFile(*path)) {
         return Fail(BatchExitCode::CannotOpen, AppText::kBatchOpenFailed + *path);
     }
-    return Fail(BatchExitCode::LinkUnusable, AppText::kBatchNoDeviceLink);
+    if (auto failed = CheckLink()) return *failed;
+    ZoModel& model = document_.GetModel();
+    if (!BuildValidationSuite(errors, model, ConfigureKind::Full, app_)) {
+        return Fail(BatchExitCode::ValidationFailed, AppText::kBatchValidationFailed + *path);
+    }
+    ConfigureServices& services = ConfigureServices::Instance();
+    if (!DeviceChecks(services.GetDeviceProbe(), services.GetPingTimeout())
+             .CheckSystemDevices(errors, model)) {
+        return Fail(BatchExitCode::DeviceChecksFailed, AppText::kBatchDeviceChecksFailed + *path);
+    }
+    if (!ConfigureCommands(document_).ConfigureNetworkSync(errors, ConfigureKind::Full)) {
+        return Fail(BatchExitCode::ConfigureFailed, AppText::kBatchConfigureFailed + *path);
+    }
+    // Warnings of the run are still worth a look.
+    errors.Report();
+    return BatchExitCode::Success;
 }
 
 BatchExitCode BatchRuns::RunDiscover(const std::optional<std::string>& path) {
+    document_.GetProgress().Enable(false);
     if (!path || path->empty()) return Fail(BatchExitCode::FileError, AppText::kBatchNoPath);
-    const BatchFileCheck output = files_.CreateOutput(*path);
+    // The output is checked without touching a file that is there: a run
+    // that fails leaves it as it was (and none where there was none).
+    bool created = false;
+    const BatchFileCheck output = files_.PrepareOutput(*path, &created);
     if (!output.Ok()) return FailOutput(output, *path);
-    return Fail(BatchExitCode::LinkUnusable, AppText::kBatchNoDeviceLink);
+    const auto failed = [&](BatchExitCode code, const std::string& line) {
+        if (created) files_.Remove(*path);
+        return Fail(code, line);
+    };
+
+    if (auto unusable = CheckLink()) {
+        if (created) files_.Remove(*path);
+        return *unusable;
+    }
+    ExceptionAccumulator& errors = app_.GetErrorAccumulator();
+    errors.Clear();
+    ZoModel& model = document_.GetModel();
+    if (!HasModelDeviceOperations()) {
+        return failed(BatchExitCode::DiscoveryFailed, AppText::kBatchDiscoveryUnavailable);
+    }
+    bool discovered = false;
+    try {
+        discovered = model.Discover(document_.GetProgress(), errors);
+    } catch (QvException& e) {
+        errors.Add(std::move(e));
+    }
+    if (!discovered) return failed(BatchExitCode::DiscoveryFailed, AppText::kBatchDiscoveryFailed);
+    if (model.IsEmpty()) {
+        return failed(BatchExitCode::NothingDiscovered, AppText::kBatchNothingDiscovered);
+    }
+    const std::vector<std::string> comments{app_.GetHardwareDatabaseVersion(),
+                                            ZoApp::GetVersionBanner()};
+    if (!SaveModelToFile(model, *path, comments, errors, files_.WriteSteps())) {
+        return failed(BatchExitCode::FileError, AppText::kBatchOutputFailed + *path);
+    }
+    errors.Report();
+    return BatchExitCode::Success;
 }
 
 BatchExitCode BatchRuns::RunConvert(const std::optional<std::string>& path) {

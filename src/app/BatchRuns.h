@@ -76,12 +76,14 @@ public:
     // "convert"; none when it asks for none.
     std::optional<BatchExitCode> Run(const ZoCmdLineInfo& commandLine);
 
-    // Checks and opens the configuration file; the device link and the
-    // configuring itself are not part of this build: the run ends there with
-    // LinkUnusable.
+    // Checks and opens the configuration file, checks the device link,
+    // validates the model, checks the devices and configures the whole
+    // network on the calling thread, ending with a reboot of every device.
     BatchExitCode RunConfigure(const std::optional<std::string>& path);
-    // Creates (empties) the output file; the discovery itself is not part of
-    // this build: the run ends at the device link with LinkUnusable.
+    // Checks that the output file may be written (changing nothing in it),
+    // checks the device link, discovers the whole system into the document's
+    // model and writes it to the file, replacing it all or nothing. A failed
+    // run leaves the file that was there; one it created goes again.
     BatchExitCode RunDiscover(const std::optional<std::string>& path);
     // Validates the configuration file and writes its ".lsm" form beside it
     // (MakeLsmOutputPath), all or nothing.
@@ -92,6 +94,8 @@ private:
     // An output step that failed: OutputDenied or FileError.
     BatchExitCode FailOutput(const BatchFileCheck& check, const std::string& path);
     std::optional<BatchExitCode> CheckInput(const std::optional<std::string>& path);
+    // Enters and leaves the device link scope: LinkUnusable when it refuses.
+    std::optional<BatchExitCode> CheckLink();
 
     ZoApp& app_;
     ZoDocument& document_;

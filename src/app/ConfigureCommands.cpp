@@ -99,7 +99,17 @@ ConfigureCommands::ConfigureCommands(ZoDocument& document)
 
 std::unique_ptr<IModelConfigurator> ConfigureCommands::MakeConfigurator(bool sayWhenMissing) {
     const ConfiguratorFactory& factory = ConfigureServices::Instance().GetConfiguratorFactory();
-    std::unique_ptr<IModelConfigurator> configurator = factory ? factory(document_) : nullptr;
+    std::unique_ptr<IModelConfigurator> configurator;
+    try {
+        // The decorator opens the device link: it refuses when the link went
+        // away since it was checked.
+        configurator = factory ? factory(document_) : nullptr;
+    } catch (const QvError& e) {
+        if (!sayWhenMissing) throw;
+        app_.Prompt().Message(std::string(T::kLinkErrorPrefix) + e.GetText(),
+                              PromptIcon::Information);
+        return nullptr;
+    }
     if (!configurator && sayWhenMissing) {
         app_.Prompt().Message(T::kNoConfigurator, PromptIcon::Warning);
     }

@@ -158,7 +158,9 @@ private:
                       ConfigureKind kind, ExceptionAccumulator& errors);
     bool DeviceRebootWanted() const;
     // The decorator of a run from the installed factory; none (and, when
-    // asked, a box that says so) without one.
+    // asked, a box that says so) without one. A factory refused by the link
+    // layer: with sayWhenMissing a box with the link error and none, else
+    // the error passes on.
     std::unique_ptr<IModelConfigurator> MakeConfigurator(bool sayWhenMissing);
     // Lists the accumulator's errors; when it listed something, the title
     // gets the prefix and the errors are announced. True then.

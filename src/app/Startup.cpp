@@ -4,6 +4,7 @@
 
 #include "app/AppPreferences.h"
 #include "app/AppTexts.h"
+#include "app/ConfigureRuns.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
 #include "configfile/ModelFile.h"
@@ -173,6 +174,7 @@ StartupResult RunStartup(ZoApp& app, const ZoCmdLineInfo& commandLine, IStartupH
     const int errorsAfter = errors.Count(ErrorRating_Error);
 
     app.EnablePacketLogging(app.GetBoolPreference(Pref::kEnableTLXLogging));
+    InstallConfigureDecorator();
 
     if (automated) {
         app.SetupInformationUI(false);

@@ -1,5 +1,7 @@
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -11,13 +13,19 @@
 #include "app/AppTestSupport.h"
 #include "app/BatchRuns.h"
 #include "app/ConfigurationOpen.h"
+#include "app/ConfigureCommands.h"
 #include "app/Startup.h"
 #include "app/ValidationBeforeConfigure.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
+#include "devices/requests/QvNetQuery.h"
 #include "foundation/AtomicFile.h"
+#include "foundation/QvError.h"
 #include "model/VirtualMatrix.h"
+#include "modelaccess/BuildDecorator.h"
+#include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ZoModel.h"
+#include "sim/SimStack.h"
 
 namespace qv {
 namespace {
@@ -236,6 +244,218 @@ TEST_F(ValidationSuiteTest, AStringOfExactlyTheLimitPasses) {
 TEST_F(ValidationSuiteTest, AnErrorAlreadyHeldFailsTheValidation) {
     errors_.Add(QvError("earlier", ErrorRating_Error));
     EXPECT_FALSE(BuildValidationSuite(errors_, model_, ConfigureKind::Full, App()));
+}
+
+// --- The configure and discover runs over the simulated network -------------------------------
+
+// A discovery scripted by the test: it fails, finds nothing, or finds one
+// Torvane.
+class ScriptedDiscovery : public ModelDeviceOperations {
+public:
+    enum class Outcome { Fails, FindsNothing, FindsARouter, Throws };
+    explicit ScriptedDiscovery(Outcome outcome) : outcome_(outcome) {}
+    bool Discover(ZoModel& model, QvProgress&, ExceptionAccumulator&) override {
+        switch (outcome_) {
+            case Outcome::Fails:
+                return false;
+            case Outcome::FindsNothing:
+                return true;
+            case Outcome::Throws:
+                throw QvError("Communication link is currently unavailable.", ErrorRating_Error);
+            case Outcome::FindsARouter:
+                break;
+        }
+        BuildDecorator build(model);
+        EnclosureDefinition router{"RTR-A", "found", 32, ZoCoreRootNode_Torvane, {}, 0x1001, 0};
+        router.boardIds.assign(32, 0);
+        router.boardIds[0] = 0x0101;
+        return build.CreateEnclosureNode(router) != nullptr;
+    }
+    bool DiscoverNetwork(ZoModel& model, QvProgress& progress,
+                         ExceptionAccumulator& errors) override {
+        return Discover(model, progress, errors);
+    }
+    void BindDiscoveredDevices(ZoModel&, const NodeList&) override {}
+    bool Reboot(ZoModel&, ExceptionAccumulator&, QvProgress&, const NodeList*) override {
+        return false;
+    }
+
+private:
+    Outcome outcome_;
+};
+
+constexpr std::uint32_t kRouterA = 0x1001;
+constexpr std::uint32_t kRouterB = 0x1002;
+constexpr std::uint32_t kPowerSupply = 0x1102;
+
+class BatchDeviceRunsTest : public BatchRunsTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        ConfigureServices::Instance().ResetForTests();
+        // A device that keeps silent is given up on soon.
+        ConfigureServices::Instance().SetPingTimeout(test::kSimFaultWait);
+    }
+    void TearDown() override {
+        ConfigureServices::Instance().ResetForTests();
+        InstallModelDeviceOperations(std::move(previous_));
+    }
+    int Run(const char* option, const fs::path& file) {
+        const std::string path = file.string();
+        BatchStartupHost host(App(), files_);
+        const StartupResult result = Start({option, path.c_str()}, host);
+        EXPECT_EQ(result.outcome, StartupResult::Outcome::Quit);
+        return result.exitCode;
+    }
+    fs::path PlainStudio() {
+        const fs::path file = dir_ / "plain-studio.zcf";
+        fs::copy_file(fs::path(QV_TEST_DATA_DIR) / "cli" / "plain-studio.zcf", file,
+                      fs::copy_options::overwrite_existing);
+        return file;
+    }
+    void Discovery(ScriptedDiscovery::Outcome outcome) {
+        previous_ = InstallModelDeviceOperations(std::make_unique<ScriptedDiscovery>(outcome));
+    }
+    static void Unlink() {
+        ASSERT_TRUE(QvNetQuery::CloseLink());
+        QvNetQuery::ResetForTests();
+    }
+    // Whether any text the device's namespace holds is the text.
+    bool NamespaceHolds(std::uint32_t address, const std::string& text) const {
+        for (const auto& [key, value] : stack.network.Node(address).store.names) {
+            if (value == text) return true;
+        }
+        return false;
+    }
+
+    test::SimStack stack{test::Scenario("plain-studio.sim")};
+    std::unique_ptr<ModelDeviceOperations> previous_;
+};
+
+TEST_F(BatchDeviceRunsTest, ConfigureWritesEveryDeviceStampsTheRoutersAndEndsWithZero) {
+    EXPECT_EQ(Run("-config", PlainStudio()), 0) << Diagnostics();
+    EXPECT_EQ(stack.network.Node(kRouterA).setName, "RTR-A");
+    EXPECT_EQ(stack.network.Node(kRouterB).setName, "RTR-B");
+    EXPECT_TRUE(NamespaceHolds(kRouterA, "QvTessaly v2.12.3"));
+    EXPECT_TRUE(NamespaceHolds(kRouterB, "plain-studio.zcf"));
+    EXPECT_EQ(App().GetErrorAccumulator().Count(ErrorRating_Error), 0) << Diagnostics();
+}
+
+TEST_F(BatchDeviceRunsTest, EachFailingStepOfTheConfigureRunHasItsCode) {
+    struct Case {
+        const char* name;
+        std::function<fs::path()> prepare;
+        int code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"invalid model",
+         [&] {
+             const fs::path file = dir_ / "inconsistent.zcf";
+             fs::copy_file(fs::path(QV_TEST_DATA_DIR) / "cli" / "inconsistent-422.zcf", file);
+             return file;
+         },
+         6, "The configuration failed validation: "},
+        {"a silent device",
+         [&] {
+             stack.network.Edit(kPowerSupply, [](sim::SimNode& node) { node.silent = true; });
+             return PlainStudio();
+         },
+         8, "The devices did not pass the checks before configuring: "},
+        {"a router refusing its settings",
+         [&] {
+             sim::SimFault refuse;
+             refuse.kind = sim::SimFault::Kind::ErrorStatus;
+             refuse.domain = 1;
+             refuse.destination = kRouterB;
+             stack.network.Inject(refuse);
+             return PlainStudio();
+         },
+         7, "Configuring the network failed: "},
+        // Last: the link does not come back in this process.
+        {"no link",
+         [&] {
+             Unlink();
+             return PlainStudio();
+         },
+         1, "The device link cannot be used: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = c.prepare();
+        const std::size_t mark = stack.network.Log().size();
+        EXPECT_EQ(Run("-config", file), c.code) << Diagnostics();
+        EXPECT_NE(Diagnostics().find(c.line), std::string::npos) << Diagnostics();
+        if (c.code == 6 || c.code == 1) {
+            EXPECT_EQ(stack.network.Log(mark).size(), 0u);  // nothing was sent
+        }
+        // Each case on a fresh application and network.
+        app_.reset();
+        ports_.diagnostics.str("");
+        stack.network.ClearFaults();
+        stack.network.Edit(kPowerSupply, [](sim::SimNode& node) { node.silent = false; });
+    }
+}
+
+TEST_F(BatchDeviceRunsTest, ADiscoveryIsWrittenWithTheDatabaseVersionAndTheBanner) {
+    Discovery(ScriptedDiscovery::Outcome::FindsARouter);
+    WriteText(dir_ / "out.zcf", "the previous system\n");
+    EXPECT_EQ(Run("-disco", dir_ / "out.zcf"), 0) << Diagnostics();
+    const std::string text = ReadText(dir_ / "out.zcf");
+    EXPECT_EQ(text.rfind("//  " + App().GetHardwareDatabaseVersion() + "\n//  " +
+                             ZoApp::GetVersionBanner() + "\n",
+                         0),
+              0u)
+        << text.substr(0, 200);
+    EXPECT_NE(text.find("declare torvane 'RTR-A'"), std::string::npos) << text;
+}
+
+TEST_F(BatchDeviceRunsTest, AFailedDiscoverRunLeavesThePreviousFileAndCreatesNone) {
+    struct Case {
+        const char* name;
+        std::optional<ScriptedDiscovery::Outcome> discovery;
+        bool unlink;
+        bool failRename;
+        int code;
+    };
+    using O = ScriptedDiscovery::Outcome;
+    const Case cases[] = {
+        {"no discovery in this build", std::nullopt, false, false, 9},
+        {"the discovery fails", O::Fails, false, false, 9},
+        {"the discovery raises", O::Throws, false, false, 9},
+        {"nothing found", O::FindsNothing, false, false, 10},
+        {"the write fails", O::FindsARouter, false, true, 5},
+        // Last: the link does not come back in this process.
+        {"no link", O::FindsARouter, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.discovery) Discovery(*c.discovery);
+        if (c.unlink) Unlink();
+        files_.failRename = c.failRename;
+        WriteText(dir_ / "kept.zcf", "the previous system\n");
+        EXPECT_EQ(Run("-disco", dir_ / "kept.zcf"), c.code) << Diagnostics();
+        EXPECT_EQ(ReadText(dir_ / "kept.zcf"), "the previous system\n");
+        app_.reset();
+        EXPECT_EQ(Run("-disco", dir_ / "new.zcf"), c.code) << Diagnostics();
+        EXPECT_FALSE(fs::exists(dir_ / "new.zcf"));
+        for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        }
+
+        app_.reset();
+        files_.failRename = false;
+        InstallModelDeviceOperations(std::move(previous_));
+    }
+}
+
+TEST_F(BatchDeviceRunsTest, ADeniedDiscoverOutputEndsWithFourBeforeTheLink) {
+    Discovery(ScriptedDiscovery::Outcome::FindsARouter);
+    files_.deniedOutput = true;
+    const std::size_t mark = stack.network.Log().size();
+    EXPECT_EQ(Run("-disco", dir_ / "out.zcf"), 4);
+    EXPECT_EQ(stack.network.Log(mark).size(), 0u);
+    EXPECT_FALSE(fs::exists(dir_ / "out.zcf"));
 }
 
 }  // namespace

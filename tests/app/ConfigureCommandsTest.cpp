@@ -248,6 +248,22 @@ TEST_F(StartConfigureTest, TheTopologyOfOneEnclosureAsksAndRefusesInItsOrder) {
     EXPECT_TRUE(Logged("item RTR-A 3"));
 }
 
+TEST_F(StartConfigureTest, ADecoratorTheLinkRefusesIsReportedAndNothingStarts) {
+    ConfigNode* rack = Doc().FindNodeByName("RTR-A");
+    ASSERT_NE(rack, nullptr);
+    ConfigureServices::Instance().SetConfiguratorFactory(
+        [](ZoDocument&) -> std::unique_ptr<IModelConfigurator> {
+            throw QvError("Communication link is currently unavailable.", ErrorRating_Error);
+        });
+    ports_.prompt.answers = {PromptAnswer::Yes};
+    EXPECT_FALSE(commands_->ConfigureEnclosureTopology(rack, nullptr));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind(T::kLinkErrorPrefix, 0), 0u) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("Communication link is currently unavailable."),
+              std::string::npos);
+    EXPECT_FALSE(Doc().IsBusy());
+}
+
 // --- Serial ports now ------------------------------------------------------------------------
 
 // Serial-port downloads that fail, with or without saying why.

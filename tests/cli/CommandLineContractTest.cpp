@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ const fs::path kFixtures = fs::path(QV_TEST_DATA_DIR) / "cli";
 const fs::path kDatabase = fs::path(QV_SOURCE_DATA_DIR) / "QvTessaly.ini";
 const fs::path kStudio = kSamples / "studio-torvane.zcf";
 const fs::path kHalvex = kSamples / "halvex-suite.zcf";
+// Preferences whose device link cannot be used.
+const fs::path kNoLink = kFixtures / "no-link.conf";
 
 struct RunResult {
     int exitCode = -1;
@@ -181,11 +184,7 @@ const std::vector<Row>& Rows() {
          {"-convert", "folder.zcf"},
          3,
          {{"folder.lsm", Left::Nothing}}},
-        {"AnOptionGivenLastWithoutAPathEndsWithFive",
-         {},
-         {"-convert"},
-         5,
-         {}},
+        {"AnOptionGivenLastWithoutAPathEndsWithFive", {}, {"-convert"}, 5, {}},
         {"AFileThatIsNoConfigurationEndsWithTwo",
          {{kFixtures / "not-a-configuration.zcf", "junk.zcf"}},
          {"-convert", "junk.zcf"},
@@ -208,32 +207,30 @@ const std::vector<Row>& Rows() {
          0,
          {{"system.lsm", Left::Written}}},
         {"ConfigRunsBeforeConvert",
-         {{kStudio, "a.zcf"}, {kStudio, "b.zcf"}},
+         {{kStudio, "a.zcf"}, {kStudio, "b.zcf"}, {kNoLink, "config/QvTessaly.conf"}},
          {"-convert", "b.zcf", "-config", "a.zcf"},
          1,
          {{"b.lsm", Left::Nothing}},
-         "device link is not available"},
-        {"ConfigWithAMissingFileEndsWithThreeBeforeAnyLink",
-         {},
-         {"-config", "missing.zcf"},
-         3,
-         {}},
+         "The device link cannot be used: "},
+        {"ConfigWithAMissingFileEndsWithThreeBeforeAnyLink", {}, {"-config", "missing.zcf"}, 3, {}},
         {"ConfigOfAFileThatIsNoConfiguration",
          {{kFixtures / "not-a-configuration.zcf", "junk.zcf"}},
          {"-config", "junk.zcf"},
          2,
          {}},
-        {"DiscoEmptiesItsOutputAndEndsAtTheLink",
-         {{kStudio, "out.zcf"}},
+        {"DiscoKeepsItsOutputWhenTheLinkCannotBeUsed",
+         {{kStudio, "out.zcf"}, {kNoLink, "config/QvTessaly.conf"}},
          {"-disco", "out.zcf"},
          1,
-         {{"out.zcf", Left::Empty}},
-         "device link is not available"},
-        {"DiscoGivenLastWithoutAPath",
-         {},
-         {"-disco"},
-         5,
-         {}},
+         {{"out.zcf", Left::Written}},
+         "The device link cannot be used: "},
+        {"DiscoCreatesNoOutputWhenTheLinkCannotBeUsed",
+         {{kNoLink, "config/QvTessaly.conf"}},
+         {"-disco", "new.zcf"},
+         1,
+         {{"new.zcf", Left::Nothing}},
+         "The device link cannot be used: "},
+        {"DiscoGivenLastWithoutAPath", {}, {"-disco"}, 5, {}},
     };
     return rows;
 }
@@ -328,5 +325,138 @@ TEST(CommandLine, AConvertIntoAFolderThatRefusesItEndsWithFour) {
     EXPECT_NE(run.err.find("Access to the output file is denied"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(folder / "locked" / "system.lsm"));
 }
+
+// --- Configure and discover against the simulated network over UDP -------------------------
+
+// The device-network simulator serving a scenario on a free UDP port of the
+// loopback address, answering to the program's local port, for the life of
+// the object.
+class Simulator {
+public:
+    explicit Simulator(const fs::path& scenario) {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return;
+        const std::string program = QV_DEVSIM_PATH;
+        const std::string file = scenario.string();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            // The program listens for answers on its fixed local UDP port.
+            ::execl(program.c_str(), program.c_str(), file.c_str(), "--udp", "0", "--reply-port",
+                    "5000", "--quiet", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        out_ = out[0];
+        // "UDP 127.0.0.1:PORT", then "N devices; stop with Ctrl-C".
+        std::string text;
+        char c = 0;
+        while (text.find("devices;") == std::string::npos && ::read(out_, &c, 1) == 1) text += c;
+        const std::regex udp("UDP 127\\.0\\.0\\.1:([0-9]+)");
+        std::smatch match;
+        if (std::regex_search(text, match, udp)) port_ = std::stoi(match[1]);
+    }
+    ~Simulator() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    int Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int port_ = 0;
+};
+
+// The preferences of a program that opens a UDP link to the port.
+void WriteUdpLink(const fs::path& folder, int port) {
+    fs::create_directories(folder / "config");
+    std::ofstream conf(folder / "config" / "QvTessaly.conf");
+    conf << "[UserPreferences]\nUseLastCommunicationLink=1\nLastCommunicationLink=6\n\n"
+         << "[CommunicationSettings\\UDP]\nPortNumber=" << port << "\nIPAddress=127.0.0.1\n";
+}
+
+const fs::path kSimScenarios = fs::path(QV_TEST_DATA_DIR) / "sim";
+const fs::path kPlainStudio = kFixtures / "plain-studio.zcf";
+
+struct DeviceRow {
+    const char* name;
+    const char* scenario;
+    std::vector<std::pair<fs::path, std::string>> files;
+    std::vector<std::string> args;
+    int exitCode;
+    std::vector<std::pair<std::string, Left>> after;
+    const char* errorText = "";
+};
+
+std::vector<DeviceRow> DeviceRows() {
+    return {
+        {"ConfigureReachesEveryDevice",
+         "plain-studio.sim",
+         {{kPlainStudio, "studio.zcf"}},
+         {"-config", "studio.zcf"},
+         0,
+         {}},
+        {"AnInvalidModelIsNeverConfigured",
+         "plain-studio.sim",
+         {{kFixtures / "inconsistent-422.zcf", "studio.zcf"}},
+         {"-config", "studio.zcf"},
+         6,
+         {},
+         "The configuration failed validation: "},
+        {"ADeviceFailingTheChecksEndsWithEight",
+         "plain-studio-unready.sim",
+         {{kPlainStudio, "studio.zcf"}},
+         {"-config", "studio.zcf"},
+         8,
+         {},
+         "The devices did not pass the checks before configuring: "},
+        {"ARouterRefusingItsSettingsEndsWithSeven",
+         "plain-studio-refusing.sim",
+         {{kPlainStudio, "studio.zcf"}},
+         {"-config", "studio.zcf"},
+         7,
+         {},
+         "Configuring the network failed: "},
+        {"ADiscoveryThatFindsNoDeviceKeepsThePreviousFile",
+         "no-devices.sim",
+         {{kPlainStudio, "out.zcf"}},
+         {"-disco", "out.zcf"},
+         9,
+         {{"out.zcf", Left::Written}}},
+    };
+}
+
+class DeviceRunContract : public ::testing::TestWithParam<DeviceRow> {};
+
+TEST_P(DeviceRunContract, ExitCodeAgainstTheSimulator) {
+    const DeviceRow& row = GetParam();
+    const Simulator simulator(kSimScenarios / row.scenario);
+    ASSERT_NE(simulator.Port(), 0);
+    qv::test_support::TempDir folder("qvcli");
+    for (const auto& [from, to] : row.files) Copy(from, folder / to);
+    WriteUdpLink(folder.Path(), simulator.Port());
+
+    const RunResult run = RunProgram(folder.Path(), row.args);
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+    EXPECT_NE(run.err.find(row.errorText), std::string::npos) << run.err;
+    for (const auto& [name, left] : row.after) {
+        const fs::path file = folder / name;
+        ASSERT_TRUE(fs::is_regular_file(file)) << name;
+        if (left == Left::Written) {
+            EXPECT_EQ(ReadAll(file), ReadAll(kPlainStudio)) << name;  // untouched
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DeviceRunContract, ::testing::ValuesIn(DeviceRows()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "configfile/ModelFile.h"
+#include "configfile/ZCFParser.h"
+#include "configfile/ZCFScanner.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "hwdb/SignalCatalogue.h"
@@ -20,10 +23,12 @@
 #include "model/VirtualMatrix.h"
 #include "model/ZoModelError.h"
 #include "model/ZoSignal.h"
+#include "modelaccess/BuiltNodeList.h"
 #include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ModelLoader.h"
 #include "modelaccess/ModelTestSupport.h"
 #include "modelaccess/ShippedHardware.h"
+#include "modelaccess/ZoCoreBuilder.h"
 #include "modelaccess/ZoModel.h"
 
 // Comparing models opened from the sample files: the enclosure and VM
@@ -581,6 +586,61 @@ TEST_F(ModelComparisonTest, AnUnreadableReferenceStopsTheForging) {
     EXPECT_FALSE(document.ForgeIDs(model::PassedOnProgress(), errors, kSamples + "/none.zcf", true));
     EXPECT_EQ(errors.Count(ErrorRating_Error), 1);
     EXPECT_EQ(Addresses(document), before);
+}
+
+// A live system that answers with the configuration text, or not at all.
+class TextNetwork : public ModelDeviceOperations {
+public:
+    explicit TextNetwork(std::optional<std::string> text) : text_(std::move(text)) {}
+    bool Discover(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors) override {
+        return DiscoverNetwork(model, progress, errors);
+    }
+    bool DiscoverNetwork(ZoModel& model, QvProgress&, ExceptionAccumulator& errors) override {
+        ++discoveries;
+        if (!text_) return false;
+        BuiltNodeList nodes;
+        {
+            ZoCoreBuilder builder(nodes, errors, false);
+            ZCFScanner scanner;
+            scanner.Bind(*text_);
+            scanner.SetLine(1);
+            ZCFParser parser(scanner, builder);
+            parser.Parse();
+        }
+        nodes.MoveInto(model);
+        model.ClearTemporaryAddresses();
+        return true;
+    }
+    void BindDiscoveredDevices(ZoModel&, const NodeList&) override {}
+    bool Reboot(ZoModel&, ExceptionAccumulator&, QvProgress&, const NodeList*) override {
+        return false;
+    }
+    int discoveries = 0;
+
+private:
+    std::optional<std::string> text_;
+};
+
+TEST_F(ModelComparisonTest, TheLiveSystemIsDiscoveredAndGivesItsAddresses) {
+    ZoModel& document = Open(kStudio);
+    const std::vector<std::string> expected = Addresses(OpenText(MovedStudio()));
+    auto network = std::make_unique<TextNetwork>(MovedStudio());
+    TextNetwork* live = network.get();
+    auto previous = InstallModelDeviceOperations(std::move(network));
+    EXPECT_TRUE(document.ForgeIDs(model::PassedOnProgress(), errors, "None", true))
+        << errors.Summary();
+    EXPECT_EQ(live->discoveries, 1);
+    EXPECT_EQ(Addresses(document), expected);
+    InstallModelDeviceOperations(std::move(previous));
+}
+
+TEST_F(ModelComparisonTest, AFailedDiscoveryOfTheLiveSystemForgesNothing) {
+    ZoModel& document = Open(kStudio);
+    const std::vector<std::string> before = Addresses(document);
+    auto previous = InstallModelDeviceOperations(std::make_unique<TextNetwork>(std::nullopt));
+    EXPECT_FALSE(document.ForgeIDs(model::PassedOnProgress(), errors, "None", true));
+    EXPECT_EQ(Addresses(document), before);
+    InstallModelDeviceOperations(std::move(previous));
 }
 
 TEST_F(ModelComparisonTest, TheLiveSystemWithoutADeviceLinkGivesTheLinkError) {

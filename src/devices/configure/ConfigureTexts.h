@@ -1,0 +1,30 @@
+#pragma once
+// The texts of the configure dispatch.
+
+#include <cstdint>
+
+namespace qv::ConfigureDispatchText {
+
+// A node type the kind does not serve, by kind 0-10 ("Configuation" as the
+// devices' users know it).
+inline constexpr const char* kUnsupported[] = {
+    "Specified Item does not support an individual Full Configuation.",
+    "Specified Item does not support an individual Communication Configuation.",
+    "Specified Item does not support an individual Hardware Configuation.",
+    "Specified Item does not support an individual Virtual Matrix Configuation.",
+    "Specified Item does not support an individual Namespace Configuation.",
+    "Specified Item does not support an individual Password Configuation.",
+    "Specified Item does not support an individual Binding Configuation.",
+    "Specified Item does not support an individual Local Preset Configuation.",
+    "Specified Item does not support an individual Name Configuation.",
+    "Specified Item does not support an individual Time Configuation.",
+    "Specified Item does not support a device Reboot.",
+};
+inline constexpr const char* kMetaVMLocalPresets =
+    "Meta VMs do not support an individual Local Preset Configuation.";
+// The virtual matrices' own downloads into one enclosure are not served by
+// this build's device layer.
+inline constexpr const char* kVMDownloadUnavailable =
+    "Virtual matrix downloads are not available in this build.";
+
+}  // namespace qv::ConfigureDispatchText

@@ -1,0 +1,131 @@
+#include "devices/configure/ConfigureSteps.h"
+
+#include "devices/configure/ConfigurationStamp.h"
+#include "devices/configure/ConfigureTexts.h"
+#include "devices/enclosures/EnclosureOperations.h"
+#include "devices/reboot/ModelReboot.h"
+#include "devices/requests/QvNetConfigurator.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
+#include "model/AbstractController.h"
+#include "model/BindableNode.h"
+#include "model/ConfigNode.h"
+#include "model/Enclosure.h"
+#include "model/MetaVM.h"
+#include "model/ReportRecords.h"
+#include "model/VirtualMatrix.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+namespace {
+
+class NetworkConfigureSteps : public ConfigureSteps {
+public:
+    void Configure(ConfigNode& node, ExceptionAccumulator& errors, QvProgress& progress) override {
+        node.Configure(errors, progress);
+    }
+    void ClearVMTables(Enclosure& enclosure, ExceptionAccumulator& errors) override {
+        enclosure.ClearVMTables(errors);
+    }
+    void ConfigureTopology(Enclosure& enclosure, ExceptionAccumulator& errors,
+                           QvProgress& progress) override {
+        enclosure.ConfigureTopology(errors, progress);
+    }
+    void ConfigureSerialPorts(Enclosure& enclosure, ExceptionAccumulator& errors,
+                              QvProgress& progress) override {
+        enclosure.ConfigureSerialPorts(errors, progress, 0);
+    }
+    void ClearNames(Enclosure& enclosure, ExceptionAccumulator& errors,
+                    QvProgress& progress) override {
+        enclosure.ClearNames(errors, progress);
+    }
+    void ClearLocalPresets(Enclosure& enclosure, ExceptionAccumulator& errors) override {
+        enclosure_ops::ClearLocalPresetDefinitions(enclosure, errors);
+    }
+    void ClearNamespace(Enclosure& enclosure, ExceptionAccumulator& errors) override {
+        enclosure.ClearNamespace(errors);
+    }
+    void ConfigureDeviceName(Enclosure& enclosure, ExceptionAccumulator& errors,
+                             QvProgress& progress) override {
+        enclosure.ConfigureDeviceName(errors, progress);
+    }
+    // The VM's own downloads into one enclosure belong to the virtual-matrix
+    // operations; until they are served, a VM that the enclosure holds is
+    // reported instead of being passed over in silence.
+    void ConfigureParticipant(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                              QvProgress& /*progress*/, Enclosure& enclosure) override {
+        ReportVMDownload(vm, errors, enclosure);
+    }
+    void ConfigureLabels(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& /*progress*/,
+                         Enclosure& enclosure) override {
+        ReportVMDownload(vm, errors, enclosure);
+    }
+    void ConfigureLocalPresets(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                               QvProgress& /*progress*/, Enclosure& enclosure) override {
+        ReportVMDownload(vm, errors, enclosure);
+    }
+    void ConfigureParticipant(MetaVM& vm, ExceptionAccumulator& errors, QvProgress& progress,
+                              Enclosure& enclosure) override {
+        vm.ConfigureVirtualMatrix(errors, progress, &enclosure);
+    }
+    void ConfigureNamespace(MetaVM& vm, ExceptionAccumulator& errors, QvProgress& progress,
+                            Enclosure& enclosure) override {
+        vm.ConfigureNamespace(errors, progress, &enclosure);
+    }
+    void ConfigureBindings(BindableNode& device, ExceptionAccumulator& errors,
+                           QvProgress& progress) override {
+        device.ConfigureBindings(errors, progress);
+    }
+    void ConfigureName(BindableNode& device, ExceptionAccumulator& errors,
+                       QvProgress& progress) override {
+        device.ConfigureName(errors, progress);
+    }
+    void ConfigurePassword(AbstractController& controller, ExceptionAccumulator& errors,
+                           QvProgress& progress) override {
+        controller.ConfigurePassword(errors, progress);
+    }
+    void RebootModel(ZoModel& model, ExceptionAccumulator& errors, QvProgress& progress) override {
+        RebootModelDevices(model, errors, progress, nullptr);
+    }
+
+    void SetApplicationDetails(ExceptionAccumulator& errors, std::uint32_t address,
+                               const ConfigurationStamp& stamp) override {
+        configurator_.SetApplicationDetails(errors, address, stamp.configuredWith,
+                                            stamp.databaseVersion, stamp.configuredOn,
+                                            stamp.fileName);
+    }
+    void SetFragmentationReporting(ExceptionAccumulator& errors, std::uint32_t address,
+                                   bool enabled) override {
+        configurator_.SetFragmentationReporting(errors, address, enabled);
+    }
+    void SetDDConfigString(ExceptionAccumulator& errors, std::uint32_t address,
+                           const std::string& text) override {
+        configurator_.SetDynamicDiscoveryConfiguration(errors, address, text);
+    }
+    void SetCurrentTime(ExceptionAccumulator& errors, std::uint32_t address) override {
+        configurator_.SetDateTime(errors, address, 0, 0, 0, 0, 0, 0, 0);
+    }
+    void Reboot(ExceptionAccumulator& errors, std::uint32_t address) override {
+        configurator_.Reboot(errors, address);
+    }
+
+private:
+    static void ReportVMDownload(const VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                 Enclosure& enclosure) {
+        ParticipantSet participants;
+        vm.GetParticipants(participants);
+        if (participants.count(&enclosure) == 0) return;
+        errors.Add(QvError(ConfigureDispatchText::kVMDownloadUnavailable, ErrorClass_UnknownQvError,
+                           0, 0, 0, ErrorRating_Error));
+    }
+
+    QvNetConfigurator configurator_;
+};
+
+}  // namespace
+
+std::unique_ptr<ConfigureSteps> OpenNetworkConfigureSteps() {
+    return std::make_unique<NetworkConfigureSteps>();
+}
+
+}  // namespace qv
