@@ -6,6 +6,7 @@
 
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
+#include "app/CompareCommands.h"
 #include "app/ConfigurationOpen.h"
 #include "app/ConfigureCommands.h"
 #include "app/DiscoveryCommands.h"
@@ -600,6 +601,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     RegisterConfigureCommands(*this, registry);
     RegisterHardwareCommands(*this, registry);
     RegisterDiscoveryCommands(*this, registry);
+    RegisterCompareCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
@@ -610,9 +612,13 @@ void ZoDocument::AddModelSignalsToCatalogue() { AddSignalsToCatalogue(*model_); 
 
 void ZoDocument::RebuildViews() { UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::Rebuild, kNoNode)); }
 
-bool ZoDocument::MapForgedAddresses(ExceptionAccumulator& /*errors*/) { return false; }
+bool ZoDocument::MapForgedAddresses(ExceptionAccumulator& errors) {
+    return comparisonCommands_ && comparisonCommands_->MapForgedAddresses(errors);
+}
 
-void ZoDocument::FinishVerification(ExceptionAccumulator& /*errors*/) {}
+void ZoDocument::FinishVerification(ExceptionAccumulator& errors) {
+    if (comparisonCommands_) (void)comparisonCommands_->FinishVerification(errors);
+}
 
 std::vector<EnclosureConfigurationDetails> ZoDocument::QueryLastConfigurationDetails() {
     return QueryEnclosureConfigurationDetails(*this);
