@@ -326,11 +326,14 @@ TEST_F(CompareCommandsTest, TheTypeAndTheFileAreTheDialogs) {
     const std::string other = (dir_ / "other.zcf").string();
     test_support::WriteText(other, text);
 
+    ports_.prompt.answers = {PromptAnswer::No};
     CompareModels(2, other);
     EXPECT_EQ(system_->walks.load(), 0);
-    ASSERT_EQ(Messages().size() + Questions().size(), 1u);
-    const std::string shown = Messages().empty() ? Questions()[0] : Messages()[0];
-    EXPECT_EQ(shown.rfind("Comparison Result: ", 0), 0u) << shown;
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Questions(),
+              std::vector<std::string>{"Comparison Result: Fundamental - Display Errors?"});
+    EXPECT_EQ(ErrorTexts(Errors()), std::vector<std::string>{
+                                        "warning: Enclosure Comparison: RTR-A > RTR-A - QvNetIDs Differ"});
     EXPECT_EQ(ports_.dialogs.modelComparesShown, 1);
 
     // The same file: identical.
@@ -483,7 +486,8 @@ TEST_F(CompareCommandsTest, VerifyRefusesAnInvalidModelAndASecondWorker) {
     Doc().SetComparisonModel(std::move(kept));
     Doc().WorkerSlot() = std::make_unique<test_support::IdleThread>();
     ports_.prompt.messages.clear();
-    EXPECT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
+    // (The menu disables it; the handler itself refuses too.)
+    compare_->OnVerifyConfiguration();
     EXPECT_EQ(Messages(), std::vector<std::string>{OperationText::kSystemBusy});
     EXPECT_EQ(Doc().GetComparisonModel(), previous);
     Doc().WorkerSlot().reset();
