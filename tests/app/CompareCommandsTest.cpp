@@ -449,6 +449,60 @@ TEST_F(CompareCommandsTest, TheAutomationComparesKindsAndSingleNodes) {
                     .test(CompareGrade_Incompatible));
 }
 
+TEST_F(CompareCommandsTest, ResultsAskAboutErrorsOnlyWhenThereAreAny) {
+    struct Case {
+        const char* name;
+        bool verification;
+        CompareFlags flags;
+        bool withError;
+        bool withWarning;
+        const char* shown;  // a box
+        const char* asked;  // a question, answered Yes
+    };
+    const std::string partial = std::string("Verification Result: Functional\n") + T::kPartialMatch;
+    const std::string partialAsked = partial + T::kVerifyDisplayErrorsSuffix;
+    const std::string exact = std::string("Verification Result: Identical\n") + T::kExactMatch;
+    const Case cases[] = {
+        {"incompatible", false, Flags({CompareGrade_Incompatible}), false, false,
+         "Models are Incompatible", nullptr},
+        {"incompatible, errors", false, Flags({CompareGrade_Incompatible}), true, false, nullptr,
+         "Models are Incompatible - Display Errors?"},
+        {"a warning counts", false, Flags({CompareGrade_Virtual}), false, true, nullptr,
+         "Comparison Result: Virtual - Display Errors?"},
+        {"partial, errors", true, Flags({CompareGrade_Functional}), true, false, nullptr,
+         partialAsked.c_str()},
+        {"partial", true, Flags({CompareGrade_Functional}), false, false, partial.c_str(), nullptr},
+        {"exact, warnings", true, Flags({CompareGrade_Identical}), false, true, exact.c_str(),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ports_.prompt.messages.clear();
+        ports_.prompt.questions.clear();
+        ports_.frame.calls.clear();
+        ExceptionAccumulator errors;
+        if (c.withError) errors.Add(QvError("device refused", ErrorRating_Error));
+        if (c.withWarning) errors.Add(QvError("names differ", ErrorRating_Warning));
+        if (c.asked != nullptr) ports_.prompt.answers = {PromptAnswer::Yes};
+        if (c.verification) {
+            compare_->ShowVerificationResult(errors, c.flags);
+        } else {
+            compare_->ShowComparisonResult(errors, c.flags);
+        }
+        if (c.shown != nullptr) {
+            EXPECT_EQ(Messages(), std::vector<std::string>{c.shown});
+            EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::Information);
+            EXPECT_TRUE(Questions().empty());
+        } else {
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_EQ(Questions(), std::vector<std::string>{c.asked});
+            EXPECT_EQ(ports_.prompt.questions[0].icon, PromptIcon::Information);
+            // Yes opens the error dialog.
+            EXPECT_GE(FrameCall("errors:show"), 0);
+        }
+    }
+}
+
 TEST_F(CompareCommandsTest, AVerifyAfterAConfigureReportsIdentical) {
     OpenSample();
     ASSERT_TRUE(commands_->StartConfigure(Errors(), ConfigureKind::Full));
