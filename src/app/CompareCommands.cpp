@@ -4,14 +4,12 @@
 #include <utility>
 
 #include "app/AppPorts.h"
-#include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
 #include "app/CompareTexts.h"
 #include "app/ConfigureCommands.h"
 #include "app/DeviceCall.h"
 #include "app/DiscoveryCommands.h"
 #include "app/DiscoveryTexts.h"
-#include "app/DocumentTexts.h"
 #include "app/LinkCommands.h"
 #include "app/ModelCompareDialog.h"
 #include "app/OperationTexts.h"
@@ -97,15 +95,7 @@ CompareCommands::~CompareCommands() = default;
 void CompareCommands::OnCompareModels() {
     document_.RunGuarded([&] {
         document_.BeginCommand();
-        FileDialogRequest request;
-        if (app_.GetBoolPreference(Pref::kUseRecentFilePaths, Pref::kUserPreferences)) {
-            request.folder = app_.GetFilePath(true);
-        }
-        request.fileName = DocText::kInitialFileName;
-        request.extension = std::string(".") + DocText::kDefaultExtension;
-        request.filters = {{DocText::kFilterLabel, DocText::kFilterPattern},
-                           {DocText::kAllFilesLabel, DocText::kAllFilesPattern}};
-        ModelCompareDialog dialog(std::move(request));
+        ModelCompareDialog dialog(document_.OpenFileRequest());
         const int answer = document_.DoModalGuarded([&] {
             return app_.Dialogs().RunModelCompare(dialog) ? ZoDocument::kModalOk
                                                           : ZoDocument::kModalCancel;

@@ -612,6 +612,8 @@ void ZoDocument::AddModelSignalsToCatalogue() { AddSignalsToCatalogue(*model_); 
 
 void ZoDocument::RebuildViews() { UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::Rebuild, kNoNode)); }
 
+FileDialogRequest ZoDocument::OpenFileRequest() const { return FileRequest(true); }
+
 bool ZoDocument::MapForgedAddresses(ExceptionAccumulator& errors) {
     return comparisonCommands_ && comparisonCommands_->MapForgedAddresses(errors);
 }

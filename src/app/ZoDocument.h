@@ -256,6 +256,8 @@ public:
     void SetComparisonCommands(std::shared_ptr<CompareCommands> commands) {
         comparisonCommands_ = std::move(commands);
     }
+    // The file-open request of the document's own open (filters, folder rule).
+    FileDialogRequest OpenFileRequest() const;
 
     // --- Communication link (LinkCommands.h) -------------------------------------------------
     // The current link kind and settings; made by the constructor, which

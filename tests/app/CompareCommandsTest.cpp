@@ -343,6 +343,18 @@ TEST_F(CompareCommandsTest, TheTypeAndTheFileAreTheDialogs) {
     CompareModels(0, sample_);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Comparison Result: Identical"});
 
+    // The target is chosen as a file to open is.
+    std::vector<FileFilter> filters;
+    ports_.dialogs.modelCompareScripts.push_back([&](ModelCompareDialog& dialog) {
+        filters = dialog.TargetRequest().filters;
+        return false;
+    });
+    ports_.prompt.messages.clear();
+    EXPECT_TRUE(registry_->Invoke(CommandId::kCompareModels));
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].label, "Ravelle Configuration Files (*.zcf)");
+    EXPECT_EQ(filters[1].pattern, "*.*");
+
     // Cancel: nothing.
     ports_.prompt.messages.clear();
     EXPECT_TRUE(registry_->Invoke(CommandId::kCompareModels));
