@@ -5,7 +5,9 @@
 // (ConsolePorts.h), which never wait for anyone; tests use scripted forms.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ enum class QuestionButtons { YesNo, YesNoCancel, OkCancel };
 class BuildDecorator;
 class ConfigNode;
 class Enclosure;
+class ModelCompareDialog;
 class SerialPort;
 class ZoDocument;
 
@@ -149,6 +152,12 @@ public:
     }
     // The signal-names window on its tab (0: standard signals).
     virtual void ShowNamedSignals(int /*tab*/) {}
+
+    // --- Comparison commands: "Model Comparison" (ModelCompareDialog.h) ---------------------
+    // Runs the dialog over its logic: the form calls OnInitDialog first and,
+    // for "Compare Models", OnOk before it answers true. Forms without the
+    // dialog answer Cancel.
+    virtual bool RunModelCompare(ModelCompareDialog& /*dialog*/) { return false; }
 };
 
 // The main window as commands and workers' results see it.
@@ -164,6 +173,16 @@ public:
     virtual void EndWaitCursor() = 0;
     // Shows the error dialog on top, or hides it.
     virtual void ShowErrorDialog(bool show) = 0;
+
+    // --- Device calls on the UI thread (DeviceCall.h) ---------------------------------------
+    // Keeps the window in a modal busy state (input refused, still painting)
+    // and calls poll on this thread until it answers true; poll may wait up
+    // to the time it is given for the call's end. The form without a window
+    // waits in poll.
+    virtual void RunModalBusy(const std::function<bool(std::chrono::milliseconds)>& poll) {
+        while (!poll(std::chrono::milliseconds(50))) {
+        }
+    }
 };
 
 // An error list with a window: the error dialog of the desktop. Start-up

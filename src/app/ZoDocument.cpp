@@ -6,6 +6,7 @@
 
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
+#include "app/CompareCommands.h"
 #include "app/ConfigurationOpen.h"
 #include "app/ConfigureCommands.h"
 #include "app/DeviceCommands.h"
@@ -602,6 +603,7 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     RegisterHardwareCommands(*this, registry);
     RegisterDiscoveryCommands(*this, registry);
     RegisterDeviceCommands(*this, registry);
+    RegisterCompareCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
@@ -612,9 +614,15 @@ void ZoDocument::AddModelSignalsToCatalogue() { AddSignalsToCatalogue(*model_); 
 
 void ZoDocument::RebuildViews() { UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::Rebuild, kNoNode)); }
 
-bool ZoDocument::MapForgedAddresses(ExceptionAccumulator& /*errors*/) { return false; }
+FileDialogRequest ZoDocument::OpenFileRequest() const { return FileRequest(true); }
 
-void ZoDocument::FinishVerification(ExceptionAccumulator& /*errors*/) {}
+bool ZoDocument::MapForgedAddresses(ExceptionAccumulator& errors) {
+    return comparisonCommands_ && comparisonCommands_->MapForgedAddresses(errors);
+}
+
+void ZoDocument::FinishVerification(ExceptionAccumulator& errors) {
+    if (comparisonCommands_) (void)comparisonCommands_->FinishVerification(errors);
+}
 
 std::vector<EnclosureConfigurationDetails> ZoDocument::QueryLastConfigurationDetails() {
     return QueryEnclosureConfigurationDetails(*this);

@@ -19,6 +19,7 @@ namespace qv {
 
 class AbstractController;
 class CommandRegistry;
+class CompareCommands;
 class ConfigNode;
 class DocumentLink;
 class ExceptionAccumulator;
@@ -239,8 +240,8 @@ public:
     void SetModifiedFlag() override { modified_ = true; }
     void AddModelSignalsToCatalogue() override;
     void RebuildViews() override;
-    // Forging and verification keep their models with the comparison
-    // commands, which are not part of the document yet: false / nothing.
+    // Forging and verification end in the comparison commands; without
+    // them: false / nothing.
     bool MapForgedAddresses(ExceptionAccumulator& errors) override;
     void FinishVerification(ExceptionAccumulator& errors) override;
     // The last-configuration record of every enclosure that answers
@@ -249,6 +250,14 @@ public:
 
     // --- SignalCatalogueDocument -------------------------------------------------------------
     std::unique_ptr<SignalModelEditor> EditModelSignals() override;
+
+    // --- Comparison commands (CompareCommands.h) ---------------------------------------------
+    // The ends of a verification and of a forge discovery go to them.
+    void SetComparisonCommands(std::shared_ptr<CompareCommands> commands) {
+        comparisonCommands_ = std::move(commands);
+    }
+    // The file-open request of the document's own open (filters, folder rule).
+    FileDialogRequest OpenFileRequest() const;
 
     // --- Communication link (LinkCommands.h) -------------------------------------------------
     // The current link kind and settings; made by the constructor, which
@@ -292,6 +301,7 @@ private:
     bool initialising_ = true;
     ModelDiscoverer discoverer_;
     std::unique_ptr<DocumentLink> link_;
+    std::shared_ptr<CompareCommands> comparisonCommands_;
     // Last, so that a worker still running ends before the models go.
     std::unique_ptr<ZoThread> workerSlot_;
 };

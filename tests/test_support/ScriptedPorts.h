@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "app/AppPorts.h"
 #include "app/LinkDialogs.h"
+#include "app/ModelCompareDialog.h"
 #include "app/ZoApp.h"
 
 namespace qv::test_support {
@@ -107,6 +109,23 @@ public:
     LinkDialogScript<UDPLinkFields> udpLink;
     LinkDialogScript<TCPLinkFields> tcpLink;
 
+    // --- Comparison commands: "Model Comparison" ----------------------------------------
+    // Each call opens the dialog's logic and runs the next script over it
+    // (nothing left: Cancel); a script acts as the person would and answers
+    // whether the dialog ended with "Compare Models" (the form then calls OnOk).
+    bool RunModelCompare(ModelCompareDialog& dialog) override {
+        dialog.OnInitDialog();
+        ++modelComparesShown;
+        if (modelCompareScripts.empty()) return false;
+        auto script = std::move(modelCompareScripts.front());
+        modelCompareScripts.pop_front();
+        if (!script(dialog)) return false;
+        dialog.OnOk();
+        return true;
+    }
+    std::deque<std::function<bool(ModelCompareDialog&)>> modelCompareScripts;
+    int modelComparesShown = 0;
+
 private:
     std::optional<std::string> Next() {
         if (answers.empty()) return std::nullopt;
@@ -127,6 +146,11 @@ public:
     void BeginWaitCursor() override { calls.push_back("wait"); }
     void EndWaitCursor() override { calls.push_back("endwait"); }
     void ShowErrorDialog(bool show) override { calls.push_back(show ? "errors:show" : "errors:hide"); }
+    // --- Device calls: records the busy state, then waits as the plain form does.
+    void RunModalBusy(const std::function<bool(std::chrono::milliseconds)>& poll) override {
+        calls.push_back("busy");
+        IFrame::RunModalBusy(poll);
+    }
     std::vector<std::string> calls;
 };
 

@@ -1,0 +1,632 @@
+// The comparison, verification and forging commands over a simulated system
+// (the devices' answers are a sample file's system), scripted device links and
+// a recording message sink.
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppPreferences.h"
+#include "app/CommandRegistry.h"
+#include "app/CompareCommands.h"
+#include "app/CompareTexts.h"
+#include "app/ConfigureTestSupport.h"
+#include "app/ModalDeviceCall.h"
+#include "app/DiscoveryTexts.h"
+#include "app/LinkCommands.h"
+#include "app/ModelCompareDialog.h"
+#include "app/OperationTexts.h"
+#include "app/ProgressDialogModel.h"
+#include "configfile/ZCFImporter.h"
+#include "foundation/OperationCancelled.h"
+#include "foundation/QvError.h"
+#include "model/BindTarget.h"
+#include "modelaccess/BuiltNodeList.h"
+#include "modelaccess/ModelDeviceOperations.h"
+#include "modelaccess/ZoCoreBuilder.h"
+
+namespace qv {
+namespace {
+
+namespace T = CompareText;
+using test_support::ConfigureTest;
+
+CompareFlags Flags(std::initializer_list<CompareGrade> grades) {
+    CompareFlags flags;
+    for (CompareGrade grade : grades) flags.set(grade);
+    return flags;
+}
+
+// --- Result texts ---------------------------------------------------------------------------
+
+TEST(CompareResultTexts, FlagsGiveTheirWords) {
+    struct Case {
+        CompareFlags flags;
+        const char* comparison;
+        const char* verification;  // after "Verification Result: " and the words
+    };
+    const std::string noMatch = std::string("\n") + T::kNoMatch;
+    const Case cases[] = {
+        {Flags({}), "Comparison Result: ", T::kNoMatch},
+        {Flags({CompareGrade_Identical}), "Comparison Result: Identical", T::kExactMatch},
+        {Flags({CompareGrade_Fundamental}), "Comparison Result: Fundamental", T::kNoMatch},
+        {Flags({CompareGrade_Functional}), "Comparison Result: Functional", T::kPartialMatch},
+        {Flags({CompareGrade_Virtual}), "Comparison Result: Virtual", T::kNoMatch},
+        {Flags({CompareGrade_TypeQuantified}), "Comparison Result: Type Quantified", T::kNoMatch},
+        // The first grade in the order Identical .. Type Quantified wins.
+        {Flags({CompareGrade_Functional, CompareGrade_Fundamental}),
+         "Comparison Result: Fundamental", T::kPartialMatch},
+        // No grade: the extension and subset words follow the colon directly.
+        {Flags({CompareGrade_Superset}), "Comparison Result:  Superset", T::kNoMatch},
+        {Flags({CompareGrade_Functional, CompareGrade_Inclusion, CompareGrade_Subset}),
+         "Comparison Result: Functional Inclusion Subset", T::kPartialMatch},
+        // Never both extension words, nor both subset words; extension first.
+        {Flags({CompareGrade_Virtual, CompareGrade_Extension, CompareGrade_Inclusion,
+                CompareGrade_Subset, CompareGrade_Superset}),
+         "Comparison Result: Virtual Extension Subset", T::kNoMatch},
+        {Flags({CompareGrade_Incompatible, CompareGrade_Identical}), "Models are Incompatible",
+         T::kNoMatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags.to_string());
+        EXPECT_EQ(ComparisonResultText(c.flags), c.comparison);
+        const VerificationResult verification = VerificationResultText(c.flags);
+        const std::string words = c.flags.test(CompareGrade_Incompatible)
+                                      ? CompareResultWords(c.flags)
+                                      : std::string(c.comparison).substr(19);
+        EXPECT_EQ(verification.text, "Verification Result: " + words + "\n" + c.verification);
+        EXPECT_EQ(verification.askAboutErrors, c.verification != T::kExactMatch);
+    }
+}
+
+// --- The dialog's logic ---------------------------------------------------------------------
+
+TEST(ModelCompareDialogLogic, OpensWithAllAndNoneAndTakesTheChoice) {
+    FileDialogRequest request;
+    request.fileName = "*.zcf";
+    ModelCompareDialog dialog(request);
+    dialog.OnInitDialog();
+    EXPECT_STREQ(ModelCompareDialog::Caption(), "Model Comparison");
+    EXPECT_EQ(dialog.TypeRows(), (std::vector<std::string>{"All", "Virtual Matrix", "Enclosure"}));
+    EXPECT_EQ(dialog.SelectedType(), 0);
+    EXPECT_EQ(dialog.TargetName(), "None");
+    EXPECT_EQ(dialog.TargetPath(), "None");
+    EXPECT_EQ(dialog.TargetRequest().fileName, "*.zcf");
+
+    dialog.SelectType(5);  // no such row
+    EXPECT_EQ(dialog.SelectedType(), 0);
+    dialog.SelectType(2);
+    dialog.OnTargetChosen("/srv/configs/studio.zcf");
+    EXPECT_EQ(dialog.TargetName(), "studio.zcf");
+    EXPECT_EQ(dialog.ComparisonType(), "");  // taken only by OK
+    dialog.OnOk();
+    EXPECT_EQ(dialog.ComparisonType(), "Enclosure");
+    EXPECT_EQ(dialog.TargetPath(), "/srv/configs/studio.zcf");
+}
+
+// --- The device call ------------------------------------------------------------------------
+
+// A window whose busy state presses the progress display's Cancel at once.
+class CancellingFrame : public test_support::RecordingFrame {
+public:
+    explicit CancellingFrame(ProgressDialogModel& display) : display_(display) {}
+    void RunModalBusy(const std::function<bool(std::chrono::milliseconds)>& poll) override {
+        display_.OnCancelClicked();
+        IFrame::RunModalBusy(poll);
+    }
+
+private:
+    ProgressDialogModel& display_;
+};
+
+TEST(DeviceCallTest, RunsOffThisThreadShowsProgressAndPassesErrorsOn) {
+    test_support::RecordingFrame frame;
+    ProgressDialogModel display;
+    std::thread::id ranOn;
+    bool runningInside = false;
+    DeviceCall::Run(frame, &display, [&](QvProgress& progress) {
+        ranOn = std::this_thread::get_id();
+        runningInside = DeviceCall::IsRunning();
+        progress.SetTitle("walking");
+    });
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(runningInside);
+    EXPECT_FALSE(DeviceCall::IsRunning());
+    EXPECT_EQ(display.Title(), "walking");
+    EXPECT_EQ(frame.calls, std::vector<std::string>{"busy"});
+
+    try {
+        DeviceCall::Run(frame, nullptr, [](QvProgress&) { throw QvError("no answer", ErrorRating_Error); });
+        FAIL() << "nothing raised";
+    } catch (const QvError& e) {
+        EXPECT_STREQ(e.GetText(), "error: no answer");
+    }
+}
+
+TEST(DeviceCallTest, CancelInTheProgressDisplayEndsTheCall) {
+    ProgressDialogModel display;
+    CancellingFrame frame(display);
+    std::atomic<int> ticks{0};
+    EXPECT_THROW(DeviceCall::Run(frame, &display,
+                                 [&](QvProgress& progress) {
+                                     // Ends only through the cancel.
+                                     for (;;) {
+                                         progress.SendTick();
+                                         ++ticks;
+                                         std::this_thread::yield();
+                                     }
+                                 }),
+                 OperationCancelled);
+    EXPECT_FALSE(DeviceCall::IsRunning());
+}
+
+// --- The commands over a simulated system ---------------------------------------------------
+
+// The live system as discovery finds it: the system a configuration file
+// describes (none: nothing answers). Records the threads it ran on.
+class SampleSystem : public ModelDeviceOperations {
+public:
+    bool Discover(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors) override {
+        return Walk(model, progress, errors, false);
+    }
+    bool DiscoverNetwork(ZoModel& model, QvProgress& progress,
+                         ExceptionAccumulator& errors) override {
+        return Walk(model, progress, errors, true);
+    }
+    void BindDiscoveredDevices(ZoModel&, const NodeList&) override {}
+    bool Reboot(ZoModel&, ExceptionAccumulator&, QvProgress&, const NodeList*) override {
+        return true;
+    }
+
+    std::string file;
+    bool failWithError = false;
+    std::atomic<int> walks{0};
+    std::atomic<int> networkWalks{0};
+    std::thread::id lastThread() {
+        std::lock_guard guard(mutex_);
+        return thread_;
+    }
+
+private:
+    bool Walk(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors,
+              bool networkOnly) {
+        {
+            std::lock_guard guard(mutex_);
+            thread_ = std::this_thread::get_id();
+        }
+        ++(networkOnly ? networkWalks : walks);
+        progress.SetTitle("Discovering devices");
+        progress.SendTick();
+        if (failWithError) errors.Add(QvError("device 1001 did not answer", ErrorRating_Error));
+        if (file.empty()) return false;
+        BuiltNodeList nodes;
+        {
+            ZoCoreBuilder builder(nodes, errors, false);
+            ZCFImporter(builder).Import(file);
+        }
+        nodes.MoveInto(model);
+        model.SetStateFlag(1);
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::thread::id thread_;
+};
+
+class CompareCommandsTest : public ConfigureTest {
+protected:
+    void SetUp() override {
+        ConfigureTest::SetUp();
+        auto system = std::make_unique<SampleSystem>();
+        system_ = system.get();
+        previous_ = InstallModelDeviceOperations(std::move(system));
+        sample_ = (dir_ / "system.zcf").string();
+        std::filesystem::copy_file(test_support::kSampleFolder / "studio-torvane.zcf", sample_,
+                                   std::filesystem::copy_options::overwrite_existing);
+        system_->file = sample_;
+        WithCommands();
+    }
+    void TearDown() override {
+        compare_.reset();
+        registry_.reset();
+        ConfigureTest::TearDown();
+        InstallModelDeviceOperations(std::move(previous_));
+    }
+    // A new document with a chosen link (the stored last link) and the
+    // comparison commands registered.
+    void WithCommands() {
+        App().SetNumberPreference(Pref::kLastCommunicationLink, Pref::kLinkKindUDP,
+                                  Pref::kUserPreferences);
+        compare_.reset();
+        Restart();
+        registry_ = std::make_unique<CommandRegistry>();
+        compare_ = RegisterCompareCommands(Doc(), *registry_);
+        ports_.frame.calls.clear();
+    }
+    // The next worker's messages go to a new sink.
+    void NewSink() {
+        sink_ = std::make_unique<test_support::RecordingSink>();
+        ConfigureServices::Instance().SetWorkerSink(sink_.get());
+    }
+    // "&Compare Models" with the dialog answered: type row and target file
+    // (none: "None").
+    void CompareModels(int typeRow, const std::string& target = {}) {
+        ports_.dialogs.modelCompareScripts.push_back([=](ModelCompareDialog& dialog) {
+            dialog.SelectType(typeRow);
+            if (!target.empty()) dialog.OnTargetChosen(target);
+            return true;
+        });
+        EXPECT_TRUE(registry_->Invoke(CommandId::kCompareModels));
+    }
+    bool Enabled(std::uint32_t id) const { return registry_->Query(id)->enabled; }
+    std::uint32_t AddressOf(const std::string& name) {
+        auto* target = dynamic_cast<BindTarget*>(Doc().FindNodeByName(name));
+        return target ? target->GetQvNetID() : 0;
+    }
+    void SetAddress(const std::string& name, std::uint32_t address) {
+        auto* target = dynamic_cast<BindTarget*>(Doc().FindNodeByName(name));
+        ASSERT_NE(target, nullptr);
+        target->SetQvNetID(address);
+    }
+
+    SampleSystem* system_ = nullptr;
+    std::unique_ptr<ModelDeviceOperations> previous_;
+    std::string sample_;
+    std::unique_ptr<CommandRegistry> registry_;
+    std::shared_ptr<CompareCommands> compare_;
+};
+
+TEST_F(CompareCommandsTest, TheRulesNeedAModelNoWorkerAndForForgingADevice) {
+    EXPECT_FALSE(Enabled(CommandId::kCompareModels));
+    EXPECT_FALSE(Enabled(CommandId::kVerifyConfiguration));
+    EXPECT_FALSE(Enabled(CommandId::kForgeQvNetIDs));
+    OpenSample();
+    EXPECT_TRUE(Enabled(CommandId::kCompareModels));
+    EXPECT_TRUE(Enabled(CommandId::kVerifyConfiguration));
+    EXPECT_TRUE(Enabled(CommandId::kForgeQvNetIDs));
+    Doc().WorkerSlot() = std::make_unique<test_support::IdleThread>();
+    EXPECT_FALSE(Enabled(CommandId::kCompareModels));
+    EXPECT_FALSE(Enabled(CommandId::kVerifyConfiguration));
+    EXPECT_FALSE(Enabled(CommandId::kForgeQvNetIDs));
+    Doc().WorkerSlot().reset();
+}
+
+TEST_F(CompareCommandsTest, ComparingWithTheLiveSystemDiscoversOffTheUIThread) {
+    OpenSample();
+    CompareModels(0);
+    EXPECT_EQ(system_->walks.load(), 1);
+    EXPECT_NE(system_->lastThread(), std::this_thread::get_id());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Comparison Result: Identical"});
+    EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::Information);
+    const auto& calls = ports_.frame.calls;
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].rfind("status:Current Communication Settings - ", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[1], "busy");
+    // The walk's progress reached the document's progress display.
+    EXPECT_EQ(Doc().GetProgress().Title(), "Discovering devices");
+    EXPECT_FALSE(Doc().GetProgress().IsVisible());
+    EXPECT_EQ(probe_->open, 0);
+}
+
+TEST_F(CompareCommandsTest, TheTypeAndTheFileAreTheDialogs) {
+    OpenSample();
+    // A file with one enclosure's address changed: the enclosures alone
+    // still map one to one, and no discovery runs.
+    std::string text = test_support::ReadText(sample_);
+    const std::string from = "'RTR-A' \"Studio A router\" 0x1001";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "'RTR-A' \"Studio A router\" 0x1401");
+    const std::string other = (dir_ / "other.zcf").string();
+    test_support::WriteText(other, text);
+
+    ports_.prompt.answers = {PromptAnswer::No};
+    CompareModels(2, other);
+    EXPECT_EQ(system_->walks.load(), 0);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Questions(),
+              std::vector<std::string>{"Comparison Result: Fundamental - Display Errors?"});
+    EXPECT_EQ(ErrorTexts(Errors()), std::vector<std::string>{
+                                        "warning: Enclosure Comparison: RTR-A > RTR-A - QvNetIDs Differ"});
+    EXPECT_EQ(ports_.dialogs.modelComparesShown, 1);
+
+    // The same file: identical.
+    ports_.prompt.messages.clear();
+    ports_.prompt.questions.clear();
+    Errors().Clear();
+    CompareModels(0, sample_);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Comparison Result: Identical"});
+
+    // The target is chosen as a file to open is.
+    std::vector<FileFilter> filters;
+    ports_.dialogs.modelCompareScripts.push_back([&](ModelCompareDialog& dialog) {
+        filters = dialog.TargetRequest().filters;
+        return false;
+    });
+    ports_.prompt.messages.clear();
+    EXPECT_TRUE(registry_->Invoke(CommandId::kCompareModels));
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].label, "Ravelle Configuration Files (*.zcf)");
+    EXPECT_EQ(filters[1].pattern, "*.*");
+
+    // Cancel: nothing.
+    ports_.prompt.messages.clear();
+    EXPECT_TRUE(registry_->Invoke(CommandId::kCompareModels));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(system_->walks.load(), 0);
+}
+
+TEST_F(CompareCommandsTest, AnEmptyLiveSystemIsASupersetAskedAboutErrors) {
+    OpenSample();
+    system_->file.clear();
+    ports_.prompt.answers = {PromptAnswer::No};
+    CompareModels(0);
+    EXPECT_EQ(Questions(),
+              std::vector<std::string>{"Comparison Result:  Superset - Display Errors?"});
+    EXPECT_EQ(ports_.prompt.questions[0].icon, PromptIcon::Information);
+    EXPECT_EQ(ErrorTexts(Errors()), std::vector<std::string>{"error: Target model is empty! "});
+}
+
+TEST_F(CompareCommandsTest, RefusalsAnswerTheEmptySetAndStillShowTheResult) {
+    struct Case {
+        const char* name;
+        bool busy;
+        std::optional<std::string> linkError;
+        bool linkBroken;
+        std::vector<std::string> messages;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        // The mend: no discovery while any worker may walk the link.
+        {"busy", true, std::nullopt, false,
+         {OperationText::kSystemBusy, "Comparison Result: "}, {}},
+        {"link error", false, "no adapter", false,
+         {"Error in establishing network communication:  error: no adapter", "Comparison Result: "},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WithCommands();
+        OpenSample();
+        probe_->linkError = c.linkError;
+        if (c.busy) Doc().WorkerSlot() = std::make_unique<test_support::IdleThread>();
+        const CompareFlags flags =
+            compare_->CompareWithSystemOrFile(Errors(), ConfigNodeType_Unclassified, "");
+        EXPECT_TRUE(flags.none());
+        compare_->ShowComparisonResult(Errors(), flags);
+        EXPECT_EQ(Messages(), c.messages);
+        EXPECT_EQ(system_->walks.load(), 0);
+        if (c.busy) {
+            EXPECT_EQ(probe_->scopesOpened, 0);
+            Doc().WorkerSlot().reset();
+        }
+    }
+
+    // Any other link failure: the aborted error, then a question about it.
+    WithCommands();
+    OpenSample();
+    probe_->linkBroken = true;
+    ports_.prompt.answers = {PromptAnswer::No};
+    CompareModels(0);
+    EXPECT_EQ(ErrorTexts(Errors()),
+              std::vector<std::string>{std::string("error: ") + DiscoveryText::kLinkErrorAborted});
+    EXPECT_EQ(Questions(), std::vector<std::string>{"Comparison Result:  - Display Errors?"});
+    EXPECT_EQ(system_->walks.load(), 0);
+}
+
+TEST_F(CompareCommandsTest, ErrorsOfTheDiscoveryAskBeforeComparing) {
+    OpenSample();
+    system_->failWithError = true;
+    ports_.prompt.answers = {PromptAnswer::No, PromptAnswer::No};
+    CompareModels(0);
+    EXPECT_EQ(Questions(), (std::vector<std::string>{T::kDiscoveryErrorsContinue,
+                                                     "Comparison Result:  - Display Errors?"}));
+    EXPECT_EQ(ports_.prompt.questions[0].icon, PromptIcon::None);
+
+    // Yes: compared all the same; the error question offers the error dialog.
+    ports_.prompt.questions.clear();
+    ports_.frame.calls.clear();
+    Errors().Clear();
+    ports_.prompt.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+    CompareModels(0);
+    EXPECT_EQ(Questions(), (std::vector<std::string>{T::kDiscoveryErrorsContinue,
+                                                     "Comparison Result: Identical - Display Errors?"}));
+    EXPECT_GE(FrameCall("errors:show"), 0);
+
+    // The automation's comparisons ask their own question.
+    ports_.prompt.questions.clear();
+    Errors().Clear();
+    ports_.prompt.answers = {PromptAnswer::No};
+    EXPECT_TRUE(compare_->CompareByRootKind(Errors(), ZoCoreRootNode_Torvane, "").none());
+    EXPECT_EQ(Questions(), std::vector<std::string>{T::kDiscoveryErrorsContinueShort});
+}
+
+TEST_F(CompareCommandsTest, TheAutomationComparesKindsAndSingleNodes) {
+    OpenSample();
+    ports_.frame.calls.clear();
+    EXPECT_TRUE(compare_->CompareByRootKind(Errors(), ZoCoreRootNode_Torvane, "")
+                    .test(CompareGrade_Identical));
+    // No link scope and no status text for these.
+    EXPECT_EQ(probe_->scopesOpened, 0);
+    EXPECT_EQ(ports_.frame.calls, std::vector<std::string>{"busy"});
+    EXPECT_TRUE(compare_->CompareNodeByQvNetID(Errors(), 0x1001, sample_)
+                    .test(CompareGrade_Identical));
+    EXPECT_TRUE(compare_->CompareNodeByQvNetID(Errors(), 0x7777, sample_)
+                    .test(CompareGrade_Incompatible));
+}
+
+TEST_F(CompareCommandsTest, ResultsAskAboutErrorsOnlyWhenThereAreAny) {
+    struct Case {
+        const char* name;
+        bool verification;
+        CompareFlags flags;
+        bool withError;
+        bool withWarning;
+        const char* shown;  // a box
+        const char* asked;  // a question, answered Yes
+    };
+    const std::string partial = std::string("Verification Result: Functional\n") + T::kPartialMatch;
+    const std::string partialAsked = partial + T::kVerifyDisplayErrorsSuffix;
+    const std::string exact = std::string("Verification Result: Identical\n") + T::kExactMatch;
+    const Case cases[] = {
+        {"incompatible", false, Flags({CompareGrade_Incompatible}), false, false,
+         "Models are Incompatible", nullptr},
+        {"incompatible, errors", false, Flags({CompareGrade_Incompatible}), true, false, nullptr,
+         "Models are Incompatible - Display Errors?"},
+        {"a warning counts", false, Flags({CompareGrade_Virtual}), false, true, nullptr,
+         "Comparison Result: Virtual - Display Errors?"},
+        {"partial, errors", true, Flags({CompareGrade_Functional}), true, false, nullptr,
+         partialAsked.c_str()},
+        {"partial", true, Flags({CompareGrade_Functional}), false, false, partial.c_str(), nullptr},
+        {"exact, warnings", true, Flags({CompareGrade_Identical}), false, true, exact.c_str(),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ports_.prompt.messages.clear();
+        ports_.prompt.questions.clear();
+        ports_.frame.calls.clear();
+        ExceptionAccumulator errors;
+        if (c.withError) errors.Add(QvError("device refused", ErrorRating_Error));
+        if (c.withWarning) errors.Add(QvError("names differ", ErrorRating_Warning));
+        if (c.asked != nullptr) ports_.prompt.answers = {PromptAnswer::Yes};
+        if (c.verification) {
+            compare_->ShowVerificationResult(errors, c.flags);
+        } else {
+            compare_->ShowComparisonResult(errors, c.flags);
+        }
+        if (c.shown != nullptr) {
+            EXPECT_EQ(Messages(), std::vector<std::string>{c.shown});
+            EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::Information);
+            EXPECT_TRUE(Questions().empty());
+        } else {
+            EXPECT_TRUE(Messages().empty());
+            EXPECT_EQ(Questions(), std::vector<std::string>{c.asked});
+            EXPECT_EQ(ports_.prompt.questions[0].icon, PromptIcon::Information);
+            // Yes opens the error dialog.
+            EXPECT_GE(FrameCall("errors:show"), 0);
+        }
+    }
+}
+
+TEST_F(CompareCommandsTest, AVerifyAfterAConfigureReportsIdentical) {
+    OpenSample();
+    ASSERT_TRUE(commands_->StartConfigure(Errors(), ConfigureKind::Full));
+    FinishWorker();
+    ASSERT_TRUE(Logged("all 0"));
+    NewSink();
+    ports_.prompt.messages.clear();
+    ports_.frame.calls.clear();
+
+    EXPECT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
+    ASSERT_NE(Doc().GetComparisonModel(), nullptr);
+    EXPECT_GE(FrameCall("start:104:200"), 0);
+    FinishWorker();
+    EXPECT_EQ(system_->walks.load(), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Verification Result: Identical\n") +
+                                                   T::kExactMatch});
+    EXPECT_EQ(Doc().GetComparisonModel(), nullptr);
+    EXPECT_FALSE(Doc().IsBusy());
+}
+
+TEST_F(CompareCommandsTest, VerifyRefusesAnInvalidModelAndASecondWorker) {
+    OpenSample();
+    Doc().GetModel().SetDDConfigString(std::string(600, 'x'));  // and the dialog cancelled
+    EXPECT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back(), T::kCannotVerifyInvalidModel);
+    EXPECT_EQ(ports_.prompt.messages.back().icon, PromptIcon::Error);
+    EXPECT_EQ(Doc().GetComparisonModel(), nullptr);
+    EXPECT_FALSE(Doc().IsBusy());
+
+    // Busy: refused before the previous comparison model is touched.
+    Doc().GetModel().SetDDConfigString("");
+    auto kept = std::make_unique<ZoModel>();
+    const ZoModel* previous = kept.get();
+    Doc().SetComparisonModel(std::move(kept));
+    Doc().WorkerSlot() = std::make_unique<test_support::IdleThread>();
+    ports_.prompt.messages.clear();
+    // (The menu disables it; the handler itself refuses too.)
+    compare_->OnVerifyConfiguration();
+    EXPECT_EQ(Messages(), std::vector<std::string>{OperationText::kSystemBusy});
+    EXPECT_EQ(Doc().GetComparisonModel(), previous);
+    Doc().WorkerSlot().reset();
+    EXPECT_EQ(system_->walks.load(), 0);
+}
+
+TEST_F(CompareCommandsTest, ErrorsOfAVerificationAskWhetherToGoOn) {
+    OpenSample();
+    system_->failWithError = true;
+    ports_.prompt.answers = {PromptAnswer::No};
+    EXPECT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
+    FinishWorker();
+    EXPECT_EQ(Questions(), std::vector<std::string>{T::kDiscoveryErrorsContinue});
+    // Kept until the next verification.
+    EXPECT_NE(Doc().GetComparisonModel(), nullptr);
+    EXPECT_TRUE(Messages().empty());
+
+    // Yes: the verdict, with the question about the errors.
+    NewSink();
+    ports_.prompt.questions.clear();
+    ports_.prompt.answers = {PromptAnswer::Yes};
+    EXPECT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
+    FinishWorker();
+    EXPECT_EQ(Questions(), std::vector<std::string>{T::kDiscoveryErrorsContinue});
+    // An exact match asks nothing about the errors.
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Verification Result: Identical\n") +
+                                                   T::kExactMatch});
+    EXPECT_EQ(Doc().GetComparisonModel(), nullptr);
+}
+
+TEST_F(CompareCommandsTest, ForgingFromTheLiveSystemTakesItsAddresses) {
+    OpenSample();
+    const std::uint32_t live = AddressOf("RTR-A");
+    SetAddress("RTR-A", 0x1777);
+    EXPECT_TRUE(registry_->Invoke(CommandId::kForgeQvNetIDs));
+    EXPECT_GE(FrameCall("start:103:200"), 0);
+    FinishWorker();
+    EXPECT_EQ(system_->networkWalks.load(), 1);
+    EXPECT_EQ(system_->walks.load(), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{OperationText::kForgeSucceeded});
+    EXPECT_EQ(AddressOf("RTR-A"), live);
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_FALSE(Doc().IsBusy());
+
+    // Nothing found: unsuccessful, the address stays.
+    NewSink();
+    ports_.prompt.messages.clear();
+    system_->file.clear();
+    SetAddress("RTR-A", 0x1777);
+    EXPECT_TRUE(registry_->Invoke(CommandId::kForgeQvNetIDs));
+    FinishWorker();
+    EXPECT_EQ(Messages(), std::vector<std::string>{OperationText::kForgeFailed});
+    EXPECT_EQ(AddressOf("RTR-A"), 0x1777u);
+}
+
+TEST_F(CompareCommandsTest, ForgingFromAFileIsAtOnceAndRefusedWhileBusy) {
+    OpenSample();
+    const std::uint32_t live = AddressOf("RTR-A");
+    SetAddress("RTR-A", 0x1777);
+    Doc().SetModifiedFlag(false);
+    EXPECT_TRUE(compare_->ForgeQvNetIDs(Errors(), sample_, true));
+    EXPECT_EQ(AddressOf("RTR-A"), live);
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_FALSE(Doc().IsBusy());
+
+    Doc().WorkerSlot() = std::make_unique<test_support::IdleThread>();
+    EXPECT_FALSE(compare_->ForgeQvNetIDs(Errors(), "", true));
+    EXPECT_FALSE(compare_->ForgeQvNetIDs(Errors(), sample_, true));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{OperationText::kSystemBusy,
+                                                    OperationText::kSystemBusy}));
+    Doc().WorkerSlot().reset();
+    EXPECT_EQ(system_->networkWalks.load(), 0);
+}
+
+}  // namespace
+}  // namespace qv
