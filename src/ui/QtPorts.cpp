@@ -10,6 +10,7 @@
 #include "app/ZoApp.h"
 #include "devices/requests/QvNetQuery.h"
 #include "ui/dialogs/LinkDialogs.h"
+#include "ui/dialogs/NodeDialogs.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 
 namespace qv::ui {
@@ -152,6 +153,32 @@ bool QtDialogs::EditTCPLink(TCPLinkFields& fields) {
     TCPSettingsDlg dialog(fields, parent_);
     dialog.SetAddress(address, port);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<std::string> QtDialogs::InputText(const std::string& prompt,
+                                                const std::string& initial) {
+    InputBoxDialog dialog(prompt, initial, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Text();
+}
+
+std::optional<std::uint32_t> QtDialogs::EnterQvNetID(std::uint32_t current) {
+    EnterQvNetIDDialog dialog(current, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Id();
+}
+
+bool QtDialogs::ConfirmNodeDeletion(const DeleteImpact& impact) {
+    NodeDeleteDialog dialog(impact, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<std::uint32_t> QtDialogs::ChooseBindTarget(BuildDecorator& builder,
+                                                         const ConfigNode& device) {
+    // The document runs this dialog without a parent window.
+    BindDeviceToEnclosureDialog dialog(ModelBehind(builder), &device, nullptr);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.GetEnclosure();
 }
 
 bool QtUpdaterOpener::IsOpenable(const std::string& address) {

@@ -50,6 +50,14 @@ public:
     bool EditUDPLink(UDPLinkFields& fields) override;
     bool EditTCPLink(TCPLinkFields& fields) override;
 
+    // The node editing dialogs.
+    std::optional<std::string> InputText(const std::string& prompt,
+                                         const std::string& initial) override;
+    std::optional<std::uint32_t> EnterQvNetID(std::uint32_t current) override;
+    bool ConfirmNodeDeletion(const DeleteImpact& impact) override;
+    std::optional<std::uint32_t> ChooseBindTarget(BuildDecorator& builder,
+                                                  const ConfigNode& device) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

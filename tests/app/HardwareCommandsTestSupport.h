@@ -56,7 +56,7 @@ class HardwareCommandsTest : public AppTest {
 protected:
     void SetUp() override {
         AppPorts ports = ports_.Ports();
-        ports.dialogs = &dialogs_;
+        ports.dialogs = &DialogPort();
         app_ = std::make_unique<ZoApp>(ports, PreferencePath());
         std::vector<const char*> args{"-ini", kShippedDatabase.c_str()};
         ZoCmdLineInfo commandLine;
@@ -74,6 +74,9 @@ protected:
         document_->AddListener(*hints_);
         document_->RegisterCommands(registry_);
     }
+    // The dialogs the commands open: the scripted ones unless a fixture
+    // puts real forms in their place.
+    virtual IDialogs& DialogPort() { return dialogs_; }
     void TearDown() override {
         if (document_) document_->WorkerSlot().reset();
         document_.reset();
