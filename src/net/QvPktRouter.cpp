@@ -87,13 +87,15 @@ PktResult QvPktRouter::OnReceive(const PacketBuffer* packet) {
     const auto header = HeaderOf(packet);
     if (!header) return PktResult::Dropped;
 
-    // The group whose last request this answer is for, unless the answer is
-    // addressed to the group already.
+    // The group whose last request this answer is for, unless the answer
+    // reaches the group's socket anyway: addressed to the group, or sent in
+    // the group's name (a VM's host answers from the VM's address).
     std::optional<std::uint32_t> group;
     if (header->kind == kPacketKindAnswer) {
         std::lock_guard guard(groupLock_);
         for (const auto& [address, transaction] : groupTransactions_) {
-            if (transaction == header->transactionId && address != header->destination) {
+            if (transaction == header->transactionId && address != header->destination &&
+                address != header->source) {
                 group = address;
                 break;
             }

@@ -149,6 +149,8 @@ TEST_F(RouterTest, AnswersToAGroupRequestReachTheGroupSocketWhereverTheyAreAddre
         {"to the group", InfoAnswer(kStranger, kGroup, kTransaction), {0, 0, 1}},
         // From a device that has a socket: that socket as before, and the group.
         {"from a known device", InfoAnswer(kDevice, test::kPc, kTransaction), {1, 0, 1}},
+        // Sent in the group's name (a VM's host answers so): once, as before.
+        {"from the group", InfoAnswer(kGroup, test::kPc, kTransaction), {0, 0, 1}},
         // Another transaction, an acknowledgement, or another destination: not.
         {"other transaction", InfoAnswer(kStranger, test::kPc, kTransaction + 1), {0, 0, 0}},
         {"acknowledgement", InfoAnswer(kStranger, test::kPc, kTransaction, 1), {0, 0, 0}},

@@ -150,6 +150,22 @@ TEST_F(DiscoveryWalk, NoAnswerToTheBroadcastDeclaresNothing) {
     }
 }
 
+TEST_F(DiscoveryWalk, ShortDeviceInformationIsNotTakenForADevice) {
+    // Records cut before the end of the name: to the broadcast, nobody is
+    // listed; to a direct query, the device answered but nothing is declared.
+    for (const char* form : {"group", "unicast"}) {
+        SCOPED_TRACE(form);
+        auto stack = Network(std::string("device power-supply 0x004001 name \"PSU 1\"\n"
+                                         "fault short domain 0 keep 20 ") +
+                             form + "\n");
+        bool found = false;
+        RecordingProgress progress;
+        EXPECT_TRUE(Walk(found, progress).empty());
+        EXPECT_EQ(found, std::string(form) == "unicast");
+        EXPECT_EQ(DirectQueries(stack->network).size(), found ? 1u : 0u);
+    }
+}
+
 class DiscoveryWalkAddressed : public DiscoveryWalk,
                                public ::testing::WithParamInterface<const char*> {};
 
@@ -435,7 +451,7 @@ class VMDiscovery : public DiscoveryWalk {
 protected:
     // The full discovery; its VMs and meta VMs as "name kind address".
     std::vector<std::string> DiscoverVMs(ZoModel& model, bool expected = true) {
-        RecordingProgress progress;
+        progress.lines.clear();
         EXPECT_EQ(DiscoverModel(model, progress, errors, kShortPauses), expected) << Texts(errors);
         std::vector<std::string> vms;
         NodeList nodes;
@@ -449,6 +465,13 @@ protected:
         }
         return vms;
     }
+    // The progress lines from the first with the text on.
+    std::vector<std::string> LinesFrom(const std::string& text) const {
+        const auto first = std::find(progress.lines.begin(), progress.lines.end(), text);
+        return {first, progress.lines.end()};
+    }
+
+    RecordingProgress progress;
 };
 
 TEST_F(VMDiscovery, OnlyVMsInServiceAreDeclared) {
@@ -461,6 +484,23 @@ TEST_F(VMDiscovery, OnlyVMsInServiceAreDeclared) {
     EXPECT_EQ(DiscoverVMs(model),
               (std::vector<std::string>{"VM 1 34 0x80000001", "VM 3 34 0x80000003"}));
     EXPECT_NE(model.FindNodeByAddress(0x001001), nullptr);
+    EXPECT_EQ(model.GetStateFlag(), 1);
+    // The VM walk over the one enclosure, then the two grouping passes over
+    // the three entries of the list (steps of 30 from 10).
+    const std::vector<std::string> walk = LinesFrom("title Discovering Virtual Matrices...");
+    ASSERT_GE(walk.size(), 3u);
+    EXPECT_EQ(walk[1], "percent 10");
+    EXPECT_EQ(walk[2], "percent 100");
+    // Each grouping pass starts at 10 and ends at 100 (the VMs' own
+    // discovery may show steps of its own in between).
+    const std::vector<std::string> vmPass = LinesFrom("title Getting Virtual Matrix groupings...");
+    const std::vector<std::string> metaPass = LinesFrom("title Getting Meta VM groupings...");
+    ASSERT_GT(vmPass.size(), metaPass.size() + 2);
+    ASSERT_GT(metaPass.size(), 2u);
+    EXPECT_EQ(vmPass[1], "percent 10");
+    EXPECT_EQ(vmPass[vmPass.size() - metaPass.size() - 1], "percent 100");
+    EXPECT_EQ(metaPass[1], "percent 10");
+    EXPECT_EQ(metaPass.back(), "percent 100");
 }
 
 TEST_F(VMDiscovery, ANeuronBasedHalvexNoLongerEndsTheWalk) {
