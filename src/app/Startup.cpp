@@ -8,6 +8,7 @@
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
 #include "configfile/ModelFile.h"
+#include "devices/DeviceModelOperations.h"
 #include "devices/NetworkNodeOperations.h"
 #include "modelaccess/ModelLoader.h"
 #include "foundation/ErrorResolution.h"
@@ -89,6 +90,7 @@ bool StartHardwareDatabase(ZoApp& app, const ZoCmdLineInfo& commandLine) {
     InstallHardwareEnclosureServices();
     InstallFileModelLoader();
     InstallNetworkNodeOperations();
+    InstallDeviceModelOperations();
 
     if (path.empty() || !IniFile::FileExists(path)) {
         return AskUpdate(app, UpdateQuestion(AppText::kIniMissing));

@@ -7,12 +7,12 @@ namespace qv {
 
 bool DeviceModelOperations::Discover(ZoModel& model, QvProgress& progress,
                                      ExceptionAccumulator& errors) {
-    return DiscoverModel(model, progress, errors);
+    return DiscoverModel(model, progress, errors, discoveryTiming_);
 }
 
 bool DeviceModelOperations::DiscoverNetwork(ZoModel& model, QvProgress& progress,
                                             ExceptionAccumulator& errors) {
-    return DiscoverModelNetwork(model, progress, errors);
+    return DiscoverModelNetwork(model, progress, errors, discoveryTiming_);
 }
 
 void DeviceModelOperations::BindDiscoveredDevices(ZoModel& model, const NodeList& nodes) {

@@ -92,6 +92,13 @@ VirtualMatrix* BuiltNodeList::FindVirtualMatrix(std::string_view name) const {
     return Find(virtualMatrices_, name);
 }
 
+std::unique_ptr<ConfigNode> BuiltNodeList::Release(const ConfigNode& node) {
+    for (Entry& entry : entries_) {
+        if (entry.node == &node) return std::move(entry.owned);
+    }
+    return nullptr;
+}
+
 void BuiltNodeList::MoveInto(ZoModel& model) {
     for (Entry& entry : entries_) {
         if (entry.owned) {

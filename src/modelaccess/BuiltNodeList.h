@@ -66,6 +66,11 @@ public:
     // Hands every node, in list order, to the model (signals by reference)
     // and empties the list.
     void MoveInto(ZoModel& model);
+    // Hands one owned node over (a discovery moves the nodes into the model
+    // one by one and leaves failed ones out). The node stays listed, and
+    // found by the lookups, as a reference: the new owner must keep it alive
+    // while the list lives. Null for a node the list does not own.
+    std::unique_ptr<ConfigNode> Release(const ConfigNode& node);
 
 private:
     struct Entry {

@@ -140,6 +140,9 @@ public:
     void SetDeclaredVersion(std::string_view text);
     // After the declaration of a single-bus controller in preset mode.
     void SetDiscoveredPresetMode(bool on, std::int32_t number);
+    // The accumulator the builder reports into (the walk adds its request
+    // failures there).
+    ExceptionAccumulator& GetAccumulator() const { return errors_.Accumulator(); }
 
     // --- Lookups over the node list, first match in list order ----------------------------
     // The enclosure or VM with the QvNet ID (a VM: 0x80000000 plus its number).

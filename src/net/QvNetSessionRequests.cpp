@@ -78,11 +78,17 @@ StatusWord QvNetSession::TxQueryRequest(QvNetQueryHandler& handler, std::uint32_
     // A disabled session's waits end at once: listening would only spin.
     if (IsDisabled()) return kStatusSessionDisabled;
     const auto deadline = std::chrono::steady_clock::now() + seconds * timing_.querySecond;
-    while (std::chrono::steady_clock::now() <= deadline) {
+    // No wait for an answer outlasts the window.
+    const std::chrono::milliseconds response = GetResponseTimeout();
+    for (auto now = std::chrono::steady_clock::now(); now <= deadline;
+         now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        SetResponseTimeout(std::min(std::max(left, std::chrono::milliseconds(1)), response));
         if (WaitForAnswer(StatusClass_Info, CoreInfo_DeviceInfo) == kStatusSuccess) {
             handler.Dispatch(Reply().source, Reply().Payload());
         }
     }
+    SetResponseTimeout(response);
     return kStatusSuccess;
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 #include "foundation/CriticalSection.h"
 #include "net/PktHandlerChain.h"
@@ -44,12 +45,17 @@ public:
     PlatformCommMediator& GetMediator() const { return mediator_; }
 
 protected:
+    PktResult OnSend(const PacketBuffer* packet) override;
     PktResult OnReceive(const PacketBuffer* packet) override;
 
 private:
     PlatformCommMediator& mediator_;
     mutable CriticalSection routerLock_;             // the socket map
     std::map<std::uint32_t, QvNetSocket*> sockets_;  // not owned
+    // Group address -> transaction id of the last request sent to it. Its own
+    // lock, never held with another: a delivery may send (a bad-packet answer).
+    mutable std::mutex groupLock_;
+    std::map<std::uint32_t, std::uint32_t> groupTransactions_;
 };
 
 }  // namespace qv

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "net/QvNetSocket.h"
 #include "net/QvPktRouter.h"
 #include "net/SessionTestSupport.h"
@@ -54,6 +57,17 @@ protected:
         const std::array<std::size_t, 3> after = Counts();
         return {after[0] - before[0], after[1] - before[1], after[2] - before[2]};
     }
+    // The group socket sends a group request; the loop-back link echoes it to
+    // the group socket, which is awaited so that later counts stay exact.
+    void SendGroupRequest(std::uint32_t transaction) {
+        const std::size_t before = atGroup.Messages().size();
+        (void)group.TxGroupRequest(0, 64, 1, transaction, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (atGroup.Messages().size() == before && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(atGroup.Messages().size(), before + 1);
+    }
     std::array<std::size_t, 3> Counts() const {
         return {atDevice.Messages().size(), atOther.Messages().size(), atGroup.Messages().size()};
     }
@@ -99,6 +113,64 @@ TEST_F(RouterTest, OnePacketCanReachTwoSockets) {
     EXPECT_EQ(Route(Ack(0x00000042, kGroup)), (std::array<std::size_t, 3>{0, 0, 1}));
     EXPECT_EQ(atListener.Messages().size(), 1u);
     router.Detach(listener);
+}
+
+// A device-information answer (core answer, status class 0) with the
+// transaction id.
+Bytes InfoAnswer(std::uint32_t source, std::uint32_t destination, std::uint32_t transaction,
+                 std::uint8_t kind = 2) {
+    sim::SimPacket p;
+    p.source = source;
+    p.destination = destination;
+    p.type = 65;
+    p.kind = kind;
+    p.transactionId = transaction;
+    return sim::Encode(p);
+}
+
+TEST_F(RouterTest, AnswersToAGroupRequestReachTheGroupSocketWhereverTheyAreAddressed) {
+    constexpr std::uint32_t kStranger = 0x00000042;
+    constexpr std::uint32_t kTransaction = 0x77;
+    ASSERT_EQ(group.SetLower(&router), LinkResult::Linked);
+    // Before the group socket sent anything, an answer to the PC from a device
+    // without a socket goes nowhere.
+    EXPECT_EQ(Route(InfoAnswer(kStranger, test::kPc, kTransaction)),
+              (std::array<std::size_t, 3>{0, 0, 0}));
+    SendGroupRequest(kTransaction);
+    struct Case {
+        const char* name;
+        Bytes packet;
+        std::array<std::size_t, 3> reached;
+    };
+    const Case cases[] = {
+        // Addressed to the PC: the group socket takes it (once).
+        {"to the PC", InfoAnswer(kStranger, test::kPc, kTransaction), {0, 0, 1}},
+        // Addressed to the group: once, by destination.
+        {"to the group", InfoAnswer(kStranger, kGroup, kTransaction), {0, 0, 1}},
+        // From a device that has a socket: that socket as before, and the group.
+        {"from a known device", InfoAnswer(kDevice, test::kPc, kTransaction), {1, 0, 1}},
+        // Sent in the group's name (a VM's host answers so): once, as before.
+        {"from the group", InfoAnswer(kGroup, test::kPc, kTransaction), {0, 0, 1}},
+        // Another transaction, an acknowledgement, or another destination: not.
+        {"other transaction", InfoAnswer(kStranger, test::kPc, kTransaction + 1), {0, 0, 0}},
+        {"acknowledgement", InfoAnswer(kStranger, test::kPc, kTransaction, 1), {0, 0, 0}},
+        {"to a stranger", InfoAnswer(kStranger, 0x00000777, kTransaction), {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Route(c.packet), c.reached) << c.name;
+    }
+    // The next group request replaces the transaction; a socket that left
+    // takes nothing any more.
+    SendGroupRequest(kTransaction + 1);
+    EXPECT_EQ(Route(InfoAnswer(kStranger, test::kPc, kTransaction)),
+              (std::array<std::size_t, 3>{0, 0, 0}));
+    EXPECT_EQ(Route(InfoAnswer(kStranger, test::kPc, kTransaction + 1)),
+              (std::array<std::size_t, 3>{0, 0, 1}));
+    router.Detach(group);
+    router.Attach(group);
+    EXPECT_EQ(Route(InfoAnswer(kStranger, test::kPc, kTransaction + 1)),
+              (std::array<std::size_t, 3>{0, 0, 0}));
+    group.DetachLower();
 }
 
 TEST_F(RouterTest, AttachBuildsTheLinkAndTheLastDetachReleasesIt) {

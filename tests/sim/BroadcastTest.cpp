@@ -141,9 +141,6 @@ TEST_P(SimBroadcastTest, EveryKindAnswersOnceToItsHandler) {
         }
     }
     EXPECT_EQ(queries, 1u);
-    if (GetParam() == sim::SimBroadcastAnswer::ToPc && handler.Answers().empty()) {
-        GTEST_SKIP() << "the query layer receives only answers addressed to the group";
-    }
     // The layer hands each answer to the handler of the device's kind.
     std::map<std::uint32_t, int> seen;
     for (const auto& answer : handler.Answers()) ++seen[answer.address];

@@ -1,6 +1,7 @@
 #pragma once
 // Discovering a whole model from the live network.
 
+#include "devices/discovery/DiscoveryTiming.h"
 #include "modelaccess/AbstractZoModel.h"
 
 namespace qv {
@@ -8,12 +9,15 @@ namespace qv {
 class ZoModel;
 
 // Devices, then the virtual matrices and meta VMs held in the enclosures;
-// true when some device answered the broadcast query.
-bool DiscoverModel(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors);
+// true when some device answered the broadcast query. A model that is not
+// empty is left as it is (false).
+bool DiscoverModel(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors,
+                   const DiscoveryTiming& timing = {});
 // Devices only; same answer.
-bool DiscoverModelNetwork(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors);
+bool DiscoverModelNetwork(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors,
+                          const DiscoveryTiming& timing = {});
 // Binds the bindable devices of the list to the enclosures of the list that
-// reported them as bound.
+// reported them as bound (by their QvNet IDs in decimal).
 void BindModelDiscoveredDevices(ZoModel& model, const NodeList& nodes);
 
 }  // namespace qv

@@ -1,0 +1,45 @@
+#pragma once
+// The texts of discovering a system: the walk over the device network and the
+// model's discovery.
+
+namespace qv::DiscoveryTexts {
+
+// The walk.
+inline constexpr const char* kNodesDiscovered = " node(s) discovered.  Querying each directly...";
+inline constexpr const char* kNodeResponding = " node responding...";
+inline constexpr const char* kNoResponseFromDevice = "No response from device ";
+inline constexpr const char* kWaitingToTryAgain = ". Waiting 5 seconds to try again";
+inline constexpr const char* kDiscoveringVirtualMatrices = "Discovering Virtual Matrices...";
+inline constexpr const char* kNeuronHalvexWithoutVMs =
+    "Neuron-based Halvex do not support VM discovery";
+inline constexpr const char* kVMNamePrefix = "VM ";
+
+// Model words of the default names.
+inline constexpr const char* kTorvaneWord = "Torvane";
+inline constexpr const char* kFourWTRWord = "4WTR";
+inline constexpr const char* kQuilletWord = "Quillet";
+inline constexpr const char* kHalvexWord = "Halvex";
+inline constexpr const char* k8W3000Word = "8W-3000";
+inline constexpr const char* kSaberinWord = "Saberin";
+inline constexpr const char* kTorvaneQJWord = "Torvane QJ";
+inline constexpr const char* kBrevantRTVWord = "Brevant RTV";
+inline constexpr const char* kTorvaneRTVWord = "Torvane RTV";
+inline constexpr const char* kFrontPanelWord = "FrontPanel";
+inline constexpr const char* kKeyedFrontPanelWord = "KeyedFrontPanel";
+inline constexpr const char* kQRDWord = "QRD";
+inline constexpr const char* kStatusPanelWord = "StatusPanel";
+inline constexpr const char* kStatusDisplayUnitWord = "StatusDisplayUnit";
+inline constexpr const char* kPowerSupplyWord = "PowerSupply";
+// A device reporting this name gets a number appended.
+inline constexpr const char* kUnnamed = "unnamed";
+
+// The model's discovery.
+inline constexpr const char* kFailedToDiscoverDevice = "Failed to Discover Device: ";
+inline constexpr const char* kNoResponseToNetworkDiscovery = "No response to network discovery";
+inline constexpr const char* kVMGroupings = "Getting Virtual Matrix groupings...";
+inline constexpr const char* kMetaVMGroupings = "Getting Meta VM groupings...";
+inline constexpr const char* kDidNotPassAssertValid = " did not pass Assert Valid.";
+inline constexpr const char* kUnexpectedVMDiscoverError =
+    "Unexpected error during VM discover process..";
+
+}  // namespace qv::DiscoveryTexts

@@ -1,0 +1,20 @@
+#pragma once
+// The waits of a discovery walk that are the walk's own (the broadcast window
+// and the response time-outs belong to the link's session timing).
+
+#include <chrono>
+
+namespace qv {
+
+// After a node stayed silent, the walk waits this long before asking again.
+inline constexpr std::chrono::milliseconds kSilentNodePause{5000};
+// The pause is waited in slices of this length; between two slices the walk
+// passes a progress checkpoint, so a cancel ends the pause within one slice.
+inline constexpr std::chrono::milliseconds kSilentNodePauseSlice{250};
+
+struct DiscoveryTiming {
+    std::chrono::milliseconds silentNodePause = kSilentNodePause;
+    std::chrono::milliseconds pauseSlice = kSilentNodePauseSlice;
+};
+
+}  // namespace qv

@@ -1,0 +1,416 @@
+#include "devices/discovery/NodeEnumerator.h"
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "devices/discovery/DiscoveryTexts.h"
+#include "devices/requests/QvNetQuery.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/OperationCancelled.h"
+#include "foundation/QvError.h"
+#include "foundation/QvProgress.h"
+#include "foundation/TextHelpers.h"
+#include "model/ConfigNode.h"
+#include "model/Enclosure.h"
+#include "model/Halvex.h"
+#include "modelaccess/BuildErrors.h"
+#include "modelaccess/ZoCoreBuilder.h"
+
+namespace qv {
+namespace T = DiscoveryTexts;
+
+namespace {
+
+// Offsets of the enclosure words in the device-specific data.
+constexpr std::size_t kInputCountOffset = 0;
+constexpr std::size_t kOutputCountOffset = 2;
+constexpr std::size_t kVariantOffset = 4;
+// Attempts of the direct query of one node.
+constexpr int kMaxNodeAttempts = 4;
+// The progress of the direct queries and of the VM walk runs from 10 to 100.
+constexpr std::int32_t kWalkStart = 10;
+constexpr std::int32_t kWalkSpan = 90;
+
+// An enclosure word of the answer; 0 when the answer lacks it.
+std::uint16_t EnclosureWord(const QvNetDeviceInfo& info, std::size_t offset) {
+    return info.TailField(offset).value_or(0);
+}
+
+std::string Decimal(std::uint32_t n) { return std::to_string(n); }
+
+}  // namespace
+
+// --- Default-name counters ----------------------------------------------------------------
+
+DefaultNameCounters& DefaultNameCounters::Instance() {
+    static DefaultNameCounters counters;
+    return counters;
+}
+
+std::uint32_t DefaultNameCounters::Next(DeclaringHandler handler) {
+    return ++counters_[static_cast<std::size_t>(handler)];
+}
+
+std::uint32_t DefaultNameCounters::Current(DeclaringHandler handler) const {
+    return counters_[static_cast<std::size_t>(handler)].load();
+}
+
+void DefaultNameCounters::ResetForTests() {
+    for (auto& counter : counters_) counter = 0;
+}
+
+// --- Texts and kinds ---------------------------------------------------------------------
+
+NodeEnumerator::NodeEnumerator(ExceptionAccumulator& errors, const DiscoveryTiming& timing)
+    : errors_(errors), timing_(timing) {}
+
+std::string NodeEnumerator::NameText(const QvNetDeviceInfo& info) {
+    const auto end = std::find(info.name.begin(), info.name.end(), '\0');
+    const auto length = std::min<std::size_t>(static_cast<std::size_t>(end - info.name.begin()),
+                                               kDeviceNameFieldLength);
+    return info.name.substr(0, length);
+}
+
+std::string NodeEnumerator::VersionText(const QvNetDeviceInfo& info) {
+    return Decimal(info.major) + "." + Decimal(info.minor) + "." + Decimal(info.build);
+}
+
+ZoCoreRootNode NodeEnumerator::TorvaneKind(std::uint16_t inputs, std::uint16_t outputs) {
+    return inputs == 128 && outputs == 128 ? ZoCoreRootNode_Torvane128 : ZoCoreRootNode_Torvane;
+}
+
+ZoCoreRootNode NodeEnumerator::HalvexKind(std::uint16_t inputs, std::uint16_t outputs,
+                                          std::uint32_t productType) {
+    // Sizes are reported in connectors (five per board) or in boards.
+    const auto is = [inputs, outputs](int in, int out) {
+        return (inputs / 5 == in && outputs / 5 == out) || (inputs == in && outputs == out);
+    };
+    enum class Size { EightByFour, EightByEight, TwelveByFour, Other };
+    Size size = Size::Other;
+    if (is(8, 4)) {
+        size = Size::EightByFour;
+    } else if (is(8, 8)) {
+        size = Size::EightByEight;
+    } else if (is(12, 4)) {
+        size = Size::TwelveByFour;
+    }
+    if (productType == 0 || productType == 1) {
+        switch (size) {
+            case Size::EightByFour: return ZoCoreRootNode_Halvex8x4;
+            case Size::EightByEight: return ZoCoreRootNode_Halvex8x8;
+            default: return ZoCoreRootNode_Halvex12x8;
+        }
+    }
+    switch (size) {
+        case Size::EightByFour: return ZoCoreRootNode_Halvex8x4CPU32;
+        case Size::EightByEight: return ZoCoreRootNode_Halvex8x8CPU32;
+        case Size::TwelveByFour: return ZoCoreRootNode_Halvex12x4CPU32;
+        default: return ZoCoreRootNode_Halvex12x8CPU32;
+    }
+}
+
+ZoCoreRootNode NodeEnumerator::FrontPanelKind(std::uint32_t productType) {
+    switch (productType) {
+        case 2: return ZoCoreRootNode_LM10Controller;
+        case 3:
+        case 4: return ZoCoreRootNode_LM20Controller;
+        case 13: return ZoCoreRootNode_64Key_MarlowController;
+        default: return ZoCoreRootNode_FrontPanel;
+    }
+}
+
+ZoCoreRootNode NodeEnumerator::KeyedFrontPanelKind(std::uint32_t productType) {
+    switch (productType) {
+        case 1: return ZoCoreRootNode_8x4JWController;
+        case 2: return ZoCoreRootNode_12x8JWController;
+        case 3: return ZoCoreRootNode_LM32Controller;
+        case 4: return ZoCoreRootNode_8x8JWController;
+        case 6: return ZoCoreRootNode_40Key_LM15Controller;
+        case 7: return ZoCoreRootNode_32Key_LM15Controller;
+        case 8: return ZoCoreRootNode_16Key_LM15Controller;
+        default: return ZoCoreRootNode_LM32Controller;
+    }
+}
+
+ZoCoreRootNode NodeEnumerator::QRDKind(std::uint32_t productType) {
+    switch (productType) {
+        case 2:
+        case 4:
+        case 5:
+        case 6: return ZoCoreRootNode_QRD12;
+        default: return ZoCoreRootNode_QRD3;
+    }
+}
+
+const char* NodeEnumerator::RTVWord(std::uint32_t productType) {
+    return productType >= 3 && productType <= 6 ? T::kBrevantRTVWord : T::kTorvaneRTVWord;
+}
+
+// --- Handlers ------------------------------------------------------------------------------
+
+bool NodeEnumerator::Collected(std::uint32_t source) {
+    if (!collect_) return false;
+    nodes_.insert(source);
+    return true;
+}
+
+std::string NodeEnumerator::DeclaredName(const QvNetDeviceInfo& info, DeclaringHandler handler,
+                                         const char* word) {
+    DefaultNameCounters& counters = DefaultNameCounters::Instance();
+    std::string name = NameText(info);
+    if (name.empty()) name = word + Decimal(counters.Next(handler));
+    if (name == T::kUnnamed) name += Decimal(counters.Next(handler));
+    return name;
+}
+
+void NodeEnumerator::Declare(std::uint32_t source, const QvNetDeviceInfo& info,
+                             DeclaringHandler handler, const char* word, ZoCoreRootNode kind,
+                             const std::uint16_t* variant) {
+    if (builder_ == nullptr) return;  // an answer outside a walk
+    const std::string name = DeclaredName(info, handler, word);
+    if (variant != nullptr) builder_->SetDeclaredVariant(*variant);
+    builder_->Declare(kind, source, name, std::string_view());
+    builder_->SetDeclaredVersion(VersionText(info));
+    builder_->SetProductType(static_cast<std::int32_t>(info.productType));
+}
+
+void NodeEnumerator::HandleTorvane(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::Torvane, T::kTorvaneWord,
+            TorvaneKind(EnclosureWord(info, kInputCountOffset),
+                        EnclosureWord(info, kOutputCountOffset)));
+}
+
+void NodeEnumerator::HandleFourWTR(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::FourWTR, T::kFourWTRWord, ZoCoreRootNode_4WTRa);
+}
+
+void NodeEnumerator::HandleQuillet(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::Quillet, T::kQuilletWord, ZoCoreRootNode_4WR);
+}
+
+void NodeEnumerator::HandleHalvex(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::Halvex, T::kHalvexWord,
+            HalvexKind(EnclosureWord(info, kInputCountOffset),
+                       EnclosureWord(info, kOutputCountOffset), info.productType));
+}
+
+void NodeEnumerator::Handle8W3000(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::EightW3000, T::k8W3000Word, ZoCoreRootNode_8WMBa);
+}
+
+void NodeEnumerator::HandleSaberin(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    const std::uint16_t variant = EnclosureWord(info, kVariantOffset);
+    Declare(source, info, DeclaringHandler::Saberin, T::kSaberinWord, ZoCoreRootNode_Saberin,
+            &variant);
+}
+
+void NodeEnumerator::HandleTorvaneQJ(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::TorvaneQJ, T::kTorvaneQJWord, ZoCoreRootNode_16W);
+}
+
+void NodeEnumerator::HandleRTV(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    const std::uint16_t variant = EnclosureWord(info, kVariantOffset);
+    Declare(source, info, DeclaringHandler::RTV, RTVWord(info.productType),
+            ZoCoreRootNode_TorvaneRTV, &variant);
+}
+
+void NodeEnumerator::HandleUnknownController(std::uint32_t source, const QvNetDeviceInfo&) {
+    (void)Collected(source);
+}
+
+void NodeEnumerator::HandleFrontPanel(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::FrontPanel, T::kFrontPanelWord,
+            FrontPanelKind(info.productType));
+}
+
+void NodeEnumerator::HandleKeyedFrontPanel(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::KeyedFrontPanel, T::kKeyedFrontPanelWord,
+            KeyedFrontPanelKind(info.productType));
+}
+
+void NodeEnumerator::HandleQRD(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::QRD, T::kQRDWord, QRDKind(info.productType));
+    if (builder_ == nullptr) return;
+    // The preset mode goes first: the controller takes its device class from
+    // both values.
+    const std::uint32_t type = info.productType;
+    if (type == 5 || type == 6) builder_->SetDiscoveredPresetMode(true, 0);
+    builder_->SetDisplay(type == 1 || type == 2 || type == 5 ? 2 : 3);
+}
+
+void NodeEnumerator::HandleStatusPanel(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::StatusPanel, T::kStatusPanelWord,
+            ZoCoreRootNode_StatusPanel);
+}
+
+void NodeEnumerator::HandleStatusDisplayUnit(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::StatusDisplayUnit, T::kStatusDisplayUnitWord,
+            ZoCoreRootNode_SDU16);
+}
+
+void NodeEnumerator::HandlePowerSupply(std::uint32_t source, const QvNetDeviceInfo& info) {
+    if (Collected(source)) return;
+    Declare(source, info, DeclaringHandler::PowerSupply, T::kPowerSupplyWord,
+            ZoCoreRootNode_PowerSupply);
+}
+
+// --- The device walk --------------------------------------------------------------------------
+
+void NodeEnumerator::Pause(QvProgress& progress, std::int32_t position) const {
+    const auto slice = std::max(timing_.pauseSlice, std::chrono::milliseconds(1));
+    auto left = timing_.silentNodePause;
+    while (left > std::chrono::milliseconds::zero()) {
+        const auto wait = std::min(left, slice);
+        std::this_thread::sleep_for(wait);
+        left -= wait;
+        // The checkpoint: a cancelled progress throws here.
+        if (left > std::chrono::milliseconds::zero()) progress.UpdatePercent(position);
+    }
+}
+
+bool NodeEnumerator::DiscoverNodes(ZoCoreBuilder& builder, QvProgress& progress) {
+    builder_ = &builder;
+    progress.SetRange(2);
+    progress.SendTick();
+
+    collect_ = true;
+    nodes_.clear();
+    {
+        // Errors of the broadcast are dropped: the walk goes on with what came.
+        QvNetQuery query;
+        ExceptionAccumulator broadcastErrors;
+        (void)query.BroadcastQuery(broadcastErrors, *this);
+    }
+    progress.SendTick();
+    collect_ = false;
+
+    const bool found = !nodes_.empty();
+    std::int32_t step = kWalkStart;
+    if (found) {
+        progress.SetRange(100);
+        step = kWalkSpan / static_cast<std::int32_t>(std::min<std::size_t>(nodes_.size(), 91));
+        progress.SetTitle(Decimal(static_cast<std::uint32_t>(nodes_.size())) + T::kNodesDiscovered);
+    }
+    std::int32_t position = kWalkStart;
+    progress.UpdatePercent(position);
+
+    ExceptionAccumulator& builderErrors = builder.GetAccumulator();
+    for (const std::uint32_t id : nodes_) {
+        for (int attempts = 0;;) {
+            bool answered = false;
+            bool raised = false;
+            try {
+                QvNetQuery query;
+                answered = query.QueryNode(builderErrors, id, *this);
+                progress.SetTitle(HexIdString(id) + T::kNodeResponding);
+            } catch (BuildLimitError&) {
+                throw;  // ends the build
+            } catch (QvError& error) {
+                builderErrors.Add(std::move(error));
+                raised = true;
+            }
+            if (answered) {
+                (void)builder.End();
+            } else {
+                const std::string text =
+                    T::kNoResponseFromDevice + HexIdString(id) + T::kWaitingToTryAgain;
+                errors_.Add(QvError(text.c_str(), ErrorRating_Warning));
+                progress.SetTitle(text);
+                ++attempts;
+                Pause(progress, position);
+            }
+            if (answered || raised || attempts >= kMaxNodeAttempts) break;
+        }
+        position += step;
+        progress.UpdatePercent(position);
+    }
+    return found;
+}
+
+// --- The VM walk ----------------------------------------------------------------------------
+
+bool NodeEnumerator::IsMetaVM(const Enclosure& enclosure, std::uint16_t vm,
+                              ZoCoreRootNode& kind) {
+    ExceptionAccumulator errors;  // the failures only make it an ordinary VM
+    QvNetQuery query;
+    VMDefinition definition;
+    if (!query.GetVMDefinition(errors, enclosure.GetQvNetID(), vm, definition) &&
+        !query.GetVMDefinition(errors, enclosure.GetQvNetID(), vm, definition)) {
+        return false;
+    }
+    if ((definition.flags & kDualStageVMFlag) != 0) {
+        kind = ZoCoreRootNode_MSRVM;
+        return true;
+    }
+    if ((definition.flags & kLoopingVMFlag) != 0) {
+        kind = ZoCoreRootNode_LoopingVM;
+        return true;
+    }
+    return false;
+}
+
+bool NodeEnumerator::DiscoverVirtualMatrices(ZoCoreBuilder& builder, QvProgress& progress,
+                                             const NodeList& nodes) {
+    if (nodes.empty()) return false;
+    builder_ = &builder;
+    bool declared = false;
+    progress.SetTitle(T::kDiscoveringVirtualMatrices);
+    std::int32_t position = kWalkStart;
+    const std::int32_t step =
+        kWalkSpan / static_cast<std::int32_t>(std::min<std::size_t>(nodes.size(), 91));
+    progress.UpdatePercent(position);
+
+    for (ConfigNode* node : nodes) {
+        auto* enclosure = node != nullptr && node->GetNodeType() == ConfigNodeType_Enclosure
+                              ? dynamic_cast<Enclosure*>(node)
+                              : nullptr;
+        if (enclosure != nullptr) {
+            std::vector<std::uint16_t> vms;
+            std::vector<std::uint8_t> states;
+            bool listed = false;
+            try {
+                QvNetQuery query;
+                ExceptionAccumulator listErrors;
+                listed = query.GetVMList(listErrors, enclosure->GetQvNetID(), kVMListCapacity,
+                                         vms, states);
+            } catch (QvError& error) {
+                const auto* halvex = dynamic_cast<const Halvex*>(enclosure);
+                if (halvex != nullptr && halvex->IsNeuronBased()) {
+                    errors_.Add(QvError(T::kNeuronHalvexWithoutVMs, ErrorRating_Warning));
+                } else {
+                    errors_.Add(std::move(error));
+                }
+            }
+            const std::size_t count = listed ? std::min(vms.size(), states.size()) : 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (states[i] != 0) continue;
+                ZoCoreRootNode kind = ZoCoreRootNode_VirtualMatrix;
+                (void)IsMetaVM(*enclosure, vms[i], kind);
+                builder.Declare(kind, kVMAddressBase + vms[i], T::kVMNamePrefix + Decimal(vms[i]),
+                                std::string_view());
+                declared = true;
+                (void)builder.End();
+            }
+        }
+        position += step;
+        progress.UpdatePercent(position);
+    }
+    return declared;
+}
+
+}  // namespace qv
