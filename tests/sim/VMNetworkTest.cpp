@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "devices/NetworkNodeOperations.h"
@@ -179,6 +180,105 @@ TEST_F(SimVirtualMatrix, AShareWithoutAChannelOfTheFirstIsReportedAndTakesNothin
               std::string::npos)
         << Texts(errors);
     EXPECT_EQ(found->GetSignalCount(), 0u);
+}
+
+TEST_F(SimVirtualMatrix, ASignalTypeNoTypeNamesIsReportedAndTheMergedTablesStay) {
+    ASSERT_TRUE(ConfigureStage()) << Texts(errors);
+    constexpr std::uint8_t kSignalTypes = 131;
+    stack.network.Edit(kRackB, [](sim::SimNode& node) {
+        for (auto& [key, text] : node.store.names) {
+            if (std::get<0>(key) == kSignalTypes) text = "NoSuchType";
+        }
+    });
+    EXPECT_FALSE(DiscoverStage());
+    EXPECT_NE(Texts(errors).find("Unable to merge the enclosures' definitions of VM#3: "),
+              std::string::npos)
+        << Texts(errors);
+    // The shares were joined before the texts were read.
+    EXPECT_EQ(found->GetSignalCount(), 2u);
+    EXPECT_EQ(found->GetSourceChannelCount(), 5);
+}
+
+// The constituent tables of meta VMs: a VM's channels placed into a larger
+// table, and read back as a slice of it.
+class SimVMSlices : public SimVirtualMatrix {
+protected:
+    // VM 5 on rack A: video sources 1-3 on inputs 1-3, destinations 1-2 on
+    // outputs 1-2.
+    void SetUp() override {
+        SimVirtualMatrix::SetUp();
+        part = std::make_unique<VirtualMatrix>(5, "PART", "PRT",
+                                               SignalMatrixMap{{&video, MatrixOf(*a)}});
+        for (std::uint16_t n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(part->AddSourceChannel(n));
+            part->AssignConnector(kSource, n, a.get(), &video, n, MatrixOf(*a)->GetSignalPath());
+        }
+        for (std::uint16_t n = 1; n <= 2; ++n) {
+            ASSERT_TRUE(part->AddDestinationChannel(n));
+            part->AssignConnector(kDestination, n, a.get(), &video, n,
+                                  MatrixOf(*a)->GetSignalPath());
+        }
+    }
+    void TearDown() override {
+        scratch.reset();
+        part.reset();
+        SimVirtualMatrix::TearDown();
+    }
+    // The table VM's attributes: its counts and one signal on rack A.
+    void DefineTable(std::uint16_t table, std::uint16_t sources, std::uint16_t destinations) {
+        QvNetConfigurator configurator;
+        ASSERT_TRUE(configurator.SetVMBasicAttributes(errors, kRackA, table, sources,
+                                                      destinations, 1, 1, 0, 0, kRackA, false, 0,
+                                                      "TABLE", 0x10));
+        scratch = std::make_unique<VirtualMatrix>(table, "SCRATCH", "SCR");
+    }
+    // The normalized numbers of the scratch VM's channels of a direction, in
+    // list order, one signal each.
+    std::vector<std::int32_t> Connectors(ChannelDirection direction) const {
+        std::vector<std::int32_t> numbers;
+        for (const auto& channel : scratch->GetChannels(direction)) {
+            for (const auto& [signal, connector] : channel->GetConnectorMap()) {
+                numbers.push_back(connector != nullptr ? connector->GetNormalizedNumber() : 0);
+            }
+        }
+        return numbers;
+    }
+
+    std::unique_ptr<VirtualMatrix> part;
+    std::unique_ptr<VirtualMatrix> scratch;
+};
+
+TEST_F(SimVMSlices, AMetaSliceReadsBackTheChannelsPlacedAtItsOffsets) {
+    DefineTable(20, 8, 6);
+    EXPECT_TRUE(part->ConfigureMetaChannels(errors, progress, *a, 20, 2, 8, 0));
+    EXPECT_TRUE(part->ConfigureMetaChannels(errors, progress, *a, 20, 1, 6, 1));
+    ASSERT_TRUE(part->DiscoverMetaSlice(errors, progress, *scratch, *a, 3, 2, 2, 1))
+        << Texts(errors);
+    EXPECT_TRUE(errors.IsEmpty()) << Texts(errors);
+    EXPECT_EQ(scratch->GetFlags(), 0x10);
+    EXPECT_EQ(Connectors(kSource), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Connectors(kDestination), (std::vector<std::int32_t>{1, 2}));
+    std::vector<ZoSignal*> signals;
+    scratch->GetSignals(signals);
+    ASSERT_EQ(signals.size(), 1u);
+    EXPECT_EQ(signals[0]->GetSignalType(), ConnectorSignalType_Video);
+}
+
+TEST_F(SimVMSlices, AFinalStageSliceClosesTheGapOfItsSkippedSources) {
+    DefineTable(21, 5, 2);
+    // Source 1 at 1, blanks at 2 and 3, sources 2 and 3 at 4 and 5.
+    EXPECT_TRUE(part->ConfigureFinalStageSources(errors, progress, *a, 21, 0, 0, 1, false));
+    EXPECT_TRUE(part->ConfigureFinalStageSources(errors, progress, *a, 21, 0, 2, 2, true));
+    EXPECT_TRUE(part->ConfigureFinalStageSources(errors, progress, *a, 21, 1, 2, 2, false));
+    EXPECT_TRUE(part->ConfigureMetaChannels(errors, progress, *a, 21, 0, 2, 1));
+    ASSERT_TRUE(part->DiscoverFinalStageSlice(errors, progress, *scratch, *a, 5, 2, 3, 2))
+        << Texts(errors);
+    EXPECT_TRUE(errors.IsEmpty()) << Texts(errors);
+    std::vector<std::uint16_t> numbers;
+    scratch->GetSourceChannelNumbers(numbers);
+    EXPECT_EQ(numbers, (std::vector<std::uint16_t>{1, 2, 3}));
+    EXPECT_EQ(Connectors(kSource), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Connectors(kDestination), (std::vector<std::int32_t>{1, 2}));
 }
 
 }  // namespace

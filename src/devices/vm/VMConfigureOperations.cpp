@@ -199,10 +199,7 @@ bool ConfigureSignalNamespace(VirtualMatrix& vm, ExceptionAccumulator& errors,
         if (connector == nullptr) continue;  // an unassigned signal has no index
         auto* holder = dynamic_cast<Enclosure*>(connector->GetEnclosureRef());
         if (holder == nullptr || (enclosure != nullptr && holder != enclosure)) continue;
-        std::vector<std::int32_t> numbers{connector->GetNormalizedNumber()};
-        std::vector<std::int32_t> paths{connector->GetSignalPath()};
-        holder->QueryConnectors(numbers, paths, 1, true);
-        const auto index = static_cast<std::uint16_t>(numbers.front());
+        const std::uint16_t index = SignalIndex(*connector, *holder);
         const std::uint32_t address = holder->GetQvNetID();
         result = configurator.SetSignalName(errors, address, vm.GetNumber(), index,
                                             signal->GetName()) &&

@@ -267,14 +267,14 @@ bool DiscoverDefinition(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgr
         progress.SendTick();
         try {
             result = Merge(vm, errors, progress, stencil, shares, name);
-        } catch (const OperationCancelled&) {
-            throw;
         } catch (const QvException& error) {
             ReportMergeFailure(errors, vm, error.GetText());
             result = false;
         } catch (const std::exception& error) {
             ReportMergeFailure(errors, vm, error.what());
             result = false;
+        } catch (const OperationCancelled&) {
+            throw;
         } catch (...) {
             ReportMergeFailure(errors, vm, "unknown failure");
             result = false;
@@ -432,10 +432,7 @@ bool DiscoverSignals(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress
             result = false;  // no connector: no texts to read
             continue;
         }
-        std::vector<std::int32_t> numbers{connector->GetNormalizedNumber()};
-        std::vector<std::int32_t> paths{connector->GetSignalPath()};
-        holder->QueryConnectors(numbers, paths, 1, true);
-        const auto index = static_cast<std::uint16_t>(numbers.front());
+        const std::uint16_t index = SignalIndex(*connector, *holder);
         const std::uint32_t address = holder->GetQvNetID();
         std::string name;
         std::string description;

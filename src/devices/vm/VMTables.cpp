@@ -28,6 +28,13 @@ std::vector<std::uint16_t> ChannelTable(const VirtualChannel& channel, Enclosure
     return std::vector<std::uint16_t>(numbers.begin(), numbers.end());
 }
 
+std::uint16_t SignalIndex(const ConnectorRef& connector, Enclosure& enclosure) {
+    std::vector<std::int32_t> numbers{connector.GetNormalizedNumber()};
+    std::vector<std::int32_t> paths{connector.GetSignalPath()};
+    enclosure.QueryConnectors(numbers, paths, 1, true);
+    return static_cast<std::uint16_t>(numbers.front());
+}
+
 std::vector<std::uint16_t> BlankTable(const VirtualMatrix& vm, const Enclosure& enclosure) {
     return std::vector<std::uint16_t>(SignalCountOn(vm, enclosure), kBlankEntry);
 }

@@ -12,6 +12,7 @@
 
 namespace qv {
 
+class ConnectorRef;
 class Enclosure;
 class LocalPreset;
 class VirtualChannel;
@@ -30,6 +31,9 @@ std::uint16_t SignalCountOn(const VirtualMatrix& vm, const Enclosure& enclosure)
 // belongs to the enclosure, in the order of the channel's signal map; empty
 // when none does.
 std::vector<std::uint16_t> ChannelTable(const VirtualChannel& channel, Enclosure& enclosure);
+// The index under which the devices keep a signal's texts: the device number
+// of its connector (of destination channel 1) in the connector's enclosure.
+std::uint16_t SignalIndex(const ConnectorRef& connector, Enclosure& enclosure);
 // One blank entry per VM signal associated with a matrix of the enclosure.
 std::vector<std::uint16_t> BlankTable(const VirtualMatrix& vm, const Enclosure& enclosure);
 // Zero-based pairs: (input - 1, none) per input disconnect in list order, then
