@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EnclosureOperationsTestSupport.h"
+#include "VMTestFrames.h"
 #include "devices/vm/VMDiscoverOperations.h"
 #include "devices/vm/VMTables.h"
 #include "hwdb/SignalCatalogue.h"
@@ -27,6 +28,7 @@ namespace qv {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::FirstMatrix;
 
 constexpr std::uint32_t kRackA = 0x001005;
 constexpr std::uint32_t kRackB = 0x001006;
@@ -40,32 +42,13 @@ constexpr StatusWord kRequestFailed = 0x01020002u;
 constexpr ChannelDirection kSource = ChannelDirection::Source;
 constexpr ChannelDirection kDestination = ChannelDirection::Destination;
 
-// A plain frame with one input board in slot 1 and one output board in
-// slot 9, and its matrix.
-std::unique_ptr<Enclosure> Rack(const std::string& name, std::uint32_t id, std::uint16_t in,
-                                std::uint16_t out) {
-    auto rack =
-        std::make_unique<Enclosure>(EnclosureRecord{name, "", 16, ZoCoreRootNode_4WTRa, id});
-    rack->InsertBoard(in, 1, ConfigNodeType_IOBoard);
-    rack->InsertBoard(out, 9, ConfigNodeType_IOBoard);
-    rack->RebuildConnectorLists();
-    rack->CreateMatrixFactory()->CreateMatrices();
-    return rack;
-}
-
-Matrix* MatrixOf(const Enclosure& e) {
-    std::vector<Matrix*> matrices;
-    e.GetMatrices(matrices);
-    return matrices.empty() ? nullptr : matrices.front();
-}
-
 class VMOps : public test::EnclosureOperationsTest {
 protected:
     void SetUp() override {
         EnclosureOperationsTest::SetUp();
         link.script.logDestination = true;
-        a = Rack("RACK A", kRackA, kVideoIn, kVideoOut);
-        b = Rack("RACK B", kRackB, kAudioIn, kAudioOut);
+        a = test::VMRack("RACK A", kRackA, kVideoIn, kVideoOut);
+        b = test::VMRack("RACK B", kRackB, kAudioIn, kAudioOut);
     }
     void TearDown() override {
         vm.reset();
@@ -78,7 +61,7 @@ protected:
     void Assign(ChannelDirection direction, std::uint16_t channel, Enclosure& e,
                 ZoSignal& signal, std::int32_t connector) {
         vm->AssignConnector(direction, channel, &e, &signal, connector,
-                            MatrixOf(e)->GetSignalPath());
+                            FirstMatrix(e)->GetSignalPath());
     }
 
     // VM 3 "STAGE": video on rack A, audio on rack B; sources 1 and 2,
@@ -86,7 +69,8 @@ protected:
     // and DARK (an output disconnect).
     void MakeStage() {
         vm = std::make_unique<VirtualMatrix>(
-            3, "STAGE", "STG", SignalMatrixMap{{&video, MatrixOf(*a)}, {&audio, MatrixOf(*b)}});
+            3, "STAGE", "STG",
+            SignalMatrixMap{{&video, FirstMatrix(*a)}, {&audio, FirstMatrix(*b)}});
         for (const std::uint16_t n : {1, 2}) {
             ASSERT_TRUE(vm->AddSourceChannel(n));
             Assign(kSource, n, *a, video, n);
@@ -199,7 +183,7 @@ TEST_F(VMOps, AParticipantWhoseAttributesFailGetsNoTablesAndTheAnswerIsFalse) {
 TEST_F(VMOps, ConfigureOnEnclosureServesOnlyThatParticipant) {
     MakeStage();
     vm->SetSync(true);  // a 4WTRa has no vertical-timing board: sync stays off
-    auto other = Rack("RACK C", 0x001007, kVideoIn, kVideoOut);
+    auto other = test::VMRack("RACK C", 0x001007, kVideoIn, kVideoOut);
     EXPECT_TRUE(vm->ConfigureOnEnclosure(errors, progress, *other));
     EXPECT_TRUE(Log().empty());
     EXPECT_TRUE(vm->ConfigureOnEnclosure(errors, progress, *b));
@@ -218,7 +202,7 @@ TEST_F(VMOps, AChannelOfMoreThan32EntriesIsRefusedAndTheNextOneFollows) {
     }
     router->RebuildConnectorLists();
     router->CreateMatrixFactory()->CreateMatrices();
-    Matrix* matrix = MatrixOf(*router);
+    Matrix* matrix = FirstMatrix(*router);
     ASSERT_NE(matrix, nullptr);
     std::vector<std::unique_ptr<ZoSignal>> signals;
     SignalMatrixMap map;
@@ -247,7 +231,7 @@ TEST_F(VMOps, AChannelOfMoreThan32EntriesIsRefusedAndTheNextOneFollows) {
 
 TEST_F(VMOps, MetaChannelsBlankOnlyTheNumbersNoTableWentTo) {
     vm = std::make_unique<VirtualMatrix>(5, "PART", "PRT",
-                                         SignalMatrixMap{{&video, MatrixOf(*a)}});
+                                         SignalMatrixMap{{&video, FirstMatrix(*a)}});
     for (const std::uint16_t n : {1, 2, 4}) {
         ASSERT_TRUE(vm->AddSourceChannel(n));
         Assign(kSource, n, *a, video, n);
@@ -275,7 +259,7 @@ TEST_F(VMOps, MetaChannelsBlankOnlyTheNumbersNoTableWentTo) {
 
 TEST_F(VMOps, FinalStageSourcesSkipTheFirstChannelsOrSendBlanks) {
     vm = std::make_unique<VirtualMatrix>(5, "PART", "PRT",
-                                         SignalMatrixMap{{&video, MatrixOf(*a)}});
+                                         SignalMatrixMap{{&video, FirstMatrix(*a)}});
     for (const std::uint16_t n : {1, 2, 3}) {
         ASSERT_TRUE(vm->AddSourceChannel(n));
         Assign(kSource, n, *a, video, n);
@@ -290,7 +274,7 @@ TEST_F(VMOps, FinalStageSourcesSkipTheFirstChannelsOrSendBlanks) {
 
 TEST_F(VMOps, NoDestinationChannelOneMeansNoSignalTexts) {
     vm = std::make_unique<VirtualMatrix>(5, "PART", "PRT",
-                                         SignalMatrixMap{{&video, MatrixOf(*a)}});
+                                         SignalMatrixMap{{&video, FirstMatrix(*a)}});
     ASSERT_TRUE(vm->AddDestinationChannel(2));
     Assign(kDestination, 2, *a, video, 1);
     EXPECT_FALSE(vm->ConfigureSignalNamespace(errors, progress, nullptr));
@@ -370,8 +354,8 @@ TEST_F(VMOps, DefinitionsWithTwoMastersOrNoneMakeTheLowestQvNetIDMaster) {
         EXPECT_EQ(signals[0]->GetName(), "STAGEVM3Sig1");
         EXPECT_EQ(signals[0]->GetSignalType(), ConnectorSignalType_Audio);
         EXPECT_EQ(signals[1]->GetName(), "VM3Sig2");
-        EXPECT_EQ(found->GetSignalMatrix(signals[0]), MatrixOf(*b));
-        EXPECT_EQ(found->GetSignalMatrix(signals[1]), MatrixOf(*a));
+        EXPECT_EQ(found->GetSignalMatrix(signals[0]), FirstMatrix(*b));
+        EXPECT_EQ(found->GetSignalMatrix(signals[1]), FirstMatrix(*a));
         found.reset();
         link.script.log.clear();
         errors.Clear();
@@ -401,7 +385,8 @@ TEST_F(VMOps, TheMatrixFlagWalkStopsAtTheFirstSignalWithoutMatrix) {
     ZoSignal sync{"SYNC", "Sync", ConnectorSignalType_Sync};
     vm = std::make_unique<VirtualMatrix>(
         3, "STAGE", "STG",
-        SignalMatrixMap{{&video, MatrixOf(*a)}, {&audio, nullptr}, {&sync, MatrixOf(*b)}});
+        SignalMatrixMap{
+            {&video, FirstMatrix(*a)}, {&audio, nullptr}, {&sync, FirstMatrix(*b)}});
     vm->SetSignalPMFlagsWord(0x40, &sync);
     link.script.matrixFlags = 0x20;
     EXPECT_TRUE(vm->DiscoverMatrixFlags(errors, progress));

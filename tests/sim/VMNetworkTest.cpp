@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "devices/VMTestFrames.h"
 #include "devices/NetworkNodeOperations.h"
 #include "devices/requests/QvNetConfigurator.h"
 #include "foundation/ExceptionAccumulator.h"
@@ -39,32 +40,14 @@ sim::SimScenario TwoRacks() {
         "device fourwtr 0x001006 name \"RACK B\"\n");
 }
 
-std::unique_ptr<Enclosure> Rack(const std::string& name, std::uint32_t id, std::uint16_t in,
-                                std::uint16_t out) {
-    auto rack =
-        std::make_unique<Enclosure>(EnclosureRecord{name, "", 16, ZoCoreRootNode_4WTRa, id});
-    rack->InsertBoard(in, 1, ConfigNodeType_IOBoard);
-    rack->InsertBoard(in, 2, ConfigNodeType_IOBoard);
-    rack->InsertBoard(out, 9, ConfigNodeType_IOBoard);
-    rack->RebuildConnectorLists();
-    rack->CreateMatrixFactory()->CreateMatrices();
-    return rack;
-}
-
-Matrix* MatrixOf(const Enclosure& e) {
-    std::vector<Matrix*> matrices;
-    e.GetMatrices(matrices);
-    return matrices.front();
-}
-
 class SimVirtualMatrix : public ShippedHardware {
 protected:
     void SetUp() override {
         ShippedHardware::SetUp();
         ASSERT_TRUE(stack.Connect(Transport::Udp));
         previous_ = InstallNetworkNodeOperations();
-        a = Rack("RACK A", kRackA, 0x0801, 0x0802);  // video
-        b = Rack("RACK B", kRackB, 0x0805, 0x0806);  // audio
+        a = VMRack("RACK A", kRackA, 0x0801, 0x0802, 2);  // video
+        b = VMRack("RACK B", kRackB, 0x0805, 0x0806, 2);  // audio
         MakeStage();
     }
     void TearDown() override {
@@ -80,7 +63,7 @@ protected:
     void Assign(ChannelDirection direction, std::uint16_t channel, Enclosure& e,
                 ZoSignal& signal, std::int32_t connector) {
         vm->AssignConnector(direction, channel, &e, &signal, connector,
-                            MatrixOf(e)->GetSignalPath());
+                            FirstMatrix(e)->GetSignalPath());
     }
 
     // VM 3: video on rack A and audio on rack B, five sources (connectors
@@ -88,7 +71,7 @@ protected:
     void MakeStage() {
         vm = std::make_unique<VirtualMatrix>(
             kStage, "STAGE", "STG",
-            SignalMatrixMap{{&video, MatrixOf(*a)}, {&audio, MatrixOf(*b)}});
+            SignalMatrixMap{{&video, FirstMatrix(*a)}, {&audio, FirstMatrix(*b)}});
         for (std::uint16_t n = 1; n <= 5; ++n) {
             ASSERT_TRUE(vm->AddSourceChannel(n));
             Assign(kSource, n, *a, video, n + 1);
@@ -158,7 +141,7 @@ TEST_F(SimVirtualMatrix, AConfiguredVMComesBackTheSame) {
     EXPECT_EQ(found->GetDestinationChannelName(2), "MON 2");
     ASSERT_NE(found->FindSignalByName("VIDEO"), nullptr);
     EXPECT_EQ(found->GetSignalPMFlags(found->FindSignalByName("VIDEO")), 0x40u);
-    EXPECT_EQ(found->GetSignalMatrix(found->FindSignalByName("AUDIO")), MatrixOf(*b));
+    EXPECT_EQ(found->GetSignalMatrix(found->FindSignalByName("AUDIO")), FirstMatrix(*b));
 
     ExceptionAccumulator differences;
     CompareFlags flags;
@@ -208,15 +191,15 @@ protected:
     void SetUp() override {
         SimVirtualMatrix::SetUp();
         part = std::make_unique<VirtualMatrix>(5, "PART", "PRT",
-                                               SignalMatrixMap{{&video, MatrixOf(*a)}});
+                                               SignalMatrixMap{{&video, FirstMatrix(*a)}});
         for (std::uint16_t n = 1; n <= 3; ++n) {
             ASSERT_TRUE(part->AddSourceChannel(n));
-            part->AssignConnector(kSource, n, a.get(), &video, n, MatrixOf(*a)->GetSignalPath());
+            part->AssignConnector(kSource, n, a.get(), &video, n, FirstMatrix(*a)->GetSignalPath());
         }
         for (std::uint16_t n = 1; n <= 2; ++n) {
             ASSERT_TRUE(part->AddDestinationChannel(n));
             part->AssignConnector(kDestination, n, a.get(), &video, n,
-                                  MatrixOf(*a)->GetSignalPath());
+                                  FirstMatrix(*a)->GetSignalPath());
         }
     }
     void TearDown() override {
