@@ -4,6 +4,8 @@
 #include "devices/bindables/BindableOperations.h"
 #include "devices/bindables/KeyPanelOperations.h"
 #include "devices/enclosures/EnclosureOperations.h"
+#include "devices/vm/VMConfigureOperations.h"
+#include "devices/vm/VMDiscoverOperations.h"
 
 namespace qv {
 
@@ -221,6 +223,109 @@ bool NetworkNodeOperations::ConfigureKey(RemapButton& key, ExceptionAccumulator&
 bool NetworkNodeOperations::DiscoverKey(RemapButton& key, ExceptionAccumulator& errors,
                                         std::uint32_t qvNetId) {
     return key_ops::DiscoverKey(key, errors, qvNetId);
+}
+
+// --- Virtual matrices ----------------------------------------------------------------
+
+bool NetworkNodeOperations::ConfigureVirtualMatrix(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                   QvProgress& progress) {
+    return vm_ops::Configure(vm, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureVMOnEnclosure(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                   QvProgress& progress, Enclosure& enclosure) {
+    return vm_ops::ConfigureOnEnclosure(vm, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureVMChannels(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                QvProgress& progress, Enclosure& enclosure,
+                                                std::int32_t which) {
+    return vm_ops::ConfigureChannels(vm, errors, progress, enclosure, which);
+}
+
+bool NetworkNodeOperations::ConfigureVMLocalPresets(VirtualMatrix& vm,
+                                                    ExceptionAccumulator& errors,
+                                                    QvProgress& progress, Enclosure& enclosure) {
+    return vm_ops::ConfigureLocalPresets(vm, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureVMNamespace(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                 QvProgress& progress, Enclosure* enclosure) {
+    return vm_ops::ConfigureNamespace(vm, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureVMSignalNamespace(VirtualMatrix& vm,
+                                                       ExceptionAccumulator& errors,
+                                                       QvProgress& progress,
+                                                       Enclosure* enclosure) {
+    return vm_ops::ConfigureSignalNamespace(vm, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureVMMetaChannels(VirtualMatrix& vm,
+                                                    ExceptionAccumulator& errors,
+                                                    QvProgress& progress, Enclosure& enclosure,
+                                                    std::uint16_t tableVM, std::uint16_t offset,
+                                                    std::uint16_t total, std::int32_t which) {
+    return vm_ops::ConfigureMetaChannels(vm, errors, progress, enclosure, tableVM, offset, total,
+                                         which);
+}
+
+bool NetworkNodeOperations::ConfigureVMFinalStageSources(
+    VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& progress, Enclosure& enclosure,
+    std::uint16_t tableVM, std::uint16_t skipBound, std::uint16_t base, std::uint16_t count,
+    bool blank) {
+    return vm_ops::ConfigureFinalStageSources(vm, errors, progress, enclosure, tableVM, skipBound,
+                                              base, count, blank);
+}
+
+bool NetworkNodeOperations::DiscoverVMDefinition(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                 QvProgress& progress) {
+    return vm_ops::DiscoverDefinition(vm, errors, progress);
+}
+
+bool NetworkNodeOperations::RequestVMDefinition(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                QvProgress& progress, VirtualMatrix& scratch,
+                                                Enclosure& enclosure, std::string& name,
+                                                std::uint8_t& priority) {
+    return vm_ops::RequestDefinition(vm, errors, progress, scratch, enclosure, name, priority);
+}
+
+bool NetworkNodeOperations::DiscoverVMMetaSlice(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                QvProgress& progress, VirtualMatrix& scratch,
+                                                Enclosure& enclosure, std::uint16_t sourceCount,
+                                                std::uint16_t sourceOffset,
+                                                std::uint16_t destinationCount,
+                                                std::uint16_t destinationOffset) {
+    return vm_ops::DiscoverMetaSlice(vm, errors, progress, scratch, enclosure, sourceCount,
+                                     sourceOffset, destinationCount, destinationOffset);
+}
+
+bool NetworkNodeOperations::DiscoverVMFinalStageSlice(
+    VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& progress, VirtualMatrix& scratch,
+    Enclosure& enclosure, std::uint16_t sourceCount, std::uint16_t firstSkipped,
+    std::uint16_t lastSkipped, std::uint16_t destinationCount) {
+    return vm_ops::DiscoverFinalStageSlice(vm, errors, progress, scratch, enclosure, sourceCount,
+                                           firstSkipped, lastSkipped, destinationCount);
+}
+
+bool NetworkNodeOperations::DiscoverVMLocalPresets(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                   QvProgress& progress) {
+    return vm_ops::DiscoverLocalPresets(vm, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverVMChannelNames(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                   QvProgress& progress) {
+    return vm_ops::DiscoverChannelNames(vm, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverVMSignals(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                              QvProgress& progress) {
+    return vm_ops::DiscoverSignals(vm, errors, progress);
+}
+
+bool NetworkNodeOperations::DiscoverVMMatrixFlags(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                                  QvProgress& progress) {
+    return vm_ops::DiscoverMatrixFlags(vm, errors, progress);
 }
 
 std::unique_ptr<NodeDeviceOperations> InstallNetworkNodeOperations() {

@@ -94,6 +94,53 @@ public:
                       std::uint32_t qvNetId) override;
     bool DiscoverKey(RemapButton& key, ExceptionAccumulator& errors,
                      std::uint32_t qvNetId) override;
+
+    // Virtual matrices (devices/vm/VMConfigureOperations.h,
+    // devices/vm/VMDiscoverOperations.h).
+    bool ConfigureVirtualMatrix(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                QvProgress& progress) override;
+    bool ConfigureVMOnEnclosure(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                QvProgress& progress, Enclosure& enclosure) override;
+    bool ConfigureVMChannels(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& progress,
+                             Enclosure& enclosure, std::int32_t which) override;
+    bool ConfigureVMLocalPresets(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                 QvProgress& progress, Enclosure& enclosure) override;
+    bool ConfigureVMNamespace(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                              QvProgress& progress, Enclosure* enclosure) override;
+    bool ConfigureVMSignalNamespace(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                    QvProgress& progress, Enclosure* enclosure) override;
+    bool ConfigureVMMetaChannels(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                 QvProgress& progress, Enclosure& enclosure, std::uint16_t tableVM,
+                                 std::uint16_t offset, std::uint16_t total,
+                                 std::int32_t which) override;
+    bool ConfigureVMFinalStageSources(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                      QvProgress& progress, Enclosure& enclosure,
+                                      std::uint16_t tableVM, std::uint16_t skipBound,
+                                      std::uint16_t base, std::uint16_t count,
+                                      bool blank) override;
+    bool DiscoverVMDefinition(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                              QvProgress& progress) override;
+    bool RequestVMDefinition(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& progress,
+                             VirtualMatrix& scratch, Enclosure& enclosure, std::string& name,
+                             std::uint8_t& priority) override;
+    bool DiscoverVMMetaSlice(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& progress,
+                             VirtualMatrix& scratch, Enclosure& enclosure,
+                             std::uint16_t sourceCount, std::uint16_t sourceOffset,
+                             std::uint16_t destinationCount,
+                             std::uint16_t destinationOffset) override;
+    bool DiscoverVMFinalStageSlice(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                   QvProgress& progress, VirtualMatrix& scratch,
+                                   Enclosure& enclosure, std::uint16_t sourceCount,
+                                   std::uint16_t firstSkipped, std::uint16_t lastSkipped,
+                                   std::uint16_t destinationCount) override;
+    bool DiscoverVMLocalPresets(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                QvProgress& progress) override;
+    bool DiscoverVMChannelNames(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                                QvProgress& progress) override;
+    bool DiscoverVMSignals(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                           QvProgress& progress) override;
+    bool DiscoverVMMatrixFlags(VirtualMatrix& vm, ExceptionAccumulator& errors,
+                               QvProgress& progress) override;
 };
 
 // Installs the network operations as the node device operations in force and

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "model/DeviceBindings.h"
 
@@ -21,6 +22,7 @@ class RemapButton;
 class SimpleController;
 class StatusDisplayUnit;
 class Torvane;
+class VirtualMatrix;
 
 // The layout of an enclosure's first physical matrix as its device namespace
 // keeps it (entries 0, 1 and 2 of the topology table).
@@ -320,6 +322,94 @@ public:
     }
     virtual bool DiscoverBoundHardware(BindableNode& /*node*/, ExceptionAccumulator& /*errors*/,
                                        QvProgress& /*progress*/, std::int32_t /*bindingIndex*/) {
+        return true;
+    }
+
+    // Virtual matrices
+    // The VM's tables in the participating enclosures (VirtualMatrix's device
+    // operations say what each does). Offline nothing is sent and the VM stays
+    // as it is: the downloads and the VM-wide reads answer true, the reads of
+    // one enclosure's definition answer false (nothing read).
+    virtual bool ConfigureVirtualMatrix(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                        QvProgress& /*progress*/) {
+        return true;
+    }
+    virtual bool ConfigureVMOnEnclosure(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                        QvProgress& /*progress*/, Enclosure& /*enclosure*/) {
+        return true;
+    }
+    virtual bool ConfigureVMChannels(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                     QvProgress& /*progress*/, Enclosure& /*enclosure*/,
+                                     std::int32_t /*which*/) {
+        return true;
+    }
+    virtual bool ConfigureVMLocalPresets(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                         QvProgress& /*progress*/, Enclosure& /*enclosure*/) {
+        return true;
+    }
+    virtual bool ConfigureVMNamespace(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                      QvProgress& /*progress*/, Enclosure* /*enclosure*/) {
+        return true;
+    }
+    virtual bool ConfigureVMSignalNamespace(VirtualMatrix& /*vm*/,
+                                            ExceptionAccumulator& /*errors*/,
+                                            QvProgress& /*progress*/, Enclosure* /*enclosure*/) {
+        return true;
+    }
+    virtual bool ConfigureVMMetaChannels(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                         QvProgress& /*progress*/, Enclosure& /*enclosure*/,
+                                         std::uint16_t /*tableVM*/, std::uint16_t /*offset*/,
+                                         std::uint16_t /*total*/, std::int32_t /*which*/) {
+        return true;
+    }
+    virtual bool ConfigureVMFinalStageSources(VirtualMatrix& /*vm*/,
+                                              ExceptionAccumulator& /*errors*/,
+                                              QvProgress& /*progress*/, Enclosure& /*enclosure*/,
+                                              std::uint16_t /*tableVM*/,
+                                              std::uint16_t /*skipBound*/, std::uint16_t /*base*/,
+                                              std::uint16_t /*count*/, bool /*blank*/) {
+        return true;
+    }
+    virtual bool DiscoverVMDefinition(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                      QvProgress& /*progress*/) {
+        return true;
+    }
+    virtual bool RequestVMDefinition(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                     QvProgress& /*progress*/, VirtualMatrix& /*scratch*/,
+                                     Enclosure& /*enclosure*/, std::string& /*name*/,
+                                     std::uint8_t& /*priority*/) {
+        return false;
+    }
+    virtual bool DiscoverVMMetaSlice(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                     QvProgress& /*progress*/, VirtualMatrix& /*scratch*/,
+                                     Enclosure& /*enclosure*/, std::uint16_t /*sourceCount*/,
+                                     std::uint16_t /*sourceOffset*/,
+                                     std::uint16_t /*destinationCount*/,
+                                     std::uint16_t /*destinationOffset*/) {
+        return false;
+    }
+    virtual bool DiscoverVMFinalStageSlice(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                           QvProgress& /*progress*/, VirtualMatrix& /*scratch*/,
+                                           Enclosure& /*enclosure*/, std::uint16_t /*sourceCount*/,
+                                           std::uint16_t /*firstSkipped*/,
+                                           std::uint16_t /*lastSkipped*/,
+                                           std::uint16_t /*destinationCount*/) {
+        return false;
+    }
+    virtual bool DiscoverVMLocalPresets(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                        QvProgress& /*progress*/) {
+        return true;
+    }
+    virtual bool DiscoverVMChannelNames(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                        QvProgress& /*progress*/) {
+        return true;
+    }
+    virtual bool DiscoverVMSignals(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                   QvProgress& /*progress*/) {
+        return true;
+    }
+    virtual bool DiscoverVMMatrixFlags(VirtualMatrix& /*vm*/, ExceptionAccumulator& /*errors*/,
+                                       QvProgress& /*progress*/) {
         return true;
     }
 };

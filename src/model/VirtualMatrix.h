@@ -502,6 +502,75 @@ public:
                              const std::vector<std::uint16_t>& destinationNumbers,
                              std::int32_t mode);
 
+    // --- Device operations -------------------------------------------------------
+    // The VM's tables in the devices (NodeDeviceOperations, virtual matrices):
+    // each operation forwards to the device operations in force. All take the
+    // caller's accumulator and progress first, go on after a failed request
+    // and answer true only when every request that counts succeeded.
+    //
+    // The whole download to every participant: basic attributes, matrix flag
+    // words, channel and local preset tables.
+    bool Configure(ExceptionAccumulator& errors, QvProgress& progress) override;
+    // Nothing for a VM that holds signals already (false); otherwise
+    // DiscoverDefinition.
+    bool Discover(ExceptionAccumulator& errors, QvProgress& progress) override;
+    // Rebuilds the VM from the definitions the discovered enclosures hold.
+    virtual bool DiscoverDefinition(ExceptionAccumulator& errors, QvProgress& progress);
+    // The download of Configure for one enclosure; nothing (true) when the VM
+    // holds none of its connectors.
+    bool ConfigureOnEnclosure(ExceptionAccumulator& errors, QvProgress& progress,
+                              Enclosure& enclosure);
+    // which: 0 the source channels, 1 the destination channels, 2 both.
+    bool ConfigureChannels(ExceptionAccumulator& errors, QvProgress& progress,
+                           Enclosure& enclosure, std::int32_t which);
+    bool ConfigureLocalPresets(ExceptionAccumulator& errors, QvProgress& progress,
+                               Enclosure& enclosure);
+    // Channel and preset texts at the VM master (when enclosure is null or the
+    // master), then the signal texts of the enclosure's (null: every)
+    // connectors.
+    bool ConfigureNamespace(ExceptionAccumulator& errors, QvProgress& progress,
+                            Enclosure* enclosure);
+    bool ConfigureSignalNamespace(ExceptionAccumulator& errors, QvProgress& progress,
+                                  Enclosure* enclosure);
+    // This constituent's channel tables at channels offset + 1 ... of a table
+    // of total channels under the table VM number; every other channel of the
+    // table gets the blank table.
+    bool ConfigureMetaChannels(ExceptionAccumulator& errors, QvProgress& progress,
+                               Enclosure& enclosure, std::uint16_t tableVM, std::uint16_t offset,
+                               std::uint16_t total, std::int32_t which);
+    // The source channels above skipBound at base + their number (at most
+    // count of them), or count blank tables from base on.
+    bool ConfigureFinalStageSources(ExceptionAccumulator& errors, QvProgress& progress,
+                                    Enclosure& enclosure, std::uint16_t tableVM,
+                                    std::uint16_t skipBound, std::uint16_t base,
+                                    std::uint16_t count, bool blank);
+    // Reads the enclosure's definition of the scratch VM's number into the
+    // scratch VM, with temporary signals; hands back the VM name text and the
+    // enclosure's priority the device answered.
+    bool RequestDefinition(ExceptionAccumulator& errors, QvProgress& progress,
+                           VirtualMatrix& scratch, Enclosure& enclosure, std::string& name,
+                           std::uint8_t& priority);
+    // Slices of a larger table under the scratch VM's number: source channels
+    // sourceOffset + 1 ... + sourceCount and destination channels
+    // destinationOffset + 1 ... + destinationCount, stored from 1.
+    bool DiscoverMetaSlice(ExceptionAccumulator& errors, QvProgress& progress,
+                           VirtualMatrix& scratch, Enclosure& enclosure, std::uint16_t sourceCount,
+                           std::uint16_t sourceOffset, std::uint16_t destinationCount,
+                           std::uint16_t destinationOffset);
+    // Source channels 1 ... sourceCount but firstSkipped ... lastSkipped,
+    // stored without the gap, and destination channels 1 ... destinationCount.
+    bool DiscoverFinalStageSlice(ExceptionAccumulator& errors, QvProgress& progress,
+                                 VirtualMatrix& scratch, Enclosure& enclosure,
+                                 std::uint16_t sourceCount, std::uint16_t firstSkipped,
+                                 std::uint16_t lastSkipped, std::uint16_t destinationCount);
+    bool DiscoverLocalPresets(ExceptionAccumulator& errors, QvProgress& progress);
+    bool DiscoverChannelNames(ExceptionAccumulator& errors, QvProgress& progress);
+    bool DiscoverSignals(ExceptionAccumulator& errors, QvProgress& progress);
+    bool DiscoverMatrixFlags(ExceptionAccumulator& errors, QvProgress& progress);
+    // The matrix the signal is associated with; null for none or a signal
+    // the VM does not hold.
+    Matrix* GetSignalMatrix(const ZoSignal* signal) const;
+
 private:
     static constexpr ChannelDirection kSource = ChannelDirection::Source;
     static constexpr ChannelDirection kDestination = ChannelDirection::Destination;

@@ -1,5 +1,6 @@
 #include "DeviceLinkScript.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,10 @@ std::string Bytes(std::span<const std::uint8_t> bytes) { return Values(bytes); }
 
 class ScriptedSession final : public IDeviceLinkSession {
 public:
-    explicit ScriptedSession(DeviceScript& script) : s_(script) { ++s_.alive; }
+    ScriptedSession(DeviceScript& script, std::uint32_t destination)
+        : s_(script), destination_(destination) {
+        ++s_.alive;
+    }
     ~ScriptedSession() override { --s_.alive; }
 
     void SetResponseTimeout(std::chrono::milliseconds timeout) override {
@@ -311,6 +315,7 @@ public:
 
 private:
     StatusWord Sent(std::string line) {
+        if (s_.logDestination) line = fmt::format("{:#08x} ", destination_) + line;
         s_.Log(std::move(line));
         return s_.Next();
     }
@@ -326,6 +331,7 @@ private:
     }
 
     DeviceScript& s_;
+    std::uint32_t destination_;
 };
 
 }  // namespace
@@ -346,7 +352,7 @@ std::unique_ptr<IDeviceLinkSession> ScriptedDeviceLink::OpenSession(std::uint32_
         ++builds;
         linkSettings = configured;
     }
-    return std::make_unique<ScriptedSession>(script);
+    return std::make_unique<ScriptedSession>(script, destination);
 }
 
 void ScriptedDeviceLink::SetCommunicationSettings(const CommunicationSettings& settings) {

@@ -55,6 +55,9 @@ struct DeviceScript {
     // Sessions.
     std::vector<std::uint32_t> destinations;  // of every session opened
     int alive = 0;
+    // Each request line starts with its session's destination in hex
+    // ("0x001005 SetName BAY"), for requests to several devices.
+    bool logDestination = false;
 
     StatusWord Next();
     void Log(std::string line);
