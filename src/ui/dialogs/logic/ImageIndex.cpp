@@ -84,21 +84,21 @@ std::int32_t GetBoardImageIndex(std::uint16_t boardId, ZoCoreRootNode enclosureT
     return BoardImageIndexFor(type, lintro, direction);
 }
 
-std::int32_t GetAggregateImageIndex(const NodeList& signals) {
+std::int32_t GetAggregateImageIndex(const NodeList& signalNodes) {
     NameList names;
-    if (SignalCatalogue::Instance().GroupIntoAggregates(signals, names) != 1) return 0;
+    if (SignalCatalogue::Instance().GroupIntoAggregates(signalNodes, names) != 1) return 0;
     return SignalCatalogue::SignalFamilyCode(names.front()) - 900;
 }
 
-std::int32_t GetSignalSetImageIndex(const NodeList& signals) {
-    if (signals.size() > 1) return GetAggregateImageIndex(signals);
-    if (signals.empty()) return image_index::kNoSignal;
-    const auto* signal = dynamic_cast<const ZoSignal*>(signals.front());
+std::int32_t GetSignalSetImageIndex(const NodeList& signalNodes) {
+    if (signalNodes.size() > 1) return GetAggregateImageIndex(signalNodes);
+    if (signalNodes.empty()) return image_index::kNoSignal;
+    const auto* signal = dynamic_cast<const ZoSignal*>(signalNodes.front());
     if (signal == nullptr) return image_index::kNoSignal;
     const std::string abbreviation = signal->GetAbbreviation();
     if (abbreviation.find("Composite") != std::string::npos ||
         abbreviation.find("Mono") != std::string::npos) {
-        return GetAggregateImageIndex(signals);
+        return GetAggregateImageIndex(signalNodes);
     }
     switch (static_cast<std::int32_t>(signal->GetSignalType())) {
         case 0: return 28;

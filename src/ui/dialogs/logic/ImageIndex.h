@@ -46,10 +46,10 @@ std::int32_t GetBoardImageIndex(std::uint16_t boardId, ZoCoreRootNode enclosureT
                                 std::int32_t direction);
 
 // A virtual matrix by its signals (signal nodes of the catalogue).
-std::int32_t GetSignalSetImageIndex(const NodeList& signals);
+std::int32_t GetSignalSetImageIndex(const NodeList& signalNodes);
 // Signals grouped into aggregates: the one aggregate's family picture, 0
 // for none or several.
-std::int32_t GetAggregateImageIndex(const NodeList& signals);
+std::int32_t GetAggregateImageIndex(const NodeList& signalNodes);
 
 // Where a text goes in a list kept in signal-catalogue order: before the
 // first entry that compare(text, entry) answers 1 for, else at the end.
