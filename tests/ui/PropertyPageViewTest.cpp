@@ -172,7 +172,7 @@ TEST_F(PropertyPageViewTest, TheBoardDetailsPageOfASlot) {
 }
 
 TEST_F(PropertyPageViewTest, TheSerialPage) {
-    SerialPort* port = Router().GetSerialPort(0);
+    SerialPort* port = Router().GetSerialPort(1);
     ASSERT_NE(port, nullptr);
     Select(*port, 0);
     EXPECT_EQ(TabTitles(0), (QStringList{"Settings"}));
@@ -187,14 +187,14 @@ TEST_F(PropertyPageViewTest, TheVirtualMatrixPagesAndItsChannel) {
     auto* program = Find<VirtualMatrix>("Program", ConfigNodeType_VirtualMatrix);
     ASSERT_NE(program, nullptr);
     Select(*program, 1);
-    EXPECT_EQ(TabTitles(1), (QStringList{"Assigned Signals", "Sync Flags", "Priorities"}));
+    EXPECT_EQ(TabTitles(1), (QStringList{"Assigned Signals", "Local Presets", "Sync Flags", "Priorities"}));
     EXPECT_FALSE(Control(view_id::kNumber)->isHidden());
     EXPECT_EQ(Control<QLineEdit>(view_id::kNumber)->text(), QStringLiteral("1"));
     EXPECT_FALSE(Control(view_id::kAction)->isHidden());
     EXPECT_EQ(Control<QPushButton>(view_id::kAction)->text(), QStringLiteral("Manage Groupings"));
     EXPECT_TRUE(Sheet(0)->isHidden());
     Shot("property-view-vm");
-    Sheet(1)->setCurrentIndex(2);
+    Sheet(1)->setCurrentIndex(3);
     Shot("property-view-vm-priorities");
     Select(*program->GetDestinationChannel(1), 1);
     EXPECT_EQ(TabTitles(1), (QStringList{"Output Connectors"}));
@@ -260,7 +260,6 @@ protected:
     }
     // The person edits the item's label in place and presses Enter.
     void EditLabel(QTreeWidgetItem* item, const QString& text) {
-        tree_->setCurrentItem(item);
         tree_->editItem(item);
         QCoreApplication::processEvents();
         auto* editor = tree_->findChild<QLineEdit*>();
@@ -288,6 +287,7 @@ TEST_F(ZoTreeTest, SelectingAnItemSelectsItsNodeAndTheViewFollows) {
 }
 
 TEST_F(ZoTreeTest, ARefusedLabelEditSendsNothingAndShowsTheNameAgain) {
+    tree_->setCurrentItem(routerItem_);
     ClearRecords();
     EditLabel(routerItem_, QStringLiteral("bad?"));
     EXPECT_EQ(routerItem_->text(0), QStringLiteral("RTR-A"));
@@ -297,12 +297,13 @@ TEST_F(ZoTreeTest, ARefusedLabelEditSendsNothingAndShowsTheNameAgain) {
 }
 
 TEST_F(ZoTreeTest, AnAcceptedLabelEditRenamesMarksAndTheViewShowsIt) {
+    Enclosure& router = Router();
     tree_->setCurrentItem(routerItem_);
     ClearRecords();
     Doc().SetModifiedFlag(false);
     EditLabel(routerItem_, QStringLiteral("RTR-ONE"));
     EXPECT_EQ(routerItem_->text(0), QStringLiteral("RTR-ONE"));
-    EXPECT_EQ(Router().GetName(), "RTR-ONE");
+    EXPECT_EQ(router.GetName(), "RTR-ONE");
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(Hints().Kinds(), (std::vector<ZoViewHintKind>{ZoViewHintKind::NodeChanged}));
     EXPECT_EQ(Control<QLineEdit>(view_id::kName)->text(), QStringLiteral("RTR-ONE"));

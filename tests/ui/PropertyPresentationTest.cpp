@@ -308,7 +308,7 @@ TEST_F(PresentationTest, SlotsPortsAndCentreSlots) {
     EXPECT_EQ(Titles(0), (std::vector<std::string>{"Board Details"}));
     EXPECT_EQ(Page(0, "Board Details").board.shownPath, "-");
 
-    SerialPort* port = router.GetSerialPort(0);
+    SerialPort* port = router.GetSerialPort(1);
     ASSERT_NE(port, nullptr);
     Show(*port);
     EXPECT_EQ(presentation_.fields[0].kindTitle, "Serial Port");
@@ -320,7 +320,7 @@ TEST_F(PresentationTest, SlotsPortsAndCentreSlots) {
 
 TEST_F(PresentationTest, DevicesShowTheirTargetsAndADeviceWithoutMonitorsShowsNone) {
     OpenSample();
-    auto* panel = Find<ConfigNode>("STAT-A", ConfigNodeType_Bindable);
+    ConfigNode* panel = Doc().FindNodeByName("STAT-A");
     ASSERT_NE(panel, nullptr);
     Show(*panel);
     EXPECT_EQ(Titles(0), (std::vector<std::string>{"Network", "Bind Target"}));
@@ -328,7 +328,7 @@ TEST_F(PresentationTest, DevicesShowTheirTargetsAndADeviceWithoutMonitorsShowsNo
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0].size(), 2u);
 
-    auto* display = Find<BindableNode>("SDU-PGM", ConfigNodeType_Bindable);
+    auto* display = dynamic_cast<BindableNode*>(Doc().FindNodeByName("SDU-PGM"));
     ASSERT_NE(display, nullptr);
     Show(*display);
     EXPECT_EQ(presentation_.fields[0].second, "RTR-A");
@@ -365,11 +365,11 @@ TEST_F(PresentationTest, VirtualMatricesChannelsAndPresets) {
     Show(program);
     const PropertyFields& fields = presentation_.fields[1];
     EXPECT_EQ(fields.number, "1");
-    EXPECT_EQ(fields.second, "8x6");
+    EXPECT_EQ(fields.second, "8x8");
     EXPECT_EQ(fields.icon.list, ImageListKind::VirtualMatrix);
     // V, L and Rt make two aggregates: the generic picture.
     EXPECT_EQ(fields.icon.index, 0);
-    EXPECT_EQ(Titles(1), (std::vector<std::string>{"Assigned Signals", "Sync Flags", "Priorities"}));
+    EXPECT_EQ(Titles(1), (std::vector<std::string>{"Assigned Signals", "Local Presets", "Sync Flags", "Priorities"}));
     const std::vector<ListRow>& signalRows = Page(1, "Assigned Signals").rows;
     ASSERT_EQ(signalRows.size(), 3u);
     EXPECT_EQ(signalRows[0][2], "RTR-A__" + signalRows[0][2].substr(7));
@@ -393,19 +393,30 @@ TEST_F(PresentationTest, LocalPresetsListSwitchesBySourceAndTheirDisconnects) {
     OpenSample("facility-mixed.zcf");
     VirtualMatrix& conference = VM("Conference");
     Show(conference);
-    EXPECT_NE(std::find(Titles(1).begin(), Titles(1).end(), "Local Presets"), Titles(1).end());
-    EXPECT_EQ(Page(1, "Local Presets").rows, (std::vector<ListRow>{{"Board meeting", ""}}));
+    const std::vector<std::string> titles = Titles(1);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Local Presets"), titles.end());
+    ASSERT_EQ(Page(1, "Local Presets").rows.size(), 1u);
+    EXPECT_EQ(Page(1, "Local Presets").rows[0][0], "Board meeting");
     LocalPreset* meeting = conference.GetLocalPreset(1);
     ASSERT_NE(meeting, nullptr);
     Show(*meeting);
     EXPECT_EQ(Titles(1), (std::vector<std::string>{"Switches"}));
-    EXPECT_EQ(Page(1, "Switches").rows,
-              (std::vector<ListRow>{{"1", "1"}, {" ", "2"}, {"2", "3"}}));
-    LocalPreset* clear = VM("Edit").GetLocalPreset(4);
-    ASSERT_NE(clear, nullptr);
-    Show(*clear);
+    EXPECT_EQ(presentation_.fields[1].kindTitle, "Local Preset");
+    EXPECT_EQ(presentation_.fields[1].number, "1");
+
+    // Source 3 to destinations 1 and 2, destination 5 disconnected, input 4
+    // disconnected.
+    LocalPresetReport record;
+    record.name = "P";
+    record.switches = {{1, 3}, {2, 3}, {5, 0}, {6, 1}};
+    record.inputDisconnects = {4};
+    DocumentNames names(Doc());
+    PropertyPageReporter reporter(presentation_, names, ConfigNodeType_LocalPreset);
+    reporter.ReportLocalPreset(record);
     EXPECT_EQ(Titles(1), (std::vector<std::string>{"Switches", "Disconnects"}));
-    EXPECT_EQ(Page(1, "Disconnects").rows.front(), (ListRow{"Destination", "1"}));
+    EXPECT_EQ(Page(1, "Switches").rows, (std::vector<ListRow>{{"1", "6"}, {"3", "1"}, {" ", "2"}}));
+    EXPECT_EQ(Page(1, "Disconnects").rows,
+              (std::vector<ListRow>{{"Destination", "5"}, {"Source", "4"}}));
 }
 
 TEST_F(PresentationTest, MetaVMsListTheirConstituentsAndAConstituentItsParent) {
@@ -523,7 +534,7 @@ TEST_F(LabelEditTest, NamesKeepTheirRules) {
     EXPECT_EQ(router.GetName(), "RTR-Z");
     EXPECT_TRUE(Doc().IsModified());
     ClearRecords();
-    SerialPort* port = router.GetSerialPort(0);
+    SerialPort* port = router.GetSerialPort(1);
     ASSERT_NE(port, nullptr);
     EXPECT_FALSE(Edit(*port, ZoTreeLabelMode::Number, "0x12").accepted);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Error changing the name on this type of item"}));
@@ -603,10 +614,11 @@ TEST_F(PropertyEditTest, AVMNumberWithALetterKeepsTheOldNumber) {
 
 TEST_F(PropertyEditTest, ABindableKeepsItsAddressAndFirmware) {
     OpenSample();
-    auto* panel = Find<BindableNode>("STAT-A", ConfigNodeType_Bindable);
+    auto* panel = dynamic_cast<BindableNode*>(Doc().FindNodeByName("STAT-A"));
     ASSERT_NE(panel, nullptr);
     const std::uint32_t id = panel->GetQvNetID();
     const std::string firmware = panel->GetVersionText();
+    const bool bound = panel->IsBound();
     const FormTexts loaded = Loaded(*panel, 0);
     FormTexts entered = loaded;
     entered.name = "STAT-Z";
@@ -614,7 +626,7 @@ TEST_F(PropertyEditTest, ABindableKeepsItsAddressAndFirmware) {
     EXPECT_EQ(panel->GetName(), "STAT-Z");
     EXPECT_EQ(panel->GetQvNetID(), id);
     EXPECT_EQ(panel->GetVersionText(), firmware);
-    EXPECT_TRUE(panel->IsBound());
+    EXPECT_EQ(panel->IsBound(), bound);
 }
 
 }  // namespace

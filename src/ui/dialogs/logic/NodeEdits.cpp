@@ -53,7 +53,9 @@ ConfigNode* LookupOrShow(ZoDocument& document, std::uint32_t key) {
     }
 }
 
-// Number mode: a QvNet address or a VM number. Answers whether the edit took.
+// Number mode: a QvNet address or a VM number. Answers false when the node
+// takes no number (the caller says so); true with an item text when the edit
+// took, without one when it was refused with its own message.
 bool ApplyNumberLabel(ZoDocument& document, ConfigNode& node, const std::string& text,
                       LabelEditResult& result) {
     switch (node.GetNodeType()) {
@@ -63,17 +65,17 @@ bool ApplyNumberLabel(ZoDocument& document, ConfigNode& node, const std::string&
             if (!HasEditableQvNetID(node)) return false;
             if (text.find("0x") == std::string::npos) {
                 Tip(document, vt::kNeedPrefix, PromptIcon::Information);
-                return false;
+                return true;  // refused, the message said why
             }
             if (text.size() > kLongestAddressText) {
                 Tip(document, vt::kTooManyDigits, PromptIcon::Information);
-                return false;
+                return true;  // refused, the message said why
             }
             // The first two characters go whatever they are.
             std::string digits = text.substr(2);
             if (!IsHexString(digits, kQvNetIdDigits)) {
                 Tip(document, vt::kOnlyHex, PromptIcon::Information);
-                return false;
+                return true;  // refused, the message said why
             }
             const std::uint32_t current = CurrentQvNetID(node);
             const std::uint32_t id = CheckedQvNetID(document, node, ParseHexId(digits));
