@@ -74,7 +74,8 @@ PropertyPageView::PropertyPageView(ZoDocument& document, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     head->addWidget(icon_Label_);
-    head->addWidget(kindTitle_, 1);
+    head->addWidget(kindTitle_);
+    head->addStretch(1);
     head->addWidget(number_);
     layout->addLayout(head);
     auto* fields = new QGridLayout;
@@ -228,6 +229,11 @@ void PropertyPageView::ShowSplash() {
     splash_->move((width() - splash_->width()) / 2, (height() - splash_->height()) / 2);
     splash_->show();
     splash_->raise();
+}
+
+void PropertyPageView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    splash_->move((width() - splash_->width()) / 2, (height() - splash_->height()) / 2);
 }
 
 bool PropertyPageView::IsSplashShown() const { return !splash_->isHidden(); }

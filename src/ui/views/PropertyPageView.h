@@ -89,6 +89,9 @@ public:
     std::function<void(std::uint32_t)> onManageGroupings;
     std::function<void(std::uint32_t)> onAssignSignalsToMatrices;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     int CurrentTab() const;
     void Report(ConfigNode& node, ConfigNodeType type);
