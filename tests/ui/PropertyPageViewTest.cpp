@@ -1,7 +1,9 @@
 // The application test support first: it names things Qt defines as macros.
 #include "app/HardwareCommandsTestSupport.h"
 #include "model/Slot.h"
+#include "hwdb/SignalCatalogue.h"
 #include "model/VirtualMatrix.h"
+#include "model/ZoSignal.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -232,6 +234,30 @@ TEST_F(PropertyPageViewTest, ManageGroupingsRunsWhenEverySignalHasAMatrix) {
     view_->onManageGroupings = [&](std::uint32_t id) { managed.push_back(id); };
     view_->OnActionButton();
     EXPECT_EQ(managed, (std::vector<std::uint32_t>{program->GetId()}));
+}
+
+TEST_F(PropertyPageViewTest, ASignalWithoutMatrixBlocksManageGroupingsWithAWarning) {
+    auto* program = Find<VirtualMatrix>("Program", ConfigNodeType_VirtualMatrix);
+    ASSERT_NE(program, nullptr);
+    ZoSignal* signal = SignalCatalogue::Instance().FindStandardSignal("G");
+    ASSERT_NE(signal, nullptr);
+    program->AddSignal(signal, nullptr);
+    Select(*program, 1);
+    std::vector<std::uint32_t> managed;
+    std::vector<std::uint32_t> assigned;
+    view_->onManageGroupings = [&](std::uint32_t id) { managed.push_back(id); };
+    view_->onAssignSignalsToMatrices = [&](std::uint32_t id) { assigned.push_back(id); };
+    for (PromptAnswer answer : {PromptAnswer::Cancel, PromptAnswer::Ok}) {
+        ports_.prompt.answers.push_back(answer);
+        Control<QPushButton>(view_id::kAction)->click();
+    }
+    ASSERT_EQ(ports_.prompt.questions.size(), 2u);
+    EXPECT_EQ(ports_.prompt.questions[0].caption, "Cannot Manage Groupings");
+    EXPECT_EQ(ports_.prompt.questions[0].text,
+              "All signals assigned to VM Program must first be associated to a matrix.\n"
+              "Press OK to launch the 'Assign Signals to Matrices'\ndialog, or CANCEL to quit");
+    EXPECT_TRUE(managed.empty());
+    EXPECT_EQ(assigned, (std::vector<std::uint32_t>{program->GetId()}));
 }
 
 // --- The tree control ---------------------------------------------------------------------
