@@ -260,6 +260,24 @@ TEST_F(PropertyPageViewTest, ASignalWithoutMatrixBlocksManageGroupingsWithAWarni
     EXPECT_EQ(assigned, (std::vector<std::uint32_t>{program->GetId()}));
 }
 
+TEST_F(PropertyPageViewTest, DeletedRebuiltAndVanishedNodes) {
+    Enclosure& router = Router();
+    Select(router, 0);
+    // A rebuild reports the selected node again.
+    view_->GetPropertyFields(0)->name = "stale";
+    Doc().UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::Rebuild));
+    EXPECT_EQ(view_->Form().name, "RTR-A");
+    // The shown node's deletion blanks the pane.
+    Doc().UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeDeleted, router.GetId()));
+    EXPECT_EQ(view_->Form().name, "");
+    EXPECT_TRUE(view_->GetPropertySheet(0)->IsEmpty());
+    // A change of a node that no longer exists says so.
+    ClearRecords();
+    Doc().UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeChanged, 0xFFFFFFF0u));
+    ASSERT_EQ(ports_.prompt.messages.size(), 1u);
+    EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::Error);
+}
+
 // --- The tree control ---------------------------------------------------------------------
 
 class ZoTreeTest : public PropertyPageViewTest {
