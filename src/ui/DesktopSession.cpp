@@ -147,7 +147,7 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         parts.title = std::make_unique<TitleListener>(document, parts.window);
         document.AddListener(*parts.title);
         parts.title->Update();
-        delete parts.propertyView;
+        // The pane before it goes with it.
         parts.propertyView = new PropertyPageView(document);
         parts.window.SetRightPane(parts.propertyView);
         parts.propertyView->OnInitialUpdate();

@@ -281,6 +281,9 @@ TEST_F(PresentationTest, AnEnclosureShowsItsNetworkAndFourListsWithItsPartsAsRow
     const std::vector<ListRow>& slots = Page(0, "I/O Slots").rows;
     ASSERT_FALSE(slots.empty());
     EXPECT_EQ(slots[0][1], "0x000101");
+    const std::vector<ListRow>& expansion = Page(0, "Expansion Slots").rows;
+    ASSERT_FALSE(expansion.empty());
+    EXPECT_EQ(expansion[0][1], "0x000301");
     const std::vector<ListRow>& bound = Page(0, "Bindings").rows;
     EXPECT_FALSE(bound.empty());
     for (const ListRow& row : bound) EXPECT_EQ(row[1].rfind("0x", 0), 0u);
@@ -307,6 +310,13 @@ TEST_F(PresentationTest, SlotsPortsAndCentreSlots) {
     EXPECT_EQ(presentation_.fields[0].second, "0x000000");
     EXPECT_EQ(Titles(0), (std::vector<std::string>{"Board Details"}));
     EXPECT_EQ(Page(0, "Board Details").board.shownPath, "-");
+
+    CPUSlot* cpu = router.GetCPUSlot(1);
+    ASSERT_NE(cpu, nullptr);
+    Show(*cpu);
+    EXPECT_EQ(presentation_.fields[0].kindTitle, "Center Slot");
+    EXPECT_EQ(presentation_.fields[0].second, "769");
+    EXPECT_TRUE(presentation_.sheets[0].IsEmpty());
 
     SerialPort* port = router.GetSerialPort(1);
     ASSERT_NE(port, nullptr);

@@ -268,7 +268,7 @@ void PropertyPageReporter::ReportConnector(ConnectorReport& report) {
     AddRow(kHardware, title, {report.name, HardwareDatabase::SignalTypeText(report.signalType)});
 }
 
-void PropertyPageReporter::ReportCenterOrCPUSlot(const SlotReport& report, ConfigNodeType type) {
+void PropertyPageReporter::ReportCenterOrCPUSlot(const SlotReport& report) {
     PropertyFields& fields = Fields(kHardware);
     fields.name = report.name;
     fields.second = Dec(report.boardId);
@@ -276,7 +276,6 @@ void PropertyPageReporter::ReportCenterOrCPUSlot(const SlotReport& report, Confi
     fields.productId.clear();
     fields.kindTitle = enclosureTypeText_ + vt::kCenterSlotTitle;
     fields.hasIcon = false;
-    (void)type;
     ClearPages(kHardware);
     Sheet(kHardware).ActivateRememberedPage();
 }
@@ -285,7 +284,7 @@ void PropertyPageReporter::ReportCenterSlot(SlotReport& report) {
     if (shown_ == ConfigNodeType_Enclosure) {
         AddRow(kHardware, vt::kCenterSlots, {report.name, HexIdString(report.boardId)});
     } else if (shown_ == ConfigNodeType_CenterSlot) {
-        ReportCenterOrCPUSlot(report, ConfigNodeType_CenterSlot);
+        ReportCenterOrCPUSlot(report);
     }
 }
 
@@ -294,7 +293,7 @@ void PropertyPageReporter::ReportCPUSlot(SlotReport& report) {
         AddRow(kHardware, vt::kExpansionSlots,
                {report.name, report.boardId == 0 ? std::string(" ") : HexIdString(report.boardId)});
     } else if (shown_ == ConfigNodeType_CPUSlot) {
-        ReportCenterOrCPUSlot(report, ConfigNodeType_CPUSlot);
+        ReportCenterOrCPUSlot(report);
     }
 }
 

@@ -68,7 +68,8 @@ private:
     // The monitor entries as one row, " (VC"/" (VM" with a blank or not.
     ListRow MonitorRow(const BindableReport& report, bool blank) const;
     void ReportMetaVM(const MetaVMReport& report, bool looping);
-    void ReportCenterOrCPUSlot(const SlotReport& report, ConfigNodeType type);
+    // Centre and CPU slots show the same fields and no pages.
+    void ReportCenterOrCPUSlot(const SlotReport& report);
 
     PropertyPresentation& out_;
     const IPresentationNames& names_;

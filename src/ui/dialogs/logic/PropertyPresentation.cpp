@@ -103,7 +103,6 @@ PageDescriptor* PageSheet::FindPage(const std::string& title) {
 
 void PageSheet::SetActivePage(std::size_t index) {
     if (index < pages_.size()) active_ = index;
-    Touch();
 }
 
 void PageSheet::ActivateRememberedPage() {

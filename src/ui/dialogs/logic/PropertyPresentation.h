@@ -120,7 +120,8 @@ public:
     std::size_t RememberedPage() const { return remembered_; }
     // The remembered page when there is one of that index, else the first.
     void ActivateRememberedPage();
-    // Counts every change, so that a widget knows when to render again.
+    // Counts every change of the pages (not of the active one), so that a
+    // widget knows when to build them again.
     std::uint64_t Revision() const { return revision_; }
     void Touch() { ++revision_; }
 
