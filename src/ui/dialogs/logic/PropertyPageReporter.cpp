@@ -392,21 +392,28 @@ ListRow PropertyPageReporter::MonitorRow(const BindableReport& report, bool blan
     return row;
 }
 
+bool PropertyPageReporter::AddedAsBoundChild(const BindableReport& report) {
+    if (shown_ != ConfigNodeType_Enclosure) return false;
+    AddRow(kHardware, vt::kBindings, {report.name, Hex(report.qvNetId)});
+    return true;
+}
+
+void PropertyPageReporter::AddBindTargetPage(const BindableReport& report) {
+    PageDescriptor& page = AddPage(
+        kHardware, PageDescriptor::List(vt::kBindTarget, {vt::kTargetEnclosure, vt::kQvNetIDColumn},
+                                        ConfigNodeType_Enclosure, vt::kBindTarget));
+    page.AddRows(2, {BindTargetRow(report)});
+}
+
 void PropertyPageReporter::ReportBindable(BindableReport& report) {
-    if (shown_ == ConfigNodeType_Enclosure) {
-        AddRow(kHardware, vt::kBindings, {report.name, Hex(report.qvNetId)});
-        return;
-    }
+    if (AddedAsBoundChild(report)) return;
     if (shown_ != ConfigNodeType_Bindable) return;
     FillDeviceFields(report);
     ClearPages(kHardware);
     AddPage(kHardware, NetworkPage(report));
     const auto kind = static_cast<std::int32_t>(report.kind);
     if (kind == ZoCoreRootNode_StatusPanel || kind == ZoCoreRootNode_PowerSupply) {
-        PageDescriptor& page = AddPage(
-            kHardware, PageDescriptor::List(vt::kBindTarget, {vt::kTargetEnclosure, vt::kQvNetIDColumn},
-                                            ConfigNodeType_Enclosure, vt::kBindTarget));
-        page.AddRows(2, {BindTargetRow(report)});
+        AddBindTargetPage(report);
     } else if (kind == ZoCoreRootNode_SDU16) {
         PageDescriptor& page = AddPage(
             kHardware, PageDescriptor::List(vt::kMonitors, {vt::kTargetDestination, vt::kVirtualMatrix},
@@ -420,10 +427,7 @@ void PropertyPageReporter::ReportBindable(BindableReport& report) {
 }
 
 void PropertyPageReporter::ReportController(ControllerReport& report) {
-    if (shown_ == ConfigNodeType_Enclosure) {
-        AddRow(kHardware, vt::kBindings, {report.name, Hex(report.qvNetId)});
-        return;
-    }
+    if (AddedAsBoundChild(report)) return;
     if (shown_ != ConfigNodeType_Controller) return;
     FillDeviceFields(report);
     if (out_.controllerPagesReplace) {
@@ -451,10 +455,7 @@ void PropertyPageReporter::ReportController(ControllerReport& report) {
             page.AddRows(2, {MonitorRow(report, true)});
         }
     } else {
-        PageDescriptor& page = AddPage(
-            kHardware, PageDescriptor::List(vt::kBindTarget, {vt::kTargetEnclosure, vt::kQvNetIDColumn},
-                                            ConfigNodeType_Enclosure, vt::kBindTarget));
-        page.AddRows(2, {BindTargetRow(report)});
+        AddBindTargetPage(report);
     }
     Sheet(kHardware).ActivateRememberedPage();
 }

@@ -65,6 +65,10 @@ private:
     PageDescriptor& AddPage(int tab, PageDescriptor page);
     void FillDeviceFields(const BindableReport& report);
     PageDescriptor NetworkPage(const BindableReport& report) const;
+    // A device met while its enclosure is shown: its "Bindings" row.
+    bool AddedAsBoundChild(const BindableReport& report);
+    // "Bind Target" with the device's targets in one row.
+    void AddBindTargetPage(const BindableReport& report);
     // The monitor entries as one row, " (VC"/" (VM" with a blank or not.
     ListRow MonitorRow(const BindableReport& report, bool blank) const;
     void ReportMetaVM(const MetaVMReport& report, bool looping);
