@@ -4,6 +4,7 @@
 #include "app/AppPorts.h"
 #include "app/HardwareCommands.h"
 #include "app/HardwareTexts.h"
+#include "app/QvNetIdEdit.h"
 #include "app/WaitCursor.h"
 #include "app/ZoApp.h"
 #include "foundation/TextHelpers.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int kQvNetIdDigits = 6;
 // What a text in the wrong format stands for: an ID the check always refuses.
 constexpr std::uint32_t kRefusedId = 0xFFFFFF;
-
-bool ReferencesEnclosure(const VirtualMatrix& vm, const Enclosure& enclosure) {
-    ParticipantSet participants;
-    vm.GetParticipants(participants);
-    return participants.count(const_cast<Enclosure*>(&enclosure)) != 0;
-}
 
 }  // namespace
 
@@ -95,38 +90,14 @@ std::uint32_t AskQvNetID(ZoDocument& document, std::uint32_t rejected, std::uint
 }
 
 void EditQvNetID(ZoDocument& document, ConfigNode* node) {
-    if (node == nullptr || document.RefuseWhenBusy()) return;
-    auto* target = node->GetNodeType() == ConfigNodeType_Enclosure
-                       ? dynamic_cast<BindTarget*>(node)
-                       : nullptr;
-    auto* bindable = node->GetNodeType() == ConfigNodeType_Bindable ||
-                             node->GetNodeType() == ConfigNodeType_Controller
-                         ? dynamic_cast<BindableNode*>(node)
-                         : nullptr;
-    if (target == nullptr && bindable == nullptr) return;
-    const std::uint32_t current = target ? target->GetQvNetID() : bindable->GetQvNetID();
-
+    if (node == nullptr || document.RefuseWhenBusy() || !HasEditableQvNetID(*node)) return;
+    const std::uint32_t current = CurrentQvNetID(*node);
     const std::optional<std::uint32_t> entered = AskGuarded(
         document, [&] { return document.App().Dialogs().EnterQvNetID(current); });
     if (!entered || *entered == current) return;
-    std::uint32_t id = *entered;
-    if (!IsQvNetAddressUnique(document, id)) {
-        id = AskQvNetID(document, id, current);
-        if (id == current) return;
-    }
-    if (target) {
-        target->SetQvNetID(id);
-        if (auto* enclosure = dynamic_cast<Enclosure*>(target)) {
-            NodeList vms;
-            document.GetModel().GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
-            for (ConfigNode* each : vms) {
-                auto* vm = dynamic_cast<VirtualMatrix*>(each);
-                if (vm != nullptr && ReferencesEnclosure(*vm, *enclosure)) vm->UpdateParticipants();
-            }
-        }
-    } else {
-        bindable->SetQvNetID(id);
-    }
+    const std::uint32_t id = CheckedQvNetID(document, *node, *entered);
+    if (id == current) return;
+    SetQvNetID(document, *node, id);
     WaitCursor wait(document.App().Frame());
     document.UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::Rebuild));
     document.SetModifiedFlag(true);

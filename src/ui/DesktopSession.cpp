@@ -1,6 +1,7 @@
 #include "ui/DesktopSession.h"
 
 #include <QAbstractEventDispatcher>
+#include <QPointer>
 #include <QAction>
 #include <QKeySequence>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "ui/dialogs/logic/HelpTopics.h"
 #include "ui/dialogs/logic/MainMenu.h"
 #include "ui/dialogs/logic/UiTexts.h"
+#include "ui/views/PropertyPageView.h"
 
 namespace qv::ui {
 
@@ -115,6 +117,9 @@ struct DesktopSession::Parts {
     std::unique_ptr<DesktopStartupHost> host;
     ZoDocument* document = nullptr;
     std::unique_ptr<TitleListener> title;
+    // The right-hand pane (owned by the window's splitter; it goes before
+    // the document).
+    QPointer<PropertyPageView> propertyView;
     // The document's progress state drawn as a window, and where workers
     // send their progress (both go before the document).
     std::unique_ptr<ProgressDialog> progressDialog;
@@ -142,6 +147,10 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         parts.title = std::make_unique<TitleListener>(document, parts.window);
         document.AddListener(*parts.title);
         parts.title->Update();
+        // The pane before it goes with it.
+        parts.propertyView = new PropertyPageView(document);
+        parts.window.SetRightPane(parts.propertyView);
+        parts.propertyView->OnInitialUpdate();
     });
 
     // Commands of the window and the application, known before the document.
@@ -229,6 +238,7 @@ DesktopSession::~DesktopSession() {
     p.window.onFilesDropped = nullptr;
     p.window.canClose = nullptr;
     if (p.document != nullptr && p.title) p.document->RemoveListener(*p.title);
+    delete p.propertyView;
     p.operations.SetDocument(nullptr);
     ConfigureServices::Instance().SetWorkerSink(nullptr);
     ConfigureServices::Instance().SetProgressSink(nullptr);
@@ -246,6 +256,7 @@ MainWindow& DesktopSession::Window() { return parts_->window; }
 DesktopApp& DesktopSession::App() { return parts_->app; }
 CommandRegistry& DesktopSession::Commands() { return parts_->commands; }
 ZoDocument* DesktopSession::Document() { return parts_->document; }
+PropertyPageView* DesktopSession::PropertyView() { return parts_->propertyView.data(); }
 
 bool DesktopSession::IsGettingStartedPending() const {
     return parts_->host->IsGettingStartedPending();

@@ -18,6 +18,7 @@ namespace qv::ui {
 
 class DesktopApp;
 class MainWindow;
+class PropertyPageView;
 
 // The program with its window, from start-up to the end of the run: the
 // main window with its menus, the Qt ports, the application, the document
@@ -42,6 +43,8 @@ public:
     CommandRegistry& Commands();
     // Null until start-up made the document.
     ZoDocument* Document();
+    // The right-hand pane; null until the document exists.
+    PropertyPageView* PropertyView();
 
     // The end of an idle period: the link's status text, and once, when
     // start-up asked for it, the Getting Started dialog.

@@ -1,5 +1,6 @@
 // The application test support first: it names things Qt defines as macros.
 #include "app/AppTestSupport.h"
+#include "model/ConfigNode.h"
 
 #include <QAction>
 #include <QDialog>
@@ -24,6 +25,7 @@
 #include "ui/UiTestSupport.h"
 #include "ui/framework/ControlIds.h"
 #include "ui/framework/MessageBar.h"
+#include "ui/views/PropertyPageView.h"
 
 namespace qv::ui {
 namespace {
@@ -166,6 +168,24 @@ TEST_F(DesktopSessionTest, WithoutAFileGettingStartedShowsOnceAtTheFirstIdleMome
     session_.OnIdle();
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(session_.IsGettingStartedPending());
+}
+
+TEST_F(DesktopSessionTest, TheRightPaneIsThePropertyViewFollowingTheSelection) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome, StartupResult::Outcome::Running);
+    PropertyPageView* view = session_.PropertyView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(session_.Window().Splitter()->widget(1), view);
+    EXPECT_TRUE(view->IsSplashShown());
+    ZoDocument& document = *session_.Document();
+    ConfigNode* router = document.FindNodeByName("RTR-A");
+    ASSERT_NE(router, nullptr);
+    document.SelectNode("RTR-A", router->GetNodeType(), router->GetId());
+    document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::SelectionChanged, router->GetId()));
+    EXPECT_FALSE(view->IsSplashShown());
+    EXPECT_EQ(view->Form().name, "RTR-A");
+    // A new document empties the pane again.
+    document.OnNewDocument();
+    EXPECT_TRUE(view->IsSplashShown());
 }
 
 }  // namespace

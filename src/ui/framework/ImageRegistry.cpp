@@ -46,6 +46,30 @@ QPixmap ImageRegistry::Image(int resourceId, QSize size) {
     return pixmap;
 }
 
+QPixmap ImageRegistry::ListImage(int list, int index, QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = Colour(1000 + list * 100 + index);
+    const QRectF frame(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
+    painter.setPen(QPen(colour.darker(160), 1));
+    painter.setBrush(colour);
+    // Hardware pictures are boxes, virtual-matrix pictures are discs.
+    if (list == 0) {
+        painter.drawRect(frame);
+    } else {
+        painter.drawEllipse(frame);
+    }
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(6, size.height() / 2));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(frame, Qt::AlignCenter, QString::number(index));
+    return pixmap;
+}
+
 QIcon ImageRegistry::Icon(int resourceId) {
     QIcon icon;
     for (int side : {16, 24, 32, 48}) icon.addPixmap(Image(resourceId, QSize(side, side)));

@@ -10,6 +10,7 @@ namespace image_id {
 inline constexpr int kApplicationIcon = 128;
 inline constexpr int kOpenFile = 129;
 inline constexpr int kSplash = 231;
+inline constexpr int kDefaultNode = 236;
 inline constexpr int kDiscover = 234;
 inline constexpr int kCommonTasks = 239;
 inline constexpr int kNewFile = 57600;
@@ -27,6 +28,9 @@ public:
     static QPixmap Image(int resourceId, QSize size);
     // An icon with the usual sizes.
     static QIcon Icon(int resourceId);
+    // Picture index of one of the document's two image lists (0 the
+    // hardware tree's, 1 the virtual-matrix tree's).
+    static QPixmap ListImage(int list, int index, QSize size);
     // The splash picture, of its fixed size.
     static QPixmap Splash();
     static constexpr QSize kSplashSize{360, 200};
