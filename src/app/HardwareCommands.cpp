@@ -5,6 +5,7 @@
 
 #include "app/AppPorts.h"
 #include "app/CommandRegistry.h"
+#include "app/ModelessWindows.h"
 #include "app/ZoApp.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
@@ -102,7 +103,7 @@ void RegisterHardwareCommands(ZoDocument& document, CommandRegistry& registry) {
     registry.Register(CommandId::kSignalNames, [doc] {
         doc->RunGuarded([doc] {
             doc->BeginCommand();
-            doc->App().Dialogs().ShowNamedSignals(0);
+            doc->GetModelessWindows().ShowNamedSignals(0);
         });
     });
 }

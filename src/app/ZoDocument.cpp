@@ -12,8 +12,10 @@
 #include "app/DocumentTexts.h"
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkCommands.h"
+#include "app/ModelessWindows.h"
 #include "app/HardwareCommands.h"
 #include "app/OperationTexts.h"
+#include "app/VirtualMatrixCommands.h"
 #include "app/WaitCursor.h"
 #include "app/WorkerThread.h"
 #include "app/ZoApp.h"
@@ -58,6 +60,8 @@ ZoDocument::ZoDocument(ZoApp& app, FileWriteSteps& writeSteps)
       title_(DocText::kUntitled) {
     progress_.Show(false);
     SignalCatalogue::Instance().SetDocument(this);
+    windows_ = std::make_unique<ModelessWindows>(*this);
+    AddListener(*windows_);
     link_ = std::make_unique<DocumentLink>(*this);
     if (DocumentLink::OpensLastLinkOnConstruction()) link_->OpenLastLink();
 }
@@ -112,6 +116,8 @@ int ZoDocument::GetEnclosureCount() const {
 ExceptionAccumulator& ZoDocument::GetErrorAccumulator() { return app_.GetErrorAccumulator(); }
 
 void ZoDocument::ReplaceModel(std::unique_ptr<ZoModel> model) {
+    // No window may go on showing the model that goes.
+    windows_->CloseAll();
     model_ = model ? std::move(model) : std::make_unique<ZoModel>();
     DropUnusedTemporarySignals();
 }
@@ -600,11 +606,15 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     RegisterConfigureCommands(*this, registry);
     RegisterHardwareCommands(*this, registry);
     RegisterDiscoveryCommands(*this, registry);
+    RegisterVirtualMatrixCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
 
-void ZoDocument::WorkerReleased() { progress_.DetachThread(); }
+void ZoDocument::WorkerReleased() {
+    progress_.DetachThread();
+    windows_->Refresh();
+}
 
 void ZoDocument::AddModelSignalsToCatalogue() { AddSignalsToCatalogue(*model_); }
 
@@ -618,7 +628,10 @@ std::vector<EnclosureConfigurationDetails> ZoDocument::QueryLastConfigurationDet
     return QueryEnclosureConfigurationDetails(*this);
 }
 
-void ZoDocument::UpdateLinkStatusText() { link_->UpdateLinkStatusText(); }
+void ZoDocument::UpdateLinkStatusText() {
+    link_->UpdateLinkStatusText();
+    windows_->Refresh();
+}
 
 // --- SignalCatalogueDocument ------------------------------------------------------------------
 
