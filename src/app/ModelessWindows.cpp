@@ -10,9 +10,19 @@ namespace qv {
 
 // --- ConnectorGroupingsAccess -----------------------------------------------------------------
 
+namespace {
+
+// The VM of the id while the document's model holds it.
+VirtualMatrix* ModelVM(ZoDocument& document, std::uint32_t vmId) {
+    auto* vm = dynamic_cast<VirtualMatrix*>(document.LookupNode(vmId));
+    return vm != nullptr && document.GetModel().Contains(*vm) ? vm : nullptr;
+}
+
+}  // namespace
+
 VirtualMatrix* ConnectorGroupingsAccess::GetVirtualMatrix() const {
     if (document_.IsBusy()) return nullptr;
-    return dynamic_cast<VirtualMatrix*>(document_.LookupNode(vmId_));
+    return ModelVM(document_, vmId_);
 }
 
 AbstractZoModel* ConnectorGroupingsAccess::GetModel() const {
@@ -89,11 +99,14 @@ void ModelessWindows::OnDocumentUpdate(const ZoViewHint* hint) {
         return;
     }
     // The model is not looked at while a worker holds it; Refresh checks
-    // again when it is released.
+    // again when it is released. Any other hint: the groupings window goes
+    // when its VM is being deleted or is no longer in the model.
     if (!groupingsAccess_ || !ModelAvailable()) return;
-    if (dynamic_cast<VirtualMatrix*>(document_.LookupNode(groupingsAccess_->GetVMId())) == nullptr) {
-        CloseConnectorGroupings();
-    }
+    const std::uint32_t vmId = groupingsAccess_->GetVMId();
+    // The views hear of a deletion while the node still exists.
+    const bool deleting = hint != nullptr && hint->kind == ZoViewHintKind::NodeDeleted &&
+                          hint->nodeId == vmId;
+    if (deleting || ModelVM(document_, vmId) == nullptr) CloseConnectorGroupings();
 }
 
 }  // namespace qv

@@ -49,7 +49,8 @@ public:
     // when that changed since they were last told.
     void Refresh();
     // The document was replaced: every window closes. Any other hint (or
-    // none): the groupings window closes when its VM left the model.
+    // none): the groupings window closes when the hint tells that its VM is
+    // being deleted, or when its VM is no longer in the model.
     void OnDocumentUpdate(const ZoViewHint* hint) override;
 
 private:
