@@ -159,7 +159,8 @@ public:
     // --- Virtual-matrix, meta-VM and local-preset commands (VirtualMatrixDialogs.h) --------
     // Each answers Cancel (false, nothing or null) unless a form replaces it.
     // "Assign Virtual Matrix Signals": edits the fields in place; true for OK.
-    virtual bool AssignSignals(BuildDecorator& /*builder*/, const std::vector<Matrix*>& /*matrices*/,
+    virtual bool AssignSignals(BuildDecorator& /*builder*/,
+                               const std::vector<Matrix*>& /*matrices*/,
                                AssignSignalsFields& /*fields*/) {
         return false;
     }

@@ -12,16 +12,20 @@
 #include "modelaccess/ZoModel.h"
 
 namespace qv {
-namespace {
 
-// The frame of the commands that edit the model: the guard, the busy rule,
-// then a fresh error accumulator.
-void RunCommand(ZoDocument& document, const std::function<void()>& body) {
+void RunModelCommand(ZoDocument& document, const std::function<void()>& body) {
     document.RunGuarded([&] {
         if (document.RefuseWhenBusy()) return;
         document.BeginCommand();
         body();
     });
+}
+
+namespace {
+
+// The hardware commands run in the model-command frame.
+void RunCommand(ZoDocument& document, const std::function<void()>& body) {
+    RunModelCommand(document, body);
 }
 
 void OnBindableNodes(ZoDocument& document) {

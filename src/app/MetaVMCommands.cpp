@@ -47,7 +47,8 @@ void FinishMetaVM(ZoDocument& document, std::uint32_t id, const char* failureTex
 }
 
 bool Holds(const VirtualMatrix& vm, std::uint32_t nodeId) {
-    for (const ChannelDirection direction : {ChannelDirection::Source, ChannelDirection::Destination}) {
+    for (const ChannelDirection direction :
+         {ChannelDirection::Source, ChannelDirection::Destination}) {
         for (const auto& channel : vm.GetChannels(direction)) {
             if (channel->GetId() == nodeId) return true;
         }

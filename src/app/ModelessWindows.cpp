@@ -104,8 +104,8 @@ void ModelessWindows::OnDocumentUpdate(const ZoViewHint* hint) {
     if (!groupingsAccess_ || !ModelAvailable()) return;
     const std::uint32_t vmId = groupingsAccess_->GetVMId();
     // The views hear of a deletion while the node still exists.
-    const bool deleting = hint != nullptr && hint->kind == ZoViewHintKind::NodeDeleted &&
-                          hint->nodeId == vmId;
+    const bool deleting =
+        hint != nullptr && hint->kind == ZoViewHintKind::NodeDeleted && hint->nodeId == vmId;
     if (deleting || ModelVM(document_, vmId) == nullptr) CloseConnectorGroupings();
 }
 

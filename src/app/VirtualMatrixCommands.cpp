@@ -32,16 +32,6 @@
 namespace qv {
 namespace {
 
-// The frame of the menu commands: the guard, the busy rule, then a fresh
-// error accumulator.
-void RunCommand(ZoDocument& document, const std::function<void()>& body) {
-    document.RunGuarded([&] {
-        if (document.RefuseWhenBusy()) return;
-        document.BeginCommand();
-        body();
-    });
-}
-
 bool Preference(ZoDocument& document, const char* key) {
     return document.App().GetBoolPreference(key);
 }
@@ -50,7 +40,8 @@ void Post(ZoDocument& document, ZoViewHintKind kind, std::uint32_t nodeId) {
     document.UpdateAllViews(nullptr, ZoViewHint(kind, nodeId));
 }
 
-bool AskYes(ZoDocument& document, const char* text, QuestionButtons buttons = QuestionButtons::YesNo,
+bool AskYes(ZoDocument& document, const char* text,
+            QuestionButtons buttons = QuestionButtons::YesNo,
             PromptIcon icon = PromptIcon::Question) {
     Question question;
     question.text = text;
@@ -62,8 +53,8 @@ bool AskYes(ZoDocument& document, const char* text, QuestionButtons buttons = Qu
 // Runs a dialog that answers OK or Cancel in the document's guard.
 bool RunModal(ZoDocument& document, const std::function<bool()>& dialog) {
     return document.DoModalGuarded([&] {
-               return dialog() ? ZoDocument::kModalOk : ZoDocument::kModalCancel;
-           }) == ZoDocument::kModalOk;
+        return dialog() ? ZoDocument::kModalOk : ZoDocument::kModalCancel;
+    }) == ZoDocument::kModalOk;
 }
 
 std::size_t VMCount(ZoDocument& document) {
@@ -112,7 +103,8 @@ void ApplySignalNames(VirtualMatrix& working, const std::vector<std::string>& na
     working.GetSignals(held);
     std::vector<ZoSignal*> leaving;
     for (ZoSignal* signal : held) {
-        if (std::find(wanted.begin(), wanted.end(), signal) == wanted.end()) leaving.push_back(signal);
+        if (std::find(wanted.begin(), wanted.end(), signal) == wanted.end())
+            leaving.push_back(signal);
     }
     for (ZoSignal* signal : leaving) working.RemoveSignal(signal);
 }
@@ -161,7 +153,9 @@ void CreateVirtualMatrix(ZoDocument& document, ConfigNode* node) {
         fields.name = vmName;
         document.GetVirtualMatrixSignalNames(vmName, fields.signalNames);
     }
-    if (!RunModal(document, [&] { return document.App().Dialogs().AssignSignals(builder, matrices, fields); })) {
+    if (!RunModal(document, [&] {
+            return document.App().Dialogs().AssignSignals(builder, matrices, fields);
+        })) {
         return;
     }
 
@@ -188,8 +182,8 @@ void CreateVirtualMatrix(ZoDocument& document, ConfigNode* node) {
                 signals.push_back(signal);
             }
         }
-        if (!builder.CreateVirtualMatrix(fields.number, fields.name, VMText::kNewVMDescription, signals,
-                                         fields.sync)) {
+        if (!builder.CreateVirtualMatrix(fields.number, fields.name, VMText::kNewVMDescription,
+                                         signals, fields.sync)) {
             document.App().Prompt().Message(VMText::kUnableToCreateVM, PromptIcon::None);
             failed = true;
         } else if (auto* made = dynamic_cast<VirtualMatrix*>(
@@ -267,8 +261,7 @@ void Configure422System(ZoDocument& document, VirtualMatrix* vm) {
     std::vector<ZoSignal*> pair;
     std::copy_if(signals.begin(), signals.end(), std::back_inserter(pair), Is422);
     const SignalCatalogue& catalogue = SignalCatalogue::Instance();
-    const std::string current =
-        catalogue.Find422Aggregate(NodeList(pair.begin(), pair.end()));
+    const std::string current = catalogue.Find422Aggregate(NodeList(pair.begin(), pair.end()));
     IPrompt& prompt = document.App().Prompt();
     if (current.empty()) {
         prompt.Message(VMText::kUnknown422Combination, PromptIcon::None);
@@ -338,10 +331,12 @@ void SetMatrixFlags(ZoDocument& document, const std::vector<ConfigNode*>& vms) {
     for (ConfigNode* node : vms) {
         if (auto* vm = dynamic_cast<VirtualMatrix*>(node)) targets.push_back(vm);
     }
-    if (!RunModal(document, [&] { return document.App().Dialogs().SetVirtualMatrixFlags(targets); })) {
+    if (!RunModal(document,
+                  [&] { return document.App().Dialogs().SetVirtualMatrixFlags(targets); })) {
         return;
     }
-    for (const VirtualMatrix* vm : targets) Post(document, ZoViewHintKind::NodeChanged, vm->GetId());
+    for (const VirtualMatrix* vm : targets)
+        Post(document, ZoViewHintKind::NodeChanged, vm->GetId());
     document.SetModifiedFlag(true);
 }
 
@@ -353,8 +348,9 @@ void JoinVirtualMatrices(ZoDocument& document) {
     document.UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::SelectionChanged));
     BuildDecorator builder(document.GetModel());
     const auto freeNumber = static_cast<std::uint16_t>(document.GetModel().GetFreeVMNumber());
-    const std::optional<JoinVMAnswer> join = AskGuarded(
-        document, [&] { return document.App().Dialogs().JoinVirtualMatrices(freeNumber, document); });
+    const std::optional<JoinVMAnswer> join = AskGuarded(document, [&] {
+        return document.App().Dialogs().JoinVirtualMatrices(freeNumber, document);
+    });
     if (!join) return;
     std::string name = join->name;
     if (!IsLegalUniqueName(document, name)) {
@@ -375,17 +371,18 @@ void JoinVirtualMatrices(ZoDocument& document) {
 void SwapChannelDefinitions(ZoDocument& document, const std::string& vmName,
                             std::int32_t firstChannel, std::int32_t direction) {
     if (document.RefuseWhenBusy()) return;
-    auto* vm = dynamic_cast<VirtualMatrix*>(document.FindNode(vmName, ConfigNodeType_VirtualMatrix));
+    auto* vm =
+        dynamic_cast<VirtualMatrix*>(document.FindNode(vmName, ConfigNodeType_VirtualMatrix));
     if (vm == nullptr) return;
     const std::optional<SwapChannelsAnswer> swap = AskGuarded(document, [&] {
         return document.App().Dialogs().SwapChannelDefinitions(*vm, direction, firstChannel);
     });
     if (!swap) return;
     const auto isChannelNumber = [](std::int32_t n) { return n >= 1 && n <= 0xFFFF; };
-    const bool swapped = isChannelNumber(swap->first) && isChannelNumber(swap->second) &&
-                         vm->SwapChannelConnectors(swap->direction,
-                                                   static_cast<std::uint16_t>(swap->first),
-                                                   static_cast<std::uint16_t>(swap->second));
+    const bool swapped =
+        isChannelNumber(swap->first) && isChannelNumber(swap->second) &&
+        vm->SwapChannelConnectors(swap->direction, static_cast<std::uint16_t>(swap->first),
+                                  static_cast<std::uint16_t>(swap->second));
     if (swapped) {
         Post(document, ZoViewHintKind::VirtualMatrixChanged, vm->GetId());
         document.SetModifiedFlag(true);
@@ -455,24 +452,28 @@ bool SetControllerVirtualMatrix(ZoDocument& document, ConfigNode* node) {
 void RegisterVirtualMatrixCommands(ZoDocument& document, CommandRegistry& registry) {
     ZoDocument* doc = &document;
     const auto notBusy = [doc] { return CommandState{!doc->IsBusy(), false, {}}; };
-    const auto hasVMs = [doc] { return CommandState{!doc->IsBusy() && VMCount(*doc) > 0, false, {}}; };
+    const auto hasVMs = [doc] {
+        return CommandState{!doc->IsBusy() && VMCount(*doc) > 0, false, {}};
+    };
     const auto vmSelected = [doc] {
         return CommandState{
-            !doc->IsBusy() && doc->GetSelectedNodeType() == ConfigNodeType_VirtualMatrix, false, {}};
+            !doc->IsBusy() && doc->GetSelectedNodeType() == ConfigNodeType_VirtualMatrix,
+            false,
+            {}};
     };
     registry.Register(
         CommandId::kAddVirtualMatrix,
-        [doc] { RunCommand(*doc, [doc] { CreateVirtualMatrix(*doc, nullptr); }); }, notBusy);
+        [doc] { RunModelCommand(*doc, [doc] { CreateVirtualMatrix(*doc, nullptr); }); }, notBusy);
     registry.Register(
         CommandId::kJoinVirtualMatrices,
-        [doc] { RunCommand(*doc, [doc] { JoinVirtualMatrices(*doc); }); }, hasVMs);
+        [doc] { RunModelCommand(*doc, [doc] { JoinVirtualMatrices(*doc); }); }, hasVMs);
     registry.Register(
         CommandId::kSetVirtualMatrixFlags,
-        [doc] { RunCommand(*doc, [doc] { OnSetVirtualMatrixFlags(*doc); }); }, hasVMs);
+        [doc] { RunModelCommand(*doc, [doc] { OnSetVirtualMatrixFlags(*doc); }); }, hasVMs);
     registry.Register(
         CommandId::kAssignVirtualMatrixSignals,
         [doc] {
-            RunCommand(*doc, [doc] {
+            RunModelCommand(*doc, [doc] {
                 CreateVirtualMatrix(*doc, doc->FindNodeByNameAndKind(doc->GetSelectedNodeName(),
                                                                      ZoCoreRootNode_VirtualMatrix));
             });
@@ -480,12 +481,14 @@ void RegisterVirtualMatrixCommands(ZoDocument& document, CommandRegistry& regist
         vmSelected);
     registry.Register(
         CommandId::kManageConnectorGroupings,
-        [doc] { RunCommand(*doc, [doc] { ManageConnectorGroupings(*doc, SelectedNode(*doc)); }); },
+        [doc] {
+            RunModelCommand(*doc, [doc] { ManageConnectorGroupings(*doc, SelectedNode(*doc)); });
+        },
         vmSelected);
     registry.Register(
         CommandId::kSpecifyVMSignalMatrixAssociations,
         [doc] {
-            RunCommand(*doc, [doc] {
+            RunModelCommand(*doc, [doc] {
                 if (ConfigNode* node = SelectedNode(*doc)) SpecifyVMSignalMatrices(*doc, node);
             });
         },
@@ -493,7 +496,7 @@ void RegisterVirtualMatrixCommands(ZoDocument& document, CommandRegistry& regist
     registry.Register(
         CommandId::kManageLocalPresets,
         [doc] {
-            RunCommand(*doc, [doc] {
+            RunModelCommand(*doc, [doc] {
                 if (auto* vm = dynamic_cast<VirtualMatrix*>(SelectedNode(*doc))) {
                     ManageLocalPresets(*doc, vm);
                 }

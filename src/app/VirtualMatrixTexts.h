@@ -28,7 +28,8 @@ inline constexpr const char* kJoinFailed =
     "conflict in signal types across the VMs involved (duplications).";
 inline constexpr const char* kJoinHelpCaption = "Joined VM Help Tip";
 inline constexpr const char* kUnableToSwap = "Unable to swap channel definitions";
-inline constexpr const char* kNoVirtualMatrices = "There are no Virtual Matrices defined in the model";
+inline constexpr const char* kNoVirtualMatrices =
+    "There are no Virtual Matrices defined in the model";
 inline constexpr const char* kAskGlobalPresets =
     "There are no VMs in the model. Do you want to configure this product for global presets?";
 inline constexpr const char* kAskVMNumber = "Input a VM Number, use 999 for Global Presets";

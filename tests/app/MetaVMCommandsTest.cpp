@@ -32,7 +32,8 @@ protected:
     }
     // The dialog's edit: a meta VM of the listed VMs (role number -> VM),
     // made through the decorator as the real dialog makes it.
-    static test_support::ScriptedVMDialogs::MetaVMAnswer MakeMeta(bool looping, std::vector<std::size_t> roles) {
+    static test_support::ScriptedVMDialogs::MetaVMAnswer MakeMeta(bool looping,
+                                                                  std::vector<std::size_t> roles) {
         return [looping, roles](const std::vector<ConfigNode*>& vms,
                                 BuildDecorator& builder) -> std::optional<std::uint32_t> {
             MetaVMDefinition definition;
@@ -92,8 +93,8 @@ TEST_F(MetaVMCommandsTest, AMetaVMDialogThatMadeNothingGetsItsMessage) {
     AddAPRVM(Doc());
     // Cancelled: no message.
     AddDSRVM(Doc());
-    EXPECT_EQ(Messages(),
-              (std::vector<std::string>{VMText::kUnableToCreateDSR, VMText::kUnableToCreateLooping}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{VMText::kUnableToCreateDSR,
+                                                    VMText::kUnableToCreateLooping}));
     EXPECT_EQ(rebuilds_.rebuilds, 0);
     EXPECT_FALSE(Doc().IsModified());
 }
@@ -109,13 +110,12 @@ TEST_F(MetaVMCommandsTest, APRNeedsTwoVMsOnASingleEnclosureEach) {
 
     MakeVM("Talk", 9, {"A"});
     VM("Talk").AssociateSignal(Signal("A"),
-                              Find<Enclosure>("RTR-B", ConfigNodeType_Enclosure)->GetMatrix(1));
+                               Find<Enclosure>("RTR-B", ConfigNodeType_Enclosure)->GetMatrix(1));
     dialogs_.aprAnswers.push_back(MakeMeta(true, {0, 1}));
     ClearRecords();
     AddAPRVM(Doc());
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(dialogs_.aprListsShown,
-              (std::vector<std::vector<std::string>>{{"Preview", "Talk"}}));
+    EXPECT_EQ(dialogs_.aprListsShown, (std::vector<std::vector<std::string>>{{"Preview", "Talk"}}));
     EXPECT_NE(Doc().FindNodeByName("Meta"), nullptr);
     EXPECT_EQ(rebuilds_.rebuilds, 1);
 }

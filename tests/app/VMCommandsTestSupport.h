@@ -54,7 +54,8 @@ protected:
     void LoadExtra422Signals() {
         ExceptionAccumulator errors;
         SignalCatalogue::Instance().LoadFromHardwareDatabase(
-            errors, (std::filesystem::path(QV_TEST_DATA_DIR) / "app" / "vm-422-signals.ini").string());
+            errors,
+            (std::filesystem::path(QV_TEST_DATA_DIR) / "app" / "vm-422-signals.ini").string());
         ASSERT_EQ(errors.Count(), 0);
     }
     // A VM made directly in the model, signals without matrices.
@@ -65,6 +66,15 @@ protected:
         BuildDecorator builder(Model());
         EXPECT_TRUE(builder.CreateVirtualMatrix(number, name, "label", signals, false));
         return VM(name);
+    }
+    // A 12-key single-bus controller "Panel" put into the model directly.
+    ConfigNode* MakePanel() {
+        BuildDecorator builder(Model());
+        BindableDefinition definition;
+        definition.kind = ZoCoreRootNode_QRD12;
+        definition.name = "Panel";
+        definition.label = "None";
+        return builder.CreateController(definition);
     }
     ModelessWindows& Windows() { return Doc().GetModelessWindows(); }
 };

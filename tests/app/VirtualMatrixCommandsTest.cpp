@@ -2,9 +2,9 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST_F(VirtualMatrixCommandsTest, AddOnAModelWithoutEnclosuresCreatesTheVMWithou
     EXPECT_EQ(Doc().GetCurrentTab(), ZoDocument::kVirtualMatrixTab);
     EXPECT_EQ(Doc().GetSelectedNodeName(), "Feeds");
     EXPECT_EQ(Hints().Kinds(), (std::vector<ZoViewHintKind>{ZoViewHintKind::SelectByName,
-                                                             ZoViewHintKind::NodeAdded}));
+                                                            ZoViewHintKind::NodeAdded}));
     EXPECT_EQ(Hints().hints.back().nodeId, vm.GetId());
     EXPECT_TRUE(Doc().IsModified());
     // The box was left unchecked: no association dialog follows.
@@ -109,8 +109,8 @@ TEST_F(VirtualMatrixCommandsTest, EditingKeepsTheNameAndHeldSignalsAndAppliesSig
     // V was held already: it keeps its matrix.
     EXPECT_EQ(program.GetSignalMatrixMap().at(Signal("V")), videoMatrix);
     EXPECT_EQ(Hints().Kinds(),
-              (std::vector<ZoViewHintKind>{ZoViewHintKind::SelectByName, ZoViewHintKind::NodeChanged,
-                                           ZoViewHintKind::Rebuild}));
+              (std::vector<ZoViewHintKind>{ZoViewHintKind::SelectByName,
+                                           ZoViewHintKind::NodeChanged, ZoViewHintKind::Rebuild}));
     EXPECT_EQ(Hints().hints[1].nodeId, program.GetId());
     EXPECT_TRUE(Doc().IsModified());
     // The follow-up looks for the typed name, which no VM has.
@@ -418,7 +418,7 @@ TEST_F(VirtualMatrixCommandsTest, FlagsFromTheMenuTellEveryVMInModelOrder) {
     std::vector<std::uint32_t> ids;
     for (const ZoViewHint& hint : Hints().hints) ids.push_back(hint.nodeId);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{VM("Program").GetId(), VM("Preview").GetId(),
-                                                VM("Intercom").GetId()}));
+                                               VM("Intercom").GetId()}));
     EXPECT_EQ(VM("Intercom").GetFlags(), 0x0009);
     EXPECT_TRUE(Doc().IsModified());
 }
@@ -474,12 +474,7 @@ TEST_F(VirtualMatrixCommandsTest, SwapNeedsTwoChannelsOfTheDirection) {
 // --- Devices tied to a VM ---------------------------------------------------------------------
 
 TEST_F(VirtualMatrixCommandsTest, MonitorDestinationNeedsAVM) {
-    BuildDecorator builder(Model());
-    BindableDefinition definition;
-    definition.kind = ZoCoreRootNode_QRD12;
-    definition.name = "Panel";
-    definition.label = "None";
-    ConfigNode* panel = builder.CreateController(definition);
+    ConfigNode* panel = MakePanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(SelectMonitorDestination(Doc(), panel));
     EXPECT_EQ(Messages(), std::vector<std::string>{VMText::kNoVirtualMatrices});
@@ -515,7 +510,8 @@ TEST_F(VirtualMatrixCommandsTest, VMBindingReadsNumbersAndGlobalPresets) {
         {true, std::string("12a"), false, before,
          "Virtual Matrix 0 does not exist in the configuration"},
         {false, std::string("12a"), true, 0, nullptr},
-        {true, std::string("7"), false, before, "Virtual Matrix 7 does not exist in the configuration"},
+        {true, std::string("7"), false, before,
+         "Virtual Matrix 7 does not exist in the configuration"},
         {false, std::string("7"), true, 7, nullptr},
         {false, std::string("70000"), false, before,
          "Virtual Matrix 70000 does not exist in the configuration"},
@@ -534,19 +530,14 @@ TEST_F(VirtualMatrixCommandsTest, VMBindingReadsNumbersAndGlobalPresets) {
         EXPECT_EQ(dialogs_.inputPrompts, std::vector<std::string>{VMText::kAskVMNumber});
         EXPECT_EQ(qrd->GetTargetVM(), c.vm);
         EXPECT_TRUE(qrd->IsPresetMode());
-        EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{c.message}
-                                        : std::vector<std::string>{});
+        EXPECT_EQ(Messages(),
+                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
     EXPECT_FALSE(SetControllerVirtualMatrix(Doc(), &VM("Program")));
 }
 
 TEST_F(VirtualMatrixCommandsTest, VMBindingWithoutVMsOffersGlobalPresetsWithoutThePrompt) {
-    BuildDecorator builder(Model());
-    BindableDefinition definition;
-    definition.kind = ZoCoreRootNode_QRD12;
-    definition.name = "Panel";
-    definition.label = "None";
-    auto* qrd = dynamic_cast<QRD_Controller*>(builder.CreateController(definition));
+    auto* qrd = dynamic_cast<QRD_Controller*>(MakePanel());
     ASSERT_NE(qrd, nullptr);
     ports_.prompt.answers = {PromptAnswer::Cancel, PromptAnswer::Yes};
     EXPECT_FALSE(SetControllerVirtualMatrix(Doc(), qrd));

@@ -62,7 +62,8 @@ public:
         picks422.pop_front();
         return answer;
     }
-    std::unique_ptr<IModelessWindow> OpenConnectorGroupings(ConnectorGroupingsAccess& access) override {
+    std::unique_ptr<IModelessWindow> OpenConnectorGroupings(
+        ConnectorGroupingsAccess& access) override {
         auto log = std::make_shared<WindowLog>();
         log->vmId = access.GetVMId();
         log->access = &access;
@@ -86,7 +87,8 @@ public:
         joins.pop_front();
         return answer;
     }
-    std::optional<SwapChannelsAnswer> SwapChannelDefinitions(VirtualMatrix& vm, std::int32_t direction,
+    std::optional<SwapChannelsAnswer> SwapChannelDefinitions(VirtualMatrix& vm,
+                                                             std::int32_t direction,
                                                              std::int32_t first) override {
         swapsShown.emplace_back(vm.GetName(), direction, first);
         if (swaps.empty()) return std::nullopt;
@@ -106,8 +108,8 @@ public:
         }
         return true;
     }
-    using MetaVMAnswer =
-        std::function<std::optional<std::uint32_t>(const std::vector<ConfigNode*>&, BuildDecorator&)>;
+    using MetaVMAnswer = std::function<std::optional<std::uint32_t>(const std::vector<ConfigNode*>&,
+                                                                    BuildDecorator&)>;
     std::optional<std::uint32_t> CreateDSRVM(const std::vector<ConfigNode*>& vms,
                                              BuildDecorator& builder) override {
         return RunMeta(dsrAnswers, dsrListsShown, vms, builder);
@@ -133,7 +135,8 @@ public:
         presetManagerAnswers.pop_front();
         return answer(decorator);
     }
-    bool ModifyLocalPreset(LocalPresetDecorator& decorator, const std::string& presetName) override {
+    bool ModifyLocalPreset(LocalPresetDecorator& decorator,
+                           const std::string& presetName) override {
         presetsModified.push_back(presetName);
         if (modifyPresetAnswers.empty()) return false;
         auto answer = std::move(modifyPresetAnswers.front());
