@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/HardwareDialogs.h"
+#include "app/VirtualMatrixDialogs.h"
 #include "foundation/InformationUI.h"
 
 namespace qv {
@@ -28,11 +31,16 @@ enum class PromptAnswer { Ok, Yes, No, Cancel };
 
 enum class QuestionButtons { YesNo, YesNoCancel, OkCancel };
 
+class AbstractZoModel;
 class BuildDecorator;
 class ConfigNode;
 class Enclosure;
+class LocalPresetDecorator;
+class Matrix;
 class ModelCompareDialog;
 class SerialPort;
+class VMConfigDecorator;
+class VirtualMatrix;
 class ZoDocument;
 
 struct Question {
@@ -150,14 +158,81 @@ public:
                                                           const ConfigNode& /*device*/) {
         return std::nullopt;
     }
-    // The signal-names window on its tab (0: standard signals).
-    virtual void ShowNamedSignals(int /*tab*/) {}
-
     // --- Comparison commands: "Model Comparison" (ModelCompareDialog.h) ---------------------
     // Runs the dialog over its logic: the form calls OnInitDialog first and,
     // for "Compare Models", OnOk before it answers true. Forms without the
     // dialog answer Cancel.
     virtual bool RunModelCompare(ModelCompareDialog& /*dialog*/) { return false; }
+
+    // --- Virtual-matrix, meta-VM and local-preset commands (VirtualMatrixDialogs.h) --------
+    // Each answers Cancel (false, nothing or null) unless a form replaces it.
+    // "Assign Virtual Matrix Signals": edits the fields in place; true for OK.
+    virtual bool AssignSignals(BuildDecorator& /*builder*/,
+                               const std::vector<Matrix*>& /*matrices*/,
+                               AssignSignalsFields& /*fields*/) {
+        return false;
+    }
+    // "Assign Signals to Matrices": edits the associations of the
+    // decorator's VM (a working copy); true for OK.
+    virtual bool SpecifySignalMatrices(VMConfigDecorator& /*decorator*/) { return false; }
+    // "Select 422 Configuration": the chosen aggregate's name.
+    virtual std::optional<std::string> Pick422System(const std::string& /*current*/) {
+        return std::nullopt;
+    }
+    // "Manage Virtual Matrix Groupings": opens the modeless window over the
+    // VM the access names; null when the form has none.
+    virtual std::unique_ptr<IModelessWindow> OpenConnectorGroupings(
+        ConnectorGroupingsAccess& /*access*/) {
+        return nullptr;
+    }
+    // "Set Matrix Flags" for virtual matrices: on OK the dialog has written
+    // the edited flags into every VM.
+    virtual bool SetVirtualMatrixFlags(const std::vector<VirtualMatrix*>& /*vms*/) { return false; }
+    // "Create Joined Virtual Matrix" with the lowest free VM number.
+    virtual std::optional<JoinVMAnswer> JoinVirtualMatrices(std::uint16_t /*freeNumber*/,
+                                                            ZoDocument& /*document*/) {
+        return std::nullopt;
+    }
+    // "Swap Virtual Channel Definitions".
+    virtual std::optional<SwapChannelsAnswer> SwapChannelDefinitions(VirtualMatrix& /*vm*/,
+                                                                     std::int32_t /*direction*/,
+                                                                     std::int32_t /*first*/) {
+        return std::nullopt;
+    }
+    // "SDU Destination Selector" showing VM and channel names: on "Finish"
+    // the dialog has stored the chosen VM and destination in the device.
+    virtual bool SelectMonitorDestination(AbstractZoModel& /*model*/, ConfigNode& /*device*/) {
+        return false;
+    }
+    // "Configure a Dual Stage Routing System" / "Configure an Advanced
+    // Parallel Routing System": the dialog makes the meta VM through the
+    // decorator; after OK the new node's id, 0 when none was made.
+    virtual std::optional<std::uint32_t> CreateDSRVM(const std::vector<ConfigNode*>& /*vms*/,
+                                                     BuildDecorator& /*builder*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<std::uint32_t> CreateAPRVM(const std::vector<ConfigNode*>& /*vms*/,
+                                                     BuildDecorator& /*builder*/) {
+        return std::nullopt;
+    }
+    // "Define VM Breakaways": true for OK, the new VMs (not yet in the model)
+    // appended to made, in order.
+    virtual bool DefineBreakaways(AbstractZoModel& /*model*/, VirtualMatrix* /*vm*/,
+                                  const std::set<std::uint16_t>& /*usedNumbers*/,
+                                  std::vector<std::unique_ptr<VirtualMatrix>>& /*made*/) {
+        return false;
+    }
+    // "Manage Local Presets" over the decorator's VM.
+    virtual PresetManagerResult ManageLocalPresets(LocalPresetDecorator& /*decorator*/) {
+        return {};
+    }
+    // "Modify Preset": edits the decorator's working copy; true for OK.
+    virtual bool ModifyLocalPreset(LocalPresetDecorator& /*decorator*/,
+                                   const std::string& /*presetName*/) {
+        return false;
+    }
+    // "View Signal Names": the modeless window; null when the form has none.
+    virtual std::unique_ptr<INamedSignalWindow> OpenNamedSignals() { return nullptr; }
 };
 
 // The main window as commands and workers' results see it.

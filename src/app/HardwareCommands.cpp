@@ -5,22 +5,27 @@
 
 #include "app/AppPorts.h"
 #include "app/CommandRegistry.h"
+#include "app/ModelessWindows.h"
 #include "app/ZoApp.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
 #include "modelaccess/ZoModel.h"
 
 namespace qv {
-namespace {
 
-// The frame of the commands that edit the model: the guard, the busy rule,
-// then a fresh error accumulator.
-void RunCommand(ZoDocument& document, const std::function<void()>& body) {
+void RunModelCommand(ZoDocument& document, const std::function<void()>& body) {
     document.RunGuarded([&] {
         if (document.RefuseWhenBusy()) return;
         document.BeginCommand();
         body();
     });
+}
+
+namespace {
+
+// The hardware commands run in the model-command frame.
+void RunCommand(ZoDocument& document, const std::function<void()>& body) {
+    RunModelCommand(document, body);
 }
 
 void OnBindableNodes(ZoDocument& document) {
@@ -102,7 +107,7 @@ void RegisterHardwareCommands(ZoDocument& document, CommandRegistry& registry) {
     registry.Register(CommandId::kSignalNames, [doc] {
         doc->RunGuarded([doc] {
             doc->BeginCommand();
-            doc->App().Dialogs().ShowNamedSignals(0);
+            doc->GetModelessWindows().ShowNamedSignals(0);
         });
     });
 }

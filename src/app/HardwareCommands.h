@@ -103,6 +103,9 @@ const std::vector<ControllerCommand>& ControllerCommands();
 
 // Registers every command here with its update rule.
 void RegisterHardwareCommands(ZoDocument& document, CommandRegistry& registry);
+// The frame of the menu commands that edit the model: the command guard, the
+// busy rule, then a fresh error accumulator.
+void RunModelCommand(ZoDocument& document, const std::function<void()>& body);
 // The bodies of the table's commands, inside the command frame.
 void RunEnclosureCommand(ZoDocument& document, const EnclosureCommand& command);
 void RunControllerCommand(ZoDocument& document, const ControllerCommand& command);

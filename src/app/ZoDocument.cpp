@@ -14,8 +14,10 @@
 #include "app/DocumentTexts.h"
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkCommands.h"
+#include "app/ModelessWindows.h"
 #include "app/HardwareCommands.h"
 #include "app/OperationTexts.h"
+#include "app/VirtualMatrixCommands.h"
 #include "app/WaitCursor.h"
 #include "app/WorkerThread.h"
 #include "app/ZoApp.h"
@@ -60,6 +62,8 @@ ZoDocument::ZoDocument(ZoApp& app, FileWriteSteps& writeSteps)
       title_(DocText::kUntitled) {
     progress_.Show(false);
     SignalCatalogue::Instance().SetDocument(this);
+    windows_ = std::make_unique<ModelessWindows>(*this);
+    AddListener(*windows_);
     link_ = std::make_unique<DocumentLink>(*this);
     if (DocumentLink::OpensLastLinkOnConstruction()) link_->OpenLastLink();
 }
@@ -114,6 +118,8 @@ int ZoDocument::GetEnclosureCount() const {
 ExceptionAccumulator& ZoDocument::GetErrorAccumulator() { return app_.GetErrorAccumulator(); }
 
 void ZoDocument::ReplaceModel(std::unique_ptr<ZoModel> model) {
+    // No window may go on showing the model that goes.
+    windows_->CloseAll();
     model_ = model ? std::move(model) : std::make_unique<ZoModel>();
     DropUnusedTemporarySignals();
 }
@@ -604,11 +610,15 @@ void ZoDocument::RegisterCommands(CommandRegistry& registry) {
     RegisterDiscoveryCommands(*this, registry);
     RegisterDeviceCommands(*this, registry);
     RegisterCompareCommands(*this, registry);
+    RegisterVirtualMatrixCommands(*this, registry);
 }
 
 // --- IOperationDocument -----------------------------------------------------------------------
 
-void ZoDocument::WorkerReleased() { progress_.DetachThread(); }
+void ZoDocument::WorkerReleased() {
+    progress_.DetachThread();
+    windows_->Refresh();
+}
 
 void ZoDocument::AddModelSignalsToCatalogue() { AddSignalsToCatalogue(*model_); }
 
@@ -628,7 +638,10 @@ std::vector<EnclosureConfigurationDetails> ZoDocument::QueryLastConfigurationDet
     return QueryEnclosureConfigurationDetails(*this);
 }
 
-void ZoDocument::UpdateLinkStatusText() { link_->UpdateLinkStatusText(); }
+void ZoDocument::UpdateLinkStatusText() {
+    link_->UpdateLinkStatusText();
+    windows_->Refresh();
+}
 
 // --- SignalCatalogueDocument ------------------------------------------------------------------
 

@@ -24,6 +24,7 @@ class ConfigNode;
 class DocumentLink;
 class ExceptionAccumulator;
 class FileWriteSteps;
+class ModelessWindows;
 class Reporter;
 class ZoApp;
 class ZoModel;
@@ -264,7 +265,11 @@ public:
     // opens the stored last link as its last step when the program asks so.
     DocumentLink& GetLink() { return *link_; }
     // The link text on the status line; the application's idle handler calls it.
+    // It also tells the modeless windows whether a worker holds the model.
     void UpdateLinkStatusText();
+
+    // --- Modeless windows (ModelessWindows.h) ------------------------------------------------
+    ModelessWindows& GetModelessWindows() { return *windows_; }
 
 private:
     struct Selection {
@@ -302,6 +307,8 @@ private:
     ModelDiscoverer discoverer_;
     std::unique_ptr<DocumentLink> link_;
     std::shared_ptr<CompareCommands> comparisonCommands_;
+    // Closed before the models they show go.
+    std::unique_ptr<ModelessWindows> windows_;
     // Last, so that a worker still running ends before the models go.
     std::unique_ptr<ZoThread> workerSlot_;
 };

@@ -11,7 +11,9 @@
 #include "app/CommandRegistry.h"
 #include "app/ConfigureCommands.h"
 #include "app/DocumentStartupHost.h"
+#include "app/MetaVMCommands.h"
 #include "app/OperationController.h"
+#include "app/VirtualMatrixCommands.h"
 #include "app/ZoDocument.h"
 #include "foundation/ErrorResolution.h"
 #include "ui/AboutDialog.h"
@@ -143,7 +145,12 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         ConfigureServices::Instance().SetWorkerSink(&parts.frameOperations.Sink());
         ConfigureServices::Instance().SetProgressSink(parts.progressSink.get());
         document.RegisterCommands(parts.commands);
-        RegisterFrameCommands(document, parts.commands, FrameCommandOperations{});
+        RegisterFrameCommands(
+            document, parts.commands,
+            FrameCommandOperations{[doc = &document] { DefineVMBreakaways(*doc, nullptr); },
+                                   [doc = &document] { JoinVirtualMatrices(*doc); },
+                                   [doc = &document] { AddDSRVM(*doc); },
+                                   [doc = &document] { AddAPRVM(*doc); }});
         parts.title = std::make_unique<TitleListener>(document, parts.window);
         document.AddListener(*parts.title);
         parts.title->Update();

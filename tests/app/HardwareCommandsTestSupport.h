@@ -51,8 +51,10 @@ private:
 };
 
 // A started application with the shipped hardware database, a document with
-// its commands registered, and scripted hardware dialogs.
-class HardwareCommandsTest : public AppTest {
+// its commands registered, and scripted dialogs (the hardware dialogs, or a
+// form that adds others to them).
+template <class Dialogs>
+class DocumentCommandsTest : public AppTest {
 protected:
     void SetUp() override {
         AppPorts ports = ports_.Ports();
@@ -125,10 +127,12 @@ protected:
         return nodes.size();
     }
 
-    ScriptedHardwareDialogs dialogs_;
+    Dialogs dialogs_;
     CommandRegistry registry_;
     std::unique_ptr<ZoDocument> document_;
     std::unique_ptr<HintRecorder> hints_;
 };
+
+using HardwareCommandsTest = DocumentCommandsTest<ScriptedHardwareDialogs>;
 
 }  // namespace qv::test_support

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -105,7 +106,18 @@ public:
         bindDevices.push_back(device.GetName());
         return Next(bindTargets);
     }
-    void ShowNamedSignals(int tab) override { signalTabs.push_back(tab); }
+    // The signal-names window records the tabs it is asked to select.
+    std::unique_ptr<INamedSignalWindow> OpenNamedSignals() override {
+        class Window : public INamedSignalWindow {
+        public:
+            explicit Window(std::vector<int>& tabs) : tabs_(tabs) {}
+            void SelectTab(int tab) override { tabs_.push_back(tab); }
+
+        private:
+            std::vector<int>& tabs_;
+        };
+        return std::make_unique<Window>(signalTabs);
+    }
 
     std::deque<Population> populations;
     std::vector<std::uint32_t> populationsShown;

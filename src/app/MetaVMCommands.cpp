@@ -1,0 +1,177 @@
+#include "app/MetaVMCommands.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "app/AppPorts.h"
+#include "app/HardwareCommands.h"
+#include "app/VirtualMatrixTexts.h"
+#include "app/WaitCursor.h"
+#include "app/ZoApp.h"
+#include "app/ZoDocument.h"
+#include "foundation/QvError.h"
+#include "model/ConfigNode.h"
+#include "model/LocalPreset.h"
+#include "model/MetaVM.h"
+#include "model/VirtualChannel.h"
+#include "model/VirtualMatrix.h"
+#include "modelaccess/BuildDecorator.h"
+#include "modelaccess/LocalPresetDecorator.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+namespace {
+
+void StartOnVirtualMatrixTab(ZoDocument& document) {
+    document.SetCurrentTab(ZoDocument::kVirtualMatrixTab);
+    document.UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::SelectByName));
+}
+
+// After a meta-VM dialog ended with OK: the new meta VM names its
+// constituents' channels after their roles and the trees are rebuilt; id 0
+// means the dialog made none.
+void FinishMetaVM(ZoDocument& document, std::uint32_t id, const char* failureText) {
+    if (id == 0) {
+        document.App().Prompt().Message(failureText, PromptIcon::None);
+        return;
+    }
+    if (auto* meta = dynamic_cast<MetaVM*>(document.GetModel().GetNode(id))) {
+        meta->ApplyDefaultChannelNames(false);
+    }
+    WaitCursor wait(document.App().Frame());
+    document.UpdateAllViews(nullptr);
+    document.SetModifiedFlag(true);
+}
+
+bool Holds(const VirtualMatrix& vm, std::uint32_t nodeId) {
+    for (const ChannelDirection direction :
+         {ChannelDirection::Source, ChannelDirection::Destination}) {
+        for (const auto& channel : vm.GetChannels(direction)) {
+            if (channel->GetId() == nodeId) return true;
+        }
+    }
+    for (const auto& preset : vm.GetLocalPresets()) {
+        if (preset->GetId() == nodeId) return true;
+    }
+    return false;
+}
+
+// The VM of the virtual-matrix tree's selection: the VM that holds a
+// selected channel or local preset, the selected VM itself, and for any
+// other selection the VM its key names, if any.
+VirtualMatrix* SelectedVirtualMatrix(ZoDocument& document) {
+    const ConfigNodeType type = document.GetSelectedNodeType();
+    const std::uint32_t key = document.GetSelectedNodeKey();
+    if (type == ConfigNodeType_VirtualChannel || type == ConfigNodeType_LocalPreset) {
+        std::vector<ConfigNode*> vms;
+        document.GetNodesOfType(ConfigNodeType_VirtualMatrix, vms);
+        for (ConfigNode* node : vms) {
+            auto* vm = dynamic_cast<VirtualMatrix*>(node);
+            if (vm != nullptr && Holds(*vm, key)) return vm;
+        }
+        return nullptr;
+    }
+    if (key == ZoDocument::kNoNode) return nullptr;
+    return dynamic_cast<VirtualMatrix*>(document.LookupNode(key));
+}
+
+}  // namespace
+
+void AddDSRVM(ZoDocument& document) {
+    if (document.RefuseWhenBusy()) return;
+    StartOnVirtualMatrixTab(document);
+    NodeList vms;
+    document.GetModel().GetNodesByRootKind(ZoCoreRootNode_VirtualMatrix, vms);
+    BuildDecorator builder(document.GetModel());
+    const std::optional<std::uint32_t> id =
+        AskGuarded(document, [&] { return document.App().Dialogs().CreateDSRVM(vms, builder); });
+    if (id) FinishMetaVM(document, *id, VMText::kUnableToCreateDSR);
+}
+
+void AddAPRVM(ZoDocument& document) {
+    if (document.RefuseWhenBusy()) return;
+    StartOnVirtualMatrixTab(document);
+    NodeList vms;
+    document.GetModel().GetNodesByRootKind(ZoCoreRootNode_VirtualMatrix, vms);
+    NodeList candidates;
+    for (ConfigNode* node : vms) {
+        const auto* vm = dynamic_cast<const IVirtualMatrix*>(node);
+        if (vm != nullptr && vm->GetParticipantCount() == 1) candidates.push_back(node);
+    }
+    if (candidates.size() < 2) {
+        document.App().Prompt().Message(VMText::kLoopingNeedsTwoVMs, PromptIcon::None);
+        return;
+    }
+    BuildDecorator builder(document.GetModel());
+    const std::optional<std::uint32_t> id = AskGuarded(
+        document, [&] { return document.App().Dialogs().CreateAPRVM(candidates, builder); });
+    if (id) FinishMetaVM(document, *id, VMText::kUnableToCreateLooping);
+}
+
+void DefineVMBreakaways(ZoDocument& document, VirtualMatrix* vm) {
+    if (document.RefuseWhenBusy()) return;
+    if (vm == nullptr) {
+        try {
+            vm = SelectedVirtualMatrix(document);
+        } catch (const QvError& e) {
+            document.App().Prompt().Message(e.GetText(), PromptIcon::None);
+            return;
+        }
+    }
+    std::set<std::uint16_t> numbers;
+    std::vector<ConfigNode*> nodes;
+    document.GetNodesOfType(ConfigNodeType_VirtualMatrix, nodes);
+    for (ConfigNode* node : nodes) {
+        if (const auto* each = dynamic_cast<const IVirtualMatrix*>(node)) {
+            numbers.insert(each->GetNumber());
+        }
+    }
+    std::vector<std::unique_ptr<VirtualMatrix>> made;
+    const int answer = document.DoModalGuarded([&] {
+        return document.App().Dialogs().DefineBreakaways(document.GetModel(), vm, numbers, made)
+                   ? ZoDocument::kModalOk
+                   : ZoDocument::kModalCancel;
+    });
+    // Breakaways made by a dialog that did not end with OK are dropped.
+    if (answer != ZoDocument::kModalOk) return;
+    BuildDecorator builder(document.GetModel());
+    for (std::unique_ptr<VirtualMatrix>& breakaway : made) {
+        ConfigNode* added = builder.AddNode(std::move(breakaway));
+        if (added == nullptr) continue;
+        document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeAdded, added->GetId()));
+        document.SetModifiedFlag(true);
+    }
+}
+
+void ManageLocalPresets(ZoDocument& document, VirtualMatrix* vm) {
+    if (vm == nullptr || document.RefuseWhenBusy()) return;
+    LocalPresetDecorator decorator(document.GetModel(), *vm);
+    PresetManagerResult result;
+    const int answer = document.DoModalGuarded([&] {
+        result = document.App().Dialogs().ManageLocalPresets(decorator);
+        return result.ok ? ZoDocument::kModalOk : ZoDocument::kModalCancel;
+    });
+    if (answer != ZoDocument::kModalOk || !result.changed) return;
+    document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::VirtualMatrixChanged, vm->GetId()));
+    document.SetModifiedFlag(true);
+}
+
+void EditLocalPreset(ZoDocument& document, const std::string& presetName, VirtualMatrix* vm) {
+    if (vm == nullptr || document.RefuseWhenBusy()) return;
+    LocalPresetDecorator decorator(document.GetModel(), *vm);
+    // Without the working copy there is nothing to edit or commit.
+    if (!decorator.SelectPreset(presetName)) return;
+    const int answer = document.DoModalGuarded([&] {
+        return document.App().Dialogs().ModifyLocalPreset(decorator, presetName)
+                   ? ZoDocument::kModalOk
+                   : ZoDocument::kModalCancel;
+    });
+    if (answer != ZoDocument::kModalOk || !decorator.CommitPreset()) return;
+    document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::VirtualMatrixChanged, vm->GetId()));
+    document.SetModifiedFlag(true);
+}
+
+}  // namespace qv
