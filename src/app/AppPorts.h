@@ -158,6 +158,14 @@ public:
     // for "Compare Models", OnOk before it answers true. Forms without the
     // dialog answer Cancel.
     virtual bool RunModelCompare(ModelCompareDialog& /*dialog*/) { return false; }
+
+    // --- Discovery string: the dialog knowing the model's default -------------------------
+    // As EditDDConfigString(text), for a dialog that shows defaultText when
+    // text is empty and can put it back ("Reset to Default"); only OK hands
+    // back a text. Forms without it edit the text alone.
+    virtual bool EditDDConfigString(std::string& text, const std::string& /*defaultText*/) {
+        return EditDDConfigString(text);
+    }
 };
 
 // The main window as commands and workers' results see it.
