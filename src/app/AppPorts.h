@@ -233,6 +233,14 @@ public:
     }
     // "View Signal Names": the modeless window; null when the form has none.
     virtual std::unique_ptr<INamedSignalWindow> OpenNamedSignals() { return nullptr; }
+
+    // --- Discovery string: the dialog knowing the model's default -------------------------
+    // As EditDDConfigString(text), for a dialog that shows defaultText when
+    // text is empty and can put it back ("Reset to Default"); only OK hands
+    // back a text. Forms without it edit the text alone.
+    virtual bool EditDDConfigString(std::string& text, const std::string& /*defaultText*/) {
+        return EditDDConfigString(text);
+    }
 };
 
 // The main window as commands and workers' results see it.

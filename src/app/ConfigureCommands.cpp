@@ -482,7 +482,10 @@ void ConfigureCommands::OnCustomizeDDConfigString() {
     document_.RunGuarded([&] {
         ZoModel& model = document_.GetModel();
         std::string text = model.GetDDConfigString();
-        if (app_.Dialogs().EditDDConfigString(text)) model.SetDDConfigString(text);
+        if (!app_.Dialogs().EditDDConfigString(text, model.MakeDefaultDDConfigString())) return;
+        const std::string before = model.GetDDConfigString();
+        model.SetDDConfigString(text);
+        if (model.GetDDConfigString() != before) document_.SetModifiedFlag(true);
     });
 }
 

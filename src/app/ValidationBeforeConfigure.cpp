@@ -33,7 +33,7 @@ bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, Configur
                                  std::to_string(kMaxDDConfigStringLength) +
                                  AppText::kDDStringTooLongEnd,
                              PromptIcon::None);
-        if (!app.Dialogs().EditDDConfigString(edited)) {
+        if (!app.Dialogs().EditDDConfigString(edited, model.MakeDefaultDDConfigString())) {
             errors.Add(QvError(AppText::kDDStringTooLong, ErrorClass_UnknownQvError, 0, 0, 0,
                                ErrorRating_Error));
             return false;

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -102,12 +101,14 @@ std::optional<std::string> QtDialogs::ChooseFileToSave(const FileDialogRequest& 
 }
 
 bool QtDialogs::EditDDConfigString(std::string& text) {
-    bool ok = false;
-    const QString edited = QInputDialog::getMultiLineText(
-        parent_, QString::fromLatin1(ZoApp::kAppName), QString(), QString::fromStdString(text),
-        &ok);
-    if (!ok) return false;
-    text = edited.toStdString();
+    return EditDDConfigString(text, std::string());
+}
+
+bool QtDialogs::EditDDConfigString(std::string& text, const std::string& defaultText) {
+    // The document runs this dialog without a parent window.
+    StringDataInputDialog dialog(text, defaultText, nullptr);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    text = dialog.Text();
     return true;
 }
 

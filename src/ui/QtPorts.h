@@ -43,6 +43,7 @@ public:
     std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;
     bool EditDDConfigString(std::string& text) override;
+    bool EditDDConfigString(std::string& text, const std::string& defaultText) override;
 
     // The link dialogs.
     bool EditSerialLink(SerialLinkFields& fields) override;

@@ -573,6 +573,40 @@ TEST_F(TestConfigurationTest, ACleanModelPassesWithoutWarnings) {
     EXPECT_TRUE(probe_->log.empty());
 }
 
+// --- Customize DD Config String --------------------------------------------------------------
+
+TEST_F(ConfigureTest, TheDiscoveryStringChangesOnlyOnOkAndAChangeMarksTheDocument) {
+    OpenSample();
+    CommandRegistry registry;
+    RegisterConfigureCommands(Doc(), registry);
+    ZoModel& model = Doc().GetModel();
+    model.SetDDConfigString("stored");
+    const std::string before = model.GetDDConfigString();
+    Doc().SetModifiedFlag(false);
+
+    // Cancel: nothing stored, nothing marked.
+    ports_.dialogs.ddStringEdits.clear();
+    ASSERT_TRUE(registry.Invoke(CommandId::kCustomizeDDConfigString));
+    EXPECT_EQ(model.GetDDConfigString(), before);
+    EXPECT_FALSE(Doc().IsModified());
+
+    // OK with the same text: stored as it was, nothing marked.
+    ports_.dialogs.ddStringEdits = {before};
+    ASSERT_TRUE(registry.Invoke(CommandId::kCustomizeDDConfigString));
+    EXPECT_FALSE(Doc().IsModified());
+
+    // OK with a change: stored and marked.
+    ports_.dialogs.ddStringEdits = {"custom"};
+    ASSERT_TRUE(registry.Invoke(CommandId::kCustomizeDDConfigString));
+    EXPECT_EQ(model.GetDDConfigString(), "custom");
+    EXPECT_TRUE(Doc().IsModified());
+
+    // OK with an empty text stores the default.
+    ports_.dialogs.ddStringEdits = {""};
+    ASSERT_TRUE(registry.Invoke(CommandId::kCustomizeDDConfigString));
+    EXPECT_EQ(model.GetDDConfigString(), model.MakeDefaultDDConfigString());
+}
+
 // --- Update rules ----------------------------------------------------------------------------
 
 TEST_F(ConfigureTest, TheMenuRulesFollowTheModelAndTheWorker) {

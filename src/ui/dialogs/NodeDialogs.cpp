@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -164,6 +165,48 @@ BindDeviceToEnclosureDialog::BindDeviceToEnclosureDialog(const AbstractZoModel& 
 void BindDeviceToEnclosureDialog::accept() {
     chosen_ = logic_.OnOk();
     if (!chosen_) return;
+    QDialog::accept();
+}
+
+// --- String Data ----------------------------------------------------------------------
+
+StringDataInputDialog::StringDataInputDialog(const std::string& current,
+                                             const std::string& defaultText, QWidget* parent)
+    : QDialog(parent), logic_(current, defaultText) {
+    using L = DDStringLogic;
+    setWindowTitle(Q(T::kDDStringTitle));
+    auto* prompt = binder_.Bind(L::kPrompt, new QLabel(this));
+    prompt->setWordWrap(true);
+    edit_ = binder_.Bind(L::kEdit, new QPlainTextEdit(this));
+    edit_->setPlainText(Q(logic_.Text()));
+    auto* reset = binder_.Bind(L::kReset, new QPushButton(this));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(prompt);
+    layout->addWidget(edit_);
+    layout->addWidget(reset, 0, Qt::AlignLeft);
+    layout->addWidget(Buttons(*this));
+    connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
+        logic_.OnTextChanged(edit_->toPlainText().toStdString());
+        binder_.Render(logic_.State());
+    });
+    connect(reset, &QPushButton::clicked, this, [this] {
+        logic_.OnResetToDefault();
+        edit_->setPlainText(Q(logic_.Text()));
+        binder_.Render(logic_.State());
+    });
+    binder_.Render(logic_.State());
+    resize(460, 300);
+}
+
+void StringDataInputDialog::accept() {
+    const auto text = logic_.OnOk(edit_->toPlainText().toStdString());
+    if (!text) {
+        QMessageBox box(QMessageBox::NoIcon, Q(DDStringLogic::RefusalCaption()), Q(text.refusal),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    text_ = *text.value;
     QDialog::accept();
 }
 

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "ui/dialogs/DialogBinder.h"
+#include "ui/dialogs/logic/DDStringLogic.h"
 #include "ui/dialogs/logic/NodeDialogLogic.h"
 
 class QLineEdit;
 class QComboBox;
+class QPlainTextEdit;
 
 namespace qv::ui {
 
@@ -72,6 +74,24 @@ private:
     BindToEnclosureLogic logic_;
     DialogBinder binder_;
     std::optional<std::uint32_t> chosen_;
+};
+
+// "String Data": the device-discovery configuration string.
+class StringDataInputDialog : public QDialog {
+    Q_OBJECT
+public:
+    StringDataInputDialog(const std::string& current, const std::string& defaultText,
+                          QWidget* parent = nullptr);
+    // After OK: the text to store.
+    const std::string& Text() const { return text_; }
+    DDStringLogic& Logic() { return logic_; }
+    void accept() override;
+
+private:
+    DDStringLogic logic_;
+    DialogBinder binder_;
+    QPlainTextEdit* edit_ = nullptr;
+    std::string text_;
 };
 
 }  // namespace qv::ui

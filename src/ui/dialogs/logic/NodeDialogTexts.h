@@ -29,4 +29,15 @@ inline constexpr const char* kTargetEnclosure = "Target Enclosure: ";
 inline constexpr const char* kBindDeviceButton = "Bind Device to Enclosure";
 inline constexpr const char* kInvalidDevice = "Invalid Device";
 
+// The device-discovery string dialog.
+inline constexpr const char* kDDStringTitle = "Device Discovery Config String Input";
+inline constexpr const char* kDDStringPromptBegin =
+    "Enter the VM Configuration string that will be stored on the target enclosures (max ";
+inline constexpr const char* kDDStringPromptEnd = " characters).";
+inline constexpr const char* kResetToDefault = "Reset to Default";
+inline constexpr const char* kDDStringTooLongBegin = "The current config string is too long (";
+inline constexpr const char* kDDStringTooLongMiddle = " characters).\nMaximum length is ";
+inline constexpr const char* kDDStringTooLongEnd = " characters.";
+inline constexpr const char* kDDStringHelp = "DD Config String Help";
+
 }  // namespace qv::ui_text
