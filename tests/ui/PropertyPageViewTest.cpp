@@ -55,7 +55,7 @@ private:
 class PropertyPageViewTest : private WithQtApp, public test_support::HardwareCommandsTest {
 protected:
     void SetUp() override {
-        HardwareCommandsTest::SetUp();
+        test_support::HardwareCommandsTest::SetUp();
         OpenSample();
         view_ = std::make_unique<PropertyPageView>(Doc());
         view_->resize(760, 560);
@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override {
         view_.reset();
-        HardwareCommandsTest::TearDown();
+        test_support::HardwareCommandsTest::TearDown();
     }
 
     // What the tree does when the person clicks a node.
