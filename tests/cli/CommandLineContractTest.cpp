@@ -459,4 +459,19 @@ TEST_P(DeviceRunContract, ExitCodeAgainstTheSimulator) {
 INSTANTIATE_TEST_SUITE_P(Rows, DeviceRunContract, ::testing::ValuesIn(DeviceRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The one run here that listens through the whole broadcast window.
+TEST(DeviceRun, ADiscoveryWritesTheDevicesItFound) {
+    const Simulator simulator(kSimScenarios / "plain-studio.sim");
+    ASSERT_NE(simulator.Port(), 0);
+    qv::test_support::TempDir folder("qvcli");
+    WriteUdpLink(folder.Path(), simulator.Port());
+
+    const RunResult run = RunProgram(folder.Path(), {"-disco", "found.zcf"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string file = ReadAll(folder.Path() / "found.zcf");
+    for (const char* device : {"0x1001", "0x1002", "0x1101", "0x1102"}) {
+        EXPECT_NE(file.find(device), std::string::npos) << device << "\n" << file;
+    }
+}
+
 }  // namespace

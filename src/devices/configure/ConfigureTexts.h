@@ -22,9 +22,5 @@ inline constexpr const char* kUnsupported[] = {
 };
 inline constexpr const char* kMetaVMLocalPresets =
     "Meta VMs do not support an individual Local Preset Configuation.";
-// The virtual matrices' own downloads into one enclosure are not served by
-// this build's device layer.
-inline constexpr const char* kVMDownloadUnavailable =
-    "Virtual matrix downloads are not available in this build.";
 
 }  // namespace qv::ConfigureDispatchText

@@ -1,18 +1,15 @@
 #include "devices/configure/ConfigureSteps.h"
 
 #include "devices/configure/ConfigurationStamp.h"
-#include "devices/configure/ConfigureTexts.h"
 #include "devices/enclosures/EnclosureOperations.h"
 #include "devices/reboot/ModelReboot.h"
 #include "devices/requests/QvNetConfigurator.h"
 #include "foundation/ExceptionAccumulator.h"
-#include "foundation/QvError.h"
 #include "model/AbstractController.h"
 #include "model/BindableNode.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
 #include "model/MetaVM.h"
-#include "model/ReportRecords.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/ZoModel.h"
 
@@ -49,20 +46,20 @@ public:
                              QvProgress& progress) override {
         enclosure.ConfigureDeviceName(errors, progress);
     }
-    // The VM's own downloads into one enclosure belong to the virtual-matrix
-    // operations; until they are served, a VM that the enclosure holds is
-    // reported instead of being passed over in silence.
+    // A VM's downloads into one enclosure: its tables where it holds
+    // connectors there, its texts where the enclosure is its master (and the
+    // signal texts of the enclosure's connectors).
     void ConfigureParticipant(VirtualMatrix& vm, ExceptionAccumulator& errors,
-                              QvProgress& /*progress*/, Enclosure& enclosure) override {
-        ReportVMDownload(vm, errors, enclosure);
+                              QvProgress& progress, Enclosure& enclosure) override {
+        vm.ConfigureOnEnclosure(errors, progress, enclosure);
     }
-    void ConfigureLabels(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& /*progress*/,
+    void ConfigureLabels(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& progress,
                          Enclosure& enclosure) override {
-        ReportVMDownload(vm, errors, enclosure);
+        vm.ConfigureNamespace(errors, progress, &enclosure);
     }
     void ConfigureLocalPresets(VirtualMatrix& vm, ExceptionAccumulator& errors,
-                               QvProgress& /*progress*/, Enclosure& enclosure) override {
-        ReportVMDownload(vm, errors, enclosure);
+                               QvProgress& progress, Enclosure& enclosure) override {
+        vm.ConfigureLocalPresets(errors, progress, enclosure);
     }
     void ConfigureParticipant(MetaVM& vm, ExceptionAccumulator& errors, QvProgress& progress,
                               Enclosure& enclosure) override {
@@ -110,15 +107,6 @@ public:
     }
 
 private:
-    static void ReportVMDownload(const VirtualMatrix& vm, ExceptionAccumulator& errors,
-                                 Enclosure& enclosure) {
-        ParticipantSet participants;
-        vm.GetParticipants(participants);
-        if (participants.count(&enclosure) == 0) return;
-        errors.Add(QvError(ConfigureDispatchText::kVMDownloadUnavailable, ErrorClass_UnknownQvError,
-                           0, 0, 0, ErrorRating_Error));
-    }
-
     QvNetConfigurator configurator_;
 };
 
