@@ -256,16 +256,6 @@ public:
     virtual void EndWaitCursor() = 0;
     // Shows the error dialog on top, or hides it.
     virtual void ShowErrorDialog(bool show) = 0;
-
-    // --- Device calls on the UI thread (DeviceCall.h) ---------------------------------------
-    // Keeps the window in a modal busy state (input refused, still painting)
-    // and calls poll on this thread until it answers true; poll may wait up
-    // to the time it is given for the call's end. The form without a window
-    // waits in poll.
-    virtual void RunModalBusy(const std::function<bool(std::chrono::milliseconds)>& poll) {
-        while (!poll(std::chrono::milliseconds(50))) {
-        }
-    }
 };
 
 // An error list with a window: the error dialog of the desktop. Start-up

@@ -7,12 +7,11 @@
 #include "app/CommandRegistry.h"
 #include "app/CompareTexts.h"
 #include "app/ConfigureCommands.h"
-#include "app/ModalDeviceCall.h"
+#include "app/DeviceCall.h"
 #include "app/DiscoveryCommands.h"
 #include "app/DiscoveryTexts.h"
 #include "app/LinkCommands.h"
 #include "app/ModelCompareDialog.h"
-#include "app/OperationTexts.h"
 #include "app/ProgressDialogModel.h"
 #include "app/ValidationBeforeConfigure.h"
 #include "app/WaitCursor.h"
@@ -120,7 +119,7 @@ void CompareCommands::OnVerifyConfiguration() {
         WaitCursor wait(app_.Frame());
         document_.BeginCommand();
         // The model is not read while a worker may hold it.
-        if (RefuseWhenBusy()) return;
+        if (document_.RefuseWhenBusy()) return;
         ExceptionAccumulator& errors = app_.GetErrorAccumulator();
         if (!BuildValidationSuite(errors, document_.GetModel(), ConfigureKind::Full, app_)) {
             app_.Prompt().Message(T::kCannotVerifyInvalidModel, PromptIcon::Error);
@@ -150,18 +149,10 @@ void CompareCommands::OnForgeQvNetIDs() {
 
 // --- Synchronous comparisons ----------------------------------------------------------------
 
-bool CompareCommands::RefuseWhenBusy() {
-    if (DeviceCall::IsRunning()) {
-        app_.Prompt().Message(OperationText::kSystemBusy, PromptIcon::Warning);
-        return true;
-    }
-    return document_.RefuseWhenBusy();
-}
-
 CompareFlags CompareCommands::CompareWithSystemOrFile(ExceptionAccumulator& errors,
                                                       ConfigNodeType type,
                                                       const std::string& path) {
-    if (RefuseWhenBusy()) return {};
+    if (document_.RefuseWhenBusy()) return {};
     const std::unique_ptr<ZoModel> target = TargetModel(errors, path, Caller::Command);
     if (!target) return {};
     ZoModel& model = document_.GetModel();
@@ -171,7 +162,7 @@ CompareFlags CompareCommands::CompareWithSystemOrFile(ExceptionAccumulator& erro
 
 CompareFlags CompareCommands::CompareByRootKind(ExceptionAccumulator& errors, ZoCoreRootNode kind,
                                                 const std::string& path) {
-    if (RefuseWhenBusy()) return {};
+    if (document_.RefuseWhenBusy()) return {};
     const std::unique_ptr<ZoModel> target = TargetModel(errors, path, Caller::Automation);
     if (!target) return {};
     return document_.GetModel().CompareByRootKind(*target, errors, kind);
@@ -180,7 +171,7 @@ CompareFlags CompareCommands::CompareByRootKind(ExceptionAccumulator& errors, Zo
 CompareFlags CompareCommands::CompareNodeByQvNetID(ExceptionAccumulator& errors,
                                                    std::uint32_t qvNetId,
                                                    const std::string& path) {
-    if (RefuseWhenBusy()) return {};
+    if (document_.RefuseWhenBusy()) return {};
     const std::unique_ptr<ZoModel> target = TargetModel(errors, path, Caller::Automation);
     if (!target) return {};
     return document_.GetModel().CompareByAddress(*target, errors, qvNetId);
@@ -234,20 +225,18 @@ bool CompareCommands::DiscoverTarget(ExceptionAccumulator& errors, ZoModel& targ
         progress->Show(true);
         progress->ClearProgress();
     }
+    bool discovered = false;
     try {
-        DeviceCall::Run(app_.Frame(), progress, [&](QvProgress& callProgress) {
+        discovered = RunDeviceCall(document_, *progress, [&](QvProgress& callProgress) {
             target.Discover(callProgress, errors);
         });
-    } catch (const OperationCancelled&) {
-        // Cancelled in the progress display: nothing to compare with.
-        progress->Show(false);
-        return false;
     } catch (...) {
         progress->Show(false);
         throw;
     }
     progress->Show(false);
-    return true;
+    // False: cancelled in the progress display, nothing to compare with.
+    return discovered;
 }
 
 // --- Results --------------------------------------------------------------------------------
@@ -313,7 +302,7 @@ CompareFlags CompareCommands::FinishVerification(ExceptionAccumulator& errors) {
 bool CompareCommands::ForgeQvNetIDs(ExceptionAccumulator& errors, const std::string& path,
                                     bool flag) {
     // Forging changes the document's model: never while a worker may use it.
-    if (RefuseWhenBusy()) return false;
+    if (document_.RefuseWhenBusy()) return false;
     if (path.empty()) {
         forgeModel_ = std::make_unique<ZoModel>();
         if (StartForgeDiscovery(errors, flag, *forgeModel_, document_.GetComparisonLock())) {
@@ -326,9 +315,12 @@ bool CompareCommands::ForgeQvNetIDs(ExceptionAccumulator& errors, const std::str
     ZoModel& model = document_.GetModel();
     bool forged = false;
     if (path == texts::kLiveSystemReference) {
-        DeviceCall::Run(app_.Frame(), &progress, [&](QvProgress& callProgress) {
-            forged = model.ForgeIDs(callProgress, errors, path, flag);
-        });
+        // A cancel leaves the addresses as they were.
+        if (!RunDeviceCall(document_, progress, [&](QvProgress& callProgress) {
+                forged = model.ForgeIDs(callProgress, errors, path, flag);
+            })) {
+            return false;
+        }
     } else {
         forged = model.ForgeIDs(progress, errors, path, flag);
     }
@@ -341,7 +333,7 @@ bool CompareCommands::ForgeQvNetIDs(ExceptionAccumulator& errors, const std::str
 
 bool CompareCommands::StartForgeDiscovery(ExceptionAccumulator& errors, bool networkOnly,
                                           ZoModel& model, CriticalSection& lock) {
-    if (RefuseWhenBusy()) return false;
+    if (document_.RefuseWhenBusy()) return false;
     return launcher_->LaunchDiscovery(errors, networkOnly, model, lock,
                                       WorkerMessage::ForgeStarted);
 }

@@ -49,7 +49,8 @@ VerificationResult VerificationResultText(const CompareFlags& flags);
 // The comparison commands of one document. Everything runs on the UI thread;
 // a verification and a forge discovery run on the document's one worker
 // under the comparison lock, and a discovery that a synchronous comparison
-// needs runs as a device call (DeviceCall.h) while the window stays busy.
+// needs runs as a device call (DeviceCall.h), which holds the worker slot
+// while the window stays busy.
 class CompareCommands {
 public:
     explicit CompareCommands(ZoDocument& document);
@@ -107,8 +108,6 @@ public:
 private:
     enum class Caller { Command, Automation };
 
-    // A device call or a worker runs: "System Busy, ..." and true.
-    bool RefuseWhenBusy();
     // The model to compare with; null when the comparison must not go on
     // (link failure, cancel, "No" after errors).
     std::unique_ptr<ZoModel> TargetModel(ExceptionAccumulator& errors, const std::string& path,

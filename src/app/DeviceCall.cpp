@@ -6,8 +6,8 @@
 #include <thread>
 #include <utility>
 
-#include "app/ConfigureCommands.h"
 #include "app/OperationTexts.h"
+#include "app/ProgressDialogModel.h"
 #include "app/ProgressProxy.h"
 #include "app/WorkerThread.h"
 #include "app/ZoApp.h"
@@ -31,7 +31,7 @@ public:
 
 class DeviceCallThread final : public WorkerThread {
 public:
-    DeviceCallThread(const std::function<void(QvProgress&)>& call, IProgressSink& progress)
+    DeviceCallThread(const DeviceCallBody& call, IProgressSink& progress)
         : WorkerThread(WorkerMessage::ConfigureStarted, [this] { return Run(); }),
           call_(call),
           progress_(progress) {}
@@ -54,7 +54,7 @@ private:
         return kWorkerExitFailed;
     }
 
-    const std::function<void(QvProgress&)>& call_;
+    const DeviceCallBody& call_;
     IProgressSink& progress_;
     std::exception_ptr error_;
 };
@@ -73,37 +73,55 @@ void WaitModally(const std::function<bool()>& finished) {
     while (!finished()) std::this_thread::sleep_for(kDeviceCallPollInterval);
 }
 
-bool RunDeviceCall(ZoDocument& document, const std::function<void(QvProgress&)>& call) {
+bool RunDeviceCall(ZoDocument& document, ProgressDialogModel& display, const DeviceCallBody& call) {
     NoMessages nobody;
-    auto owned =
-        std::make_unique<DeviceCallThread>(call, ConfigureServices::Instance().GetProgressSink());
+    ProgressEventQueue progress;
+    auto owned = std::make_unique<DeviceCallThread>(call, progress);
     DeviceCallThread* thread = owned.get();
     std::unique_ptr<ZoThread>& slot = document.WorkerSlot();
     const bool inSlot = !slot;
     if (inSlot) slot = std::move(owned);
-    if (!thread->Start(nobody)) {
-        if (inSlot) {
-            owned.reset(static_cast<DeviceCallThread*>(slot.release()));
-            document.WorkerReleased();
-        }
-        document.App().Prompt().Message(OperationText::kWorkerNotStarted, PromptIcon::Error);
-        return false;
-    }
-    if (inSlot) document.GetProgress().AttachThread(thread);
     // Whoever takes the thread out of the slot meanwhile (a close of the
     // window cancels and releases the worker in the slot) has ended it.
     const auto released = [&] { return inSlot && slot.get() != thread; };
-    WaitModally([&] { return released() || thread->GetExitCode() != kWorkerExitRunning; });
-    if (released()) return false;
-    if (inSlot) {
+    const auto takeBack = [&] {
+        if (!inSlot || released()) return;
         owned.reset(static_cast<DeviceCallThread*>(slot.release()));
         document.WorkerReleased();
+    };
+    if (!thread->Start(nobody)) {
+        takeBack();
+        document.App().Prompt().Message(OperationText::kWorkerNotStarted, PromptIcon::Error);
+        return false;
     }
+    display.AttachThread(thread);
+    try {
+        WaitModally([&] {
+            if (released()) return true;
+            progress.DrainInto(display);
+            return thread->GetExitCode() != kWorkerExitRunning;
+        });
+    } catch (...) {
+        // The wait failed: the call ends (cancelled, joined) before the
+        // objects it uses go.
+        display.DetachThread();
+        takeBack();
+        owned.reset();
+        throw;
+    }
+    display.DetachThread();
+    if (released()) return false;
+    progress.DrainInto(display);
+    takeBack();
     const std::uint32_t code = thread->GetExitCode();
     const std::exception_ptr error = thread->Error();
     owned.reset();  // joins the thread, which has ended
     if (error) std::rethrow_exception(error);
     return code == kWorkerExitDone;
+}
+
+bool RunDeviceCall(ZoDocument& document, const DeviceCallBody& call) {
+    return RunDeviceCall(document, document.GetProgress(), call);
 }
 
 }  // namespace qv

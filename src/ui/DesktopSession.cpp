@@ -18,6 +18,7 @@
 #include "foundation/ErrorResolution.h"
 #include "ui/AboutDialog.h"
 #include "ui/DesktopApp.h"
+#include "ui/DeviceCallWaiter.h"
 #include "ui/FrameOperations.h"
 #include "ui/GettingStartedDialog.h"
 #include "ui/HelpWindow.h"
@@ -107,6 +108,9 @@ struct DesktopSession::Parts {
           frameOperations(operations, frame, window) {}
 
     MainWindow window;
+    // Device calls of commands wait in a local loop over the window.
+    QtDeviceCallWaiter deviceCallWaiter{window};
+    ScopedDeviceCallWaiter deviceCallWaiterInstalled{deviceCallWaiter};
     QtPrompt prompt;
     QtDialogs dialogs;
     QtFrame frame;

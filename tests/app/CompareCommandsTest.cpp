@@ -18,7 +18,7 @@
 #include "app/CompareCommands.h"
 #include "app/CompareTexts.h"
 #include "app/ConfigureTestSupport.h"
-#include "app/ModalDeviceCall.h"
+#include "app/DeviceCallTestSupport.h"
 #include "app/DiscoveryTexts.h"
 #include "app/LinkCommands.h"
 #include "app/ModelCompareDialog.h"
@@ -111,62 +111,6 @@ TEST(ModelCompareDialogLogic, OpensWithAllAndNoneAndTakesTheChoice) {
     EXPECT_EQ(dialog.TargetPath(), "/srv/configs/studio.zcf");
 }
 
-// --- The device call ------------------------------------------------------------------------
-
-// A window whose busy state presses the progress display's Cancel at once.
-class CancellingFrame : public test_support::RecordingFrame {
-public:
-    explicit CancellingFrame(ProgressDialogModel& display) : display_(display) {}
-    void RunModalBusy(const std::function<bool(std::chrono::milliseconds)>& poll) override {
-        display_.OnCancelClicked();
-        IFrame::RunModalBusy(poll);
-    }
-
-private:
-    ProgressDialogModel& display_;
-};
-
-TEST(DeviceCallTest, RunsOffThisThreadShowsProgressAndPassesErrorsOn) {
-    test_support::RecordingFrame frame;
-    ProgressDialogModel display;
-    std::thread::id ranOn;
-    bool runningInside = false;
-    DeviceCall::Run(frame, &display, [&](QvProgress& progress) {
-        ranOn = std::this_thread::get_id();
-        runningInside = DeviceCall::IsRunning();
-        progress.SetTitle("walking");
-    });
-    EXPECT_NE(ranOn, std::this_thread::get_id());
-    EXPECT_TRUE(runningInside);
-    EXPECT_FALSE(DeviceCall::IsRunning());
-    EXPECT_EQ(display.Title(), "walking");
-    EXPECT_EQ(frame.calls, std::vector<std::string>{"busy"});
-
-    try {
-        DeviceCall::Run(frame, nullptr, [](QvProgress&) { throw QvError("no answer", ErrorRating_Error); });
-        FAIL() << "nothing raised";
-    } catch (const QvError& e) {
-        EXPECT_STREQ(e.GetText(), "error: no answer");
-    }
-}
-
-TEST(DeviceCallTest, CancelInTheProgressDisplayEndsTheCall) {
-    ProgressDialogModel display;
-    CancellingFrame frame(display);
-    std::atomic<int> ticks{0};
-    EXPECT_THROW(DeviceCall::Run(frame, &display,
-                                 [&](QvProgress& progress) {
-                                     // Ends only through the cancel.
-                                     for (;;) {
-                                         progress.SendTick();
-                                         ++ticks;
-                                         std::this_thread::yield();
-                                     }
-                                 }),
-                 OperationCancelled);
-    EXPECT_FALSE(DeviceCall::IsRunning());
-}
-
 // --- The commands over a simulated system ---------------------------------------------------
 
 // The live system as discovery finds it: the system a configuration file
@@ -187,6 +131,8 @@ public:
 
     std::string file;
     bool failWithError = false;
+    // The walk goes on until the progress display's Cancel ends it.
+    std::atomic<bool> untilCancelled{false};
     std::atomic<int> walks{0};
     std::atomic<int> networkWalks{0};
     std::thread::id lastThread() {
@@ -205,6 +151,10 @@ private:
         progress.SetTitle("Discovering devices");
         progress.SendTick();
         if (failWithError) errors.Add(QvError("device 1001 did not answer", ErrorRating_Error));
+        while (untilCancelled) {
+            progress.SendTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (file.empty()) return false;
         BuiltNodeList nodes;
         {
@@ -249,6 +199,9 @@ protected:
         registry_ = std::make_unique<CommandRegistry>();
         compare_ = RegisterCompareCommands(Doc(), *registry_);
         ports_.frame.calls.clear();
+        waiter_.document = &Doc();
+        waiter_.waits = 0;
+        waiter_.busyDuringWait = false;
     }
     // The next worker's messages go to a new sink.
     void NewSink() {
@@ -281,6 +234,8 @@ protected:
     std::string sample_;
     std::unique_ptr<CommandRegistry> registry_;
     std::shared_ptr<CompareCommands> compare_;
+    test_support::RecordingDeviceCallWaiter waiter_;
+    ScopedDeviceCallWaiter installed_{waiter_};
 };
 
 TEST_F(CompareCommandsTest, TheRulesNeedAModelNoWorkerAndForForgingADevice) {
@@ -306,13 +261,50 @@ TEST_F(CompareCommandsTest, ComparingWithTheLiveSystemDiscoversOffTheUIThread) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"Comparison Result: Identical"});
     EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::Information);
     const auto& calls = ports_.frame.calls;
-    ASSERT_GE(calls.size(), 2u);
+    ASSERT_GE(calls.size(), 1u);
     EXPECT_EQ(calls[0].rfind("status:Current Communication Settings - ", 0), 0u) << calls[0];
-    EXPECT_EQ(calls[1], "busy");
+    EXPECT_EQ(waiter_.waits, 1);
+    EXPECT_TRUE(waiter_.busyDuringWait) << "the discovery holds the worker slot";
+    EXPECT_FALSE(Doc().IsBusy());
     // The walk's progress reached the document's progress display.
     EXPECT_EQ(Doc().GetProgress().Title(), "Discovering devices");
     EXPECT_FALSE(Doc().GetProgress().IsVisible());
     EXPECT_EQ(probe_->open, 0);
+}
+
+TEST_F(CompareCommandsTest, CancellingTheDiscoveryComparesNothing) {
+    OpenSample();
+    system_->untilCancelled = true;
+    waiter_.during = [&] {
+        while (system_->walks.load() == 0) std::this_thread::yield();
+        EXPECT_TRUE(Doc().GetProgress().OnCancelClicked());
+    };
+    const CompareFlags flags =
+        compare_->CompareWithSystemOrFile(Errors(), ConfigNodeType_Unclassified, "");
+    EXPECT_TRUE(flags.none());
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_FALSE(Doc().GetProgress().IsVisible());
+    EXPECT_FALSE(Doc().IsBusy());
+}
+
+TEST_F(CompareCommandsTest, WhileTheDiscoveryRunsTheSystemIsBusy) {
+    OpenSample();
+    std::vector<bool> refused;
+    waiter_.during = [&] {
+        // What another window could start meanwhile.
+        refused.push_back(
+            compare_->CompareWithSystemOrFile(Errors(), ConfigNodeType_Unclassified, sample_).none());
+        refused.push_back(!compare_->ForgeQvNetIDs(Errors(), "", true));
+        refused.push_back(!Enabled(CommandId::kCompareModels));
+    };
+    EXPECT_TRUE(compare_->CompareByRootKind(Errors(), ZoCoreRootNode_Torvane, "")
+                    .test(CompareGrade_Identical));
+    EXPECT_EQ(refused, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{OperationText::kSystemBusy, OperationText::kSystemBusy}));
+    EXPECT_EQ(system_->walks.load(), 1);
+    EXPECT_EQ(system_->networkWalks.load(), 0);
 }
 
 TEST_F(CompareCommandsTest, TheTypeAndTheFileAreTheDialogs) {
@@ -454,7 +446,10 @@ TEST_F(CompareCommandsTest, TheAutomationComparesKindsAndSingleNodes) {
                     .test(CompareGrade_Identical));
     // No link scope and no status text for these.
     EXPECT_EQ(probe_->scopesOpened, 0);
-    EXPECT_EQ(ports_.frame.calls, std::vector<std::string>{"busy"});
+    EXPECT_TRUE(ports_.frame.calls.empty());
+    EXPECT_EQ(waiter_.waits, 1);
+    // Their progress goes to a display of their own.
+    EXPECT_TRUE(Doc().GetProgress().Title().empty());
     EXPECT_TRUE(compare_->CompareNodeByQvNetID(Errors(), 0x1001, sample_)
                     .test(CompareGrade_Identical));
     EXPECT_TRUE(compare_->CompareNodeByQvNetID(Errors(), 0x7777, sample_)

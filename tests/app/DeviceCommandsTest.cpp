@@ -1,6 +1,6 @@
 // The reboot commands and the model self-tests, over scripted device answers,
-// scripted whole-model device operations and a waiter that feeds the progress
-// display as the desktop's does.
+// scripted whole-model device operations and a waiter that waits as the
+// desktop's does.
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +16,7 @@
 
 #include "app/CommandRegistry.h"
 #include "app/ConfigureTestSupport.h"
-#include "app/DeviceCall.h"
+#include "app/DeviceCallTestSupport.h"
 #include "app/DeviceCommandTexts.h"
 #include "app/DeviceCommands.h"
 #include "app/DocumentTexts.h"
@@ -97,35 +97,6 @@ private:
     std::shared_ptr<test_support::ConfiguratorLog> log_;
 };
 
-// Waits as the desktop does: the progress display is fed from the queue
-// while the call runs. Records whether the system was busy meanwhile and,
-// once, runs an action on the UI thread in the middle of the wait.
-class FeedingWaiter : public IDeviceCallWaiter {
-public:
-    FeedingWaiter(ProgressEventQueue& queue, ZoDocument*& document)
-        : queue_(queue), document_(document) {}
-    void WaitUntil(const std::function<bool()>& finished) override {
-        ++waits;
-        while (!finished()) {
-            if (document_ != nullptr) {
-                queue_.DrainInto(document_->GetProgress());
-                busyDuringWait = busyDuringWait || document_->IsBusy();
-            }
-            if (during) std::exchange(during, nullptr)();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (document_ != nullptr) queue_.DrainInto(document_->GetProgress());
-    }
-
-    int waits = 0;
-    bool busyDuringWait = false;
-    std::function<void()> during;
-
-private:
-    ProgressEventQueue& queue_;
-    ZoDocument*& document_;
-};
-
 class DeviceCommandsTest : public ConfigureTest {
 protected:
     void SetUp() override {
@@ -138,7 +109,7 @@ protected:
     }
     void TearDown() override {
         SetDeviceCallWaiter(previousWaiter_);
-        docForWaiter_ = nullptr;
+        waiter_.document = nullptr;
         registry_.reset();
         InstallModelDeviceOperations(std::move(previous_));
         ConfigureTest::TearDown();
@@ -148,7 +119,7 @@ protected:
     void Renew() {
         registry_ = std::make_unique<CommandRegistry>();
         Doc().RegisterCommands(*registry_);
-        docForWaiter_ = &Doc();
+        waiter_.document = &Doc();
         titles_.clear();
         Doc().GetProgress().SetChangeListener([this] {
             const std::string& title = Doc().GetProgress().Title();
@@ -177,8 +148,7 @@ protected:
 
     ScriptedDeviceOperations* operations_ = nullptr;
     std::unique_ptr<ModelDeviceOperations> previous_;
-    ZoDocument* docForWaiter_ = nullptr;
-    FeedingWaiter waiter_{progressQueue_, docForWaiter_};
+    test_support::RecordingDeviceCallWaiter waiter_;
     IDeviceCallWaiter* previousWaiter_ = nullptr;
     std::unique_ptr<CommandRegistry> registry_;
     std::vector<std::string> titles_;

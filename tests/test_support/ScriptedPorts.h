@@ -146,11 +146,6 @@ public:
     void BeginWaitCursor() override { calls.push_back("wait"); }
     void EndWaitCursor() override { calls.push_back("endwait"); }
     void ShowErrorDialog(bool show) override { calls.push_back(show ? "errors:show" : "errors:hide"); }
-    // --- Device calls: records the busy state, then waits as the plain form does.
-    void RunModalBusy(const std::function<bool(std::chrono::milliseconds)>& poll) override {
-        calls.push_back("busy");
-        IFrame::RunModalBusy(poll);
-    }
     std::vector<std::string> calls;
 };
 
