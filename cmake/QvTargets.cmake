@@ -44,8 +44,10 @@ function(qv_core_library name folder)
 endfunction()
 
 # One GoogleTest executable per test folder, labelled with the folder's name.
+# PROPERTIES: further ctest properties of every test of the suite (for
+# example a RESOURCE_LOCK for tests that share a fixed port).
 function(qv_test_suite name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT _src)
@@ -58,6 +60,6 @@ function(qv_test_suite name folder)
     QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QV_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
   gtest_discover_tests(${name}
-    PROPERTIES LABELS ${folder}
+    PROPERTIES LABELS ${folder} ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -9,6 +9,7 @@
 #include "app/ZoCmdLineInfo.h"
 #include "configfile/ModelFile.h"
 #include "devices/DeviceModelOperations.h"
+#include "modelaccess/ModelDeviceOperations.h"
 #include "devices/NetworkNodeOperations.h"
 #include "modelaccess/ModelLoader.h"
 #include "foundation/ErrorResolution.h"
@@ -90,7 +91,8 @@ bool StartHardwareDatabase(ZoApp& app, const ZoCmdLineInfo& commandLine) {
     InstallHardwareEnclosureServices();
     InstallFileModelLoader();
     InstallNetworkNodeOperations();
-    InstallDeviceModelOperations();
+    // Operations a caller installed first (tests, other fronts) stay.
+    if (!HasModelDeviceOperations()) InstallDeviceModelOperations();
 
     if (path.empty() || !IniFile::FileExists(path)) {
         return AskUpdate(app, UpdateQuestion(AppText::kIniMissing));

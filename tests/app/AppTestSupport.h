@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "modelaccess/ModelDeviceOperations.h"
+
 #include "app/ZoApp.h"
 #include "foundation/ErrorResolution.h"
 #include "foundation/QvError.h"
@@ -100,6 +102,7 @@ protected:
         SetFileSearchFolders({});
         PhysicalMatrixFlagTarget::ResetDefinitions();
         InstallNodeDeviceOperations(nullptr);
+        InstallModelDeviceOperations(nullptr);
     }
 
     std::filesystem::path PreferencePath() const { return dir_ / "Quovant" / "QvTessaly.conf"; }

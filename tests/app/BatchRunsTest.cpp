@@ -420,7 +420,6 @@ TEST_F(BatchDeviceRunsTest, AFailedDiscoverRunLeavesThePreviousFileAndCreatesNon
     };
     using O = ScriptedDiscovery::Outcome;
     const Case cases[] = {
-        {"no discovery in this build", std::nullopt, false, false, 9},
         {"the discovery fails", O::Fails, false, false, 9},
         {"the discovery raises", O::Throws, false, false, 9},
         {"nothing found", O::FindsNothing, false, false, 10},

@@ -177,10 +177,10 @@ bool DiscoverModel(ZoModel& model, QvProgress& progress, ExceptionAccumulator& e
     }
     try {
         (void)DiscoverVirtualMatrices(model, built, enumerator, devices, progress, errors);
-    } catch (const OperationCancelled&) {
-        throw;
     } catch (QvException& error) {
         AddError(errors, std::string(T::kUnexpectedVMDiscoverError) + error.GetText());
+    } catch (const OperationCancelled&) {
+        throw;
     } catch (...) {
         AddError(errors, T::kUnexpectedVMDiscoverError);
     }
