@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace qv::ui {
@@ -51,6 +54,17 @@ void DialogBinder::Render(const DialogState& state) const {
             label->setText(text);
         }
     }
+}
+
+QDialogButtonBox* MakeOkCancel(QDialog& dialog, const char* okText, const char* cancelText) {
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* ok = Named(
+        buttons->addButton(QString::fromUtf8(okText), QDialogButtonBox::AcceptRole), 1);
+    Named(buttons->addButton(QString::fromUtf8(cancelText), QDialogButtonBox::RejectRole), 2);
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
 }
 
 }  // namespace qv::ui

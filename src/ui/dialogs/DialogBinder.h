@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <QWidget>
+
+class QDialog;
+class QDialogButtonBox;
 #include <map>
 
 #include "ui/dialogs/logic/DialogState.h"
@@ -27,6 +30,10 @@ public:
 private:
     std::map<int, QWidget*> widgets_;
 };
+
+// The dialog's button row: OK (control 1, the default button) and Cancel
+// (control 2), wired to accept and reject.
+QDialogButtonBox* MakeOkCancel(QDialog& dialog, const char* okText, const char* cancelText);
 
 // The control of that id in the dialog (tests find controls this way).
 inline QWidget* findCtl(const QWidget& dialog, int id) { return FindControl(dialog, id); }

@@ -27,15 +27,7 @@ namespace {
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
 QDialogButtonBox* OkCancel(QDialog& dialog, const char* cancelText) {
-    auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = buttons->addButton(Q(T::kOkButton), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(Q(cancelText), QDialogButtonBox::RejectRole);
-    Named(ok, 1);
-    Named(cancel, 2);
-    ok->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    return buttons;
+    return MakeOkCancel(dialog, T::kOkButton, cancelText);
 }
 
 // Overwrites a text's characters before it goes.

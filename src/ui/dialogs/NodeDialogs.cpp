@@ -26,14 +26,8 @@ namespace {
 QString Q(const char* text) { return QString::fromUtf8(text); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QDialogButtonBox* Buttons(QDialog& dialog, const char* okText = T::kOkButton) {
-    auto* buttons = new QDialogButtonBox(&dialog);
-    QPushButton* ok = Named(buttons->addButton(Q(okText), QDialogButtonBox::AcceptRole), 1);
-    Named(buttons->addButton(Q(T::kCancelButton), QDialogButtonBox::RejectRole), 2);
-    ok->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    return buttons;
+QDialogButtonBox* Buttons(QDialog& dialog) {
+    return MakeOkCancel(dialog, T::kOkButton, T::kCancelButton);
 }
 
 }  // namespace
