@@ -12,6 +12,7 @@
 #include "app/ConfigureCommands.h"
 #include "app/DocumentStartupHost.h"
 #include "app/MetaVMCommands.h"
+#include "app/AppPreferences.h"
 #include "app/OperationController.h"
 #include "app/VirtualMatrixCommands.h"
 #include "app/ZoDocument.h"
@@ -27,6 +28,7 @@
 #include "ui/QtPorts.h"
 #include "ui/SplashWindow.h"
 #include "ui/WorkerSinks.h"
+#include "ui/dialogs/DialogBinder.h"
 #include "ui/dialogs/logic/FrameCommands.h"
 #include "ui/dialogs/logic/HelpTopics.h"
 #include "ui/dialogs/logic/MainMenu.h"
@@ -117,6 +119,9 @@ struct DesktopSession::Parts {
     QtUpdaterOpener updater;
     QtHelpViewer help;
     DesktopApp app;
+    // The dialogs show tool tips while the preference says so.
+    ScopedToolTipSwitch toolTips{
+        [this] { return app.GetBoolPreference(Pref::kShowToolTips, Pref::kHelp); }};
     OperationController operations;
     FrameOperations frameOperations;
     CommandRegistry commands;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QToolBar>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
@@ -23,6 +25,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ProgressDialog.h"
 #include "ui/UiTestSupport.h"
+#include "ui/dialogs/DialogBinder.h"
 #include "ui/framework/ControlIds.h"
 #include "ui/framework/MessageBar.h"
 #include "ui/views/PropertyPageView.h"
@@ -186,6 +189,19 @@ TEST_F(DesktopSessionTest, TheRightPaneIsThePropertyViewFollowingTheSelection) {
     // A new document empties the pane again.
     document.OnNewDocument();
     EXPECT_TRUE(view->IsSplashShown());
+}
+
+TEST_F(DesktopSessionTest, DialogsShowToolTipsWhileThePreferenceIsSet) {
+    auto tipOfANewButton = [] {
+        QDialog dialog;
+        DialogBinder binder;
+        return binder.Bind(1198, new QPushButton(&dialog))->toolTip();
+    };
+    ASSERT_EQ(Start().outcome, StartupResult::Outcome::Running);
+    session_.App().SetBoolPreference(Pref::kShowToolTips, false, Pref::kHelp);
+    EXPECT_TRUE(tipOfANewButton().isEmpty());
+    session_.App().SetBoolPreference(Pref::kShowToolTips, true, Pref::kHelp);
+    EXPECT_FALSE(tipOfANewButton().isEmpty());
 }
 
 }  // namespace

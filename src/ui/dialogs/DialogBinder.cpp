@@ -9,6 +9,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <utility>
+
+#include "ui/dialogs/logic/ToolTipTexts.h"
 
 namespace qv::ui {
 
@@ -30,7 +33,24 @@ void RenderRows(QListWidget& list, const ControlState& state) {
     list.setCurrentRow(state.selection);
 }
 
+std::function<bool()>& ToolTipsShown() {
+    static std::function<bool()> shown;
+    return shown;
+}
+
 }  // namespace
+
+ScopedToolTipSwitch::ScopedToolTipSwitch(std::function<bool()> shown)
+    : previous_(std::exchange(ToolTipsShown(), std::move(shown))) {}
+
+ScopedToolTipSwitch::~ScopedToolTipSwitch() { ToolTipsShown() = std::move(previous_); }
+
+void DialogBinder::ApplyToolTip(QWidget& widget, int id) {
+    const auto& shown = ToolTipsShown();
+    if (!shown || !shown()) return;
+    if (const auto text = ToolTipText(id))
+        widget.setToolTip(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+}
 
 void DialogBinder::Render(const DialogState& state) const {
     for (const auto& [id, widget] : widgets_) {

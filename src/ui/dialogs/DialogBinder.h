@@ -7,10 +7,11 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <map>
 
 class QDialog;
 class QDialogButtonBox;
-#include <map>
 
 #include "ui/dialogs/logic/DialogState.h"
 #include "ui/framework/ControlIds.h"
@@ -20,15 +21,31 @@ namespace qv::ui {
 class DialogBinder {
 public:
     // Names the widget after its id and renders it from then on.
+    // Its tool tip is set too while tool tips are on.
     template <class W>
     W* Bind(int id, W* widget) {
         widgets_[id] = Named(widget, id);
+        ApplyToolTip(*widget, id);
         return widget;
     }
     void Render(const DialogState& state) const;
 
 private:
+    static void ApplyToolTip(QWidget& widget, int id);
     std::map<int, QWidget*> widgets_;
+};
+
+// Whether the dialogs show tool tips, asked as each control is bound. The
+// desktop installs the preference for the session; without one, no tips.
+class ScopedToolTipSwitch {
+public:
+    explicit ScopedToolTipSwitch(std::function<bool()> shown);
+    ~ScopedToolTipSwitch();
+    ScopedToolTipSwitch(const ScopedToolTipSwitch&) = delete;
+    ScopedToolTipSwitch& operator=(const ScopedToolTipSwitch&) = delete;
+
+private:
+    std::function<bool()> previous_;
 };
 
 // The dialog's button row: OK (control 1, the default button) and Cancel
