@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FlatMap.h"
 #include "model/ConfigNode.h"
 #include "model/Enumerations.h"
 
@@ -31,7 +32,7 @@ class ZoSignal;
 // Node-keyed containers of the model. They iterate by node id (creation
 // order), never by address, so that what is saved or shown is deterministic.
 using SignalMatrixMap = std::map<ZoSignal*, Matrix*, NodeIdLess>;        // matrix or null
-using SignalConnectorMap = std::map<ZoSignal*, ConnectorRef*, NodeIdLess>;  // connector or null
+using SignalConnectorMap = FlatMap<ZoSignal*, ConnectorRef*, NodeIdLess>;  // connector or null
 using SignalPMFlagsMap = std::map<ZoSignal*, std::uint32_t, NodeIdLess>;
 using ParticipantPriorityMap = std::map<Enclosure*, std::uint8_t, NodeIdLess>;
 using SyncParticipantMap = std::map<Enclosure*, bool, NodeIdLess>;

@@ -53,8 +53,14 @@ std::unique_ptr<T> CloneAs(const T& node) {
     return std::unique_ptr<T>(static_cast<T*>(copy.release()));
 }
 
+// Numbers are unique within a list and mostly 1..n in list order, so the
+// node at number - 1 is tried before the search.
 template <class Node>
 Node* FindNumbered(const std::vector<std::unique_ptr<Node>>& list, std::int32_t number) {
+    if (number >= 1 && static_cast<std::size_t>(number) <= list.size()) {
+        Node* likely = list[static_cast<std::size_t>(number) - 1].get();
+        if (static_cast<std::int32_t>(likely->GetNumber()) == number) return likely;
+    }
     const auto it = std::find_if(list.begin(), list.end(), [number](const auto& node) {
         return static_cast<std::int32_t>(node->GetNumber()) == number;
     });
@@ -344,6 +350,7 @@ bool VirtualMatrix::AddChannel(ChannelDirection direction, std::uint16_t number,
     if (FindNumbered(channels, number) != nullptr) return false;
     // Both maps share one order: each entry goes at the end.
     SignalConnectorMap signals;
+    signals.reserve(signalMatrixMap_.size());
     for (const auto& [signal, matrix] : signalMatrixMap_) {
         const auto it = connectors.find(signal);
         signals.emplace_hint(signals.end(), signal,
