@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "app/HardwareCommandsTestSupport.h"
+#include "app/VirtualMatrixCommands.h"
 #include "foundation/TextHelpers.h"
 #include "model/PowerSupply.h"
 #include "model/StatusDisplayUnit.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoMonitor.h"
+#include "test_support/ScriptedVMDialogs.h"
 #include "ui/dialogs/logic/AddBoundNodeLogic.h"
 #include "ui/dialogs/logic/ControllerDialogLogic.h"
 #include "ui/dialogs/logic/SelectDestinationLogic.h"
@@ -453,6 +455,24 @@ TEST_F(SelectDestinationLogicTest, NothingToChooseEndsTheDialog) {
     Enclosure& frame = MakeEnclosure("Frame", ZoCoreRootNode_Torvane128, 16, {}, 0x100);
     SD notAMonitor(&Model(), frame, true);
     EXPECT_FALSE(notAMonitor.OnInitDialog().proceed);
+}
+
+// The command with the scripted dialog: a refused pair is no success.
+class MonitorCommandTest
+    : public test_support::DocumentCommandsTest<test_support::ScriptedVMDialogs> {};
+
+TEST_F(MonitorCommandTest, ARefusedPairIsNotReportedAsSet) {
+    BuildDecorator builder(Model());
+    ASSERT_TRUE(builder.CreateVirtualMatrix(5, "Feeds", "label", {}, false));
+    BindableDefinition definition;
+    definition.kind = ZoCoreRootNode_8x4JWController;
+    definition.name = "JW";
+    definition.label = "None";
+    ConfigNode* jw = builder.CreateController(definition);
+    ASSERT_NE(jw, nullptr);
+    dialogs_.monitorChoices = {std::pair<std::int32_t, std::int32_t>{5, 1}};
+    EXPECT_FALSE(SelectMonitorDestination(Doc(), jw));
+    EXPECT_EQ(dynamic_cast<ZoMonitor*>(jw)->GetTargetVM(), 0xFFFF);
 }
 
 // --- Add bindable node ------------------------------------------------------------------
