@@ -166,6 +166,12 @@ void AddBoundNode(ZoDocument& document, ConfigNode* initialTarget) {
                 made = builder.CreateController(definition);
             }
             if (made == nullptr) continue;
+            // The kind alone does not tell an LM-20A from an LM-20: the
+            // product type goes with the other values.
+            if (auto* root = dynamic_cast<RootNode*>(made);
+                root != nullptr && root->GetProductType() != prototype.GetProductType()) {
+                root->SetProductType(prototype.GetProductType());
+            }
             document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeAdded, made->GetId()));
             document.SetModifiedFlag(true);
         } catch (const QvException& e) {

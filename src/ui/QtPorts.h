@@ -59,6 +59,15 @@ public:
     std::optional<std::uint32_t> ChooseBindTarget(BuildDecorator& builder,
                                                   const ConfigNode& device) override;
 
+    // The controller dialogs (defined in dialogs/ControllerDialogs.cpp).
+    std::optional<KeyPanelDimensions> AskKeyPanelDimensions(const std::string& caption,
+                                                            int keyCount) override;
+    std::optional<std::vector<BoundNodeRequest>> AddBoundNodes(BuildDecorator& builder,
+                                                               ConfigNode* initialTarget) override;
+    std::optional<ControllerPasswordAnswer> EditControllerPassword(
+        const ControllerPasswordRequest& request) override;
+    bool SelectMonitorDestination(AbstractZoModel& model, ConfigNode& device) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

@@ -96,7 +96,8 @@ public:
         swaps.pop_front();
         return answer;
     }
-    // "Finish" stores (VM number, destination) in the device.
+    // "Finish" stores (VM number, destination) in the device; a device that
+    // refuses them leaves the person only Cancel.
     bool SelectMonitorDestination(AbstractZoModel& /*model*/, ConfigNode& device) override {
         monitorDevices.push_back(device.GetName());
         if (monitorChoices.empty()) return false;
@@ -104,7 +105,7 @@ public:
         monitorChoices.pop_front();
         if (!choice) return false;
         if (auto* monitor = dynamic_cast<ZoMonitor*>(&device)) {
-            monitor->SetMonitorDestination(choice->second, choice->first);
+            return monitor->SetMonitorDestination(choice->second, choice->first);
         }
         return true;
     }
