@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ExceptionAccumulator.h"
+#include "hwdb/DatabasePath.h"
 #include "hwdb/SignalCatalogue.h"
 #include "ui/CaptionedPrompt.h"
 #include "ui/dialogs/logic/AssignSignalsLogic.h"
@@ -43,17 +46,30 @@ struct FakeMatrices {
     }
 };
 
+}  // namespace
+
+void PrintTo(const AssignSignalsLogic::Row& row, std::ostream* out) {
+    *out << "{" << row.name << ", " << row.info << "}";
+}
+
+namespace {
+
 class AssignSignalsLogicTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        const std::string file =
+            (std::filesystem::path(QV_TEST_DATA_DIR) / "ui" / "assign-signals.ini").string();
+        DatabasePath::Set(file);
         ExceptionAccumulator errors;
-        catalogue_.LoadFromHardwareDatabase(
-            errors, (std::filesystem::path(QV_TEST_DATA_DIR) / "ui" / "assign-signals.ini").string());
-        ASSERT_TRUE(errors.IsEmpty()) << errors.Summary();
+        catalogue_.LoadFromHardwareDatabase(errors, file);
+        for (const auto& error : errors.Errors()) ADD_FAILURE() << error->GetText();
+        ASSERT_TRUE(errors.IsEmpty());
         matrices_.supported = {ConnectorSignalType_Video, ConnectorSignalType_Stereo,
                                ConnectorSignalType_Audio, ConnectorSignalType_HVSync,
                                ConnectorSignalType_Sync};
     }
+
+    void TearDown() override { DatabasePath::Reset(); }
 
     L& Open() {
         logic_ = std::make_unique<L>(fields_, matrices_.Support(), prompt_, catalogue_);
@@ -112,7 +128,7 @@ TEST_F(AssignSignalsLogicTest, OpeningShowsTheControlsAndTheAssignedSignalsWithT
     EXPECT_TRUE(state.Find(L::kSync)->checked);
     EXPECT_TRUE(state.Find(L::kSpecifyMatrices)->checked);
     EXPECT_FALSE(state.Find(L::kStrict)->checked);
-    EXPECT_EQ(logic.Assigned(), (std::vector<L::Row>{{"L", "Stereo"}, {"NotInTheCatalogue", ""}}));
+    EXPECT_EQ(logic.Assigned(), (std::vector<L::Row>{{"L", "Stereo Audio"}, {"NotInTheCatalogue", ""}}));
     // Catalogue order; an aggregate with a member assigned (B2, AV) or an
     // unsupported type (QA) is not offered.
     EXPECT_EQ(logic.Tab(), L::kAggregatesTab);
@@ -121,14 +137,14 @@ TEST_F(AssignSignalsLogicTest, OpeningShowsTheControlsAndTheAssignedSignalsWithT
     EXPECT_EQ(logic.Available()[0].info, "V1, V2");
     logic.OnTabChanged(L::kStandardTab);
     EXPECT_EQ(NamesOf(logic.Available()), (Names{"V1", "V2", "Rt", "M", "H", "S", "Ch1", "Ch2"}));
-    EXPECT_EQ(logic.Available()[0].info, "Video");
+    EXPECT_EQ(logic.Available()[0].info, "Standard Video");
 }
 
 TEST_F(AssignSignalsLogicTest, AnAssignedAggregateTakesAlongEveryAggregateSharingAMember) {
     L& logic = Open();
     logic.OnAssign({RowOf("A1")});
     EXPECT_EQ(NamesOf(logic.Assigned()), (Names{"V1", "V2"}));
-    EXPECT_EQ(logic.Assigned()[0].info, "Video");
+    EXPECT_EQ(logic.Assigned()[0].info, "Standard Video");
     const Names offered = NamesOf(logic.Available());
     EXPECT_EQ(std::count(offered.begin(), offered.end(), "A1"), 0);
     EXPECT_EQ(std::count(offered.begin(), offered.end(), "AV"), 0);  // shares V1
@@ -157,7 +173,7 @@ TEST_F(AssignSignalsLogicTest, AnUnlockedNameFollowsTheAggregatesAndIsCutAt23) {
     standard.OnTabChanged(L::kStandardTab);
     standard.OnAssign({RowOf("M")});
     EXPECT_EQ(standard.Name(), "????");
-    EXPECT_EQ(standard.Assigned(), (std::vector<L::Row>{{"M", "Audio"}}));
+    EXPECT_EQ(standard.Assigned(), (std::vector<L::Row>{{"M", "Standard Audio"}}));
 
     // A typed name stays.
     L& typed = Open();

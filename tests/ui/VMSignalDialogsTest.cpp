@@ -77,8 +77,8 @@ TEST_F(VMSignalDialogsTest, TwoAggregatesAssignedByClicksMakeTheNewVM) {
         EXPECT_EQ(tabs->count(), 2);
         EXPECT_EQ(tabs->currentIndex(), 0);
         EXPECT_FALSE(findCtl(dialog, 4)->isVisible());
-        auto* available = findCtl<ZoListControl>(dialog, 1120);
-        auto* assigned = findCtl<ZoListControl>(dialog, 1109);
+        auto* available = FindControl<ZoListControl>(dialog, 1120);
+        auto* assigned = FindControl<ZoListControl>(dialog, 1109);
         ASSERT_TRUE(available && assigned);
         EXPECT_EQ(available->headerItem()->text(1), "Signal Info");
         EXPECT_EQ(assigned->headerItem()->text(1), "Signal Type");
@@ -86,7 +86,7 @@ TEST_F(VMSignalDialogsTest, TwoAggregatesAssignedByClicksMakeTheNewVM) {
         SelectRows(*available, {"Composite", "Stereo-1"});
         Click(dialog, 1104);
         EXPECT_EQ(Column0(*assigned), (std::vector<std::string>{"V", "L", "Rt"}));
-        EXPECT_EQ(findCtl<QLineEdit>(dialog, 1103)->text(), "CompositeStereo-1");
+        EXPECT_EQ(FindControl<QLineEdit>(dialog, 1103)->text(), "CompositeStereo-1");
         const auto offered = Column0(*available);
         EXPECT_EQ(std::count(offered.begin(), offered.end(), "Composite"), 0);
         EXPECT_EQ(std::count(offered.begin(), offered.end(), "A5.1"), 0);  // shares L
@@ -96,8 +96,8 @@ TEST_F(VMSignalDialogsTest, TwoAggregatesAssignedByClicksMakeTheNewVM) {
         EXPECT_EQ(available->ItemText(0, 0), "A");
         SaveScreenshot(dialog, "assign-signals-standard");
 
-        findCtl<QLineEdit>(dialog, 1313)->setText("7");
-        findCtl<QCheckBox>(dialog, 1276)->click();  // no follow-up dialogs
+        FindControl<QLineEdit>(dialog, 1313)->setText("7");
+        FindControl<QCheckBox>(dialog, 1276)->click();  // no follow-up dialogs
         Click(dialog, 1);
     });
     ASSERT_TRUE(registry_.Invoke(CommandId::kAddVirtualMatrix));
@@ -118,12 +118,12 @@ TEST_F(VMSignalDialogsTest, AssociatingTheSignalsOneByOneAndOkAppliesThem) {
     WhenModalShows([&](QWidget& dialog) {
         shown = true;
         EXPECT_EQ(dialog.windowTitle(), "Assign Signals to Matrices");
-        EXPECT_EQ(findCtl<QLineEdit>(dialog, 1103)->text(), "Cams");
+        EXPECT_EQ(FindControl<QLineEdit>(dialog, 1103)->text(), "Cams");
         EXPECT_FALSE(findCtl(dialog, 1103)->isEnabled());
-        auto* signalList = findCtl<QListWidget>(dialog, 1136);
-        auto* enclosures = findCtl<QComboBox>(dialog, 1091);
-        auto* matrices = findCtl<QComboBox>(dialog, 1275);
-        auto* rows = findCtl<ZoListControl>(dialog, 1266);
+        auto* signalList = FindControl<QListWidget>(dialog, 1136);
+        auto* enclosures = FindControl<QComboBox>(dialog, 1091);
+        auto* matrices = FindControl<QComboBox>(dialog, 1275);
+        auto* rows = FindControl<ZoListControl>(dialog, 1266);
         ASSERT_TRUE(signalList && enclosures && matrices && rows);
         ASSERT_EQ(signalList->count(), 2);
         EXPECT_EQ(signalList->item(0)->text(), "L");
@@ -171,9 +171,9 @@ TEST_F(VMSignalDialogsTest, CancelLeavesTheFieldsAlone) {
         AssignSignalsDialog dialog(fields, AssignSignalsLogic::MatricesSupport({}));
         dialog.show();
         Click(dialog, 1105);  // nothing selected
-        SelectRows(*findCtl<ZoListControl>(dialog, 1109), {"V"});
+        SelectRows(*FindControl<ZoListControl>(dialog, 1109), {"V"});
         Click(dialog, 1105);
-        EXPECT_EQ(findCtl<ZoListControl>(dialog, 1109)->RowCount(), 0);
+        EXPECT_EQ(FindControl<ZoListControl>(dialog, 1109)->RowCount(), 0);
         dialog.reject();
     }
     EXPECT_EQ(fields.signalNames, std::vector<std::string>{"V"});

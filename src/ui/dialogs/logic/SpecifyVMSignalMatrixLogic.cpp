@@ -35,6 +35,7 @@ SpecifyVMSignalMatrixLogic::SpecifyVMSignalMatrixLogic(VMConfigDecorator& decora
     : decorator_(decorator), prompt_(prompt) {
     state_[kVMName].text = decorator_.GetVMName();
     state_[kVMName].enabled = false;
+    for (const int id : {kSignals, kEnclosures, kMatrices, kAssign, kRemove}) state_[id];
 }
 
 bool SpecifyVMSignalMatrixLogic::OnInitDialog() {
