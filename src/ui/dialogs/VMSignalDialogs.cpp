@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -221,23 +220,23 @@ SpecifyVMSignalMatrixDialog::SpecifyVMSignalMatrixDialog(VMConfigDecorator& deco
     signals_ = Named(new QListWidget(this), L::kSignals);
     enclosures_ = Named(new QComboBox(this), L::kEnclosures);
     matrices_ = Named(new QComboBox(this), L::kMatrices);
-    auto* choices = new QGridLayout;
-    choices->addWidget(new QLabel(Q(T::kAvailableSignals), this), 0, 0);
-    choices->addWidget(signals_, 1, 0, 4, 1);
-    choices->addWidget(new QLabel(Q(T::kEnclosureLabel), this), 0, 1);
-    choices->addWidget(enclosures_, 1, 1);
-    choices->addWidget(new QLabel(Q(T::kPhysicalMatrixLabel), this), 2, 1);
-    choices->addWidget(matrices_, 3, 1);
+    auto* signalColumn = new QVBoxLayout;
+    signalColumn->addWidget(new QLabel(Q(T::kAvailableSignals), this));
+    signalColumn->addWidget(signals_, 1);
 
     auto* assign = binder_.Bind(L::kAssign, Button(this));
     assign->setText(Q(T::kAssignMatrixButton));
     auto* remove = binder_.Bind(L::kRemove, Button(this));
     remove->setText(Q(T::kRemoveMatrixButton));
-    auto* buttonColumn = new QVBoxLayout;
-    buttonColumn->addStretch();
-    buttonColumn->addWidget(assign);
-    buttonColumn->addWidget(remove);
-    buttonColumn->addStretch();
+    auto* choiceColumn = new QVBoxLayout;
+    choiceColumn->addWidget(new QLabel(Q(T::kEnclosureLabel), this));
+    choiceColumn->addWidget(enclosures_);
+    choiceColumn->addWidget(new QLabel(Q(T::kPhysicalMatrixLabel), this));
+    choiceColumn->addWidget(matrices_);
+    choiceColumn->addSpacing(16);
+    choiceColumn->addWidget(assign);
+    choiceColumn->addWidget(remove);
+    choiceColumn->addStretch();
 
     auto* rowsGroup = new QGroupBox(Q(T::kSignalsWithMatrices), this);
     rows_ = Named(new ZoListControl(rowsGroup), L::kRows);
@@ -250,9 +249,9 @@ SpecifyVMSignalMatrixDialog::SpecifyVMSignalMatrixDialog(VMConfigDecorator& deco
     rowsLayout->addWidget(rows_);
 
     auto* middle = new QHBoxLayout;
-    middle->addLayout(choices, 1);
-    middle->addLayout(buttonColumn);
-    middle->addWidget(rowsGroup, 1);
+    middle->addLayout(signalColumn, 1);
+    middle->addLayout(choiceColumn);
+    middle->addWidget(rowsGroup, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(vmRow);
