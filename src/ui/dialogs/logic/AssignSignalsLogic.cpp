@@ -7,6 +7,7 @@
 #include "hwdb/SignalCatalogue.h"
 #include "model/Matrix.h"
 #include "model/ZoSignal.h"
+#include "ui/dialogs/logic/RowSelection.h"
 #include "ui/dialogs/logic/UiTexts.h"
 #include "ui/dialogs/logic/VMSignalDialogTexts.h"
 
@@ -180,14 +181,7 @@ void AssignSignalsLogic::AssignStandard(const Row& row, bool& duplicate) {
 }
 
 void AssignSignalsLogic::OnAssign(std::vector<int> selected) {
-    std::sort(selected.begin(), selected.end());
-    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    selected.erase(std::remove_if(selected.begin(), selected.end(),
-                                  [this](int row) {
-                                      return row < 0 ||
-                                             row >= static_cast<int>(available_.size());
-                                  }),
-                   selected.end());
+    selected = SelectedRowsOf(std::move(selected), available_.size());
     if (selected.empty()) return;
     if (name_ == T::kNoVMName) name_.clear();
     // The rows as they were selected: the list is refilled only at the end.
@@ -208,16 +202,12 @@ void AssignSignalsLogic::OnAssign(std::vector<int> selected) {
 }
 
 void AssignSignalsLogic::OnRemove(std::vector<int> selected) {
-    std::sort(selected.begin(), selected.end());
-    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    bool removed = false;
+    selected = SelectedRowsOf(std::move(selected), assigned_.size());
+    if (selected.empty()) return;
     // Highest index first.
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        if (*it < 0 || *it >= static_cast<int>(assigned_.size())) continue;
         assigned_.erase(assigned_.begin() + *it);
-        removed = true;
     }
-    if (!removed) return;
     Refill();
     WriteState();
 }

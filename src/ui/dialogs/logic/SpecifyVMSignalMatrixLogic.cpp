@@ -9,6 +9,7 @@
 #include "model/ReportRecords.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/VMConfigDecorator.h"
+#include "ui/dialogs/logic/RowSelection.h"
 #include "ui/dialogs/logic/VMSignalDialogTexts.h"
 
 namespace qv::ui {
@@ -167,13 +168,7 @@ void SpecifyVMSignalMatrixLogic::OnAssignMatrix() {
 }
 
 void SpecifyVMSignalMatrixLogic::OnRemoveMatrix(std::vector<int> selected) {
-    std::sort(selected.begin(), selected.end());
-    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-    selected.erase(std::remove_if(selected.begin(), selected.end(),
-                                  [this](int row) {
-                                      return row < 0 || row >= static_cast<int>(rows_.size());
-                                  }),
-                   selected.end());
+    selected = SelectedRowsOf(std::move(selected), rows_.size());
     if (selected.empty()) {
         prompt_.Message(T::kSelectItemToRemove, PromptIcon::Information,
                         T::kAssignByPatternHelpTipUpper);
