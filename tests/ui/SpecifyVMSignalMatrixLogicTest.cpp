@@ -132,6 +132,9 @@ TEST_F(SpecifyVMSignalMatrixLogicTest, RemovingTwoRowsPutsBothSignalsBackAndKeep
     EXPECT_TRUE(logic.Rows().empty());
     EXPECT_FALSE(Control(L::kRemove).enabled);
     EXPECT_EQ(Control(L::kSignals).rows, (Names{"L", "Rt", "V"}));
+    // Until OK the rows are the dialog's own: Cancel finds the working copy
+    // as it was.
+    EXPECT_TRUE(working_->IsEqual(VM("Program")));
 }
 
 TEST_F(SpecifyVMSignalMatrixLogicTest, AssigningMovesTheSignalIntoARowAndOkAppliesIt) {
