@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "app/AppPorts.h"
 #include "app/AppPreferences.h"
@@ -115,6 +116,21 @@ void OnSetVirtualMatrixFlags(ZoDocument& document) {
     SetMatrixFlags(document, vms);
 }
 
+// The numbers of the VMs and meta VMs other than the one edited.
+std::set<std::uint16_t> NumbersOfOtherVMs(ZoDocument& document, const VirtualMatrix* edited) {
+    std::set<std::uint16_t> numbers;
+    for (const ConfigNodeType type :
+         {ConfigNodeType_VirtualMatrix, ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM}) {
+        std::vector<ConfigNode*> nodes;
+        document.GetNodesOfType(type, nodes);
+        for (ConfigNode* node : nodes) {
+            const auto* each = dynamic_cast<const IVirtualMatrix*>(node);
+            if (each != nullptr && node != edited) numbers.insert(each->GetNumber());
+        }
+    }
+    return numbers;
+}
+
 ConfigNode* SelectedNode(ZoDocument& document) {
     return document.FindNode(document.GetSelectedNodeName(), document.GetSelectedNodeType());
 }
@@ -148,6 +164,8 @@ void CreateVirtualMatrix(ZoDocument& document, ConfigNode* node) {
     AssignSignalsFields fields;
     fields.number = number;
     fields.specifyMatrices = document.GetEnclosureCount() > 0;
+    fields.strictMatching = Preference(document, Pref::kStrictSignalMatchingPreference);
+    fields.usedNumbers = NumbersOfOtherVMs(document, vm);
     if (vm != nullptr) {
         fields.sync = sync;
         fields.name = vmName;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct AssignSignalsFields {
     std::vector<std::string> signalNames;
     // "Specify Physical Matrices" (control 1276).
     bool specifyMatrices = false;
+
+    // --- Assign signals dialog: what the dialog is given besides ---------------------------
+    // "StrictSignalMatchingPreference" when the dialog opens; the dialog's
+    // check box starts from it and never changes it.
+    bool strictMatching = false;
+    // The numbers of every other VM and meta VM: OK refuses them (a VM's own
+    // number is not among them when it is edited).
+    std::set<std::uint16_t> usedNumbers;
 };
 
 // "Create Joined Virtual Matrix": what the command reads back after OK.

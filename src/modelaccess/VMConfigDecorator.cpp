@@ -343,6 +343,24 @@ void VMConfigDecorator::UpdateNode(const std::string& name, ZoCoreRootNode kind,
     }
 }
 
+// --- Signal-to-matrix association dialog -----------------------------------------
+
+bool VMConfigDecorator::AssociationDropsConnectors() const {
+    if (signal_ == nullptr || matrix_ == nullptr) return false;
+    const SignalMatrixMap& map = vm_.GetSignalMatrixMap();
+    const auto held = map.find(signal_);
+    if (held == map.end() || held->second == nullptr || held->second == matrix_) return false;
+    for (const ChannelDirection direction :
+         {ChannelDirection::Source, ChannelDirection::Destination}) {
+        for (const auto& channel : vm_.GetChannels(direction)) {
+            const SignalConnectorMap& connectors = channel->GetConnectorMap();
+            const auto it = connectors.find(signal_);
+            if (it != connectors.end() && it->second != nullptr) return true;
+        }
+    }
+    return false;
+}
+
 // --- Connector pattern ---------------------------------------------------------
 
 bool VMConfigDecorator::BuildPatternMap(std::size_t k, ChannelDirection direction,

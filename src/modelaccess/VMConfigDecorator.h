@@ -313,6 +313,14 @@ public:
                                ChannelDirection direction, const ConnectorPattern& pattern,
                                ExceptionAccumulator& errors);
 
+    // --- Signal-to-matrix association dialog -----------------------------------
+    // Whether associating the current signal with the current matrix has to
+    // drop the signal's connectors first (AssociateSignal refuses it as it
+    // stands): the signal has another matrix and some source or destination
+    // channel holds a connector for it. False without a current signal or
+    // matrix.
+    bool AssociationDropsConnectors() const;
+
 private:
     // The current matrix's signal path, or 1 without a matrix.
     std::int32_t SignalPath() const;

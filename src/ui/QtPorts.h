@@ -68,6 +68,11 @@ public:
         const ControllerPasswordRequest& request) override;
     bool SelectMonitorDestination(AbstractZoModel& model, ConfigNode& device) override;
 
+    // The assign-signals and signal-to-matrix association dialogs (VMSignalDialogs.h).
+    bool AssignSignals(BuildDecorator& builder, const std::vector<Matrix*>& matrices,
+                       AssignSignalsFields& fields) override;
+    bool SpecifySignalMatrices(VMConfigDecorator& decorator) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

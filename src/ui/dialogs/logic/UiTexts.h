@@ -122,4 +122,10 @@ inline constexpr const char* kViewPlaceholder = "Select a node to see its proper
 inline constexpr const char* kErrorsAccumulated =
     "Errors accumulated in last process.  See Error Dlg for details.";
 
+
+// --- Dialogs that number a VM (assign signals, join, breakaways) ---------------------------
+// Our own: OK with a number another VM or meta VM has. "%d": the number.
+inline constexpr const char* kVMNumberInUse =
+    "The virtual matrix number %d is already in use.  Please enter a different number.";
+
 }  // namespace qv::ui_text
