@@ -200,6 +200,7 @@ void TabTreeLogic::ClearTrees(int which) {
 }
 
 void TabTreeLogic::RebuildTrees() {
+    if (document_.IsBusy()) return;
     ClearTrees(kBothTrees);
     TreeReporter reporter(FillTarget());
     // The model reports the devices after all other nodes, so that their
@@ -209,6 +210,7 @@ void TabTreeLogic::RebuildTrees() {
 }
 
 TreeItem TabTreeLogic::OnNodeAdded(const ZoViewHint& hint) {
+    if (document_.IsBusy()) return nullptr;
     TreeReporter reporter(FillTarget());
     ConfigNode* node = nullptr;
     if (hint.nodeId == ZoViewHint::kNoNode) {
@@ -269,6 +271,7 @@ void TabTreeLogic::OnNodeDeleted(const ZoViewHint& hint) {
 }
 
 void TabTreeLogic::OnNodeBound(const ZoViewHint& hint) {
+    if (document_.IsBusy()) return;
     ConfigNode* node = nullptr;
     try {
         node = &ConfigNode::Lookup(hint.nodeId);
@@ -311,6 +314,7 @@ void TabTreeLogic::ShowTabSelection() {
 }
 
 void TabTreeLogic::OnVirtualMatrixChanged(const ZoViewHint& hint) {
+    if (document_.IsBusy()) return;
     ConfigNode* node = nullptr;
     try {
         node = &ConfigNode::Lookup(hint.nodeId);
@@ -325,6 +329,7 @@ void TabTreeLogic::OnVirtualMatrixChanged(const ZoViewHint& hint) {
 }
 
 void TabTreeLogic::OnNodeChanged(const ZoViewHint& hint) {
+    if (document_.IsBusy()) return;
     ConfigNode* node = nullptr;
     try {
         node = &ConfigNode::Lookup(hint.nodeId);
@@ -349,6 +354,7 @@ void TabTreeLogic::OnDocumentReplaced() {
 }
 
 void TabTreeLogic::RefillTree(ITreeItems& tree) {
+    if (document_.IsBusy()) return;
     const int tab = TabIndexOf(tree);
     if (tab != kHardwareTab && tab != kVirtualMatrixTab) return;
     ITreeItems& current = CurrentTree();

@@ -14,6 +14,7 @@ namespace qv::ui {
 // item is selected afterwards and what the document is told, the tab change
 // by the user, and the delete, configure and clone of the selected node.
 // Holds no node between hints: nodes are found again by the items' keys.
+// While a worker holds the model the hints that would walk it change nothing.
 class TabTreeLogic {
 public:
     static constexpr int kHardwareTab = 0;

@@ -43,6 +43,8 @@ bool ZoTreeDocument::NestConstituents() const {
     return document_.App().GetBoolPreference(Pref::kNestMetaVMConstituents);
 }
 
+bool ZoTreeDocument::IsBusy() const { return document_.IsBusy(); }
+
 void ZoTreeDocument::UpdateAllViews(const IDocumentListener* sender, const ZoViewHint& hint) {
     document_.UpdateAllViews(sender, hint);
 }

@@ -49,6 +49,9 @@ public:
     virtual void GetNodesOfType(ConfigNodeType type, std::vector<ConfigNode*>& nodes) = 0;
     // "NestMeta_VMConstituents".
     virtual bool NestConstituents() const = 0;
+    // A worker holds the model: no walk of the model now (the worker's end
+    // rebuilds the views).
+    virtual bool IsBusy() const { return false; }
 
     virtual void UpdateAllViews(const IDocumentListener* sender, const ZoViewHint& hint) = 0;
     virtual void Message(const std::string& text, PromptIcon icon, const std::string& caption = {}) = 0;
@@ -91,6 +94,7 @@ public:
     ConfigNode* FindNodeByName(const std::string& name) override;
     void GetNodesOfType(ConfigNodeType type, std::vector<ConfigNode*>& nodes) override;
     bool NestConstituents() const override;
+    bool IsBusy() const override;
     void UpdateAllViews(const IDocumentListener* sender, const ZoViewHint& hint) override;
     void Message(const std::string& text, PromptIcon icon, const std::string& caption = {}) override;
     void ClearErrors() override;
