@@ -453,3 +453,62 @@ TEST_F(TreeReporterModelTest, RelabelAndFillAgreeForEveryKindAndMode) {
 
 }  // namespace
 }  // namespace qv::ui
+
+namespace qv::ui {
+namespace {
+
+// The visitor's own edge cases, over the sample.
+TEST_F(TreeReporterModelTest, AVisitorThatOverridesNothingWalksWithoutEffect) {
+    OpenSample();
+    const std::size_t nodes = CountOfType(ConfigNodeType_Unclassified);
+    Reporter nothing;
+    Doc().AcceptReporter(ConfigNodeType_Unclassified, nothing);
+    EXPECT_EQ(CountOfType(ConfigNodeType_Unclassified), nodes);
+}
+
+TEST_F(TreeReporterModelTest, AnEnclosureReportLeftEmptyStillReportsItsParts) {
+    OpenSample();
+    class Parts : public Reporter {
+    public:
+        void ReportSerialPort(SerialPortReport&) override { ++ports; }
+        void ReportIOSlot(SlotReport&) override { ++slots; }
+        void ReportBindable(BindableReport&) override { ++devices; }
+        void ReportMatrix(MatrixReport&) override { ++matrices; }
+        int ports = 0, slots = 0, devices = 0, matrices = 0;
+    } parts;
+    Doc().FindNodeByName("RTR-A")->Accept(parts);
+    EXPECT_EQ(parts.ports, 2);
+    EXPECT_GT(parts.slots, 0);
+    EXPECT_GT(parts.devices, 0);
+    EXPECT_GT(parts.matrices, 0);
+}
+
+// A visitor derived from the filler sees one call per step.
+TEST_F(TreeReporterRecordTest, ControllerReportsEndInTheBindableReport) {
+    class Counting : public TreeReporter {
+    public:
+        using TreeReporter::TreeReporter;
+        void ReportBindable(BindableReport& r) override {
+            ++bindable;
+            TreeReporter::ReportBindable(r);
+        }
+        void ReportController(ControllerReport& r) override {
+            ++controller;
+            TreeReporter::ReportController(r);
+        }
+        int bindable = 0;
+        int controller = 0;
+    } counting({hardware_, vms_, false, icons_});
+    PushbuttonReport panel;
+    panel.nodeId = 8000;
+    panel.name = "PNL";
+    panel.kind = static_cast<ZoCoreRootNode>(28);
+    counting.ReportPushbuttonController(panel);
+    EXPECT_EQ(counting.controller, 1);
+    EXPECT_EQ(counting.bindable, 1);
+    EXPECT_EQ(hardware_.Outline(), "PNL\n");
+    EXPECT_EQ(hardware_.Image(hardware_.FindItemByKey(8000)), 528);
+}
+
+}  // namespace
+}  // namespace qv::ui
