@@ -1,7 +1,10 @@
 // The application test support first: it names things Qt defines as macros.
 #include "app/HardwareCommandsTestSupport.h"
 #include "foundation/QvError.h"
+#include "model/BindableNode.h"
+#include "model/Enclosure.h"
 #include "model/SerialPort.h"
+#include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +428,52 @@ TEST_F(TabTreeLogicTest, TheDocumentReplacedEmptiesBothTrees) {
     EXPECT_EQ(hardware_.ChildCount(nullptr), 0);
     EXPECT_EQ(vms_.ChildCount(nullptr), 0);
     EXPECT_EQ(tabs_.index, 0);
+}
+
+TEST_F(TabTreeLogicTest, AnUnknownTabIndexIsRefusedAndChangesNothing) {
+    Open();
+    SwitchTo(4);
+    ASSERT_EQ(Recorded().messages.size(), 1u);
+    EXPECT_EQ(Recorded().messages[0].text, "Unknown tab control index");
+    EXPECT_EQ(Recorded().messages[0].caption, "");
+    EXPECT_EQ(Doc().GetCurrentTab(), 0);
+    EXPECT_TRUE(Recorded().posts.empty());
+}
+
+TEST_F(TabTreeLogicTest, ABoundDeviceMovesUnderItsEnclosure) {
+    Open();
+    auto* status = dynamic_cast<BindableNode*>(Doc().FindNodeByName("STAT-A"));
+    auto* router = dynamic_cast<Enclosure*>(Doc().FindNodeByName("RTR-B"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(hardware_.Parent(hardware_.FindItem("STAT-A")), nullptr);
+    ASSERT_EQ(status->BindToEnclosure(*router), 1u);
+    Post(HintKind::NodeBound, status->GetId());
+    const TreeItem item = hardware_.FindItem("STAT-A");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(hardware_.Parent(item), hardware_.FindItem("RTR-B"));
+    // Once only; the enclosure's other items stay as they were.
+    EXPECT_EQ(hardware_.FindItem("STAT-A", hardware_.FindItem("RTR-B")), item);
+    EXPECT_EQ(FindWithin(hardware_, "Serial Ports", hardware_.FindItem("RTR-B")) != nullptr, true);
+    ASSERT_EQ(status->UnbindAll(), 1u);
+    Post(HintKind::NodeBound, status->GetId());
+    EXPECT_EQ(hardware_.Parent(hardware_.FindItem("STAT-A")), nullptr);
+}
+
+// The VM's items are built again even while the hardware tab is current.
+TEST_F(TabTreeLogicTest, AChangedVMIsRebuiltWhateverTheCurrentTab) {
+    Open();
+    VirtualMatrix* program = Find<VirtualMatrix>("Program", ConfigNodeType_VirtualMatrix);
+    ASSERT_NE(program, nullptr);
+    VirtualChannel* channel = program->GetSourceChannel(2);
+    ASSERT_NE(channel, nullptr);
+    const std::string label = vms_.Label(vms_.FindItemByKey(channel->GetId()));
+    channel->SetLabel("Renamed label");
+    vms_.mode = ZoTreeLabelMode::Description;
+    Post(HintKind::VirtualMatrixChanged, program->GetId());
+    EXPECT_EQ(vms_.Label(vms_.FindItemByKey(channel->GetId())), "Renamed label");
+    EXPECT_NE(label, "Renamed label");
+    EXPECT_EQ(vms_.TopLabels().size(), 3u);
 }
 
 }  // namespace
