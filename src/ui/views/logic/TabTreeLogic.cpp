@@ -313,15 +313,19 @@ void TabTreeLogic::ShowTabSelection() {
     tabs_.ShowCurrentTree();
 }
 
-void TabTreeLogic::OnVirtualMatrixChanged(const ZoViewHint& hint) {
-    if (document_.IsBusy()) return;
-    ConfigNode* node = nullptr;
+ConfigNode* TabTreeLogic::LookupOrTell(std::uint32_t key) {
     try {
-        node = &ConfigNode::Lookup(hint.nodeId);
+        return &ConfigNode::Lookup(key);
     } catch (const QvError& error) {
         document_.Message(error.GetText(), PromptIcon::Error, tt::kNodeAccessError);
-        return;
+        return nullptr;
     }
+}
+
+void TabTreeLogic::OnVirtualMatrixChanged(const ZoViewHint& hint) {
+    if (document_.IsBusy()) return;
+    ConfigNode* node = LookupOrTell(hint.nodeId);
+    if (node == nullptr) return;
     // VMs show in the virtual-matrix tree only.
     if (const TreeItem item = virtualMatrices_.FindItemByKey(hint.nodeId)) virtualMatrices_.Remove(item);
     TreeReporter reporter(FillTarget());
@@ -330,13 +334,8 @@ void TabTreeLogic::OnVirtualMatrixChanged(const ZoViewHint& hint) {
 
 void TabTreeLogic::OnNodeChanged(const ZoViewHint& hint) {
     if (document_.IsBusy()) return;
-    ConfigNode* node = nullptr;
-    try {
-        node = &ConfigNode::Lookup(hint.nodeId);
-    } catch (const QvError& error) {
-        document_.Message(error.GetText(), PromptIcon::Error, tt::kNodeAccessError);
-        return;
-    }
+    ConfigNode* node = LookupOrTell(hint.nodeId);
+    if (node == nullptr) return;
     // The item shows in one of the trees; each labels by its own mode.
     for (ITreeItems* tree : {&CurrentTree(), &hardware_, &virtualMatrices_}) {
         const TreeItem item = tree->FindItemByKey(hint.nodeId);

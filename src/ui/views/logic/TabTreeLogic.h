@@ -66,6 +66,9 @@ private:
     void Restore(const Remembered& remembered);
     // The node type of an item's key; 12 when no node has it.
     static ConfigNodeType TypeOfKey(std::uint32_t key);
+    // The node of the key; null, after the "Node access error" box, when
+    // none has it.
+    ConfigNode* LookupOrTell(std::uint32_t key);
     // The selected item's node; null when none or gone.
     ConfigNode* SelectedNode();
 

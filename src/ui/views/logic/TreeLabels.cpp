@@ -3,6 +3,7 @@
 #include "foundation/TextHelpers.h"
 #include "model/ConfigNode.h"
 #include "model/Reporter.h"
+#include "ui/dialogs/logic/ImageIndex.h"
 #include "ui/views/logic/TreeTexts.h"
 
 namespace qv::ui {
@@ -140,24 +141,12 @@ std::optional<std::string> NodeTreeLabel(ConfigNode& node, ZoTreeLabelMode mode)
 }
 
 int EnclosureImage(ZoCoreRootNode model, std::int32_t productType) {
-    const bool cpu32 = productType == 3;
-    switch (static_cast<std::int32_t>(model)) {
-        case 1: return 0;
-        case 2: return 2;
-        case 3: case 6: return 38;
-        case 4: return 37;
-        case 5: return 39;
-        case 7: return cpu32 ? 19 : 38;
-        case 8: return cpu32 ? 19 : 39;
-        case 9: return cpu32 ? 19 : 37;
-        case 10: return 67;
-        case 11: return 1;
-        case 12: case 13: return 3;
-        case 14: return 41;
-        case 15: return 53;
-        case 16: return productType == 1 || productType == 2 ? 68 : 69;
-        default: return 0;
-    }
+    const std::int32_t kind = static_cast<std::int32_t>(model);
+    // The Torvane RTV by its product type; the other enclosure models show
+    // the pictures their node kinds show.
+    if (kind == ZoCoreRootNode_TorvaneRTV) return productType == 1 || productType == 2 ? 68 : 69;
+    if (kind < ZoCoreRootNode_Torvane || kind > ZoCoreRootNode_16W) return 0;
+    return GetNodeImageIndex(model, productType);
 }
 
 int ChannelImage(std::int32_t direction) {
