@@ -1,5 +1,6 @@
 // The queries and visits of ZoModel.
 
+#include <algorithm>
 #include <vector>
 
 #include "model/BindTarget.h"
@@ -93,17 +94,24 @@ void ZoModel::AcceptByType(ConfigNodeType type, Reporter& visitor) {
         VisitAll(nodes, visitor);
         return;
     }
-    // Everything but devices, then the devices bound to nothing: a bound
-    // device is shown under its enclosure instead.
+    // Everything but devices, then the devices no enclosure reports: a
+    // device bound to an enclosure is shown under it instead, one bound to
+    // nothing or only to virtual matrices is reported here.
     for (const auto& [key, entry] : nodes_.GetEntries()) {
         const ConfigNodeType own = entry.node->GetNodeType();
         if (own != ConfigNodeType_Bindable && own != ConfigNodeType_Controller) {
             nodes.push_back(entry.node);
         }
     }
+    const auto boundToAnEnclosure = [](const BindableNode& device) {
+        const std::vector<BindTarget*>& targets = device.GetBoundTargets();
+        return std::any_of(targets.begin(), targets.end(), [](const BindTarget* target) {
+            return target != nullptr && target->GetNodeType() == ConfigNodeType_Enclosure;
+        });
+    };
     for (ConfigNodeType device : {ConfigNodeType_Bindable, ConfigNodeType_Controller}) {
         for (const ModelNodeEntry* entry : nodes_.EntriesOfType(device)) {
-            if (!entry->bindable || !entry->bindable->IsBound()) nodes.push_back(entry->node);
+            if (!entry->bindable || !boundToAnEnclosure(*entry->bindable)) nodes.push_back(entry->node);
         }
     }
     VisitAll(nodes, visitor);

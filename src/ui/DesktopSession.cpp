@@ -34,6 +34,7 @@
 #include "ui/dialogs/logic/MainMenu.h"
 #include "ui/dialogs/logic/UiTexts.h"
 #include "ui/views/PropertyPageView.h"
+#include "ui/views/TabTreeView.h"
 
 namespace qv::ui {
 
@@ -44,33 +45,27 @@ class TitleListener : public IDocumentListener {
 public:
     TitleListener(ZoDocument& document, MainWindow& window) : document_(document), window_(window) {}
     void OnDocumentUpdate(const ZoViewHint* /*hint*/) override { Update(); }
-    void Update() {
-        window_.SetDocumentTitle(QString::fromStdString(document_.GetTitle()));
-        // A running worker owns the model: the last summary stays.
-        if (!document_.IsBusy()) window_.SetPlaceholderDetail(Summary());
+    void Update() { window_.SetDocumentTitle(QString::fromStdString(document_.GetTitle())); }
+
+private:
+    ZoDocument& document_;
+    MainWindow& window_;
+};
+
+// A replaced document (new, opened, discovered) starts the tree view over
+// as at its first update, once every view has emptied itself: tab 0, no
+// selection, the trees filled from the new model.
+class ReplacementListener : public IDocumentListener {
+public:
+    ReplacementListener(ZoDocument& document, TabTreeView& tree) : document_(document), tree_(tree) {}
+    void OnDocumentUpdate(const ZoViewHint* hint) override {
+        if (hint == nullptr || hint->kind != ZoViewHintKind::DocumentReplaced || document_.IsBusy()) return;
+        tree_.OnInitialUpdate();
     }
 
 private:
-    // What the model holds, a line per kind of node.
-    QString Summary() const {
-        static constexpr std::pair<ConfigNodeType, const char*> kKinds[] = {
-            {ConfigNodeType_Enclosure, ui_text::kSummaryEnclosures},
-            {ConfigNodeType_VirtualMatrix, ui_text::kSummaryVirtualMatrices},
-            {ConfigNodeType_Controller, ui_text::kSummaryControllers},
-            {ConfigNodeType_Bindable, ui_text::kSummaryBindables},
-            {ConfigNodeType_Signal, ui_text::kSummarySignals},
-        };
-        QStringList lines;
-        for (const auto& [type, caption] : kKinds) {
-            std::vector<ConfigNode*> nodes;
-            document_.GetNodesOfType(type, nodes);
-            lines << QStringLiteral("%1: %2").arg(QString::fromLatin1(caption)).arg(nodes.size());
-        }
-        return lines.join(QLatin1Char('\n'));
-    }
-
     ZoDocument& document_;
-    MainWindow& window_;
+    TabTreeView& tree_;
 };
 
 // The desktop's start-up steps: the document is wired to the window before
@@ -128,9 +123,11 @@ struct DesktopSession::Parts {
     std::unique_ptr<DesktopStartupHost> host;
     ZoDocument* document = nullptr;
     std::unique_ptr<TitleListener> title;
-    // The right-hand pane (owned by the window's splitter; it goes before
-    // the document).
+    // The two panes (owned by the window's splitter; they go before the
+    // document).
+    QPointer<TabTreeView> treeView;
     QPointer<PropertyPageView> propertyView;
+    std::unique_ptr<ReplacementListener> replacement;
     // The document's progress state drawn as a window, and where workers
     // send their progress (both go before the document).
     std::unique_ptr<ProgressDialog> progressDialog;
@@ -163,9 +160,15 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         parts.title = std::make_unique<TitleListener>(document, parts.window);
         document.AddListener(*parts.title);
         parts.title->Update();
-        // The pane before it goes with it.
+        // The panes before them go with them. The tree view hears the
+        // document's hints first.
+        parts.treeView = new TabTreeView(document, &parts.commands);
+        parts.window.SetLeftPane(parts.treeView);
         parts.propertyView = new PropertyPageView(document);
         parts.window.SetRightPane(parts.propertyView);
+        parts.replacement = std::make_unique<ReplacementListener>(document, *parts.treeView);
+        document.AddListener(*parts.replacement);
+        parts.treeView->OnInitialUpdate();
         parts.propertyView->OnInitialUpdate();
     });
 
@@ -254,6 +257,8 @@ DesktopSession::~DesktopSession() {
     p.window.onFilesDropped = nullptr;
     p.window.canClose = nullptr;
     if (p.document != nullptr && p.title) p.document->RemoveListener(*p.title);
+    if (p.document != nullptr && p.replacement) p.document->RemoveListener(*p.replacement);
+    delete p.treeView;
     delete p.propertyView;
     p.operations.SetDocument(nullptr);
     ConfigureServices::Instance().SetWorkerSink(nullptr);
@@ -273,6 +278,7 @@ DesktopApp& DesktopSession::App() { return parts_->app; }
 CommandRegistry& DesktopSession::Commands() { return parts_->commands; }
 ZoDocument* DesktopSession::Document() { return parts_->document; }
 PropertyPageView* DesktopSession::PropertyView() { return parts_->propertyView.data(); }
+TabTreeView* DesktopSession::TreeView() { return parts_->treeView.data(); }
 
 bool DesktopSession::IsGettingStartedPending() const {
     return parts_->host->IsGettingStartedPending();

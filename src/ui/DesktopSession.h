@@ -19,6 +19,7 @@ namespace qv::ui {
 class DesktopApp;
 class MainWindow;
 class PropertyPageView;
+class TabTreeView;
 
 // The program with its window, from start-up to the end of the run: the
 // main window with its menus, the Qt ports, the application, the document
@@ -45,6 +46,8 @@ public:
     ZoDocument* Document();
     // The right-hand pane; null until the document exists.
     PropertyPageView* PropertyView();
+    // The left-hand pane; null until the document exists.
+    TabTreeView* TreeView();
 
     // The end of an idle period: the link's status text, and once, when
     // start-up asked for it, the Getting Started dialog.

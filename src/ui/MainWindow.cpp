@@ -104,14 +104,6 @@ void MainWindow::BuildMenus(const std::vector<MenuEntry>& table, MainMenuBar::Qu
     }
 }
 
-void MainWindow::SetPlaceholderDetail(const QString& detail) {
-    auto* label = qobject_cast<QLabel*>(splitter_->widget(0));
-    if (label == nullptr || label->objectName() != QStringLiteral("TreePane")) return;
-    QString text = QString::fromLatin1(ui_text::kTreePlaceholder);
-    if (!detail.isEmpty()) text += QStringLiteral("\n\n") + detail;
-    label->setText(text);
-}
-
 void MainWindow::SetLeftPane(QWidget* pane) {
     delete splitter_->replaceWidget(0, pane);
     splitter_->setSizes({id::kTreeWidth, std::max(1, width() - id::kTreeWidth)});

@@ -35,7 +35,7 @@ inline constexpr int kTreeWidth = 550;
 // The main window: the toolbar, the status bar with its message pane and
 // the caps, num and scroll indicators, and a splitter with the tree pane on
 // the left and the property pane on the right. The panes are placeholders
-// until their views exist. What the window cannot decide itself (toolbar
+// until their views are set. What the window cannot decide itself (toolbar
 // commands, dropped files, whether it may close) goes to callbacks.
 class MainWindow : public QMainWindow {
 public:
@@ -59,11 +59,9 @@ public:
                     MainMenuBar::Invoke invoke, MainMenuBar::RecentFiles recentFiles);
     MessageBar* StatusBar() const { return statusBar_; }
     QSplitter* Splitter() const { return splitter_; }
-    // The two panes: the tree and the property pane.
+    // The two panes: the tree view and the property pane (placeholders
+    // until their views are set).
     void SetLeftPane(QWidget* pane);
-    // Lines under the placeholder's text while the left pane is the
-    // placeholder.
-    void SetPlaceholderDetail(const QString& detail);
     void SetRightPane(QWidget* pane);
     // The document's progress dialog (not owned): while it shows, activating
     // the main window brings it to the top.

@@ -253,6 +253,24 @@ TEST_F(ZoModelTest, VisitsByTypeShowUnboundDevicesLast) {
     EXPECT_EQ(byName.seen, (Strings{"vm VM1"}));
 }
 
+// A device bound to a virtual matrix only has no enclosure to report it: the
+// whole-model visit reports it with the devices bound to nothing.
+TEST_F(ZoModelTest, VisitsReportDevicesBoundOnlyToAVirtualMatrix) {
+    ZoModel model;
+    auto& vmPanel = Add(model, MakePanel("VMPanel", 0x30));
+    auto& both = Add(model, MakePanel("BothPanel", 0x31));
+    VirtualMatrix& vm = Add(model, MakeVM(1, "VM1"));
+    Enclosure& studio = Add(model, MakeEnclosure("Studio", 0x100));
+    ASSERT_EQ(vmPanel.BindToEnclosure(vm), 1u);
+    ASSERT_EQ(both.BindToEnclosure(vm), 1u);
+    ASSERT_EQ(both.BindToEnclosure(studio), 2u);
+
+    NameRecorder all;
+    model.AcceptByType(ConfigNodeType_Unclassified, all);
+    EXPECT_EQ(all.seen, (Strings{"enclosure Studio", "controller BothPanel", "vm VM1",
+                                 "controller VMPanel"}));
+}
+
 TEST_F(ZoModelTest, GetNodeFindsAnyRegisteredNode) {
     ZoModel model;
     auto outside = MakeVM(1, "Outside");

@@ -29,6 +29,7 @@
 #include "ui/framework/ControlIds.h"
 #include "ui/framework/MessageBar.h"
 #include "ui/views/PropertyPageView.h"
+#include "ui/views/TabTreeView.h"
 
 namespace qv::ui {
 namespace {
@@ -60,9 +61,12 @@ protected:
         fs::copy_file(test_support::kSampleFolder / name, file, fs::copy_options::overwrite_existing);
         return file.string();
     }
-    QString TreePaneText() {
-        auto* label = qobject_cast<QLabel*>(session_.Window().Splitter()->widget(0));
-        return label != nullptr ? label->text() : QString();
+    QStringList TopLabels(QTreeWidget* tree) {
+        QStringList labels;
+        for (int i = 0; tree != nullptr && i < tree->topLevelItemCount(); ++i) {
+            labels << tree->topLevelItem(i)->text(0);
+        }
+        return labels;
     }
     bool ToolEnabled(int id) {
         for (QAction* action : session_.Window().findChildren<QAction*>()) {
@@ -83,8 +87,12 @@ TEST_F(DesktopSessionTest, TheProgramStartsOnTheFileNamedOnTheCommandLine) {
     EXPECT_EQ(document->GetPathName(), sample);
     MainWindow& window = session_.Window();
     EXPECT_EQ(window.windowTitle().toStdString(), "studio.zcf - QvTessaly");
-    EXPECT_TRUE(TreePaneText().contains(QStringLiteral("Enclosures: 2")));
-    EXPECT_TRUE(TreePaneText().contains(QStringLiteral("Virtual matrices: 3")));
+    // The left pane is the tree view, filled from the file.
+    TabTreeView* tree = session_.TreeView();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(window.Splitter()->widget(0), tree);
+    EXPECT_EQ(TopLabels(tree->HardwareTree()).mid(0, 2), (QStringList{"RTR-A", "RTR-B"}));
+    EXPECT_EQ(TopLabels(tree->VirtualMatrixTree()), (QStringList{"Program", "Preview", "Intercom"}));
     // A file on the command line never brings Getting Started.
     EXPECT_FALSE(session_.IsGettingStartedPending());
 
@@ -106,7 +114,15 @@ TEST_F(DesktopSessionTest, TheProgramStartsOnTheFileNamedOnTheCommandLine) {
 
     window.resize(1280, 800);
     test_support::ProcessEventsUntil([&] { return window.isVisible(); });
+    tree->HardwareTree()->topLevelItem(0)->setExpanded(true);
     test_support::SaveScreenshot(window, "main-window-sample-open");
+    // The other tab, as the person switches to it.
+    tree->Tabs().TabBar()->setCurrentIndex(1);
+    EXPECT_EQ(document->GetCurrentTab(), 1);
+    EXPECT_EQ(document->GetSelectedNodeName(), "Program");
+    tree->VirtualMatrixTree()->topLevelItem(0)->setExpanded(true);
+    test_support::SaveScreenshot(window, "main-window-sample-open-vms");
+    tree->Tabs().TabBar()->setCurrentIndex(0);
     // The Edit menu's Set Preferences popup as it opens: 34004 is the
     // window's own toggle, the others are not built yet.
     QMenu* edit = MainMenuBar::FindTopLevelMenu(*window.menuBar(), QStringLiteral("&Edit"));
@@ -126,12 +142,17 @@ TEST_F(DesktopSessionTest, DroppedFilesOpenInTurnAndCloseEmptiesTheDocument) {
     const std::string first = Sample("studio-torvane.zcf", "first.zcf");
     const std::string second = Sample("halvex-suite.zcf", "second.zcf");
     ASSERT_EQ(Start({first}).outcome, StartupResult::Outcome::Running);
+    // The tree follows each file.
+    ASSERT_NE(session_.TreeView(), nullptr);
+    EXPECT_EQ(TopLabels(session_.TreeView()->HardwareTree()).mid(0, 1), QStringList{"RTR-A"});
     ASSERT_TRUE(session_.Window().DropUrls(
         {QUrl::fromLocalFile(QString::fromStdString(first)),
          QUrl::fromLocalFile(QString::fromStdString(second))}));
     ZoDocument& document = *session_.Document();
     EXPECT_EQ(document.GetPathName(), second);
     EXPECT_EQ(session_.Window().windowTitle().toStdString(), "second.zcf - QvTessaly");
+    EXPECT_FALSE(TopLabels(session_.TreeView()->HardwareTree()).contains(QStringLiteral("RTR-A")));
+    EXPECT_GT(session_.TreeView()->HardwareTree()->topLevelItemCount(), 0);
     const std::vector<std::string> recent = document.GetRecentFiles().Entries();
     ASSERT_GE(recent.size(), 2u);
     EXPECT_EQ(recent[0], second);
@@ -155,6 +176,7 @@ TEST_F(DesktopSessionTest, DroppedFilesOpenInTurnAndCloseEmptiesTheDocument) {
     EXPECT_TRUE(document.GetPathName().empty());
     EXPECT_EQ(session_.Window().windowTitle().toStdString(),
               "Untitled ZCF Configuration file - QvTessaly");
+    EXPECT_EQ(session_.TreeView()->HardwareTree()->topLevelItemCount(), 0);
     session_.OnIdle();
     EXPECT_FALSE(ToolEnabled(main_window_id::kSave));
 }

@@ -40,7 +40,7 @@ public:
 class ZoTree : public QTreeWidget {
 public:
     static constexpr int kControlId = 190;
-    static constexpr int kKeyRole = Qt::UserRole + 1;
+    static constexpr int kKeyRole = Qt::UserRole;
 
     // Without an owner the handlers that need one do nothing.
     explicit ZoTree(IZoTreeOwner* owner, QWidget* parent = nullptr);

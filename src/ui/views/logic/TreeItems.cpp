@@ -1,0 +1,42 @@
+#include "ui/views/logic/TreeItems.h"
+
+namespace qv::ui {
+
+namespace {
+// The item's position among its siblings; -1 when it is not there.
+int IndexOf(const ITreeItems& tree, TreeItem parent, TreeItem item) {
+    const int count = tree.ChildCount(parent);
+    for (int i = 0; i < count; ++i) {
+        if (tree.Child(parent, i) == item) return i;
+    }
+    return -1;
+}
+}  // namespace
+
+TreeItem FirstTopLevel(const ITreeItems& tree) {
+    return tree.ChildCount(nullptr) > 0 ? tree.Child(nullptr, 0) : nullptr;
+}
+
+bool HasItems(const ITreeItems& tree) { return tree.Exists() && tree.ChildCount(nullptr) > 0; }
+
+TreeItem TopLevelAncestor(const ITreeItems& tree, TreeItem item) {
+    if (item == nullptr || tree.Parent(item) == nullptr) return nullptr;
+    while (tree.Parent(item) != nullptr) item = tree.Parent(item);
+    return item;
+}
+
+TreeItem NextSibling(const ITreeItems& tree, TreeItem item) {
+    if (item == nullptr) return nullptr;
+    const TreeItem parent = tree.Parent(item);
+    const int index = IndexOf(tree, parent, item);
+    return index >= 0 && index + 1 < tree.ChildCount(parent) ? tree.Child(parent, index + 1) : nullptr;
+}
+
+TreeItem PreviousSibling(const ITreeItems& tree, TreeItem item) {
+    if (item == nullptr) return nullptr;
+    const TreeItem parent = tree.Parent(item);
+    const int index = IndexOf(tree, parent, item);
+    return index > 0 ? tree.Child(parent, index - 1) : nullptr;
+}
+
+}  // namespace qv::ui

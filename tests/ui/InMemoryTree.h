@@ -1,0 +1,149 @@
+#pragma once
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/dialogs/logic/DialogState.h"
+#include "ui/views/logic/TreeItems.h"
+
+namespace qv::test_support {
+
+// A tree control in memory: items with label, image and key, a selection, a
+// text mode, and an optional notification when an item gets selected (as a
+// tree control tells the document).
+class InMemoryTree : public ui::ITreeItems {
+public:
+    struct Node {
+        std::string label;
+        int image = -1;
+        std::uint32_t key = 0;
+        Node* parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+
+    bool exists = true;
+    ZoTreeLabelMode mode = ZoTreeLabelMode::Name;
+    // Called after the selection moved to another item.
+    std::function<void(ui::TreeItem)> onSelected;
+    ui::TreeItem scrolledToTop = nullptr;
+    int sorts = 0;
+    int focuses = 0;
+
+    bool Exists() const override { return exists; }
+    ui::TreeItem AddItem(ui::TreeItem parent, const std::string& label, int image,
+                         std::uint32_t key) override {
+        auto node = std::make_unique<Node>();
+        node->label = label;
+        node->image = image;
+        node->key = key;
+        node->parent = N(parent);
+        Node* made = node.get();
+        Children(N(parent)).push_back(std::move(node));
+        return T(made);
+    }
+    ui::TreeItem FindItemByKey(std::uint32_t key, ui::TreeItem start = nullptr) const override {
+        return Find(start, [&](const Node& n) { return n.key == key; });
+    }
+    ui::TreeItem FindItem(const std::string& label, ui::TreeItem start = nullptr) const override {
+        if (label.empty()) return nullptr;
+        return Find(start, [&](const Node& n) { return n.label == label; });
+    }
+    ui::TreeItem Parent(ui::TreeItem item) const override { return T(N(item)->parent); }
+    int ChildCount(ui::TreeItem item) const override {
+        return static_cast<int>(Children(N(item)).size());
+    }
+    ui::TreeItem Child(ui::TreeItem item, int index) const override {
+        return T(Children(N(item)).at(static_cast<std::size_t>(index)).get());
+    }
+    std::string Label(ui::TreeItem item) const override { return N(item)->label; }
+    void SetLabel(ui::TreeItem item, const std::string& label) override { N(item)->label = label; }
+    std::uint32_t Key(ui::TreeItem item) const override { return N(item)->key; }
+    ui::TreeItem Selected() const override { return T(selected_); }
+    void Select(ui::TreeItem item) override {
+        const bool changed = N(item) != selected_;
+        selected_ = N(item);
+        if (changed && item != nullptr && onSelected) onSelected(item);
+    }
+    void Remove(ui::TreeItem item) override {
+        Node* node = N(item);
+        if (Contains(node, selected_)) selected_ = nullptr;
+        auto& siblings = Children(node->parent);
+        siblings.erase(std::find_if(siblings.begin(), siblings.end(),
+                                    [&](const auto& child) { return child.get() == node; }));
+    }
+    void RemoveAll() override {
+        top_.clear();
+        selected_ = nullptr;
+    }
+    void SortTopLevel() override {
+        ++sorts;
+        std::stable_sort(top_.begin(), top_.end(),
+                         [](const auto& a, const auto& b) { return ui::LabelLess(a->label, b->label); });
+    }
+    ZoTreeLabelMode TextMode() const override { return mode; }
+    void MakeVisible(ui::TreeItem) override {}
+    void ScrollToTop(ui::TreeItem item) override { scrolledToTop = item; }
+    void Focus() override { ++focuses; }
+
+    // The labels as an outline: one line per item, two blanks per level.
+    std::string Outline(ui::TreeItem from = nullptr) const {
+        std::string text;
+        Write(text, Children(N(from)), 0);
+        return text;
+    }
+    std::vector<std::string> TopLabels() const {
+        std::vector<std::string> labels;
+        for (const auto& node : top_) labels.push_back(node->label);
+        return labels;
+    }
+    std::vector<std::string> ChildLabels(ui::TreeItem item) const {
+        std::vector<std::string> labels;
+        for (const auto& node : Children(N(item))) labels.push_back(node->label);
+        return labels;
+    }
+    std::string SelectedLabel() const { return selected_ != nullptr ? selected_->label : std::string(); }
+    int Image(ui::TreeItem item) const { return N(item)->image; }
+
+private:
+    static Node* N(ui::TreeItem item) { return reinterpret_cast<Node*>(item); }
+    static ui::TreeItem T(const Node* node) {
+        return reinterpret_cast<ui::TreeItem>(const_cast<Node*>(node));
+    }
+    std::vector<std::unique_ptr<Node>>& Children(Node* node) { return node ? node->children : top_; }
+    const std::vector<std::unique_ptr<Node>>& Children(const Node* node) const {
+        return node ? node->children : top_;
+    }
+    static bool Contains(const Node* root, const Node* item) {
+        for (; item != nullptr; item = item->parent) {
+            if (item == root) return true;
+        }
+        return false;
+    }
+    ui::TreeItem Find(ui::TreeItem start, const std::function<bool(const Node&)>& match) const {
+        const Node* node = start != nullptr ? N(start) : (top_.empty() ? nullptr : top_.front().get());
+        while (node != nullptr) {
+            if (match(*node)) return T(node);
+            if (!node->children.empty()) {
+                if (ui::TreeItem found = Find(T(node->children.front().get()), match)) return found;
+            }
+            const auto& siblings = Children(node->parent);
+            auto at = std::find_if(siblings.begin(), siblings.end(),
+                                   [&](const auto& child) { return child.get() == node; });
+            node = at + 1 != siblings.end() ? (at + 1)->get() : nullptr;
+        }
+        return nullptr;
+    }
+    static void Write(std::string& text, const std::vector<std::unique_ptr<Node>>& nodes, int depth) {
+        for (const auto& node : nodes) {
+            text += std::string(static_cast<std::size_t>(depth) * 2, ' ') + node->label + "\n";
+            Write(text, node->children, depth + 1);
+        }
+    }
+
+    std::vector<std::unique_ptr<Node>> top_;
+    Node* selected_ = nullptr;
+};
+
+}  // namespace qv::test_support

@@ -1,0 +1,480 @@
+// The application test support first: it names things Qt defines as macros.
+#include "app/HardwareCommandsTestSupport.h"
+#include "foundation/QvError.h"
+#include "model/BindableNode.h"
+#include "model/Enclosure.h"
+#include "model/SerialPort.h"
+#include "model/VirtualChannel.h"
+#include "model/VirtualMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "ui/InMemoryTree.h"
+#include "ui/views/logic/TabTreeLogic.h"
+
+namespace qv::ui {
+namespace {
+
+using test_support::InMemoryTree;
+using HintKind = ZoViewHintKind;
+
+// The document as the view uses it, with what the view asked of it.
+class RecordingTreeDocument : public ZoTreeDocument {
+public:
+    using ZoTreeDocument::ZoTreeDocument;
+
+    struct Post {
+        const IDocumentListener* sender;
+        ZoViewHint hint;
+    };
+    void UpdateAllViews(const IDocumentListener* sender, const ZoViewHint& hint) override {
+        posts.push_back({sender, hint});
+        ZoTreeDocument::UpdateAllViews(sender, hint);
+    }
+    bool RunCommand(std::uint32_t id) override {
+        commands.push_back(id);
+        return false;
+    }
+    void Message(const std::string& text, PromptIcon icon, const std::string& caption) override {
+        messages.push_back({text, icon, caption});
+        ZoTreeDocument::Message(text, icon, caption);
+    }
+    void DeleteNode(ConfigNode& node) override { actions.push_back("delete " + node.GetName()); }
+    void RemoveBoard(ConfigNode& slot) override { actions.push_back("remove board " + slot.GetName()); }
+    void ConfigureItem(ConfigNode& node) override {
+        actions.push_back("configure " + node.GetName());
+        if (configureFailure == 1) throw QvError("Link down", 2);
+        if (configureFailure == 2) throw 42;
+    }
+
+    struct Shown {
+        std::string text;
+        PromptIcon icon;
+        std::string caption;
+    };
+    std::vector<Post> posts;
+    std::vector<Shown> messages;
+    std::vector<std::uint32_t> commands;
+    std::vector<std::string> actions;
+    int configureFailure = 0;
+};
+
+class FakeTabs : public ITreeTabs {
+public:
+    int CurrentIndex() const override { return index; }
+    void SetCurrentIndex(int value) override { index = value; }
+    void ShowCurrentTree() override { ++shows; }
+    int index = -1;
+    int shows = 0;
+};
+
+// The view: the logic as a listener of the document, over two in-memory
+// trees that tell the document of a new selection as the tree control does.
+class LogicView : public IDocumentListener {
+public:
+    LogicView(RecordingTreeDocument& document, InMemoryTree& hardware, InMemoryTree& vms, FakeTabs& tabs)
+        : logic(document, hardware, vms, tabs, this, icons) {
+        for (InMemoryTree* tree : {&hardware, &vms}) {
+            tree->onSelected = [this, &document, tree](TreeItem item) {
+                const std::uint32_t key = tree->Key(item);
+                ConfigNodeType type = ConfigNodeType_Unclassified;
+                try {
+                    type = ConfigNode::Lookup(key).GetNodeType();
+                } catch (const QvError&) {
+                }
+                document.SelectNode(tree->Label(item), type, key);
+                document.UpdateAllViews(this, ZoViewHint(HintKind::SelectionChanged, key));
+            };
+        }
+    }
+    void OnDocumentUpdate(const ZoViewHint* hint) override { logic.OnUpdate(hint); }
+
+    DatabaseTreeIcons icons;
+    TabTreeLogic logic;
+};
+
+class TabTreeLogicTest : public test_support::HardwareCommandsTest {
+protected:
+    void SetUp() override {
+        test_support::HardwareCommandsTest::SetUp();
+        document_.emplace(Doc(), &registry_);
+        view_.emplace(*document_, hardware_, vms_, tabs_);
+        Doc().AddListener(*view_);
+    }
+    void TearDown() override {
+        if (view_) Doc().RemoveListener(*view_);
+        view_.reset();
+        document_.reset();
+        test_support::HardwareCommandsTest::TearDown();
+    }
+    void Open(const std::string& sample = "studio-torvane.zcf") {
+        OpenSample(sample);
+        Logic().OnInitialUpdate();
+        Recorded().posts.clear();
+    }
+    TabTreeLogic& Logic() { return view_->logic; }
+    RecordingTreeDocument& Recorded() { return *document_; }
+    std::uint32_t Key(const std::string& name) {
+        ConfigNode* node = Doc().FindNodeByName(name);
+        EXPECT_NE(node, nullptr) << name;
+        return node != nullptr ? node->GetId() : kGroupItemKey;
+    }
+    void Post(HintKind kind, std::uint32_t key) { Doc().UpdateAllViews(nullptr, ZoViewHint(kind, key)); }
+    // Selects as the person would.
+    void Click(InMemoryTree& tree, TreeItem item) {
+        ASSERT_NE(item, nullptr);
+        tree.Select(item);
+    }
+    std::vector<HintKind> PostedKinds() const {
+        std::vector<HintKind> kinds;
+        for (const auto& post : document_->posts) kinds.push_back(post.hint.kind);
+        return kinds;
+    }
+    void SwitchTo(int tab) {
+        tabs_.index = tab;
+        Logic().OnSelChange();
+    }
+
+    InMemoryTree hardware_;
+    InMemoryTree vms_;
+    FakeTabs tabs_;
+    std::optional<RecordingTreeDocument> document_;
+    std::optional<LogicView> view_;
+};
+
+TEST_F(TabTreeLogicTest, TheInitialUpdateClearsTabZerosSelectionAndKeepsTheModelsOrder) {
+    OpenSample();
+    Doc().SelectNode("RTR-B", ConfigNodeType_Enclosure, Key("RTR-B"));
+    Logic().OnInitialUpdate();
+    ASSERT_FALSE(Recorded().posts.empty());
+    const auto& first = Recorded().posts.front();
+    EXPECT_EQ(first.sender, nullptr);
+    EXPECT_EQ(first.hint, ZoViewHint::Named(HintKind::SelectByName));
+    EXPECT_EQ(tabs_.index, 0);
+    EXPECT_EQ(Doc().GetCurrentTab(), 0);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "");
+    EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_Unclassified);
+    EXPECT_EQ(hardware_.Selected(), nullptr);
+    // Nothing was selected before the rebuild: no sort.
+    EXPECT_EQ(hardware_.sorts, 0);
+    const std::vector<std::string> top = hardware_.TopLabels();
+    ASSERT_GE(top.size(), 3u);
+    EXPECT_EQ(top[0], "RTR-A");
+    EXPECT_EQ(top[1], "RTR-B");
+    EXPECT_NE(top[2], "PNL-CR1");
+    EXPECT_EQ(vms_.TopLabels(), (std::vector<std::string>{"Program", "Preview", "Intercom"}));
+}
+
+TEST_F(TabTreeLogicTest, TheTopLevelIsSortedOnlyAfterARememberedSelection) {
+    OpenSample();
+    MakeEnclosure("AAA", ZoCoreRootNode_Halvex8x4, 4, {}, 0x4444);
+    Logic().OnInitialUpdate();
+    const std::vector<std::string> modelOrder = hardware_.TopLabels();
+    Post(HintKind::Rebuild, kGroupItemKey);
+    EXPECT_EQ(hardware_.sorts, 0);
+    EXPECT_EQ(hardware_.TopLabels(), modelOrder);
+    Click(hardware_, hardware_.FindItem("RTR-B"));
+    Post(HintKind::Rebuild, kGroupItemKey);
+    EXPECT_EQ(hardware_.sorts, 1);
+    std::vector<std::string> sorted = modelOrder;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return LabelLess(a, b); });
+    EXPECT_EQ(hardware_.TopLabels(), sorted);
+    EXPECT_NE(sorted, modelOrder);
+    // The selection came back by key.
+    EXPECT_EQ(hardware_.SelectedLabel(), "RTR-B");
+    EXPECT_EQ(Doc().GetSelectedNodeKey(), Key("RTR-B"));
+}
+
+TEST_F(TabTreeLogicTest, ATabWithoutSelectionSelectsItsFirstItem) {
+    Open();
+    SwitchTo(1);
+    EXPECT_EQ(Doc().GetCurrentTab(), 1);
+    EXPECT_EQ(vms_.SelectedLabel(), "Program");
+    EXPECT_EQ(vms_.scrolledToTop, vms_.FindItem("Program"));
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "Program");
+    EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_VirtualMatrix);
+    ASSERT_FALSE(Recorded().posts.empty());
+    const auto& named = Recorded().posts.front();
+    EXPECT_EQ(named.sender, nullptr);
+    EXPECT_EQ(named.hint, ZoViewHint::Named(HintKind::SelectByName, "Program"));
+    EXPECT_GT(vms_.focuses, 0);
+    // The same tab again changes nothing.
+    Recorded().posts.clear();
+    Logic().OnSelChange();
+    EXPECT_TRUE(Recorded().posts.empty());
+}
+
+TEST_F(TabTreeLogicTest, AnEmptyTreeStillGetsTheSelectByNameHint) {
+    MakeEnclosure("ONLY", ZoCoreRootNode_Halvex8x4, 4, {}, 0x4444);
+    Logic().OnInitialUpdate();
+    Recorded().posts.clear();
+    SwitchTo(1);
+    EXPECT_EQ(Doc().GetCurrentTab(), 1);
+    EXPECT_EQ(vms_.Selected(), nullptr);
+    ASSERT_EQ(Recorded().posts.size(), 1u);
+    EXPECT_EQ(Recorded().posts[0].hint, ZoViewHint::Named(HintKind::SelectByName, ""));
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "");
+}
+
+TEST_F(TabTreeLogicTest, SwitchingBackSelectsTheRememberedItemEvenWithANamesakeBeforeIt) {
+    Open();
+    const TreeItem secondRouter = hardware_.FindItem("RTR-B");
+    const TreeItem ports = FindWithin(hardware_, "Serial Ports", secondRouter);
+    ASSERT_NE(ports, nullptr);
+    ASSERT_GT(hardware_.ChildCount(ports), 0);
+    const TreeItem port = hardware_.Child(ports, 0);
+    // The first router shows a port of the same label first.
+    const TreeItem namesake = hardware_.FindItem(hardware_.Label(port));
+    ASSERT_NE(namesake, port);
+    Click(hardware_, port);
+    SwitchTo(1);
+    SwitchTo(0);
+    EXPECT_EQ(hardware_.Selected(), port);
+    EXPECT_EQ(Doc().GetSelectedNodeKey(), hardware_.Key(port));
+}
+
+TEST_F(TabTreeLogicTest, DeletingChannelsRemovesTheirGroupWithTheLast) {
+    Open();
+    SwitchTo(1);
+    const TreeItem vm = vms_.FindItem("Preview");
+    const TreeItem sources = FindWithin(vms_, "Sources", vm);
+    ASSERT_NE(sources, nullptr);
+    std::vector<std::uint32_t> keys;
+    for (int i = 0; i < vms_.ChildCount(sources); ++i) keys.push_back(vms_.Key(vms_.Child(sources, i)));
+    ASSERT_GE(keys.size(), 2u);
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+        Click(vms_, vms_.FindItemByKey(keys[i]));
+        Post(HintKind::NodeDeleted, keys[i]);
+        EXPECT_EQ(FindWithin(vms_, "Sources", vm), sources) << i;
+    }
+    EXPECT_EQ(vms_.ChildCount(sources), 1);
+    Click(vms_, vms_.FindItemByKey(keys.back()));
+    Post(HintKind::NodeDeleted, keys.back());
+    EXPECT_EQ(FindWithin(vms_, "Sources", vm), nullptr);
+    EXPECT_NE(FindWithin(vms_, "Destinations", vm), nullptr);
+    // The channel's VM is selected in its place.
+    EXPECT_EQ(vms_.SelectedLabel(), "Preview");
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "Preview");
+}
+
+TEST_F(TabTreeLogicTest, DeletingTheSelectedTopLevelItemSelectsTheFirstRemaining) {
+    Open();
+    Click(hardware_, hardware_.FindItem("RTR-B"));
+    Post(HintKind::NodeDeleted, Key("RTR-B"));
+    EXPECT_EQ(hardware_.FindItemByKey(Key("RTR-B")), nullptr);
+    EXPECT_EQ(hardware_.SelectedLabel(), "RTR-A");
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "RTR-A");
+    EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_Enclosure);
+}
+
+TEST_F(TabTreeLogicTest, DeletingTheLastItemClearsTheTabsSelection) {
+    Enclosure& only = MakeEnclosure("ONLY", ZoCoreRootNode_Halvex8x4, 4, {}, 0x4444);
+    Logic().OnInitialUpdate();
+    Click(hardware_, hardware_.FindItem("ONLY"));
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "ONLY");
+    Post(HintKind::NodeDeleted, only.GetId());
+    EXPECT_EQ(hardware_.ChildCount(nullptr), 0);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "");
+    EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_Unclassified);
+}
+
+TEST_F(TabTreeLogicTest, ADeletedHintForANodeWithoutAnItemSelectsTheFirstItem) {
+    Open();
+    const std::string before = hardware_.Outline();
+    Post(HintKind::NodeDeleted, Key("Program"));
+    EXPECT_EQ(hardware_.Outline(), before);
+    EXPECT_EQ(hardware_.SelectedLabel(), "RTR-A");
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "RTR-A");
+    // A selection made before is restored afterwards.
+    Click(hardware_, hardware_.FindItem("RTR-B"));
+    Post(HintKind::NodeDeleted, Key("Program"));
+    EXPECT_EQ(hardware_.SelectedLabel(), "RTR-B");
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "RTR-B");
+}
+
+TEST_F(TabTreeLogicTest, AChangedNodeIsRelabelledAndKeepsTheSelection) {
+    Open();
+    const TreeItem router = hardware_.FindItem("RTR-B");
+    Click(hardware_, router);
+    Recorded().posts.clear();
+    ASSERT_TRUE(Doc().FindNodeByName("RTR-B")->SetName("RTR-Z"));
+    Post(HintKind::NodeChanged, Key("RTR-Z"));
+    EXPECT_EQ(hardware_.Selected(), router);
+    EXPECT_EQ(hardware_.Label(router), "RTR-Z");
+    ASSERT_EQ(Recorded().posts.size(), 1u);
+    EXPECT_EQ(Recorded().posts[0].sender, &*view_);
+    EXPECT_EQ(Recorded().posts[0].hint, ZoViewHint(HintKind::SelectionChanged, Key("RTR-Z")));
+    // An unknown key: the box, nothing else.
+    Post(HintKind::NodeChanged, 0x7FFFFFF0);
+    ASSERT_EQ(Recorded().messages.size(), 1u);
+    EXPECT_EQ(Recorded().messages[0].caption, "Node access error");
+    EXPECT_EQ(Recorded().messages[0].icon, PromptIcon::Error);
+}
+
+TEST_F(TabTreeLogicTest, ARemovedSelectionMovesToItsTopLevelAncestor) {
+    Open();
+    SwitchTo(1);
+    const TreeItem channel = vms_.FindItem("CAM 2");
+    Click(vms_, channel);
+    EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_VirtualChannel);
+    // The VM is built again: the channel's item is a new one.
+    Post(HintKind::VirtualMatrixChanged, Key("Program"));
+    EXPECT_EQ(vms_.SelectedLabel(), "Program");
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "Program");
+    EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_VirtualMatrix);
+    EXPECT_NE(vms_.FindItem("CAM 2"), nullptr);
+}
+
+TEST_F(TabTreeLogicTest, AnAddedNodeIsSelectedByKeyOrByName) {
+    Open();
+    Click(hardware_, hardware_.FindItem("RTR-A"));
+    Enclosure& byKey = MakeEnclosure("AAA-NEW", ZoCoreRootNode_Halvex8x4, 4, {}, 0x4441);
+    Post(HintKind::NodeAdded, byKey.GetId());
+    EXPECT_EQ(hardware_.SelectedLabel(), "AAA-NEW");
+    EXPECT_EQ(Doc().GetSelectedNodeKey(), byKey.GetId());
+    // Appended, then sorted into place.
+    EXPECT_EQ(hardware_.TopLabels().front(), "AAA-NEW");
+    MakeEnclosure("ZZZ-NEW", ZoCoreRootNode_Halvex8x4, 4, {}, 0x4442);
+    Doc().UpdateAllViews(nullptr, ZoViewHint::Named(HintKind::NodeAdded, "ZZZ-NEW"));
+    EXPECT_EQ(hardware_.SelectedLabel(), "ZZZ-NEW");
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "ZZZ-NEW");
+    EXPECT_EQ(hardware_.TopLabels().back(), "ZZZ-NEW");
+}
+
+TEST_F(TabTreeLogicTest, DeleteActsByTheSelectedNodesType) {
+    Open("facility-mixed.zcf");
+    struct Case {
+        int tab;
+        std::function<TreeItem()> item;
+        std::uint32_t command;
+        std::string action;
+    };
+    auto firstChildOf = [this](InMemoryTree& tree, const char* group) {
+        return [this, &tree, group] { return tree.Child(tree.FindItem(group), 0); };
+    };
+    const Case cases[] = {
+        {1, [this] { return vms_.FindItem("Conference"); }, tree_command::kDeleteVirtualMatrix, ""},
+        {1, firstChildOf(vms_, "Sources"), tree_command::kDeleteChannel, ""},
+        {1, firstChildOf(vms_, "Local Presets"), tree_command::kDeleteLocalPreset, ""},
+        {0, firstChildOf(hardware_, "IO Slots"), 0, "remove board "},
+        {0, firstChildOf(hardware_, "Serial Ports"), 0, ""},
+        {0, [this] { return hardware_.FindItem("MC-8W"); }, 0, "delete MC-8W"},
+    };
+    for (const Case& c : cases) {
+        SwitchTo(c.tab);
+        InMemoryTree& tree = c.tab == 0 ? hardware_ : vms_;
+        Click(tree, c.item());
+        Recorded().commands.clear();
+        Recorded().actions.clear();
+        Logic().DeleteSelectedNode();
+        SCOPED_TRACE(tree.SelectedLabel());
+        EXPECT_EQ(Recorded().commands, c.command == 0 ? std::vector<std::uint32_t>{}
+                                                      : std::vector<std::uint32_t>{c.command});
+        if (c.action.empty()) {
+            EXPECT_TRUE(Recorded().actions.empty());
+        } else {
+            ASSERT_EQ(Recorded().actions.size(), 1u);
+            EXPECT_EQ(Recorded().actions[0].rfind(c.action, 0), 0u) << Recorded().actions[0];
+        }
+    }
+}
+
+TEST_F(TabTreeLogicTest, ConfigureReportsItsFailuresAndCloneCopiesUnderTheNewName) {
+    Open();
+    Click(hardware_, hardware_.FindItem("RTR-A"));
+    Logic().ConfigureSelectedNode();
+    EXPECT_EQ(Recorded().actions, std::vector<std::string>{"configure RTR-A"});
+    EXPECT_TRUE(Messages().empty());
+    Recorded().configureFailure = 1;
+    Logic().ConfigureSelectedNode();
+    Recorded().configureFailure = 2;
+    Logic().ConfigureSelectedNode();
+    ASSERT_EQ(ports_.prompt.messages.size(), 2u);
+    EXPECT_EQ(ports_.prompt.messages[0].text.rfind("Unable to perform configuration: ", 0), 0u);
+    EXPECT_NE(ports_.prompt.messages[0].text.find("Link down"), std::string::npos);
+    EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::Information);
+    EXPECT_EQ(ports_.prompt.messages[1].text, "Unable to configure network, anomalous exception.");
+    EXPECT_EQ(ports_.prompt.messages[1].icon, PromptIcon::Information);
+
+    ClearRecords();
+    Click(hardware_, hardware_.FindItem("STAT-A"));
+    Logic().CloneSelectedNode();
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    ConfigNode* copy = Doc().FindNodeByName("STAT-A Clone");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(Doc().FindNodeByName("STAT-A"), nullptr);
+    EXPECT_EQ(hardware_.SelectedLabel(), "STAT-A Clone");
+    EXPECT_EQ(hardware_.Key(hardware_.Selected()), copy->GetId());
+}
+
+TEST_F(TabTreeLogicTest, ARefillInAnotherModeKeepsTheSelectionByKey) {
+    Open();
+    const TreeItem router = hardware_.FindItem("RTR-B");
+    Click(hardware_, router);
+    hardware_.mode = ZoTreeLabelMode::Number;
+    Logic().RefillTree(hardware_);
+    EXPECT_EQ(hardware_.SelectedLabel(), "0x001002");
+    EXPECT_EQ(hardware_.Key(hardware_.Selected()), Key("RTR-B"));
+    EXPECT_EQ(hardware_.TopLabels().front(), "0x001001");
+}
+
+TEST_F(TabTreeLogicTest, TheDocumentReplacedEmptiesBothTrees) {
+    Open();
+    Click(hardware_, hardware_.FindItem("RTR-B"));
+    tabs_.index = 1;
+    Doc().OnNewDocument();
+    EXPECT_EQ(hardware_.ChildCount(nullptr), 0);
+    EXPECT_EQ(vms_.ChildCount(nullptr), 0);
+    EXPECT_EQ(tabs_.index, 0);
+}
+
+TEST_F(TabTreeLogicTest, AnUnknownTabIndexIsRefusedAndChangesNothing) {
+    Open();
+    SwitchTo(4);
+    ASSERT_EQ(Recorded().messages.size(), 1u);
+    EXPECT_EQ(Recorded().messages[0].text, "Unknown tab control index");
+    EXPECT_EQ(Recorded().messages[0].caption, "");
+    EXPECT_EQ(Doc().GetCurrentTab(), 0);
+    EXPECT_TRUE(Recorded().posts.empty());
+}
+
+TEST_F(TabTreeLogicTest, ABoundDeviceMovesUnderItsEnclosure) {
+    Open();
+    auto* status = dynamic_cast<BindableNode*>(Doc().FindNodeByName("STAT-A"));
+    auto* router = dynamic_cast<Enclosure*>(Doc().FindNodeByName("RTR-B"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(hardware_.Parent(hardware_.FindItem("STAT-A")), nullptr);
+    ASSERT_EQ(status->BindToEnclosure(*router), 1u);
+    Post(HintKind::NodeBound, status->GetId());
+    const TreeItem item = hardware_.FindItem("STAT-A");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(hardware_.Parent(item), hardware_.FindItem("RTR-B"));
+    // Once only; the enclosure's other items stay as they were.
+    EXPECT_EQ(hardware_.FindItem("STAT-A", hardware_.FindItem("RTR-B")), item);
+    EXPECT_EQ(FindWithin(hardware_, "Serial Ports", hardware_.FindItem("RTR-B")) != nullptr, true);
+    ASSERT_EQ(status->UnbindAll(), 1u);
+    Post(HintKind::NodeBound, status->GetId());
+    EXPECT_EQ(hardware_.Parent(hardware_.FindItem("STAT-A")), nullptr);
+}
+
+// The VM's items are built again even while the hardware tab is current.
+TEST_F(TabTreeLogicTest, AChangedVMIsRebuiltWhateverTheCurrentTab) {
+    Open();
+    VirtualMatrix* program = Find<VirtualMatrix>("Program", ConfigNodeType_VirtualMatrix);
+    ASSERT_NE(program, nullptr);
+    VirtualChannel* channel = program->GetSourceChannel(2);
+    ASSERT_NE(channel, nullptr);
+    const std::string label = vms_.Label(vms_.FindItemByKey(channel->GetId()));
+    channel->SetLabel("Renamed label");
+    vms_.mode = ZoTreeLabelMode::Description;
+    Post(HintKind::VirtualMatrixChanged, program->GetId());
+    EXPECT_EQ(vms_.Label(vms_.FindItemByKey(channel->GetId())), "Renamed label");
+    EXPECT_NE(label, "Renamed label");
+    EXPECT_EQ(vms_.TopLabels().size(), 3u);
+}
+
+}  // namespace
+}  // namespace qv::ui

@@ -1,0 +1,227 @@
+// The application test support first: it names things Qt defines as macros.
+#include "app/AppPreferences.h"
+#include "app/HardwareCommandsTestSupport.h"
+#include "model/Looping_VM.h"
+#include "model/MSR_VM.h"
+#include "model/VirtualMatrix.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include "ui/UiTestSupport.h"
+#include "ui/framework/ControlIds.h"
+#include "ui/views/TabTreeView.h"
+
+namespace qv::ui {
+namespace {
+
+using test_support::EnsureApp;
+
+struct WithQtApp {
+    WithQtApp() { EnsureApp(); }
+};
+
+class TabTreeViewTest : private WithQtApp, public test_support::HardwareCommandsTest {
+protected:
+    void Show(const std::string& sample = "studio-torvane.zcf") {
+        OpenSample(sample);
+        view_ = std::make_unique<TabTreeView>(Doc(), &registry_);
+        view_->resize(420, 600);
+        view_->OnInitialUpdate();
+        view_->show();
+        QCoreApplication::processEvents();
+        ClearRecords();
+    }
+    void TearDown() override {
+        view_.reset();
+        test_support::HardwareCommandsTest::TearDown();
+    }
+    QTabBar* TabBar() { return FindControl<QTabBar>(*view_, TreeTabs::kControlId); }
+    // A click on the tab as the person makes it.
+    void ClickTab(int index) {
+        QTabBar* bar = TabBar();
+        ASSERT_NE(bar, nullptr);
+        const QPoint at = bar->tabRect(index).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QApplication::sendEvent(bar, &release);
+        QCoreApplication::processEvents();
+    }
+    static void ExpandAll(ZoTree& tree, int depth) {
+        std::function<void(QTreeWidgetItem*, int)> expand = [&](QTreeWidgetItem* item, int level) {
+            if (level >= depth) return;
+            item->setExpanded(true);
+            for (int i = 0; i < item->childCount(); ++i) expand(item->child(i), level + 1);
+        };
+        for (int i = 0; i < tree.topLevelItemCount(); ++i) expand(tree.topLevelItem(i), 0);
+    }
+    void Shot(const std::string& name) {
+        QCoreApplication::processEvents();
+        test_support::SaveScreenshot(*view_, name);
+    }
+    std::vector<ZoViewHint> HintsOf(ZoViewHintKind kind) {
+        std::vector<ZoViewHint> found;
+        for (const ZoViewHint& hint : Hints().hints) {
+            if (hint.kind == kind) found.push_back(hint);
+        }
+        return found;
+    }
+    QStringList TopLabels(ZoTree& tree) {
+        QStringList labels;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i) labels << tree.topLevelItem(i)->text(0);
+        return labels;
+    }
+
+    std::unique_ptr<TabTreeView> view_;
+};
+
+TEST_F(TabTreeViewTest, TwoFixedWidthTabsOverTheTreesInTheTabsFrameColour) {
+    Show();
+    QTabBar* bar = TabBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->count(), 2);
+    EXPECT_EQ(bar->tabText(0), QStringLiteral("Hardware"));
+    EXPECT_EQ(bar->tabText(1), QStringLiteral("Virtual Matrices"));
+    EXPECT_EQ(bar->tabRect(0).width(), 125);
+    EXPECT_EQ(bar->tabRect(1).width(), 125);
+    EXPECT_EQ(TabTreeView::FrameColour(0), QColor(230, 115, 88));
+    EXPECT_EQ(TabTreeView::FrameColour(1), QColor(0, 107, 49));
+    EXPECT_EQ(TabTreeView::FrameColour(2), QColor(Qt::white));
+    ZoTree& hardware = *view_->HardwareTree();
+    EXPECT_TRUE(hardware.isVisible());
+    EXPECT_FALSE(view_->VirtualMatrixTree()->isVisible());
+    EXPECT_EQ(TopLabels(hardware).mid(0, 2), (QStringList{"RTR-A", "RTR-B"}));
+    EXPECT_EQ(hardware.currentItem(), nullptr);
+    // The frame shows in the hardware tab's colour.
+    const QImage picture = view_->grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(1, picture.height() / 2)), QColor(230, 115, 88));
+    ExpandAll(hardware, 3);
+    Shot("tree-view-hardware");
+}
+
+TEST_F(TabTreeViewTest, ClickingTheVirtualMatricesTabSelectsTheRememberedItemAgain) {
+    Show();
+    ClickTab(1);
+    EXPECT_EQ(Doc().GetCurrentTab(), 1);
+    ZoTree& vms = *view_->VirtualMatrixTree();
+    EXPECT_TRUE(vms.isVisible());
+    ASSERT_EQ(HintsOf(ZoViewHintKind::SelectByName).size(), 1u);
+    EXPECT_EQ(HintsOf(ZoViewHintKind::SelectByName)[0].nodeName, "Program");
+    // The person picks a channel, goes to the hardware tab and back.
+    QTreeWidgetItem* channel = vms.FindItemByText(QStringLiteral("CAM 3"));
+    ASSERT_NE(channel, nullptr);
+    vms.setCurrentItem(channel);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "CAM 3");
+    ClickTab(0);
+    EXPECT_EQ(Doc().GetCurrentTab(), 0);
+    ClearRecords();
+    ClickTab(1);
+    ASSERT_EQ(HintsOf(ZoViewHintKind::SelectByName).size(), 1u);
+    EXPECT_EQ(HintsOf(ZoViewHintKind::SelectByName)[0].nodeName, "CAM 3");
+    EXPECT_EQ(vms.currentItem(), channel);
+    EXPECT_TRUE(channel->isSelected());
+    EXPECT_EQ(Doc().GetSelectedNodeKey(), ZoTree::ItemKey(channel));
+    ExpandAll(vms, 2);
+    const QImage picture = view_->grab().toImage();
+    EXPECT_EQ(QColor(picture.pixel(1, picture.height() / 2)), QColor(0, 107, 49));
+    Shot("tree-view-virtual-matrices");
+}
+
+TEST_F(TabTreeViewTest, ARefillInNumberModeKeepsTheSelectionByKey) {
+    Show();
+    ZoTree& hardware = *view_->HardwareTree();
+    QTreeWidgetItem* router = hardware.FindItemByText(QStringLiteral("RTR-B"));
+    ASSERT_NE(router, nullptr);
+    const std::uint32_t key = ZoTree::ItemKey(router);
+    hardware.setCurrentItem(router);
+    hardware.SetLabelMode(ZoTreeLabelMode::Number);
+    ASSERT_NE(hardware.currentItem(), nullptr);
+    EXPECT_EQ(ZoTree::ItemKey(hardware.currentItem()), key);
+    EXPECT_EQ(hardware.currentItem()->text(0), QStringLiteral("0x001002"));
+    EXPECT_EQ(Doc().GetSelectedNodeKey(), key);
+    EXPECT_TRUE(TopLabels(hardware).contains(QStringLiteral("0x001001")));
+    ExpandAll(hardware, 3);
+    Shot("tree-view-hardware-numbers");
+}
+
+TEST_F(TabTreeViewTest, DeleteOnASerialPortDoesNothingAndAChangeRelabels) {
+    Show();
+    ZoTree& hardware = *view_->HardwareTree();
+    QTreeWidgetItem* ports = hardware.FindItemByText(QStringLiteral("Serial Ports"));
+    ASSERT_NE(ports, nullptr);
+    ASSERT_GT(ports->childCount(), 0);
+    hardware.setCurrentItem(ports->child(0));
+    const int before = ports->childCount();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&hardware, &del);
+    EXPECT_EQ(ports->childCount(), before);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(ports_.prompt.questions.empty());
+    // A renamed node shows its new name at once.
+    ConfigNode* router = Doc().FindNodeByName("RTR-A");
+    ASSERT_TRUE(router->SetName("RTR-Renamed"));
+    Doc().UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeChanged, router->GetId()));
+    EXPECT_EQ(hardware.FindItemByData(router->GetId())->text(0), QStringLiteral("RTR-Renamed"));
+}
+
+// The VM tree with a DSR and an APR meta VM, constituents nested or not.
+TEST_F(TabTreeViewTest, MetaVMConstituentsNestedOrNot) {
+    OpenSample("facility-mixed.zcf");
+    {
+        BuildDecorator builder(Model());
+        auto* dsr = dynamic_cast<MSR_VM*>(builder.AddNode(std::make_unique<MSR_VM>(40, "DSR-1", "Two stage")));
+        auto* apr = dynamic_cast<Looping_VM*>(builder.AddNode(std::make_unique<Looping_VM>(41, "APR-1", "Loop")));
+        ASSERT_NE(dsr, nullptr);
+        ASSERT_NE(apr, nullptr);
+        std::vector<ConfigNode*> vms;
+        Doc().GetNodesOfType(ConfigNodeType_VirtualMatrix, vms);
+        int taken = 0;
+        for (ConfigNode* node : vms) {
+            auto* vm = dynamic_cast<VirtualMatrix*>(node);
+            if (taken < 2 && dsr->AddConstituent(taken, vm)) {
+                ++taken;
+            } else if (taken == 2 && apr->AddConstituent(0, vm)) {
+                ++taken;
+            }
+        }
+        ASSERT_EQ(taken, 3);
+    }
+    for (bool nest : {false, true}) {
+        App().SetBoolPreference(Pref::kNestMetaVMConstituents, nest);
+        view_ = std::make_unique<TabTreeView>(Doc(), &registry_);
+        view_->resize(420, 640);
+        view_->OnInitialUpdate();
+        view_->show();
+        ClickTab(1);
+        ZoTree& vms = *view_->VirtualMatrixTree();
+        QTreeWidgetItem* dsr = vms.FindItemByText(QStringLiteral("DSR-1"));
+        ASSERT_NE(dsr, nullptr);
+        bool hasConstituents = false;
+        for (int i = 0; i < dsr->childCount(); ++i) {
+            if (dsr->child(i)->text(0) == QStringLiteral("Constituents")) {
+                hasConstituents = true;
+                EXPECT_EQ(dsr->child(i)->childCount(), 2);
+            }
+        }
+        EXPECT_EQ(hasConstituents, nest);
+        EXPECT_EQ(vms.topLevelItemCount(), nest ? 6 - 3 + 2 : 6 + 2);
+        ExpandAll(vms, 1);
+        for (int i = 0; i < vms.topLevelItemCount(); ++i) vms.topLevelItem(i)->setExpanded(false);
+        for (const char* meta : {"DSR-1", "APR-1"}) {
+            QTreeWidgetItem* item = vms.FindItemByText(QString::fromLatin1(meta));
+            item->setExpanded(true);
+            for (int i = 0; i < item->childCount(); ++i) item->child(i)->setExpanded(true);
+        }
+        Shot(nest ? "tree-view-meta-vms-nested" : "tree-view-meta-vms-flat");
+    }
+}
+
+}  // namespace
+}  // namespace qv::ui
