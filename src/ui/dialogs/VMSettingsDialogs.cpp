@@ -299,6 +299,9 @@ Pick422SystemDlg::Pick422SystemDlg(const std::string& current, Pick422Logic::Cat
     setWindowTitle(Q(T::kPick422Title));
     auto* prompt = new QLabel(Q(T::kPick422Prompt), this);
     prompt->setWordWrap(true);
+    // Wide enough for the text's first line as it is broken.
+    const QString firstLine = prompt->text().section(QLatin1Char('\n'), 0, 0);
+    prompt->setMinimumWidth(prompt->fontMetrics().horizontalAdvance(firstLine) + 8);
     auto* list = binder_.Bind(L::kList, new QListWidget(this));
     list->setMinimumWidth(170);
     picture_ = Named(new QLabel(this), L::kPicture);
@@ -314,8 +317,11 @@ Pick422SystemDlg::Pick422SystemDlg(const std::string& current, Pick422Logic::Cat
     layout->addWidget(new QLabel(Q(T::kAggregateDescription), this));
     layout->addWidget(description);
     layout->addWidget(Buttons(*this, binder_, T::kOk, T::kCancel));
-    connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
-        logic_.OnSelectionChanged(row);
+    // Selections only: the list makes its first entry current (unselected)
+    // when it takes the focus, which chooses nothing.
+    connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        logic_.OnSelectionChanged(selected.isEmpty() ? -1 : list->row(selected.front()));
         Render();
     });
     Render();
