@@ -6,6 +6,8 @@
 #include "ui/VMSettingsTestSupport.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <filesystem>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include "app/VirtualMatrixCommands.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "hwdb/SignalCatalogue.h"
 #include "ui/QtPorts.h"
 #include "ui/UiTestSupport.h"
 #include "ui/dialogs/DialogBinder.h"
@@ -369,6 +373,42 @@ TEST_F(VMSettingsDialogsTest, Pick422WithTheShippedDatabaseShowsTheMessageAndAnE
     });
     EXPECT_EQ(qtDialogs_.Pick422System("422_Fanout"), std::nullopt);
     EXPECT_TRUE(message);
+}
+
+// The shipped database holds one 422 aggregate ("422"); with the four
+// configurations loaded on top there are five.
+TEST_F(VMSettingsDialogsTest, Configure422WithFiveAggregatesShowsTheMessageAndChangesNothing) {
+    OpenSample();
+    ExceptionAccumulator errors;
+    SignalCatalogue::Instance().LoadFromHardwareDatabase(
+        errors, (std::filesystem::path(QV_TEST_DATA_DIR) / "ui" / "four-422-aggregates.ini")
+                    .string());
+    ASSERT_EQ(errors.Count(), 0);
+    ASSERT_EQ(SignalCatalogue::Instance().Get422AggregateNames().size(), 5u);
+    VirtualMatrix& vm = MakeUnassociatedVM("Control", 7, {"XP", "YP"});
+    Doc().SetModifiedFlag(false);
+    bool message = false;
+    WhenModalShows([&](QWidget& box) {
+        auto* shown = qobject_cast<QMessageBox*>(&box);
+        ASSERT_NE(shown, nullptr);
+        message = shown->text().startsWith("The INI file has other than 4 AggregateSignals");
+        WhenModalShows([&](QWidget& dialog) {
+            EXPECT_EQ(Ctl<QListWidget>(dialog, 1429).count(), 0);
+            SaveScreenshot(dialog, "pick-422-five-aggregates");
+            Click(dialog, 2);
+        });
+        shown->accept();
+    });
+    Configure422System(Doc(), &vm);
+    EXPECT_TRUE(message);
+    std::vector<ZoSignal*> held;
+    VM("Control").GetSignals(held);
+    std::vector<std::string> names;
+    for (const ZoSignal* signal : held) names.push_back(signal->GetName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"XP", "YP"}));
+    EXPECT_TRUE(ports_.prompt.questions.empty());
+    EXPECT_FALSE(Doc().IsModified());
 }
 
 TEST_F(Pick422DialogTest, OkWithoutAChangeGivesTheCurrentNameBack) {
