@@ -241,6 +241,19 @@ public:
     virtual bool EditDDConfigString(std::string& text, const std::string& /*defaultText*/) {
         return EditDDConfigString(text);
     }
+
+    // --- Matrix flags, participant priorities and sync participants ----------------------
+    // Each works on the VM itself and answers true for OK (Cancel unless a form
+    // replaces it). "Set Physical Matrix Flags": on OK the dialog has written
+    // every signal's physical-matrix flag word into the VM.
+    virtual bool SetPhysicalMatrixFlags(VirtualMatrix& /*vm*/) { return false; }
+    // "Participant Priorities": on OK ("Submit") the VM holds the new
+    // priorities (or, when it refused them, the ones it had); on Cancel the
+    // ones it had.
+    virtual bool EditParticipantPriorities(VirtualMatrix& /*vm*/) { return false; }
+    // The sync participants dialog: on OK the VM's sync participants are the
+    // ones ticked.
+    virtual bool SelectSyncParticipants(VirtualMatrix& /*vm*/) { return false; }
 };
 
 // The main window as commands and workers' results see it.

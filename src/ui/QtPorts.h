@@ -73,6 +73,14 @@ public:
                        AssignSignalsFields& fields) override;
     bool SpecifySignalMatrices(VMConfigDecorator& decorator) override;
 
+    // The matrix flags, participant priorities, sync participants and 422
+    // configuration dialogs (dialogs/VMSettingsDialogs.cpp).
+    bool SetVirtualMatrixFlags(const std::vector<VirtualMatrix*>& vms) override;
+    bool SetPhysicalMatrixFlags(VirtualMatrix& vm) override;
+    bool EditParticipantPriorities(VirtualMatrix& vm) override;
+    bool SelectSyncParticipants(VirtualMatrix& vm) override;
+    std::optional<std::string> Pick422System(const std::string& current) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

@@ -239,6 +239,38 @@ private:
         script.pop_front();
         return answer(vms, builder);
     }
+
+    // --- Matrix flags, participant priorities and sync participants ----------------------
+    // Each records the VM's name and runs the next answer on the VM (nothing
+    // left: Cancel); the answer makes the dialog's edit and says whether it
+    // ended with OK.
+public:
+    using VMAnswer = std::function<bool(VirtualMatrix&)>;
+    bool SetPhysicalMatrixFlags(VirtualMatrix& vm) override {
+        return RunOnVM(physicalFlagAnswers, physicalFlagsShown, vm);
+    }
+    bool EditParticipantPriorities(VirtualMatrix& vm) override {
+        return RunOnVM(priorityAnswers, prioritiesShown, vm);
+    }
+    bool SelectSyncParticipants(VirtualMatrix& vm) override {
+        return RunOnVM(syncAnswers, syncShown, vm);
+    }
+    std::deque<VMAnswer> physicalFlagAnswers;
+    std::vector<std::string> physicalFlagsShown;
+    std::deque<VMAnswer> priorityAnswers;
+    std::vector<std::string> prioritiesShown;
+    std::deque<VMAnswer> syncAnswers;
+    std::vector<std::string> syncShown;
+
+private:
+    static bool RunOnVM(std::deque<VMAnswer>& script, std::vector<std::string>& shown,
+                        VirtualMatrix& vm) {
+        shown.push_back(vm.GetName());
+        if (script.empty()) return false;
+        auto answer = std::move(script.front());
+        script.pop_front();
+        return answer(vm);
+    }
 };
 
 }  // namespace qv::test_support

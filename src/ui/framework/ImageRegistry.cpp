@@ -29,6 +29,7 @@ QColor Colour(int resourceId) {
 }  // namespace
 
 QPixmap ImageRegistry::Image(int resourceId, QSize size) {
+    if (Is422Picture(resourceId)) return Paint422Picture(resourceId, size);
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

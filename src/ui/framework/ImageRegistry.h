@@ -36,4 +36,19 @@ public:
     static constexpr QSize kSplashSize{360, 200};
 };
 
+// --- The 422 configuration pictures (Picture422.cpp) -----------------------------------
+namespace image_id {
+inline constexpr int k422Fanout = 306;
+inline constexpr int k422PointToPoint = 307;
+inline constexpr int k422XFanYPTP = 309;
+inline constexpr int k422XPTPYFan = 310;
+}  // namespace image_id
+inline constexpr QSize k422PictureSize{231, 150};
+// Whether the id is one of the four 422 configuration pictures, which
+// ImageRegistry::Image paints with Paint422Picture: four X-Port and four
+// Y-Port connectors joined by the controller and device status paths, cut
+// where a path is disconnected, under the configuration's name.
+bool Is422Picture(int resourceId);
+QPixmap Paint422Picture(int resourceId, QSize size);
+
 }  // namespace qv::ui
