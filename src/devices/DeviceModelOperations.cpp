@@ -1,7 +1,7 @@
 #include "devices/DeviceModelOperations.h"
 
 #include "devices/discovery/ModelDiscovery.h"
-#include "devices/reboot/ModelReboot.h"
+#include "modelaccess/ZoModel.h"
 
 namespace qv {
 
@@ -21,7 +21,7 @@ void DeviceModelOperations::BindDiscoveredDevices(ZoModel& model, const NodeList
 
 bool DeviceModelOperations::Reboot(ZoModel& model, ExceptionAccumulator& errors,
                                    QvProgress& progress, const NodeList* nodes) {
-    return RebootModelDevices(model, errors, progress, nodes);
+    return ModelReboot(rebootTiming_).Reboot(model, errors, progress, nodes);
 }
 
 std::unique_ptr<ModelDeviceOperations> InstallDeviceModelOperations() {

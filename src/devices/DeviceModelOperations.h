@@ -5,15 +5,18 @@
 #include <memory>
 
 #include "devices/discovery/DiscoveryTiming.h"
+#include "devices/reboot/ModelReboot.h"
 #include "modelaccess/ModelDeviceOperations.h"
 
 namespace qv {
 
 class DeviceModelOperations : public ModelDeviceOperations {
 public:
-    // The discovery walk's own waits (tests pass short ones).
-    explicit DeviceModelOperations(const DiscoveryTiming& discoveryTiming = {})
-        : discoveryTiming_(discoveryTiming) {}
+    // The discovery walk's own waits and the reboot's pings (tests pass
+    // short ones).
+    explicit DeviceModelOperations(const DiscoveryTiming& discoveryTiming = {},
+                                   const RebootTiming& rebootTiming = {})
+        : discoveryTiming_(discoveryTiming), rebootTiming_(rebootTiming) {}
 
     bool Discover(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors) override;
     bool DiscoverNetwork(ZoModel& model, QvProgress& progress,
@@ -24,6 +27,7 @@ public:
 
 private:
     DiscoveryTiming discoveryTiming_;
+    RebootTiming rebootTiming_;
 };
 
 // Installs DeviceModelOperations; hands back the previous operations.

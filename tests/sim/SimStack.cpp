@@ -8,18 +8,19 @@
 namespace qv::test {
 namespace {
 
-MediatorOptions Options(IPacketCaptureSystem& capture) {
+MediatorOptions Options(IPacketCaptureSystem& capture, const std::string& serialDeviceDir) {
     MediatorOptions o;
     o.idleInterval = std::chrono::hours(1);  // the link never idles out during a test
     o.link.capture = &capture;
+    o.link.serialDeviceDir = serialDeviceDir;
     return o;
 }
 
-SessionTiming Timing(std::chrono::milliseconds response) {
+SessionTiming Timing(std::chrono::milliseconds response, std::chrono::milliseconds querySecond) {
     SessionTiming t;
     t.response = response * kSlowdown;
     t.replyHold = std::chrono::milliseconds(1000) * kSlowdown;
-    t.querySecond = kSimQuerySecond * kSlowdown;
+    t.querySecond = querySecond * kSlowdown;
     return t;
 }
 
@@ -53,12 +54,13 @@ std::string Texts(const ExceptionAccumulator& errors) {
     return all;
 }
 
-SimStack::SimStack(const sim::SimScenario& s, std::chrono::milliseconds response)
+SimStack::SimStack(const sim::SimScenario& s, std::chrono::milliseconds response,
+                   const std::string& serialDeviceDir, std::chrono::milliseconds querySecond)
     : scenario(s),
-      mediator(Options(capture)),
+      mediator(Options(capture, serialDeviceDir)),
       manager(kPcNodeAddress, mediator),
-      link(mediator, manager, Timing(response)),
-      timing_(Timing(response)) {
+      link(mediator, manager, Timing(response, querySecond)),
+      timing_(Timing(response, querySecond)) {
     scenario.Populate(network);
     QvNetQuery::ResetForTests();
     QvNetQuery::InstallLink(&link);

@@ -40,8 +40,12 @@ std::string Texts(const ExceptionAccumulator& errors);
 
 class SimStack {
 public:
+    // serialDeviceDir: where COM n is found as ttyS{n-1}; querySecond: the
+    // "second" of the broadcast window.
     explicit SimStack(const sim::SimScenario& scenario,
-                      std::chrono::milliseconds response = kSimAnswerWait);
+                      std::chrono::milliseconds response = kSimAnswerWait,
+                      const std::string& serialDeviceDir = kSerialDeviceDir,
+                      std::chrono::milliseconds querySecond = kSimQuerySecond);
     ~SimStack();
     SimStack(const SimStack&) = delete;
     SimStack& operator=(const SimStack&) = delete;

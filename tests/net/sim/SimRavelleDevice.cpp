@@ -278,6 +278,8 @@ void AddDeviceHandlers(SimNetwork& network) {
         } else if (selector == 0 && !asked.empty()) {
             // A monitor never set shows no VM and no channel.
             PutBytes(out, {kind, 0xFF, 0xFF, 0xFF, 0xFF, 0});
+        } else if (selector == 3) {
+            out.push_back(0);  // a key never set has no function
         }
         return rq.Info(26, out);
     });

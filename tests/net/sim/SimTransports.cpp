@@ -240,6 +240,13 @@ void SimSerialDevice::Run() {
                 continue;
             }
             if (packet.empty()) continue;  // the link announcing itself
+            if (const speed_t only = onlyAt_; only != 0) {
+                const termios line = pty_.SlaveAttributes();
+                if (::cfgetospeed(&line) != only) {
+                    ++otherSpeeds_;
+                    continue;
+                }
+            }
             const auto decoded = Decode(packet);
             if (!decoded) continue;
             for (const SimPacket& reply : network_.Respond(*decoded)) {

@@ -78,6 +78,13 @@ public:
     std::string SlavePath() const { return pty_.SlavePath(); }
     // Frames whose sum was wrong.
     int BadFrames() const { return badFrames_; }
+    // From now on the device hears only frames sent while the program's end
+    // of the line is set to this speed (a termios speed such as B38400; 0:
+    // any speed). A pseudo-terminal passes the bytes at any speed: the device
+    // reads the speed the program set, as a real line would garble the rest.
+    void AnswerOnlyAt(speed_t speed) { onlyAt_ = speed; }
+    // Frames it did not hear for their speed.
+    int FramesAtOtherSpeeds() const { return otherSpeeds_; }
 
 private:
     void Run();
@@ -87,6 +94,8 @@ private:
     PtyPair pty_;
     int wake_[2] = {-1, -1};
     std::atomic<int> badFrames_ = 0;
+    std::atomic<speed_t> onlyAt_ = 0;
+    std::atomic<int> otherSpeeds_ = 0;
     std::thread thread_;
 };
 

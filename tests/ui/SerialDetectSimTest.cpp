@@ -1,0 +1,184 @@
+// The serial port dialog's Test and Detect end to end: the query layer's link
+// over a pseudo-terminal to the simulated network, whose serial side hears
+// only frames sent at 38400 baud. COM1 is found as ttyS0 in a device folder
+// of the test, a link to the pseudo-terminal.
+
+// The Qt test support first: it names things Qt defines as macros.
+#include "ui/UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/requests/QvNetQuery.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "net/QvNetQueryHandler.h"
+#include "net/QvNullFrame.h"
+#include "net/UDPDriver.h"
+#include "sim/SimStack.h"
+#include "test_support/ScriptedPorts.h"
+#include "test_support/TempDir.h"
+#include "ui/dialogs/DialogBinder.h"
+#include "ui/dialogs/LinkDialogs.h"
+#include "ui/dialogs/logic/DialogState.h"
+#include "ui/dialogs/logic/LinkDialogLogic.h"
+
+namespace qv::ui {
+namespace {
+
+using test_support::ScriptedPrompt;
+
+// A "second" of the broadcast window each rate listens for: seven make the
+// window.
+constexpr std::chrono::milliseconds kQuerySecond{20};
+
+// Counts the devices that answer a broadcast over the current link.
+class AnswerCount : public QvNetQueryHandler {
+public:
+    void HandleTorvane(std::uint32_t, const QvNetDeviceInfo&) override { ++answers; }
+    int answers = 0;
+};
+
+class SerialDetectSimTest : public test_support::QtTest {
+protected:
+    void SetUp() override {
+        // The link the dialog opens on: UDP to the same network.
+        ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        opening = QvNetQuery::GetCommunicationSettings();
+        serial.AnswerOnlyAt(B38400);
+        std::filesystem::create_symlink(serial.SlavePath(), devices / "ttyS0");
+    }
+
+    std::unique_ptr<PCComPortDialogLogic> Open(std::uint32_t portIndex, std::uint32_t rate) {
+        fields.portIndex = portIndex;
+        fields.baudRate = rate;
+        auto logic = std::make_unique<PCComPortDialogLogic>(fields, true, trial, runner, prompt);
+        logic->SetChangeListener([this, raw = logic.get()] {
+            statuses.push_back(raw->State().Find(PCComPortDialogLogic::kStatus)->text);
+        });
+        return logic;
+    }
+    // Broadcasts over the current link: how many frames answered.
+    int Answers() {
+        AnswerCount count;
+        ExceptionAccumulator errors;
+        QueryLinkTrial().BroadcastQuery(errors, count);
+        return count.answers;
+    }
+
+    test_support::TempDir devices{"qvcom"};
+    test::SimStack stack{sim::ParseScenario("udp 0\n"
+                                            "device torvane-256 0x001001 name \"RACK\"\n"),
+                         test::kSimAnswerWait, devices.Path().string(), kQuerySecond};
+    sim::SimSerialDevice serial{stack.network, sim::SimSerialFraming::New};
+    CommunicationSettings opening;
+    SerialLinkFields fields;
+    QueryLinkTrial trial;
+    ImmediateDeviceCallRunner runner;
+    ScriptedPrompt prompt;
+    std::vector<std::string> statuses;
+};
+
+TEST_F(SerialDetectSimTest, DetectionFindsTheDeviceAt38400) {
+    auto logic = Open(0, 9600);
+    logic->OnDetectBaud();
+    EXPECT_EQ(statuses, (std::vector<std::string>{
+                            "Trying to detect baud rate for the current COM.",
+                            "Trying to detect serial activity on COM1 at baud rate 2400.",
+                            "Trying to detect serial activity on COM1 at baud rate 4800.",
+                            "Trying to detect serial activity on COM1 at baud rate 9600.",
+                            "Trying to detect serial activity on COM1 at baud rate 19200.",
+                            "Trying to detect serial activity on COM1 at baud rate 38400.",
+                            "Success! Communication using COM1 detected at baud rate 38400."}));
+    EXPECT_EQ(logic->State().Find(PCComPortDialogLogic::kBaudList)->selection, 5);
+    EXPECT_TRUE(prompt.messages.empty());
+    // The four slower rates really went down the line and went unheard.
+    EXPECT_GE(serial.FramesAtOtherSpeeds(), 4);
+    EXPECT_EQ(serial.BadFrames(), 0);
+    // The trial link is the serial line at the detected rate.
+    const CommunicationSettings trial = QvNetQuery::GetCommunicationSettings();
+    EXPECT_EQ(trial.GetType(), CommLinkType_Serial);
+    EXPECT_EQ(trial.GetPort(), 1u);
+    EXPECT_EQ(trial.GetBaudRate(), 38400u);
+    logic->OnOk();
+    EXPECT_EQ(fields.baudRate, 38400u);
+    EXPECT_EQ(fields.portIndex, 0u);
+}
+
+TEST_F(SerialDetectSimTest, TestFailsAtAnotherRateAndSucceedsAt38400) {
+    auto logic = Open(0, 9600);
+    logic->OnTest();
+    logic->OnBaudChanged(5);
+    logic->OnTest();
+    EXPECT_EQ(statuses, (std::vector<std::string>{
+                            "Testing for communication...",
+                            "Communication failed on COM1 at baud rate 9600.",
+                            "Testing for communication...",
+                            "Success! Communication established on COM1 at baud rate 38400."}));
+}
+
+TEST_F(SerialDetectSimTest, CancelAfterATestPutsTheOpeningLinkBack) {
+    {
+        auto logic = Open(0, 9600);
+        logic->OnBaudChanged(5);
+        logic->OnTest();
+        ASSERT_EQ(QvNetQuery::GetCommunicationSettings().GetType(), CommLinkType_Serial);
+        logic->OnEndedWithoutOk();
+    }
+    EXPECT_TRUE(QvNetQuery::GetCommunicationSettings() == opening);
+    // The UDP link works again (from the new local port it was given).
+    const auto* frame = dynamic_cast<const QvNullFrame*>(stack.mediator.GetFrame());
+    const auto* driver = frame != nullptr ? dynamic_cast<const UDPDriver*>(frame->GetDriver()) : nullptr;
+    ASSERT_NE(driver, nullptr);
+    stack.udp->SetReplyPort(driver->GetLocalPort());
+    EXPECT_EQ(Answers(), 1);
+}
+
+TEST_F(SerialDetectSimTest, AMissingPortFailsEveryRateAndWarns) {
+    // COM2 would be ttyS1, which the folder does not hold: no rate can be
+    // installed, nothing is broadcast, and the dialog warns.
+    auto logic = Open(1, 9600);
+    logic->OnDetectBaud();
+    EXPECT_EQ(statuses.back(), "Failed to detect communications at any baud using COM2.");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].icon, PromptIcon::Warning);
+    logic->OnEndedWithoutOk();
+    EXPECT_TRUE(QvNetQuery::GetCommunicationSettings() == opening);
+}
+
+TEST_F(SerialDetectSimTest, TheDialogDetectsOnItsWorkerAndCancelPutsTheLinkBack) {
+    fields.portIndex = 0;
+    fields.baudRate = 9600;
+    {
+        // The form's own runner: each try runs on a worker while the dialog
+        // waits in its event loop.
+        PCComPortDialog dialog(fields, true, trial, prompt);
+        dialog.show();
+        auto* detect = qobject_cast<QAbstractButton*>(findCtl(dialog, PCComPortDialogLogic::kDetect));
+        ASSERT_NE(detect, nullptr);
+        detect->click();
+        EXPECT_EQ(qobject_cast<QLabel*>(findCtl(dialog, PCComPortDialogLogic::kStatus))->text(),
+                  "Success! Communication using COM1 detected at baud rate 38400.");
+        EXPECT_EQ(qobject_cast<QComboBox*>(findCtl(dialog, PCComPortDialogLogic::kBaudList))
+                      ->currentText(),
+                  "38400");
+        EXPECT_FALSE(dialog.Failure());
+        test_support::SaveScreenshot(dialog, "link-dialog-serial-detected-pty");
+        EXPECT_EQ(QvNetQuery::GetCommunicationSettings().GetBaudRate(), 38400u);
+        dialog.reject();
+    }
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_TRUE(QvNetQuery::GetCommunicationSettings() == opening);
+    EXPECT_EQ(fields.baudRate, 9600u) << "Cancel keeps the stored rate";
+}
+
+}  // namespace
+}  // namespace qv::ui
