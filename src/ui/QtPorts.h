@@ -59,6 +59,10 @@ public:
     std::optional<std::uint32_t> ChooseBindTarget(BuildDecorator& builder,
                                                   const ConfigNode& device) override;
 
+    // The local-preset dialogs (PresetDialogs.cpp).
+    PresetManagerResult ManageLocalPresets(LocalPresetDecorator& decorator) override;
+    bool ModifyLocalPreset(LocalPresetDecorator& decorator, const std::string& presetName) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.
