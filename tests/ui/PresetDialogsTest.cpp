@@ -90,7 +90,9 @@ TEST_F(PresetDialogsTest, NameNewModifyAssignOkThenClose) {
         ++dialogsSeen;
         EXPECT_EQ(qobject_cast<QLineEdit*>(findCtl(manager, 1237))->text(), "Program");
         EXPECT_EQ(qobject_cast<QLineEdit*>(findCtl(manager, 1236))->text(), "1");
-        EXPECT_EQ(Column(manager, 1220, 0), (std::vector<std::string>{"Morning", "Late"}));
+        // The unnamed preset 3 took its default name when the file was read.
+        EXPECT_EQ(Column(manager, 1220, 0),
+                  (std::vector<std::string>{"Morning", "Late", "LP-3"}));
         // "Late": switches, then its input disconnects.
         ZoListControl& presets = List(manager, 1220);
         presets.setCurrentItem(presets.topLevelItem(1));
@@ -132,8 +134,9 @@ TEST_F(PresetDialogsTest, NameNewModifyAssignOkThenClose) {
         Click(manager, 1210);
         // Back in the manager: the new preset is selected and shows its
         // switches.
-        EXPECT_EQ(Column(manager, 1220, 0), (std::vector<std::string>{"Morning", "Late", "Night"}));
-        EXPECT_TRUE(List(manager, 1220).topLevelItem(2)->isSelected());
+        EXPECT_EQ(Column(manager, 1220, 0),
+                  (std::vector<std::string>{"Morning", "Late", "LP-3", "Night"}));
+        EXPECT_TRUE(List(manager, 1220).topLevelItem(3)->isSelected());
         EXPECT_EQ(Column(manager, 1212, 0), std::vector<std::string>(3, source));
         EXPECT_EQ(Column(manager, 1212, 1), destinations);
         SaveScreenshot(manager, "preset-manager-new");
@@ -187,9 +190,10 @@ TEST_F(PresetDialogsTest, EscapeIsRefusedWhileAPresetIsEmptyAndItsChangesStillCo
         }
         // Deleting the empty preset asks nothing; then Escape ends the manager.
         ZoListControl& presets = List(manager, 1220);
-        presets.setCurrentItem(presets.topLevelItem(2));
+        presets.setCurrentItem(presets.topLevelItem(3));
         Click(manager, 1213);
-        EXPECT_EQ(Column(manager, 1220, 0), (std::vector<std::string>{"Morning", "Late"}));
+        EXPECT_EQ(Column(manager, 1220, 0),
+                  (std::vector<std::string>{"Morning", "Late", "LP-3"}));
         EXPECT_FALSE(findCtl(manager, 1213)->isEnabled());
         Escape(manager);
     });
