@@ -208,7 +208,7 @@ ModifyPresetDialog::ModifyPresetDialog(LocalPresetDecorator& decorator,
     layout->addLayout(channels, 1);
     layout->addLayout(side);
     Render();
-    resize(760, 560);
+    resize(840, 560);
 }
 
 void ModifyPresetDialog::Render() {
