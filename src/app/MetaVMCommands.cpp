@@ -150,11 +150,13 @@ void ManageLocalPresets(ZoDocument& document, VirtualMatrix* vm) {
     if (vm == nullptr || document.RefuseWhenBusy()) return;
     LocalPresetDecorator decorator(document.GetModel(), *vm);
     PresetManagerResult result;
-    const int answer = document.DoModalGuarded([&] {
+    document.DoModalGuarded([&] {
         result = document.App().Dialogs().ManageLocalPresets(decorator);
         return result.ok ? ZoDocument::kModalOk : ZoDocument::kModalCancel;
     });
-    if (answer != ZoDocument::kModalOk || !result.changed) return;
+    // The manager writes every change into the VM at once, so a change
+    // counts however the manager ended.
+    if (!result.changed) return;
     document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::VirtualMatrixChanged, vm->GetId()));
     document.SetModifiedFlag(true);
 }

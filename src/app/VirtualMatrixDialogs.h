@@ -62,7 +62,8 @@ struct SwapChannelsAnswer {
 // "Manage Local Presets": how the manager ended.
 struct PresetManagerResult {
     bool ok = false;
-    // The manager changed the VM's presets.
+    // The manager changed the VM's presets, however it ended (it writes
+    // every change at once).
     bool changed = false;
 };
 

@@ -12,6 +12,7 @@
 #include "app/DeviceCommands.h"
 #include "app/DiscoveryCommands.h"
 #include "app/DocumentTexts.h"
+#include "app/ErrorGuard.h"
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkCommands.h"
 #include "app/ModelessWindows.h"
@@ -188,20 +189,7 @@ void ZoDocument::BeginCommand() {
 }
 
 bool ZoDocument::RunGuarded(const std::function<void()>& body) {
-    try {
-        body();
-        return true;
-    } catch (const OperationCancelled&) {
-        throw;
-    } catch (const QvException& e) {
-        app_.Prompt().Message(e.GetText(), PromptIcon::None, DocText::kApplicationError);
-    } catch (const std::exception& e) {
-        app_.Prompt().Message(e.what(), PromptIcon::None, DocText::kApplicationError);
-    } catch (...) {
-        app_.Prompt().Message(DocText::kAnomalousException, PromptIcon::None,
-                              DocText::kApplicationError);
-    }
-    return false;
+    return RunInErrorGuard(app_.Prompt(), body);
 }
 
 int ZoDocument::DoModalGuarded(const std::function<int()>& dialog) {

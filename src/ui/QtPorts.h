@@ -81,6 +81,10 @@ public:
     bool SelectSyncParticipants(VirtualMatrix& vm) override;
     std::optional<std::string> Pick422System(const std::string& current) override;
 
+    // The local-preset dialogs (PresetDialogs.cpp).
+    PresetManagerResult ManageLocalPresets(LocalPresetDecorator& decorator) override;
+    bool ModifyLocalPreset(LocalPresetDecorator& decorator, const std::string& presetName) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

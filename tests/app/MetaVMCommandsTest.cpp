@@ -209,6 +209,20 @@ TEST_F(MetaVMCommandsTest, ThePresetManagerMarksTheDocumentOnlyForAChange) {
     EXPECT_TRUE(Doc().IsModified());
 }
 
+TEST_F(MetaVMCommandsTest, APresetManagerEndedByEscapeStillReportsItsChanges) {
+    OpenSample();
+    SelectVM("Program");
+    // The manager wrote into the VM at once; how it ended does not matter.
+    dialogs_.presetManagerAnswers.push_back([](LocalPresetDecorator& decorator) {
+        decorator.DeletePreset("Late");
+        return PresetManagerResult{false, true};
+    });
+    ASSERT_TRUE(registry_.Invoke(CommandId::kManageLocalPresets));
+    EXPECT_EQ(VM("Program").GetLocalPresets().size(), 2u);
+    EXPECT_EQ(Hints().Kinds(), std::vector<ZoViewHintKind>{ZoViewHintKind::VirtualMatrixChanged});
+    EXPECT_TRUE(Doc().IsModified());
+}
+
 TEST_F(MetaVMCommandsTest, EditingAPresetCommitsTheWorkingCopyOnOk) {
     OpenSample();
     VirtualMatrix& program = VM("Program");
