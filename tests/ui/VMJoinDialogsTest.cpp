@@ -5,6 +5,7 @@
 #include "app/VMCommandsTestSupport.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/VirtualMatrixCommands.h"
 #include "app/MetaVMCommands.h"
+#include "app/VirtualMatrixCommands.h"
+#include "app/VirtualMatrixTexts.h"
+#include "model/VirtualChannel.h"
 #include "ui/QtPorts.h"
 #include "ui/UiTestSupport.h"
 #include "ui/dialogs/DialogBinder.h"
@@ -205,6 +208,102 @@ TEST_F(VMJoinDialogsTest, BreakawaysReachTheModelOnlyAfterOk) {
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->GetSignalCount(), 2u);
     EXPECT_TRUE(Doc().IsModified());
+}
+
+// --- Swap Virtual Channel Definitions ------------------------------------------------------
+
+QComboBox& Combo(QWidget& dialog, int id) {
+    auto* combo = qobject_cast<QComboBox*>(findCtl(dialog, id));
+    EXPECT_NE(combo, nullptr) << id;
+    return *combo;
+}
+
+// The entry of the combo whose text is the text.
+void Choose(QWidget& dialog, int id, const QString& text) {
+    QComboBox& combo = Combo(dialog, id);
+    const int at = combo.findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    combo.setCurrentIndex(at);
+}
+
+class SwapDialogTest : public VMJoinDialogsTest {
+protected:
+    SignalConnectorMap Connectors(std::uint16_t channel) {
+        return VM("Program").GetChannel(ChannelDirection::Destination, channel)->GetConnectorMap();
+    }
+    QString Name(std::uint16_t channel) {
+        return QString::fromStdString(
+            VM("Program").GetChannelName(ChannelDirection::Destination, channel));
+    }
+};
+
+TEST_F(SwapDialogTest, FromAChannelTheFirstChannelIsFixedAndTheChosenPairSwapped) {
+    OpenSample();
+    const SignalConnectorMap one = Connectors(1);
+    const SignalConnectorMap two = Connectors(2);
+    ASSERT_NE(one, two);
+    WhenModalShows([&](QWidget& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Swap Virtual Channel Definitions");
+        EXPECT_EQ(EditText(dialog, 1098), "Program");
+        EXPECT_FALSE(findCtl(dialog, 1411)->isEnabled());
+        EXPECT_FALSE(findCtl(dialog, 1409)->isEnabled());
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(findCtl(dialog, 1410))->isChecked());
+        EXPECT_EQ(Combo(dialog, 1411).currentText(), Name(2));
+        EXPECT_EQ(Combo(dialog, 1411).currentData().toInt(), 2);
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(findCtl(dialog, 1))->text(),
+                  "Swap Channel Definitions");
+        Choose(dialog, 1412, Name(1));
+        SaveScreenshot(dialog, "swap-from-channel");
+        Click(dialog, 1);
+    });
+    SwapChannelDefinitions(Doc(), "Program", 2, 1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Connectors(1), two);
+    EXPECT_EQ(Connectors(2), one);
+    EXPECT_EQ(Count(ZoViewHintKind::VirtualMatrixChanged), 1u);
+    EXPECT_TRUE(Doc().IsModified());
+}
+
+TEST_F(SwapDialogTest, FromTheVMTheSameChannelTwiceIsRefusedByTheCommand) {
+    OpenSample();
+    const SignalConnectorMap one = Connectors(1);
+    WhenModalShows([&](QWidget& dialog) {
+        EXPECT_TRUE(findCtl(dialog, 1411)->isEnabled());
+        EXPECT_TRUE(qobject_cast<QAbstractButton*>(findCtl(dialog, 1409))->isChecked());
+        SaveScreenshot(dialog, "swap-from-vm");
+        Click(dialog, 1410);
+        EXPECT_EQ(Combo(dialog, 1411).count(),
+                  static_cast<int>(VM("Program").GetDestinationChannelCount()));
+        EXPECT_EQ(Combo(dialog, 1412).currentIndex(), 0);
+        Choose(dialog, 1411, Name(1));
+        Choose(dialog, 1412, Name(1));
+        Click(dialog, 1);
+    });
+    SwapChannelDefinitions(Doc(), "Program", 0, 2);
+    EXPECT_EQ(Messages(), std::vector<std::string>{VMText::kUnableToSwap});
+    EXPECT_EQ(Connectors(1), one);
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+TEST_F(SwapDialogTest, OfTwoChannelsNamedAlikeThePickedOneIsSwapped) {
+    OpenSample();
+    VirtualMatrix& program = VM("Program");
+    const QString shared = Name(1);
+    program.GetChannel(ChannelDirection::Destination, 3)
+        ->SetChannelName(shared.toStdString());
+    const SignalConnectorMap two = Connectors(2);
+    const SignalConnectorMap three = Connectors(3);
+    WhenModalShows([&](QWidget& dialog) {
+        Click(dialog, 1410);
+        Choose(dialog, 1411, Name(2));
+        Choose(dialog, 1412, shared + " (3)");
+        EXPECT_GE(Combo(dialog, 1412).findText(shared + " (1)"), 0);
+        Click(dialog, 1);
+    });
+    SwapChannelDefinitions(Doc(), "Program", 0, 2);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Connectors(2), three);
+    EXPECT_EQ(Connectors(3), two);
 }
 
 }  // namespace
