@@ -254,6 +254,16 @@ public:
     // The sync participants dialog: on OK the VM's sync participants are the
     // ones ticked.
     virtual bool SelectSyncParticipants(VirtualMatrix& /*vm*/) { return false; }
+
+    // --- Join VMs and breakaways: the join dialog knowing the numbers in use -------------
+    // As JoinVirtualMatrices(freeNumber, document), told the numbers of every
+    // VM and meta VM so that OK can refuse a number in use. Forms without it
+    // ignore the numbers.
+    virtual std::optional<JoinVMAnswer> JoinVirtualMatrices(
+        std::uint16_t freeNumber, ZoDocument& document,
+        const std::set<std::uint16_t>& /*usedNumbers*/) {
+        return JoinVirtualMatrices(freeNumber, document);
+    }
 };
 
 // The main window as commands and workers' results see it.

@@ -116,6 +116,8 @@ bool HasIllegalCharacters(const std::string& name);
 // No forbidden character, no standard or temporary signal of the name, and a
 // valid name no node of the model has.
 bool IsLegalUniqueName(ZoDocument& document, const std::string& name);
+// The same rule over a model alone (dialogs handed the model, not the document).
+bool IsLegalUniqueName(const AbstractZoModel& model, const std::string& name);
 // The name when it is legal and unique; else asks until it is. "Error" when
 // the person cancelled.
 std::string AskUniqueLegalName(ZoDocument& document, std::string name);

@@ -121,14 +121,8 @@ void DefineVMBreakaways(ZoDocument& document, VirtualMatrix* vm) {
             return;
         }
     }
-    std::set<std::uint16_t> numbers;
-    std::vector<ConfigNode*> nodes;
-    document.GetNodesOfType(ConfigNodeType_VirtualMatrix, nodes);
-    for (ConfigNode* node : nodes) {
-        if (const auto* each = dynamic_cast<const IVirtualMatrix*>(node)) {
-            numbers.insert(each->GetNumber());
-        }
-    }
+    // Meta VMs take part: a breakaway may not take a meta VM's number either.
+    const std::set<std::uint16_t> numbers = UsedVMNumbers(document);
     std::vector<std::unique_ptr<VirtualMatrix>> made;
     const int answer = document.DoModalGuarded([&] {
         return document.App().Dialogs().DefineBreakaways(document.GetModel(), vm, numbers, made)
@@ -174,6 +168,21 @@ void EditLocalPreset(ZoDocument& document, const std::string& presetName, Virtua
     if (answer != ZoDocument::kModalOk || !decorator.CommitPreset()) return;
     document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::VirtualMatrixChanged, vm->GetId()));
     document.SetModifiedFlag(true);
+}
+
+std::set<std::uint16_t> UsedVMNumbers(ZoDocument& document) {
+    std::set<std::uint16_t> numbers;
+    for (const ConfigNodeType type :
+         {ConfigNodeType_VirtualMatrix, ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM}) {
+        std::vector<ConfigNode*> nodes;
+        document.GetNodesOfType(type, nodes);
+        for (ConfigNode* node : nodes) {
+            if (const auto* each = dynamic_cast<const IVirtualMatrix*>(node)) {
+                numbers.insert(each->GetNumber());
+            }
+        }
+    }
+    return numbers;
 }
 
 }  // namespace qv

@@ -6,6 +6,8 @@
 // Virtual Matrix Breakaways" commands run them; "Manage Local Presets..." is
 // registered with the virtual-matrix commands (VirtualMatrixCommands.h).
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 namespace qv {
@@ -25,5 +27,10 @@ void ManageLocalPresets(ZoDocument& document, VirtualMatrix* vm);
 // Edits one local preset of a VM; nothing when the VM has no preset of the
 // name.
 void EditLocalPreset(ZoDocument& document, const std::string& presetName, VirtualMatrix* vm);
+
+// --- Join VMs and breakaways ----------------------------------------------------------------
+// The numbers of every VM and meta VM of the document's model: the numbers a
+// new VM, joined VM or breakaway may not take.
+std::set<std::uint16_t> UsedVMNumbers(ZoDocument& document);
 
 }  // namespace qv

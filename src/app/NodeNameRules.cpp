@@ -30,11 +30,15 @@ std::string GetIllegalCharactersText() { return ForbiddenNameCharsText(); }
 bool HasIllegalCharacters(const std::string& name) { return HasForbiddenNameChar(name); }
 
 bool IsLegalUniqueName(ZoDocument& document, const std::string& name) {
+    return IsLegalUniqueName(document.GetModel(), name);
+}
+
+bool IsLegalUniqueName(const AbstractZoModel& model, const std::string& name) {
     if (HasIllegalCharacters(name)) return false;
     const SignalCatalogue& signals = SignalCatalogue::Instance();
     if (signals.IsStandardSignal(name)) return false;
     if (signals.IsTemporarySignal(name)) return false;
-    return document.GetModel().ValidateAbbreviations(name);
+    return model.ValidateAbbreviations(name);
 }
 
 std::string AskUniqueLegalName(ZoDocument& document, std::string name) {

@@ -367,9 +367,12 @@ void JoinVirtualMatrices(ZoDocument& document) {
     BuildDecorator builder(document.GetModel());
     const auto freeNumber = static_cast<std::uint16_t>(document.GetModel().GetFreeVMNumber());
     const std::optional<JoinVMAnswer> join = AskGuarded(document, [&] {
-        return document.App().Dialogs().JoinVirtualMatrices(freeNumber, document);
+        return document.App().Dialogs().JoinVirtualMatrices(freeNumber, document,
+                                                            UsedVMNumbers(document));
     });
     if (!join) return;
+    // The dialog has refused a number in use or beyond 16 bits; the name is
+    // checked here.
     std::string name = join->name;
     if (!IsLegalUniqueName(document, name)) {
         name = AskUniqueLegalName(document, name);

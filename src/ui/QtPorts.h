@@ -85,6 +85,20 @@ public:
     PresetManagerResult ManageLocalPresets(LocalPresetDecorator& decorator) override;
     bool ModifyLocalPreset(LocalPresetDecorator& decorator, const std::string& presetName) override;
 
+    // Join VMs, breakaways and channel swaps (VMJoinDialogs.h). Without the numbers in use,
+    // the join dialog takes those of the document.
+    std::optional<JoinVMAnswer> JoinVirtualMatrices(std::uint16_t freeNumber,
+                                                    ZoDocument& document) override;
+    std::optional<JoinVMAnswer> JoinVirtualMatrices(
+        std::uint16_t freeNumber, ZoDocument& document,
+        const std::set<std::uint16_t>& usedNumbers) override;
+    bool DefineBreakaways(AbstractZoModel& model, VirtualMatrix* vm,
+                          const std::set<std::uint16_t>& usedNumbers,
+                          std::vector<std::unique_ptr<VirtualMatrix>>& made) override;
+    std::optional<SwapChannelsAnswer> SwapChannelDefinitions(VirtualMatrix& vm,
+                                                             std::int32_t direction,
+                                                             std::int32_t first) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,20 @@ TEST_F(MetaVMCommandsTest, ThreeBreakawaysAreAddedAndAnnouncedInOrder) {
         });
     DefineVMBreakaways(Doc(), &VM("Program"));
     EXPECT_EQ(Doc().FindNodeByName("Dropped"), nullptr);
+}
+
+TEST_F(MetaVMCommandsTest, BreakawayAndJoinDialogsAreToldTheNumbersOfMetaVMsToo) {
+    OpenSample();
+    dialogs_.dsrAnswers.push_back(MakeMeta(false, {0, 1}));
+    AddDSRVM(Doc());
+    ASSERT_NE(Doc().FindNodeByName("Meta"), nullptr);
+    const std::set<std::uint16_t> used{1, 2, 3, 10};
+    EXPECT_EQ(UsedVMNumbers(Doc()), used);
+    DefineVMBreakaways(Doc(), &VM("Intercom"));
+    EXPECT_EQ(dialogs_.breakawayNumbers.back(), used);
+    JoinVirtualMatrices(Doc());
+    ASSERT_EQ(dialogs_.joinUsedNumbersShown.size(), 1u);
+    EXPECT_EQ(dialogs_.joinUsedNumbersShown.back(), used);
 }
 
 // --- Local presets ----------------------------------------------------------------------------

@@ -198,6 +198,15 @@ public:
     std::deque<std::function<bool(LocalPresetDecorator&)>> modifyPresetAnswers;
     std::vector<std::string> presetsModified;
 
+    // --- Join VMs and breakaways: the numbers in use the join dialog was told -----------
+    std::optional<JoinVMAnswer> JoinVirtualMatrices(
+        std::uint16_t freeNumber, ZoDocument& document,
+        const std::set<std::uint16_t>& usedNumbers) override {
+        joinUsedNumbersShown.push_back(usedNumbers);
+        return JoinVirtualMatrices(freeNumber, document);
+    }
+    std::vector<std::set<std::uint16_t>> joinUsedNumbersShown;
+
 private:
     template <class Base>
     class Window : public Base {
