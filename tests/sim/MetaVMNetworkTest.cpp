@@ -309,6 +309,24 @@ TEST_F(MetaVMNetwork, AFailedFinalStageCountsButThePartitionsAreStillWritten) {
     }
 }
 
+TEST_F(MetaVMNetwork, AStageWhoseAttributesAreRefusedGetsNoTablesAndFails) {
+    MSR_VM& dsr = TwoPrestageDSR(1);
+    sim::SimFault refuse;
+    refuse.kind = sim::SimFault::Kind::ErrorStatus;
+    refuse.domain = 1;
+    refuse.code = 0;  // basic attributes
+    refuse.destination = kFrameB;
+    stack.network.Inject(refuse);
+    EXPECT_FALSE(dsr.Configure(errors, progress));
+    EXPECT_GT(errors.Count(ErrorRating_Error), 0);
+    EXPECT_TRUE(FirstEntries(Frame(kFrameB), 0, kMetaNumber).empty());
+    EXPECT_FALSE(FirstEntries(Frame(kFrameA), 0, kMetaNumber).empty());
+    // A prestage failed: no partitions anywhere.
+    for (const std::uint32_t frame : {kFrameA, kFrameB, kFrameC}) {
+        EXPECT_TRUE(Partitions(Frame(frame), kMetaNumber).empty()) << std::hex << frame;
+    }
+}
+
 TEST_F(MetaVMNetwork, ANonMasterNamespaceWritesOnlyItsStagesDetailsAndSignalTexts) {
     MSR_VM& dsr = TwoPrestageDSR(1);
     ASSERT_EQ(dsr.GetMasterQvNetID(), kFrameC);
@@ -427,6 +445,22 @@ TEST_F(MetaVMNetwork, ACageCarriesSSourcesAndItsDestinationsAfterThoseBeforeIt) 
     const sim::SimNode node = Frame(kFrameB);
     const auto& record = node.store.vmAttributes.at(kMetaNumber);
     EXPECT_EQ((record[14] << 8 | record[15]) & 0x30, 0x20);
+}
+
+TEST_F(MetaVMNetwork, TrimmingACageWithGapsInItsSourceNumbersEnds) {
+    // The master's sources are numbered 1 to 5 and 9 to 11: six of them, no
+    // channel 6. The support carries four.
+    VirtualMatrix& master = Stage(31, "MASTER", *a, 11, 2);
+    for (const std::uint16_t n : {6, 7, 8}) master.RemoveSourceChannel(n);
+    VirtualMatrix& support = Stage(32, "SUPPORT", *b, 4, 2);
+    Looping_VM& apr = MakeAPR({{0, &master}, {1, &support}});
+    ASSERT_EQ(apr.GetSourceChannelCount(), 4);
+    EXPECT_TRUE(apr.ConfigureCage(errors, progress, 0, 0, nullptr)) << Texts(errors);
+    // Sources 1 to 4 went to the frame; the model keeps all of the master's.
+    const std::map<int, int> sources = FirstEntries(Frame(kFrameA), 0, kMetaNumber);
+    ASSERT_EQ(sources.size(), 4u);
+    EXPECT_NE(sources.at(4), 0xFFFD);
+    EXPECT_EQ(master.GetSourceChannelCount(), 8);
 }
 
 TEST_F(MetaVMNetwork, ThreeCagesWriteOneSourceAndThreeDestinationRecordsEach) {
