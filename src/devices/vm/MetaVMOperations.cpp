@@ -133,6 +133,24 @@ bool SendChannelTexts(QvNetConfigurator& configurator, ExceptionAccumulator& err
     return ok;
 }
 
+// The names and labels of a stage's destination channels at the meta
+// destinations after m (which moves past them), with their own progress.
+bool SendDestinationTexts(QvNetConfigurator& configurator, ExceptionAccumulator& errors,
+                          QvProgress& progress, std::uint32_t master, std::uint16_t vm,
+                          const VirtualMatrix& stage, std::int32_t& m) {
+    progress.ClearProgress();
+    progress.SetRange(2 * stage.GetDestinationChannelCount() + 2);
+    progress.SendTick();
+    bool ok = true;
+    for (const auto& channel : stage.GetDestinationChannels()) {
+        ok = SendChannelTexts(configurator, errors, progress, master, kDestination, vm, ++m,
+                              *channel) &&
+             ok;
+    }
+    progress.SendTick();
+    return ok;
+}
+
 // The constituent details at the stage's master (when no enclosure is given
 // or the enclosure is that master), and the stage's signal texts.
 bool ConfigureStageDetails(const MetaVM& meta, ExceptionAccumulator& errors, QvProgress& progress,
@@ -190,6 +208,16 @@ bool ReadDefinitions(MetaVM& meta, ExceptionAccumulator& errors, MetaDefinition&
         }
     }
     return holders.size() == definition.participantCount;
+}
+
+// The start of a meta VM's discovery: a scope to keep the stages in, the
+// definitions, and a fresh count of temporary signals.
+bool StartDiscovery(MetaVM& meta, ExceptionAccumulator& errors, MetaDefinition& definition,
+                    Enclosures& holders) {
+    if (!DiscoveredStagesScope::IsOpen()) return false;
+    if (!ReadDefinitions(meta, errors, definition, holders)) return false;
+    vm_ops::ResetTemporarySignalCount();
+    return true;
 }
 
 // The partition records the enclosure holds for the VM in the direction,
@@ -339,6 +367,37 @@ bool DiscoverStage(MetaVM& meta, ExceptionAccumulator& errors, QvProgress& progr
     } catch (...) {
         return false;
     }
+}
+
+// Where a stage's channels lie in the meta tables.
+struct Slice {
+    std::int32_t sourceCount;
+    std::int32_t sourceOffset;
+    std::int32_t destinationCount;
+    std::int32_t destinationOffset;
+};
+
+// The stage whose enclosures the group holds, read as slices of the meta
+// tables (the geometry takes the record's channel count and first channel)
+// and added under the key; the group leaves the list, and the key and the
+// expected start move on for the next pass.
+bool DiscoverSliceStage(MetaVM& meta, ExceptionAccumulator& errors, QvProgress& progress,
+                        Enclosures& list, const Group& group, std::int32_t& key,
+                        std::int32_t& expected,
+                        const std::function<Slice(std::int32_t, std::int32_t)>& geometry) {
+    RemoveGroup(list, group.enclosures);
+    const Slice slice =
+        geometry(group.record.end - group.record.start + 1, group.record.start);
+    const bool ok = DiscoverStage(
+        meta, errors, progress, key, T::kPrestageName, group.enclosures,
+        [&](VirtualMatrix& stage, VirtualMatrix& scratch, Enclosure& e) {
+            return stage.DiscoverMetaSlice(errors, progress, scratch, e, U16(slice.sourceCount),
+                                           U16(slice.sourceOffset), U16(slice.destinationCount),
+                                           U16(slice.destinationOffset));
+        });
+    ++key;
+    expected = group.record.end + 1;
+    return ok;
 }
 
 // A meta channel's name and label read from the master into a stage's
@@ -575,16 +634,8 @@ bool ConfigureDSRNamespace(MSR_VM& dsr, ExceptionAccumulator& errors, QvProgress
                  ok;
         }
     }
-    progress.ClearProgress();
-    progress.SetRange(2 * finalStage->GetDestinationChannelCount() + 2);
-    progress.SendTick();
-    for (const auto& channel : finalStage->GetDestinationChannels()) {
-        ok = SendChannelTexts(configurator, errors, progress, master, kDestination, vm,
-                              channel->GetNumber(), *channel) &&
-             ok;
-    }
-    progress.SendTick();
-    return ok;
+    std::int32_t m = 0;
+    return SendDestinationTexts(configurator, errors, progress, master, vm, *finalStage, m) && ok;
 }
 
 bool ConfigureDSRConstituentDetails(MSR_VM& dsr, ExceptionAccumulator& errors,
@@ -593,11 +644,9 @@ bool ConfigureDSRConstituentDetails(MSR_VM& dsr, ExceptionAccumulator& errors,
 }
 
 bool DiscoverDSR(MSR_VM& dsr, ExceptionAccumulator& errors, QvProgress& progress) {
-    if (!DiscoveredStagesScope::IsOpen()) return false;
     MetaDefinition definition;
     Enclosures list;
-    if (!ReadDefinitions(dsr, errors, definition, list)) return false;
-    vm_ops::ResetTemporarySignalCount();
+    if (!StartDiscovery(dsr, errors, definition, list)) return false;
     const std::uint16_t vm = dsr.GetNumber();
     const std::int32_t total = definition.sourceCount;
     const std::int32_t d = definition.destinationCount;
@@ -640,17 +689,11 @@ bool DiscoverDSR(MSR_VM& dsr, ExceptionAccumulator& errors, QvProgress& progress
             list.clear();
             break;
         }
-        RemoveGroup(list, group.enclosures);
-        const std::int32_t size = group.record.end - group.record.start + 1;
-        const std::int32_t start = group.record.start;
-        ok = DiscoverStage(dsr, errors, progress, key, T::kPrestageName, group.enclosures,
-                           [&](VirtualMatrix& stage, VirtualMatrix& scratch, Enclosure& e) {
-                               return stage.DiscoverMetaSlice(errors, progress, scratch, e,
-                                                              U16(size), U16(start), U16(d), 0);
-                           }) &&
+        ok = DiscoverSliceStage(dsr, errors, progress, list, group, key, expected,
+                                [d](std::int32_t size, std::int32_t start) {
+                                    return Slice{size, start, d, 0};
+                                }) &&
              ok;
-        ++key;
-        expected = group.record.end + 1;
     }
     if (!ok) return false;
 
@@ -803,15 +846,7 @@ bool ConfigureAPRNamespace(Looping_VM& apr, ExceptionAccumulator& errors, QvProg
     std::int32_t m = 0;
     for (const auto& [key, cage] : apr.GetConstituents()) {
         if (cage == nullptr) continue;
-        progress.ClearProgress();
-        progress.SetRange(2 * cage->GetDestinationChannelCount() + 2);
-        progress.SendTick();
-        for (const auto& channel : cage->GetDestinationChannels()) {
-            ok = SendChannelTexts(configurator, errors, progress, master, kDestination, vm, ++m,
-                                  *channel) &&
-                 ok;
-        }
-        progress.SendTick();
+        ok = SendDestinationTexts(configurator, errors, progress, master, vm, *cage, m) && ok;
     }
     return ok;
 }
@@ -822,11 +857,9 @@ bool ConfigureAPRConstituentDetails(Looping_VM& apr, ExceptionAccumulator& error
 }
 
 bool DiscoverAPR(Looping_VM& apr, ExceptionAccumulator& errors, QvProgress& progress) {
-    if (!DiscoveredStagesScope::IsOpen()) return false;
     MetaDefinition definition;
     Enclosures list;
-    if (!ReadDefinitions(apr, errors, definition, list)) return false;
-    vm_ops::ResetTemporarySignalCount();
+    if (!StartDiscovery(apr, errors, definition, list)) return false;
     const std::uint16_t vm = apr.GetNumber();
     const std::int32_t sources = definition.sourceCount;
 
@@ -843,18 +876,11 @@ bool DiscoverAPR(Looping_VM& apr, ExceptionAccumulator& errors, QvProgress& prog
                        InRange(record, definition.destinationCount);
             });
         if (group.enclosures.empty()) break;  // the enclosures left take no part
-        RemoveGroup(list, group.enclosures);
-        const std::int32_t size = group.record.end - group.record.start + 1;
-        const std::int32_t start = group.record.start;
-        ok = DiscoverStage(apr, errors, progress, key, T::kPrestageName, group.enclosures,
-                           [&](VirtualMatrix& stage, VirtualMatrix& scratch, Enclosure& e) {
-                               return stage.DiscoverMetaSlice(errors, progress, scratch, e,
-                                                              U16(sources), 0, U16(size),
-                                                              U16(start));
-                           }) &&
+        ok = DiscoverSliceStage(apr, errors, progress, list, group, key, expected,
+                                [sources](std::int32_t size, std::int32_t start) {
+                                    return Slice{sources, 0, size, start};
+                                }) &&
              ok;
-        ++key;
-        expected = group.record.end + 1;
     }
     if (!ok) return false;
 
