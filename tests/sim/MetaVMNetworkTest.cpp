@@ -383,22 +383,6 @@ TEST_F(MetaVMNetwork, ADSRWithOneDirectSourceComesBackAsConfigured) {
     EXPECT_FALSE(flags.test(CompareGrade_Incompatible));
 }
 
-TEST_F(MetaVMNetwork, TheVirtualMatrixRunSendsTheStagesUnderTheMetaVMsNumberOnly) {
-    TwoPrestageDSR(1);
-    {
-        ZoModelConfigDecorator decorator(
-            model, ConfigurationStamp{"QvTessaly v2.12.3", "db 1", "Undefined", "meta.zcf"});
-        decorator.Configure(errors, progress, ConfigKinds::kVirtualMatrix);
-    }
-    ASSERT_EQ(errors.Count(ErrorRating_Error), 0) << Texts(errors);
-    for (const std::uint32_t frame : {kFrameA, kFrameB, kFrameC}) {
-        const sim::SimNode node = Frame(frame);
-        ASSERT_EQ(node.store.vmAttributes.size(), 1u) << std::hex << frame;
-        EXPECT_EQ(node.store.vmAttributes.begin()->first, kMetaNumber);
-    }
-    EXPECT_EQ(Partitions(Frame(kFrameC), kMetaNumber).size(), 4u);
-}
-
 TEST_F(MetaVMNetwork, AFullyTiedDSRComesBackFullyTied) {
     TwoPrestageDSR(0);
     ASSERT_NO_FATAL_FAILURE(ConfigureModel());

@@ -210,9 +210,6 @@ void ZoModelConfigDecorator::ConfigureNode(ExceptionAccumulator& errors, QvProgr
                 return;
             }
             if (IsMatrix(type)) {
-                // A constituent goes to the devices with its meta VM only.
-                const auto* vm = dynamic_cast<const VirtualMatrix*>(&node);
-                if (vm != nullptr && vm->IsConstituent()) return;
                 steps_->Configure(node, errors, progress);
                 return;
             }
