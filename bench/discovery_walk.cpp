@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchHardware.h"
+#include "SimBenchSupport.h"
 #include "devices/discovery/NodeEnumerator.h"
 #include "devices/requests/DeviceLinkPlatform.h"
 #include "devices/requests/QvNetQuery.h"
@@ -97,56 +98,6 @@ void Populate(qv::sim::SimNetwork& network) {
     network.Inject(silent);
 }
 
-// The median round trip of a raw device-information request to the
-// simulator, over a plain UDP socket.
-milliseconds::rep RawRoundTripMicros() {
-    qv::sim::SimNetwork network;
-    Populate(network);
-    qv::sim::SimUdpPeer device;
-    device.SetResponder(network.AsResponder());
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        throw std::runtime_error("bench: udp socket");
-    }
-    socklen_t n = sizeof local;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n);
-    device.SetReplyPort(ntohs(local.sin_port));
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(device.Port());
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-
-    qv::QvNetPacketHeader header;
-    header.source = qv::kPcNodeAddress;
-    header.destination = kFirstAddress;
-    header.messageType = qv::kCoreMessageRequest;
-    header.transactionId = 0x1234;
-    std::vector<std::uint8_t> request(qv::kPacketHeaderLength);
-    header.Write(request.data());
-    request.push_back(0);  // device information
-    request.push_back(0);  // device class
-    std::vector<long> micros;
-    for (int i = 0; i < kRawExchanges; ++i) {
-        std::uint8_t reply[128];
-        pollfd readable{fd, POLLIN, 0};
-        const auto start = Clock::now();
-        ::send(fd, request.data(), request.size(), 0);
-        if (::poll(&readable, 1, 1000) != 1 || ::recv(fd, reply, sizeof reply, 0) <= 0) {
-            throw std::runtime_error("bench: the raw exchange got no answer");
-        }
-        micros.push_back(static_cast<long>(
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count()));
-    }
-    device.SetResponder(nullptr);
-    ::close(fd);
-    std::sort(micros.begin(), micros.end());
-    return micros[micros.size() / 2];
-}
-
 struct WalkRun {
     std::size_t requests = 0;
     long wallMicros = 0;
@@ -204,7 +155,12 @@ WalkRun RunWalk() {
 
 int main() {
     qv::bench::LoadShippedHardware();
-    const long rtt = RawRoundTripMicros();
+    long rtt = 0;
+    {
+        qv::sim::SimNetwork network;
+        Populate(network);
+        rtt = qv::bench::RawRoundTripMicros(network, kFirstAddress, kRawExchanges);
+    }
     std::vector<WalkRun> runs;
     for (int i = 0; i < kRuns; ++i) runs.push_back(RunWalk());
     std::sort(runs.begin(), runs.end(),

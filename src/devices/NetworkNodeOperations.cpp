@@ -4,6 +4,7 @@
 #include "devices/bindables/BindableOperations.h"
 #include "devices/bindables/KeyPanelOperations.h"
 #include "devices/enclosures/EnclosureOperations.h"
+#include "devices/vm/MetaVMOperations.h"
 #include "devices/vm/VMConfigureOperations.h"
 #include "devices/vm/VMDiscoverOperations.h"
 
@@ -326,6 +327,83 @@ bool NetworkNodeOperations::DiscoverVMSignals(VirtualMatrix& vm, ExceptionAccumu
 bool NetworkNodeOperations::DiscoverVMMatrixFlags(VirtualMatrix& vm, ExceptionAccumulator& errors,
                                                   QvProgress& progress) {
     return vm_ops::DiscoverMatrixFlags(vm, errors, progress);
+}
+
+// --- Meta VMs -------------------------------------------------------------------------
+
+bool NetworkNodeOperations::ConfigureDSRVirtualMatrix(MSR_VM& dsr, ExceptionAccumulator& errors,
+                                                      QvProgress& progress, Enclosure* enclosure) {
+    return meta_ops::ConfigureDSR(dsr, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureDSRNamespace(MSR_VM& dsr, ExceptionAccumulator& errors,
+                                                  QvProgress& progress, Enclosure* enclosure) {
+    return meta_ops::ConfigureDSRNamespace(dsr, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureDSRPrestage(MSR_VM& dsr, ExceptionAccumulator& errors,
+                                                 QvProgress& progress, std::int32_t key,
+                                                 std::int32_t sourceOffset, Enclosure* enclosure) {
+    return meta_ops::ConfigureDSRPrestage(dsr, errors, progress, key, sourceOffset, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureDSRFinalStage(MSR_VM& dsr, ExceptionAccumulator& errors,
+                                                   QvProgress& progress, Enclosure* enclosure) {
+    return meta_ops::ConfigureDSRFinalStage(dsr, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureDSRPartitions(MSR_VM& dsr, ExceptionAccumulator& errors,
+                                                   QvProgress& progress, Enclosure* enclosure) {
+    return meta_ops::ConfigureDSRPartitions(dsr, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureDSRConstituentDetails(MSR_VM& dsr,
+                                                           ExceptionAccumulator& errors,
+                                                           QvProgress& progress, std::int32_t key,
+                                                           Enclosure* enclosure) {
+    return meta_ops::ConfigureDSRConstituentDetails(dsr, errors, progress, key, enclosure);
+}
+
+bool NetworkNodeOperations::DiscoverDSR(MSR_VM& dsr, ExceptionAccumulator& errors,
+                                        QvProgress& progress) {
+    return meta_ops::DiscoverDSR(dsr, errors, progress);
+}
+
+bool NetworkNodeOperations::ConfigureAPRVirtualMatrix(Looping_VM& apr,
+                                                      ExceptionAccumulator& errors,
+                                                      QvProgress& progress, Enclosure* enclosure) {
+    return meta_ops::ConfigureAPR(apr, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureAPRNamespace(Looping_VM& apr, ExceptionAccumulator& errors,
+                                                  QvProgress& progress, Enclosure* enclosure) {
+    return meta_ops::ConfigureAPRNamespace(apr, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureAPRCage(Looping_VM& apr, ExceptionAccumulator& errors,
+                                             QvProgress& progress, std::int32_t key,
+                                             std::int32_t destinationOffset,
+                                             Enclosure* enclosure) {
+    return meta_ops::ConfigureAPRCage(apr, errors, progress, key, destinationOffset, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureAPRSystemPartitions(Looping_VM& apr,
+                                                         ExceptionAccumulator& errors,
+                                                         QvProgress& progress,
+                                                         Enclosure* enclosure) {
+    return meta_ops::ConfigureAPRSystemPartitions(apr, errors, progress, enclosure);
+}
+
+bool NetworkNodeOperations::ConfigureAPRConstituentDetails(Looping_VM& apr,
+                                                           ExceptionAccumulator& errors,
+                                                           QvProgress& progress, std::int32_t key,
+                                                           Enclosure* enclosure) {
+    return meta_ops::ConfigureAPRConstituentDetails(apr, errors, progress, key, enclosure);
+}
+
+bool NetworkNodeOperations::DiscoverAPR(Looping_VM& apr, ExceptionAccumulator& errors,
+                                        QvProgress& progress) {
+    return meta_ops::DiscoverAPR(apr, errors, progress);
 }
 
 std::unique_ptr<NodeDeviceOperations> InstallNetworkNodeOperations() {

@@ -141,6 +141,36 @@ public:
                            QvProgress& progress) override;
     bool DiscoverVMMatrixFlags(VirtualMatrix& vm, ExceptionAccumulator& errors,
                                QvProgress& progress) override;
+
+    // Meta VMs (devices/vm/MetaVMOperations.h).
+    bool ConfigureDSRVirtualMatrix(MSR_VM& dsr, ExceptionAccumulator& errors,
+                                   QvProgress& progress, Enclosure* enclosure) override;
+    bool ConfigureDSRNamespace(MSR_VM& dsr, ExceptionAccumulator& errors, QvProgress& progress,
+                               Enclosure* enclosure) override;
+    bool ConfigureDSRPrestage(MSR_VM& dsr, ExceptionAccumulator& errors, QvProgress& progress,
+                              std::int32_t key, std::int32_t sourceOffset,
+                              Enclosure* enclosure) override;
+    bool ConfigureDSRFinalStage(MSR_VM& dsr, ExceptionAccumulator& errors, QvProgress& progress,
+                                Enclosure* enclosure) override;
+    bool ConfigureDSRPartitions(MSR_VM& dsr, ExceptionAccumulator& errors, QvProgress& progress,
+                                Enclosure* enclosure) override;
+    bool ConfigureDSRConstituentDetails(MSR_VM& dsr, ExceptionAccumulator& errors,
+                                        QvProgress& progress, std::int32_t key,
+                                        Enclosure* enclosure) override;
+    bool DiscoverDSR(MSR_VM& dsr, ExceptionAccumulator& errors, QvProgress& progress) override;
+    bool ConfigureAPRVirtualMatrix(Looping_VM& apr, ExceptionAccumulator& errors,
+                                   QvProgress& progress, Enclosure* enclosure) override;
+    bool ConfigureAPRNamespace(Looping_VM& apr, ExceptionAccumulator& errors,
+                               QvProgress& progress, Enclosure* enclosure) override;
+    bool ConfigureAPRCage(Looping_VM& apr, ExceptionAccumulator& errors, QvProgress& progress,
+                          std::int32_t key, std::int32_t destinationOffset,
+                          Enclosure* enclosure) override;
+    bool ConfigureAPRSystemPartitions(Looping_VM& apr, ExceptionAccumulator& errors,
+                                      QvProgress& progress, Enclosure* enclosure) override;
+    bool ConfigureAPRConstituentDetails(Looping_VM& apr, ExceptionAccumulator& errors,
+                                        QvProgress& progress, std::int32_t key,
+                                        Enclosure* enclosure) override;
+    bool DiscoverAPR(Looping_VM& apr, ExceptionAccumulator& errors, QvProgress& progress) override;
 };
 
 // Installs the network operations as the node device operations in force and

@@ -1,6 +1,7 @@
 #include "modelaccess/ValidationSuite.h"
 
 #include "foundation/QvError.h"
+#include "modelaccess/MetaVMValidation.h"
 #include "modelaccess/ModelAccessTexts.h"
 #include "modelaccess/NetworkValidator.h"
 #include "modelaccess/ValidationTests.h"
@@ -13,7 +14,8 @@ std::vector<ValidationTestKind> TestsOfMode(ValidationMode mode) {
         case ValidationMode::Full:
             return {K::UniqueVMNumbers,      K::UniqueAddress,   K::UniqueAbbreviation,
                     K::ConnectorUsed,        K::ConnectorGrouped,  K::Consistent422Signals,
-                    K::CombinedSignals,      K::ValidAbbreviation, K::RemapKeys};
+                    K::CombinedSignals,      K::ValidAbbreviation, K::RemapKeys,
+                    K::MetaVMConstituents};
         case ValidationMode::Communication:
         case ValidationMode::Password:
         case ValidationMode::Binding:
@@ -25,11 +27,17 @@ std::vector<ValidationTestKind> TestsOfMode(ValidationMode mode) {
         case ValidationMode::VirtualMatrix:
             return {K::UniqueVMNumbers,   K::UniqueAddress, K::UniqueAbbreviation,
                     K::ValidAbbreviation, K::ConnectorUsed, K::ConnectorGrouped,
-                    K::CombinedSignals};
+                    K::CombinedSignals,   K::MetaVMConstituents};
         case ValidationMode::Namespace:
         case ValidationMode::LocalPreset:
-            return {K::UniqueVMNumbers, K::UniqueAddress, K::UniqueAbbreviation,
-                    K::ValidAbbreviation};
+            return mode == ValidationMode::Namespace
+                       ? std::vector<ValidationTestKind>{K::UniqueVMNumbers, K::UniqueAddress,
+                                                         K::UniqueAbbreviation,
+                                                         K::ValidAbbreviation,
+                                                         K::MetaVMConstituents}
+                       : std::vector<ValidationTestKind>{K::UniqueVMNumbers, K::UniqueAddress,
+                                                         K::UniqueAbbreviation,
+                                                         K::ValidAbbreviation};
     }
     return {};
 }
@@ -66,6 +74,10 @@ void AddValidationTest(NetworkValidator& validator, ValidationTestKind kind,
             validator.Add<RemapKeyValidation>(
                 vtexts::kRemapKeyTest,
                 options.outOfRangeKeysAreWarnings ? ErrorRating_Warning : ErrorRating_Error);
+            return;
+        case ValidationTestKind::MetaVMConstituents:
+            validator.Add<MetaVMConstituentValidation>(
+                texts::meta_vm_validation::kTestName);
             return;
     }
 }

@@ -34,6 +34,8 @@ enum class ValidationTestKind : std::int32_t {
     CombinedSignals,
     Consistent422Signals,
     RemapKeys,
+    // Meta VMs that can be downloaded (MetaVMValidation.h).
+    MetaVMConstituents,
 };
 
 // The settings of a validation that the preferences decide.

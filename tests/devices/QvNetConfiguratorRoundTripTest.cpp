@@ -267,12 +267,12 @@ TEST_F(ConfigureRoundTrip, VirtualMatrixTables) {
     ASSERT_TRUE(scope->GetSignalType(errors, kEnclosure, 9, 1, type, 64)) << Texts(errors);
     EXPECT_EQ(type, ConnectorSignalType_HVSync);
 
-    // Partition records of a meta VM: the start doubles as the record's index.
+    // Partition records of a meta VM, read back by index per direction.
     const std::array<std::uint8_t, 3> members{4, 5, 6};
     ASSERT_TRUE(scope->SetVMPartition(errors, kEnclosure, 9, 0, 5, true, 3, 2, 19, 7, members))
         << Texts(errors);
     VMPartitionRecord record;
-    ASSERT_TRUE(scope->GetVMPartition(errors, kEnclosure, 9, 0, 2, true, 64, record))
+    ASSERT_TRUE(scope->GetVMPartition(errors, kEnclosure, 9, 0, 0, true, 64, record))
         << Texts(errors);
     EXPECT_EQ(record.kind, 5);
     EXPECT_EQ(record.end, 19);
@@ -280,7 +280,7 @@ TEST_F(ConfigureRoundTrip, VirtualMatrixTables) {
     EXPECT_EQ(record.members, (std::vector<std::uint8_t>{4, 5, 6}));
     ASSERT_TRUE(scope->SetVMPartition(errors, kEnclosure, 9, 0, 5, false, 0xFE, 3, 20, 8, members))
         << Texts(errors);
-    ASSERT_TRUE(scope->GetVMPartition(errors, kEnclosure, 9, 0, 3, false, 64, record))
+    ASSERT_TRUE(scope->GetVMPartition(errors, kEnclosure, 9, 0, 0, false, 64, record))
         << Texts(errors);
     EXPECT_TRUE(record.members.empty());
     EXPECT_TRUE(errors.IsEmpty());

@@ -533,7 +533,8 @@ TEST_F(Tests, TheTestsOfEachMode) {
     EXPECT_EQ(TestsOfMode(ValidationMode::Full),
               (std::vector<K>{K::UniqueVMNumbers, K::UniqueAddress, K::UniqueAbbreviation,
                               K::ConnectorUsed, K::ConnectorGrouped, K::Consistent422Signals,
-                              K::CombinedSignals, K::ValidAbbreviation, K::RemapKeys}));
+                              K::CombinedSignals, K::ValidAbbreviation, K::RemapKeys,
+                              K::MetaVMConstituents}));
     EXPECT_EQ(TestsOfMode(ValidationMode::Communication), std::vector<K>{K::UniqueAddress});
     EXPECT_EQ(TestsOfMode(ValidationMode::Time), std::vector<K>{K::UniqueAddress});
     EXPECT_EQ(TestsOfMode(ValidationMode::Hardware),
@@ -541,7 +542,7 @@ TEST_F(Tests, TheTestsOfEachMode) {
     EXPECT_EQ(TestsOfMode(ValidationMode::VirtualMatrix),
               (std::vector<K>{K::UniqueVMNumbers, K::UniqueAddress, K::UniqueAbbreviation,
                               K::ValidAbbreviation, K::ConnectorUsed, K::ConnectorGrouped,
-                              K::CombinedSignals}));
+                              K::CombinedSignals, K::MetaVMConstituents}));
     EXPECT_EQ(TestsOfMode(ValidationMode::LocalPreset),
               (std::vector<K>{K::UniqueVMNumbers, K::UniqueAddress, K::UniqueAbbreviation,
                               K::ValidAbbreviation}));
@@ -560,7 +561,8 @@ TEST_F(Tests, TheTestsOfEachMode) {
                  "Unique QvNet Abbreviation Test", "Connectors all used once test",
                  "Connectors only assigned once per grouping test",
                  "422 flags must be consistent across physical matrices", "Combined Signal Test",
-                 "Valid Abbreviation Test", "Keys are mapped to valid VMs and Channels test"}));
+                 "Valid Abbreviation Test", "Keys are mapped to valid VMs and Channels test",
+                 "Meta VM Constituent Test"}));
 }
 
 TEST_F(Tests, AFullValidationPerMode) {

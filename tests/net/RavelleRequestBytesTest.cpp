@@ -507,9 +507,9 @@ TEST_F(RavelleRequestBytesTest, RequestsToMatrixEnclosures) {
              QvNetPartitionRead read;
              std::uint8_t bytes[8];
              std::uint32_t length = 0;
-             return s.GetVMPartition(1, 2, 0x0405, true, read, bytes, length);
+             return s.GetVMPartition(1, 2, 0, true, read, bytes, length);
          },
-         {Matrix(28, {0, 1, 2, 1, 4, 5})}},
+         {Matrix(28, {0, 1, 2, 1, 0, 0})}},
         {"clear namespace", kEnclosure, [](auto& s) { return s.TxClearNamespaceRequest(); },
          {Matrix(30, {})}},
         {"clear local presets", kEnclosure,

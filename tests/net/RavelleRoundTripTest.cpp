@@ -276,16 +276,16 @@ TEST_F(RavelleRoundTripTest, EveryStoredTableReadsBackAsWritten) {
              QvNetPartitionRead read;
              std::uint8_t readBytes[8];
              std::uint32_t length = 0;
-             ASSERT_EQ(enclosure.GetVMPartition(4, 1, 10, true, read, readBytes, length),
+             ASSERT_EQ(enclosure.GetVMPartition(4, 1, 0, true, read, readBytes, length),
                        kStatusSuccess);
              EXPECT_EQ(read, (QvNetPartitionRead{5, 10, 11, 12}));
              EXPECT_EQ(std::vector<std::uint8_t>(readBytes, readBytes + length),
                        (std::vector<std::uint8_t>{9, 8, 7}));
              std::uint8_t tooSmall[2];
-             EXPECT_EQ(enclosure.GetVMPartition(4, 1, 10, true, read, tooSmall, length),
+             EXPECT_EQ(enclosure.GetVMPartition(4, 1, 0, true, read, tooSmall, length),
                        kStatusBufferOverflow);
              EXPECT_EQ(length, 2u);
-             ASSERT_EQ(enclosure.GetVMPartition(4, 2, 20, false, read, readBytes, length),
+             ASSERT_EQ(enclosure.GetVMPartition(4, 2, 0, false, read, readBytes, length),
                        kStatusSuccess);
              EXPECT_EQ(length, 0u);
              std::vector<std::uint8_t> members;

@@ -55,7 +55,8 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              std::vector<std::uint8_t> states;
              ASSERT_TRUE(query.GetVMList(errors, kRack, 73, vms, states));
              EXPECT_EQ(vms, (std::vector<std::uint16_t>{5, 6, 12}));
-             EXPECT_EQ(states, (std::vector<std::uint8_t>{0, 2, 1}));
+             // VM 12 names this frame its master: it is in service.
+             EXPECT_EQ(states, (std::vector<std::uint8_t>{0, 2, 0}));
          }},
         {"channel definitions and names of both sides, counted from 1",
          [&](QvNetQuery& query) {
@@ -129,7 +130,7 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              segment.bytes = bytes;
              ASSERT_EQ(rack.TxSetVMPartitionRequest(segment), kStatusSuccess);
              VMPartitionRecord record;
-             ASSERT_TRUE(query.GetVMPartition(errors, kRack, 5, 1, 2, true, 8, record))
+             ASSERT_TRUE(query.GetVMPartition(errors, kRack, 5, 1, 0, true, 8, record))
                  << Texts(errors);
              EXPECT_EQ(record.kind, 3);
              EXPECT_EQ(record.members, (std::vector<std::uint8_t>{9, 8, 7}));

@@ -1,12 +1,15 @@
 #include "devices/discovery/ModelDiscovery.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "devices/discovery/DiscoveryTexts.h"
 #include "devices/discovery/NodeEnumerator.h"
 #include "devices/requests/QvNetQuery.h"
+#include "devices/vm/MetaVMOperations.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
@@ -134,10 +137,15 @@ bool DiscoverVirtualMatrices(ZoModel& model, BuiltNodeList& built, NodeEnumerato
         EnterSignals(model, vm);
         model.SetStateFlag(1);
     });
+    // The stage VMs the meta VMs' discovery makes enter the model with them.
+    meta_ops::DiscoveredStagesScope stages;
     Grouping<MetaVM>(nodes, progress, T::kMetaVMGroupings, [&](MetaVM& meta) {
         (void)meta.Discover(errors, progress);
         CheckValid(meta, errors);
         Enter(model, built, meta);
+        for (std::unique_ptr<VirtualMatrix>& stage : stages.Take(meta)) {
+            (void)model.InsertNode(std::move(stage));
+        }
         // Every constituent, whatever its key.
         for (const auto& [key, vm] : meta.GetConstituents()) {
             if (vm == nullptr) continue;

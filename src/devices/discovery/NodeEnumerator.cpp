@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -374,6 +375,7 @@ bool NodeEnumerator::DiscoverVirtualMatrices(ZoCoreBuilder& builder, QvProgress&
     const std::int32_t step =
         kWalkSpan / static_cast<std::int32_t>(std::min<std::size_t>(nodes.size(), 91));
     progress.UpdatePercent(position);
+    std::set<std::uint16_t> declaredVMs;
 
     for (ConfigNode* node : nodes) {
         auto* enclosure = node != nullptr && node->GetNodeType() == ConfigNodeType_Enclosure
@@ -398,7 +400,8 @@ bool NodeEnumerator::DiscoverVirtualMatrices(ZoCoreBuilder& builder, QvProgress&
             }
             const std::size_t count = listed ? std::min(vms.size(), states.size()) : 0;
             for (std::size_t i = 0; i < count; ++i) {
-                if (states[i] != 0) continue;
+                // A VM that two enclosures report in service is declared once.
+                if (states[i] != 0 || !declaredVMs.insert(vms[i]).second) continue;
                 ZoCoreRootNode kind = ZoCoreRootNode_VirtualMatrix;
                 (void)IsMetaVM(*enclosure, vms[i], kind);
                 builder.Declare(kind, kVMAddressBase + vms[i], T::kVMNamePrefix + Decimal(vms[i]),

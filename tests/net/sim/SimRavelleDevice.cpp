@@ -23,6 +23,8 @@ constexpr std::size_t kDataBlockPiece = 60;
 constexpr std::size_t kStringPiece = 60;
 
 constexpr std::size_t kAttributeLength = 47;
+// The master's QvNet ID in a VM attribute record.
+constexpr std::size_t kAttributeMaster = 17;
 
 std::vector<SimPacket> BadPacket(const SimRequest& rq) { return rq.Error(kBadPacket); }
 
@@ -367,7 +369,15 @@ void AddMatrixHandlers(SimNetwork& network) {
     matrix(0, [](SimRequest& rq) {
         const Bytes record = rq.in.Take(kAttributeLength);
         if (rq.in.Short()) return BadPacket(rq);
-        rq.node.store.vmAttributes[static_cast<std::uint16_t>(record[0] << 8 | record[1])] = record;
+        const auto vm = static_cast<std::uint16_t>(record[0] << 8 | record[1]);
+        rq.node.store.vmAttributes[vm] = record;
+        // The VM is in service (tag 0) at the master the record names; the
+        // other participants hold it on standby.
+        const std::uint32_t master = std::uint32_t{record[kAttributeMaster]} << 24 |
+                                     std::uint32_t{record[kAttributeMaster + 1]} << 16 |
+                                     std::uint32_t{record[kAttributeMaster + 2]} << 8 |
+                                     record[kAttributeMaster + 3];
+        rq.node.store.vmTags[vm] = master == rq.node.address ? 0 : 1;
         return rq.Ack();
     });
     for (const std::uint8_t code : {1, 2}) {
@@ -573,7 +583,19 @@ void AddMatrixHandlers(SimNetwork& network) {
         const bool direction = rq.in.U8() != 0;
         const std::uint16_t c = rq.in.U16();
         if (rq.in.Short()) return BadPacket(rq);
-        const auto found = rq.node.store.partitions.find({partition, a, direction, c});
+        // c counts the records of the VM, a and direction, in the order of
+        // their first channel.
+        auto found = rq.node.store.partitions.end();
+        std::uint16_t index = 0;
+        for (auto it = rq.node.store.partitions.begin(); it != rq.node.store.partitions.end();
+             ++it) {
+            const auto& [p, ka, d, first] = it->first;
+            if (p != partition || ka != a || d != direction) continue;
+            if (index++ == c) {
+                found = it;
+                break;
+            }
+        }
         if (found == rq.node.store.partitions.end()) return rq.Error(kRequestFailed);
         // As written: partition, a, shared byte, length, c, d, e, bytes.
         SimReader w(found->second);

@@ -34,7 +34,9 @@ struct SimStore {
     std::map<std::uint8_t, Values> linkTables;
     // Port → the 10 bytes of its record after the port number.
     std::map<std::uint8_t, Bytes> serialPorts;
-    // (partition, a, direction, c) → the segment as written (code 27).
+    // (partition, a, direction, c) → the segment as written (code 27); a
+    // read (code 28) asks for the records of a partition, a and direction by
+    // index, in the order of c.
     std::map<std::tuple<std::uint16_t, std::uint8_t, bool, std::uint16_t>, Bytes> partitions;
     std::map<std::uint8_t, std::uint32_t> matrixFlags;
     // (slot, address) → byte.

@@ -1,0 +1,52 @@
+#include "modelaccess/MetaVMValidation.h"
+
+#include <cstdint>
+#include <map>
+
+#include "foundation/QvError.h"
+#include "foundation/TextHelpers.h"
+#include "model/Enclosure.h"
+#include "model/VirtualMatrix.h"
+
+namespace qv {
+namespace T = texts::meta_vm_validation;
+
+MetaVMConstituentValidation::MetaVMConstituentValidation(std::string name,
+                                                         NetworkValidator* validator)
+    : ValidationTest(std::move(name), validator) {
+    RegisterFor(VisitKey::MSRVM);
+    RegisterFor(VisitKey::LoopingVM);
+}
+
+void MetaVMConstituentValidation::VisitMSRVM(const MSRVMReport& report) { Check(report); }
+
+void MetaVMConstituentValidation::VisitLoopingVM(const LoopingVMReport& report) { Check(report); }
+
+void MetaVMConstituentValidation::Check(const MetaVMReport& report) const {
+    RequireRunning();
+    std::int32_t expected = 0;
+    bool gaps = false;
+    // Enclosure → the first key found in it; looked up only.
+    std::map<const Enclosure*, std::int32_t> holders;
+    for (const auto& [key, vm] : report.constituents) {
+        if (key != expected++ || vm == nullptr) gaps = true;
+        if (vm == nullptr) continue;
+        ParticipantSet participants;
+        vm->GetParticipants(participants);
+        for (Enclosure* enclosure : participants) {
+            const auto [held, added] = holders.emplace(enclosure, key);
+            if (added) continue;
+            const std::string text = report.name + T::kSharedEnclosureLead +
+                                     DecimalString(held->second) + T::kSharedEnclosureMiddle +
+                                     DecimalString(key) + T::kSharedEnclosureTail +
+                                     enclosure->GetName();
+            Report(QvError(text.c_str(), ErrorRating_Error));
+        }
+    }
+    if (gaps) {
+        const std::string text = report.name + T::kKeysWithGaps;
+        Report(QvError(text.c_str(), ErrorRating_Error));
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "modelaccess/Validation.h"
+
+namespace qv {
+
+namespace texts::meta_vm_validation {
+inline constexpr const char* kTestName = "Meta VM Constituent Test";
+// name + " - Constituents are not numbered from 0 without gaps"
+inline constexpr const char* kKeysWithGaps = " - Constituents are not numbered from 0 without gaps";
+// name + " - Constituents " + key + " and " + key + " lie in one enclosure: " +
+// enclosure name
+inline constexpr const char* kSharedEnclosureLead = " - Constituents ";
+inline constexpr const char* kSharedEnclosureMiddle = " and ";
+inline constexpr const char* kSharedEnclosureTail = " lie in one enclosure: ";
+}  // namespace texts::meta_vm_validation
+
+// What a meta VM needs to be downloaded: its constituents are keyed 0 to
+// n - 1 without gaps (the downloads walk the keys in that range), and no two
+// of them lie in the same enclosure (each enclosure keeps one set of
+// attributes, channel tables and partition records per meta VM). Each broken
+// rule is an error naming the meta VM. Registers for MSRVM and LoopingVM.
+class MetaVMConstituentValidation : public ValidationTest {
+public:
+    MetaVMConstituentValidation(std::string name, NetworkValidator* validator);
+
+    void VisitMSRVM(const MSRVMReport& report) override;
+    void VisitLoopingVM(const LoopingVMReport& report) override;
+
+private:
+    void Check(const MetaVMReport& report) const;
+};
+
+}  // namespace qv
