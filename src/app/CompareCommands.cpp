@@ -121,7 +121,11 @@ void CompareCommands::OnVerifyConfiguration() {
         // The model is not read while a worker may hold it.
         if (document_.RefuseWhenBusy()) return;
         ExceptionAccumulator& errors = app_.GetErrorAccumulator();
-        if (!BuildValidationSuite(errors, document_.GetModel(), ConfigureKind::Full, app_)) {
+        bool discoveryStringEdited = false;
+        const bool valid = BuildValidationSuite(errors, document_.GetModel(), ConfigureKind::Full,
+                                                app_, &discoveryStringEdited);
+        if (discoveryStringEdited) document_.SetModifiedFlag(true);
+        if (!valid) {
             app_.Prompt().Message(T::kCannotVerifyInvalidModel, PromptIcon::Error);
             if (app_.GetInformationUI() != nullptr && errors.Report()) {
                 ErrorResolutionRegistry::Instance().GetInformationUI().PrependTitle(

@@ -162,6 +162,15 @@ bool ConfigureCommands::LaunchWorker(std::unique_ptr<IModelConfigurator> configu
 
 // --- Validation ------------------------------------------------------------------------------
 
+bool ConfigureCommands::ValidateModel(ExceptionAccumulator& errors, ZoModel& model,
+                                      ConfigureKind kind) {
+    bool edited = false;
+    const bool valid = BuildValidationSuite(errors, model, kind, app_, &edited);
+    // A discovery string shortened in its dialog is a change of the document.
+    if (edited && &model == &document_.GetModel()) document_.SetModifiedFlag(true);
+    return valid;
+}
+
 bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulator& errors,
                                              ConfigureKind kind) {
     try {
@@ -178,7 +187,7 @@ bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulato
         progress.SendTick();
         progress.Show(true);
         progress.SetTitle(T::kValidatingConfiguration);
-        if (!BuildValidationSuite(errors, model, kind, app_)) return false;
+        if (!ValidateModel(errors, model, kind)) return false;
         progress.SendTick();
         if (!checks.CheckSystemDevices(errors, model)) return false;
         progress.SendTick();
@@ -295,7 +304,7 @@ bool ConfigureCommands::RunConfigureItem(ConfigNode* node, ExceptionAccumulator&
                                          ConfigureKind kind, bool rebootAfterwards) {
     if (node == nullptr) return false;
     if (document_.RefuseWhenBusy()) return false;
-    if (!BuildValidationSuite(errors, document_.GetModel(), kind, app_)) {
+    if (!ValidateModel(errors, document_.GetModel(), kind)) {
         ReportAndAnnounce(errors);
         app_.Prompt().Message(T::kItemMustBeValid, PromptIcon::None);
         return false;
@@ -344,7 +353,7 @@ bool ConfigureCommands::ConfigureEnclosureTopology(ConfigNode* node, ExceptionAc
     if (!ConfirmVMTableClearing(enclosure)) return false;
     ExceptionAccumulator& errors = given != nullptr ? *given : app_.GetErrorAccumulator();
     ZoModel& model = document_.GetModel();
-    if (!BuildValidationSuite(errors, model, ConfigureKind::VirtualMatrix, app_)) {
+    if (!ValidateModel(errors, model, ConfigureKind::VirtualMatrix)) {
         if (ReportAndAnnounce(errors)) {
             app_.Prompt().Message(T::kEnclosureNotConfigurable, PromptIcon::None);
         }
@@ -462,7 +471,7 @@ void ConfigureCommands::OnTestConfiguration() {
         }
         document_.BeginCommand();
         ExceptionAccumulator& errors = app_.GetErrorAccumulator();
-        if (!BuildValidationSuite(errors, document_.GetModel(), ConfigureKind::Full, app_)) {
+        if (!ValidateModel(errors, document_.GetModel(), ConfigureKind::Full)) {
             app_.Prompt().Message(T::kValidationFailed, PromptIcon::Warning);
             ReportAndAnnounce(errors, T::kValidationResults);
             return;

@@ -118,6 +118,9 @@ public:
     // The model tests of the kind and the device checks, with a four-step
     // progress display.
     bool ValidateForConfigure(ZoModel& model, ExceptionAccumulator& errors, ConfigureKind kind);
+    // The model tests of the kind (BuildValidationSuite); a discovery string
+    // shortened on the way marks the document modified.
+    bool ValidateModel(ExceptionAccumulator& errors, ZoModel& model, ConfigureKind kind);
     // Asks before VM tables of enclosures no VM uses are cleared: for the
     // given enclosure, or (null) for any enclosure of the model. True when
     // not due or answered Yes.

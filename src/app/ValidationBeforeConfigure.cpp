@@ -13,7 +13,7 @@
 namespace qv {
 
 bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, ConfigureKind kind,
-                          ZoApp& app) {
+                          ZoApp& app, bool* discoveryStringEdited) {
     if (model.GetDDConfigString().empty()) model.SetDDConfigString("");
 
     ValidationOptions options;
@@ -38,7 +38,11 @@ bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, Configur
                                ErrorRating_Error));
             return false;
         }
+        const std::string before = model.GetDDConfigString();
         model.SetDDConfigString(edited);
+        if (discoveryStringEdited != nullptr && model.GetDDConfigString() != before) {
+            *discoveryStringEdited = true;
+        }
     }
     return true;
 }

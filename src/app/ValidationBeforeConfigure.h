@@ -20,8 +20,9 @@ inline constexpr std::size_t kMaxDDConfigStringLength = 512;
 // full or VM configuration a discovery string over the limit is put before
 // the person (a box, then the string's dialog) until it fits: anything but
 // OK adds the too-long error. True when the model may be configured for the
-// kind.
+// kind. discoveryStringEdited, when given, is set when the dialog's OK stored
+// a different string, so that the caller can mark its document modified.
 bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, ConfigureKind kind,
-                          ZoApp& app);
+                          ZoApp& app, bool* discoveryStringEdited = nullptr);
 
 }  // namespace qv

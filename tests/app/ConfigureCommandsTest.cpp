@@ -501,6 +501,23 @@ TEST_F(StartConfigureTest, ADiscoveryStringStillTooLongAfterTheDialogIsShownAgai
     EXPECT_EQ(Model().GetDDConfigString(), "fits");
 }
 
+TEST_F(StartConfigureTest, ADiscoveryStringShortenedBeforeConfiguringMarksTheDocument) {
+    const std::string tooLong(kMaxDDConfigStringLength + 1, 'x');
+    ZoModel& model = Doc().GetModel();
+    // Cancel: nothing stored, nothing marked.
+    model.SetDDConfigString(tooLong);
+    Doc().SetModifiedFlag(false);
+    commands_->ValidateForConfigure(model, Errors(), ConfigureKind::Full);
+    EXPECT_EQ(model.GetDDConfigString(), tooLong);
+    EXPECT_FALSE(Doc().IsModified());
+    // OK with a string that fits: stored and marked.
+    Errors().Clear();
+    ports_.dialogs.ddStringEdits = {"fits"};
+    commands_->ValidateForConfigure(model, Errors(), ConfigureKind::Full);
+    EXPECT_EQ(model.GetDDConfigString(), "fits");
+    EXPECT_TRUE(Doc().IsModified());
+}
+
 TEST_F(StartConfigureTest, ConfigureAllShowsTheTooLongBoxBeforeTheBusyCheck) {
     Model().SetDDConfigString(std::string(kMaxDDConfigStringLength + 1, 'x'));
     Doc().WorkerSlot() = std::make_unique<IdleThread>();

@@ -53,11 +53,16 @@ TEST(DialogKitTest, RendersTheStateOntoTheControlsFoundById) {
     EXPECT_FALSE(check->isEnabled());
     EXPECT_EQ(qobject_cast<QLabel*>(findCtl(kit.dialog, 1002))->text(), "3 signals");
 
-    // A control the state does not name is left as it is.
     state[1000].rows = {"alpha"};
     state[1000].selection = 0;
     kit.binder.Render(state);
     EXPECT_EQ(list->count(), 1);
+
+    // Rows that change at the same count are shown anew.
+    state[1000].rows = {"gamma"};
+    kit.binder.Render(state);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "gamma");
 }
 
 TEST(DialogKitTest, ToolTipsFollowTheSwitchAndComeFromTheTableByControlId) {

@@ -17,8 +17,19 @@ namespace qv::ui {
 
 namespace {
 
+// The rows are refilled only when they differ from what is shown, so an
+// unchanged list keeps its scroll position.
+template <class Text>
+bool SameRows(int count, Text text, const ControlState& state) {
+    if (count != static_cast<int>(state.rows.size())) return false;
+    for (int i = 0; i < count; ++i) {
+        if (text(i) != QString::fromStdString(state.rows[static_cast<std::size_t>(i)])) return false;
+    }
+    return true;
+}
+
 void RenderRows(QComboBox& combo, const ControlState& state) {
-    if (combo.count() != static_cast<int>(state.rows.size())) {
+    if (!SameRows(combo.count(), [&](int i) { return combo.itemText(i); }, state)) {
         combo.clear();
         for (const std::string& row : state.rows) combo.addItem(QString::fromStdString(row));
     }
@@ -26,7 +37,7 @@ void RenderRows(QComboBox& combo, const ControlState& state) {
 }
 
 void RenderRows(QListWidget& list, const ControlState& state) {
-    if (list.count() != static_cast<int>(state.rows.size())) {
+    if (!SameRows(list.count(), [&](int i) { return list.item(i)->text(); }, state)) {
         list.clear();
         for (const std::string& row : state.rows) list.addItem(QString::fromStdString(row));
     }

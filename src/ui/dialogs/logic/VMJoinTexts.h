@@ -2,11 +2,10 @@
 // The texts of the join, breakaway and channel-swap dialogs, as they stand
 // (typos included).
 
-namespace qv::ui_text {
+// kVMNumberInUse, shared by every dialog that numbers a VM, is in UiTexts.h.
+#include "ui/dialogs/logic/UiTexts.h"
 
-// Shared by the dialogs that give a VM its number.
-inline constexpr const char* kVMNumberInUse =
-    "The virtual matrix number %d is already in use.  Please enter a different number.";
+namespace qv::ui_text {
 // Shared by the dialogs that name a new VM.
 inline constexpr const char* kDuplicateOrInvalidName =
     "Duplicate or invalid name found.\nPlease enter a unique, legal name.";
