@@ -78,6 +78,9 @@ TEST(DialogKitTest, ToolTipsFollowTheSwitchAndComeFromTheTableByControlId) {
     EXPECT_EQ(findCtl(on.dialog, kRename)->toolTip(),
               "To do a rename select the temporary signal and the associated standard signal.");
     EXPECT_TRUE(findCtl(on.dialog, kNoTip)->toolTip().isEmpty());
+    // A control only named after its id (no binder) gets its tip too.
+    auto* list = Named(new QListWidget(&on.dialog), 1011);
+    EXPECT_EQ(list->toolTip(), "All channels that are not disconnected are considered available.");
 }
 
 TEST(DialogKitTest, WithoutAnInstalledSwitchNoToolTips) {
@@ -92,6 +95,7 @@ TEST(DialogKitTest, TheToolTipTableHoldsTheDialogsTexts) {
               "Enter a name that is unique across root nodes, signals, and aggregate signals.");
     EXPECT_EQ(ToolTipText(1196),
               "You can multi-select specific slots using ctrl, or shift with a L mouse click.");
+    EXPECT_EQ(ToolTipText(1011), "All channels that are not disconnected are considered available.");
     EXPECT_FALSE(ToolTipText(1).has_value());
     EXPECT_FALSE(ToolTipText(1199).has_value());
 }

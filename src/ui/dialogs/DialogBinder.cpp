@@ -56,7 +56,7 @@ ScopedToolTipSwitch::ScopedToolTipSwitch(std::function<bool()> shown)
 
 ScopedToolTipSwitch::~ScopedToolTipSwitch() { ToolTipsShown() = std::move(previous_); }
 
-void DialogBinder::ApplyToolTip(QWidget& widget, int id) {
+void ApplyControlToolTip(QWidget& widget, int id) {
     const auto& shown = ToolTipsShown();
     if (!shown || !shown()) return;
     if (const auto text = ToolTipText(id))

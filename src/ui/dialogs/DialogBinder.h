@@ -21,17 +21,15 @@ namespace qv::ui {
 class DialogBinder {
 public:
     // Names the widget after its id and renders it from then on.
-    // Its tool tip is set too while tool tips are on.
+    // Naming gives the widget its tool tip too while tool tips are on.
     template <class W>
     W* Bind(int id, W* widget) {
         widgets_[id] = Named(widget, id);
-        ApplyToolTip(*widget, id);
         return widget;
     }
     void Render(const DialogState& state) const;
 
 private:
-    static void ApplyToolTip(QWidget& widget, int id);
     std::map<int, QWidget*> widgets_;
 };
 

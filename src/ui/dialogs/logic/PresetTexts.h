@@ -76,12 +76,7 @@ inline constexpr const char* kEnterUniqueNameDot = "... Please enter a unique na
 inline constexpr const char* kEmptyPresetOnOk =
     "Empty LPs are not allowed.  Please specify at least"
     "\none switch or disconnect before continuing.";
-// The tool tips (string-table texts of the controls' ids).
-inline constexpr const char* kAvailableSourcesTip =
-    "All channels that are not disconnected are considered available.";
-inline constexpr const char* kAssignSwitchTip =
-    "Select one source channel and one or more destination channels, then hit the Assign "
-    "Switch button.";
+// The tool tips of controls 1011 and 1231 are in ToolTipTexts.cpp.
 
 // --- Name New Preset ---------------------------------------------------------------------
 inline constexpr const char* kAddPresetTitle = "Name New Preset";
