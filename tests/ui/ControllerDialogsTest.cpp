@@ -33,15 +33,9 @@ using test_support::EnsureApp;
 using test_support::SaveScreenshot;
 using test_support::WhenModalShows;
 
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
-void Click(QWidget& dialog, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(findCtl(dialog, id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
+using test_support::Click;
 
 QLineEdit* Edit(QWidget& dialog, int id) { return qobject_cast<QLineEdit*>(findCtl(dialog, id)); }
 QComboBox* Combo(QWidget& dialog, int id) { return qobject_cast<QComboBox*>(findCtl(dialog, id)); }

@@ -38,9 +38,7 @@ namespace fs = std::filesystem;
 using test_support::EnsureApp;
 
 // The Qt application exists before the session's window is made.
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
 class DesktopSessionTest : private WithQtApp, public test_support::AppTest {
 protected:

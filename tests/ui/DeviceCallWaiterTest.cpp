@@ -88,9 +88,7 @@ TEST(QtDeviceCallWaiterTest, BlocksInputToTheMainWindowOnlyAndOnlyUntilTheEnd) {
 // The desktop session installs the waiter: a device call of a command keeps
 // the progress dialog fed and its Cancel working while the main window
 // takes no input.
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
 class DeviceCallSessionTest : private WithQtApp, public test_support::AppTest {
 protected:

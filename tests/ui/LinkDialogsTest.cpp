@@ -32,9 +32,7 @@ namespace {
 using test_support::EnsureApp;
 using test_support::WhenModalShows;
 
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
 // A serial link whose device answers at one rate; each broadcast takes a
 // moment on the worker so the dialog is seen busy.

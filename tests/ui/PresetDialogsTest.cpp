@@ -28,9 +28,7 @@ namespace {
 using test_support::EnsureApp;
 using test_support::SaveScreenshot;
 
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
 // Calls the action on the modal window of that title once it shows, from
 // inside its event loop.

@@ -26,9 +26,7 @@ namespace {
 
 using test_support::EnsureApp;
 
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
 // The tree's owner as the tree view will be: it counts the item commands.
 class FakeTreeOwner : public IZoTreeOwner {

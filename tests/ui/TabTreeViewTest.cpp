@@ -21,9 +21,7 @@ namespace {
 
 using test_support::EnsureApp;
 
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
 class TabTreeViewTest : private WithQtApp, public test_support::HardwareCommandsTest {
 protected:

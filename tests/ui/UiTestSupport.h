@@ -1,6 +1,7 @@
 #pragma once
 #include <stdlib.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/WorkerTestSupport.h"
+#include "ui/dialogs/DialogBinder.h"
 
 namespace qv::test_support {
 
@@ -30,6 +32,19 @@ inline QApplication& EnsureApp() {
         return created;
     }();
     return *app;
+}
+
+// A base (or first member) that makes the application exist before the
+// widgets that follow it.
+struct WithQtApp {
+    WithQtApp() { EnsureApp(); }
+};
+
+// Clicks the dialog's button of that id.
+inline void Click(QWidget& dialog, int id) {
+    auto* button = qobject_cast<QAbstractButton*>(ui::findCtl(dialog, id));
+    ASSERT_NE(button, nullptr) << id;
+    button->click();
 }
 
 // The base of fixtures that hold widgets: the application exists before

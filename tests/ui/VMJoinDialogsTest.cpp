@@ -30,15 +30,9 @@ using test_support::EnsureApp;
 using test_support::SaveScreenshot;
 using test_support::WhenModalShows;
 
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
-void Click(QWidget& dialog, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(findCtl(dialog, id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
+using test_support::Click;
 
 QTreeWidget& List(QWidget& dialog, int id) {
     auto* list = qobject_cast<QTreeWidget*>(findCtl(dialog, id));

@@ -37,9 +37,7 @@ using test_support::EnsureApp;
 using test_support::SaveScreenshot;
 using test_support::WhenModalShows;
 
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
 template <class W>
 W& Ctl(QWidget& dialog, int id) {

@@ -28,15 +28,9 @@ using test_support::EnsureApp;
 using test_support::SaveScreenshot;
 using test_support::WhenModalShows;
 
-struct WithQtApp {
-    WithQtApp() { EnsureApp(); }
-};
+using test_support::WithQtApp;
 
-void Click(QWidget& dialog, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(findCtl(dialog, id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
+using test_support::Click;
 
 // Selects the rows of a report list with these texts in column 0.
 void SelectRows(ZoListControl& list, const std::vector<QString>& names) {
