@@ -31,6 +31,7 @@ enum class PromptAnswer { Ok, Yes, No, Cancel };
 
 enum class QuestionButtons { YesNo, YesNoCancel, OkCancel };
 
+class AbstractController;
 class AbstractZoModel;
 class BuildDecorator;
 class ConfigNode;
@@ -263,6 +264,15 @@ public:
         std::uint16_t freeNumber, ZoDocument& document,
         const std::set<std::uint16_t>& /*usedNumbers*/) {
         return JoinVirtualMatrices(freeNumber, document);
+    }
+
+    // --- Key remapping: "Remap PushButton Keys" -------------------------------------------
+    // Edits the controller's keys in place; vmView: the keys show VM numbers
+    // and channels rather than plain numbers. True for OK; forms without the
+    // dialog answer Cancel.
+    virtual bool RemapControllerKeys(AbstractZoModel& /*model*/, AbstractController& /*controller*/,
+                                     bool /*vmView*/) {
+        return false;
     }
 };
 
