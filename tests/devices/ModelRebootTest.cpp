@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/configure/ConfigureSteps.h"
 #include "devices/reboot/ModelReboot.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
@@ -16,6 +17,8 @@
 #include "foundation/TextHelpers.h"
 #include "model/AbstractController.h"
 #include "modelaccess/BuildDecoratorTestSupport.h"
+#include "modelaccess/ModelDeviceOperations.h"
+#include "SimulatedNetworkLink.h"
 
 namespace qv {
 namespace {
@@ -219,6 +222,35 @@ TEST_F(ModelRebootTest, PingWithRetriesTakesAddressZeroAsAnswered) {
     script.devices[0x10].answersFromPing = 25;
     EXPECT_FALSE(Reboot().PingWithRetries(pings, requests, 0x10));
     EXPECT_EQ(pings.Count(), 24);
+}
+
+// The whole-model configure reboots through the operations start-up
+// installed, so it waits as they were set up to (not with fixed timing).
+class CountingOperations : public ModelDeviceOperations {
+public:
+    explicit CountingOperations(int& reboots) : reboots_(reboots) {}
+    bool Discover(ZoModel&, QvProgress&, ExceptionAccumulator&) override { return false; }
+    bool DiscoverNetwork(ZoModel&, QvProgress&, ExceptionAccumulator&) override { return false; }
+    void BindDiscoveredDevices(ZoModel&, const NodeList&) override {}
+    bool Reboot(ZoModel&, ExceptionAccumulator&, QvProgress&, const NodeList* nodes) override {
+        if (nodes == nullptr) ++reboots_;
+        return true;
+    }
+
+private:
+    int& reboots_;
+};
+
+TEST_F(ModelRebootTest, TheConfigureStepsRebootThroughTheInstalledOperations) {
+    PopulatedTorvane("Studio", 0x200);
+    test::SimulatedNetworkLink link;
+    ASSERT_EQ(link.Connect(), "");
+    int reboots = 0;
+    auto previous = InstallModelDeviceOperations(std::make_unique<CountingOperations>(reboots));
+    OpenNetworkConfigureSteps()->RebootModel(model, errors, progress);
+    InstallModelDeviceOperations(std::move(previous));
+    EXPECT_EQ(reboots, 1);
+    EXPECT_TRUE(script.requests.empty());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "devices/configure/ConfigurationStamp.h"
 #include "devices/enclosures/EnclosureOperations.h"
-#include "devices/reboot/ModelReboot.h"
 #include "devices/requests/QvNetConfigurator.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "model/AbstractController.h"
@@ -81,8 +80,10 @@ public:
                            QvProgress& progress) override {
         controller.ConfigurePassword(errors, progress);
     }
+    // Through the model's installed device operations, so that the reboot
+    // waits as they were set up to.
     void RebootModel(ZoModel& model, ExceptionAccumulator& errors, QvProgress& progress) override {
-        RebootModelDevices(model, errors, progress, nullptr);
+        model.Reboot(errors, progress, nullptr);
     }
 
     void SetApplicationDetails(ExceptionAccumulator& errors, std::uint32_t address,

@@ -156,9 +156,4 @@ bool ModelReboot::PingWithRetries(ExceptionAccumulator& pingErrors, RebootReques
     return false;
 }
 
-bool RebootModelDevices(ZoModel& model, ExceptionAccumulator& errors, QvProgress& progress,
-                        const NodeList* nodes) {
-    return ModelReboot().Reboot(model, errors, progress, nodes);
-}
-
 }  // namespace qv

@@ -64,10 +64,4 @@ private:
     RebootRequestsFactory requests_;
 };
 
-// Reboots the listed nodes' devices (the model's enclosures, controllers and
-// bindable devices when nodes is null) with the standard timing; true when
-// every device came back.
-bool RebootModelDevices(ZoModel& model, ExceptionAccumulator& errors, QvProgress& progress,
-                        const NodeList* nodes);
-
 }  // namespace qv
