@@ -80,7 +80,17 @@ public:
 
     // Ports. While unattended, boxes, questions, dialogs and the updater take
     // their console forms, whatever ports were given.
-    IPrompt& Prompt() { return unattended_ ? consolePrompt_ : *ports_.prompt; }
+    IPrompt& Prompt() {
+        if (promptOverride_ != nullptr) return *promptOverride_;
+        return unattended_ ? consolePrompt_ : *ports_.prompt;
+    }
+    // Answers in place of the prompt while set (null: none); the automation
+    // sets one for the questions its members' purpose already answers.
+    IPrompt* SetPromptOverride(IPrompt* prompt) {
+        IPrompt* before = promptOverride_;
+        promptOverride_ = prompt;
+        return before;
+    }
     IDialogs& Dialogs() { return unattended_ ? consoleDialogs_ : *ports_.dialogs; }
     IFrame& Frame() const { return *ports_.frame; }
     IUpdaterOpener& Updater() { return unattended_ ? consoleUpdater_ : *ports_.updater; }
@@ -193,6 +203,7 @@ private:
     ConsoleDialogs consoleDialogs_;
     ConsoleUpdaterOpener consoleUpdater_;
     bool unattended_ = false;
+    IPrompt* promptOverride_ = nullptr;
     PreferenceFile file_;
     PreferenceGroups groups_;
     ExceptionAccumulator errors_;

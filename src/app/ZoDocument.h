@@ -257,6 +257,9 @@ public:
     void SetComparisonCommands(std::shared_ptr<CompareCommands> commands) {
         comparisonCommands_ = std::move(commands);
     }
+    const std::shared_ptr<CompareCommands>& GetComparisonCommands() const {
+        return comparisonCommands_;
+    }
     // The file-open request of the document's own open (filters, folder rule).
     FileDialogRequest OpenFileRequest() const;
 

@@ -1,0 +1,304 @@
+#include "app/Automation.h"
+
+#include <fstream>
+#include <type_traits>
+#include <vector>
+
+#include "app/AppPorts.h"
+#include "app/AutomationTexts.h"
+#include "app/CompareCommands.h"
+#include "app/ConfigureCommands.h"
+#include "app/DiscoveryCommands.h"
+#include "app/ViewHint.h"
+#include "app/ZoApp.h"
+#include "app/ZoDocument.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/InformationUI.h"
+#include "foundation/OstreamInfoUI.h"
+#include "foundation/QvError.h"
+#include "model/BindTarget.h"
+#include "model/ConfigNode.h"
+#include "model/Enclosure.h"
+#include "model/ZoMonitor.h"
+#include "modelaccess/ZoModel.h"
+
+namespace qv {
+namespace {
+
+namespace T = automation_text;
+
+template <class Body>
+auto Guarded(ExceptionAccumulator& errors, Body&& body) -> decltype(body()) {
+    using Result = decltype(body());
+    if constexpr (std::is_void_v<Result>) {
+        RunAutomationMember(errors, body);
+    } else {
+        Result result{};
+        RunAutomationMember(errors, [&] { result = body(); });
+        return result;
+    }
+}
+
+ZoDocument& Required(ZoDocument* document) {
+    if (document == nullptr) {
+        throw AutomationFault(static_cast<std::uint16_t>(T::kRefusalNumber),
+                              "No document is open.");
+    }
+    return *document;
+}
+
+std::int32_t AsNumber(const CompareFlags& flags) {
+    return static_cast<std::int32_t>(flags.to_ulong());
+}
+
+// Answers Yes to every question and passes boxes on: the member's own
+// purpose already answers the questions it asks.
+class YesPrompt : public IPrompt {
+public:
+    explicit YesPrompt(IPrompt& boxes) : boxes_(boxes) {}
+    void Message(const std::string& text, PromptIcon icon, const std::string& caption) override {
+        boxes_.Message(text, icon, caption);
+    }
+    PromptAnswer Ask(const Question& /*question*/) override { return PromptAnswer::Yes; }
+
+private:
+    IPrompt& boxes_;
+};
+
+class ScopedYes {
+public:
+    explicit ScopedYes(ZoApp& app) : app_(app), yes_(app.Prompt()) {
+        before_ = app_.SetPromptOverride(&yes_);
+    }
+    ~ScopedYes() { app_.SetPromptOverride(before_); }
+    ScopedYes(const ScopedYes&) = delete;
+    ScopedYes& operator=(const ScopedYes&) = delete;
+
+private:
+    ZoApp& app_;
+    YesPrompt yes_;
+    IPrompt* before_ = nullptr;
+};
+
+CompareCommands& Comparisons(ZoDocument& document) {
+    if (!document.GetComparisonCommands()) {
+        document.SetComparisonCommands(std::make_shared<CompareCommands>(document));
+    }
+    return *document.GetComparisonCommands();
+}
+
+}  // namespace
+
+void RunAutomationMember(ExceptionAccumulator& errors, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (QvError& e) {
+        const auto code = static_cast<std::uint16_t>(e.GetErrorNumber() & 0xFFFFu);
+        const std::string text = e.GetText();
+        errors.Add(std::move(e));
+        throw AutomationFault(code, text);
+    }
+}
+
+// --- AutoConfig ---------------------------------------------------------------------------------
+
+AutoConfig::AutoConfig() = default;
+AutoConfig::~AutoConfig() = default;
+
+void AutoConfig::SetDocument(ZoDocument* document) {
+    document_ = document;
+    discovery_ = document != nullptr ? std::make_shared<DiscoveryCommands>(*document) : nullptr;
+}
+
+ZoDocument& AutoConfig::Document() const { return Required(document_); }
+
+ExceptionAccumulator& AutoConfig::Errors() const { return Document().GetErrorAccumulator(); }
+
+bool AutoConfig::OpenFile(const std::string& path) {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        return Document().OnOpenDocument(path);
+    });
+}
+
+bool AutoConfig::SaveModel(const std::string& path) {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        // An empty path would ask for one with the save dialog.
+        if (path.empty()) return false;
+        return Document().DoSave(path);
+    });
+}
+
+bool AutoConfig::ConfigureSystem() {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        return ConfigureCommands(Document()).ConfigureNetworkSync(Errors(), ConfigureKind::Full);
+    });
+}
+
+bool AutoConfig::Configure(const std::string& path) {
+    Guarded(Errors(), [&] { Errors().Clear(); });
+    if (!OpenFile(path)) return false;
+    return ConfigureSystem();
+}
+
+bool AutoConfig::ConfigureCurrentEnclosure(const std::string& /*text*/) { return true; }
+
+bool AutoConfig::ConfigureEnclosure(const std::string& path, std::uint32_t qvNetId) {
+    if (!OpenFile(path)) return false;
+    return Guarded(Errors(), [&] {
+        ZoDocument& document = Document();
+        std::vector<ConfigNode*> enclosures;
+        document.GetNodesOfType(ConfigNodeType_Enclosure, enclosures);
+        for (ConfigNode* node : enclosures) {
+            const auto* target = dynamic_cast<const BindTarget*>(node);
+            if (target == nullptr || target->GetQvNetID() != qvNetId) continue;
+            ScopedYes yes(document.App());
+            return ConfigureCommands(document).ConfigureEnclosureTopology(node, nullptr);
+        }
+        return false;
+    });
+}
+
+bool AutoConfig::ForgeIDs() {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        return Comparisons(Document()).ForgeQvNetIDs(Errors(), {}, true);
+    });
+}
+
+bool AutoConfig::ForgeFileIDs(const std::string& path) {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        return Comparisons(Document()).ForgeQvNetIDs(Errors(), path, true);
+    });
+}
+
+bool AutoConfig::ForgeFileEnclosures(const std::string& path) {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        return Comparisons(Document()).ForgeQvNetIDs(Errors(), path, false);
+    });
+}
+
+bool AutoConfig::DiscoverSystem() {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        ZoDocument& document = Document();
+        // The discovery replaces the model: never over changes not saved.
+        if (document.IsModified()) {
+            Errors().Add(QvError(T::kUnsavedChanges, ErrorRating_Error));
+            return false;
+        }
+        document.OnNewDocument();
+        return discovery_->StartDiscovery(Errors(), false);
+    });
+}
+
+std::int32_t AutoConfig::Compare(const std::string& path) {
+    return CompareConfigNodeTypes(ConfigNodeType_Unclassified, path);
+}
+
+std::int32_t AutoConfig::CompareConfigNodeTypes(std::int32_t type, const std::string& path) {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        return AsNumber(Comparisons(Document()).CompareWithSystemOrFile(
+            Errors(), static_cast<ConfigNodeType>(type), path));
+    });
+}
+
+std::int32_t AutoConfig::CompareRootNodeTypes(std::int32_t kind, const std::string& path) {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        return AsNumber(Comparisons(Document()).CompareByRootKind(
+            Errors(), static_cast<ZoCoreRootNode>(kind), path));
+    });
+}
+
+std::int32_t AutoConfig::CompareNode(std::uint32_t qvNetId, const std::string& path) {
+    return Guarded(Errors(), [&] {
+        Errors().Clear();
+        return AsNumber(Comparisons(Document()).CompareNodeByQvNetID(Errors(), qvNetId, path));
+    });
+}
+
+void AutoConfig::SetDDDPConfigString(const std::string& text) {
+    Guarded(Errors(), [&] { Document().GetModel().SetDDConfigString(text); });
+}
+
+std::string AutoConfig::GetDDDPConfigString() {
+    return Guarded(Errors(), [&] { return Document().GetModel().GetDDConfigString(); });
+}
+
+// --- AutoBindable -------------------------------------------------------------------------------
+
+bool AutoBindable::SetMonitorDestination(const std::string& name, std::int16_t output,
+                                         std::int16_t vm) {
+    ZoDocument& document = Required(document_);
+    return Guarded(document.GetErrorAccumulator(), [&] {
+        ConfigNode* node = document.FindNodeByName(name);
+        auto* monitor = dynamic_cast<ZoMonitor*>(node);
+        if (monitor == nullptr) return false;
+        const bool accepted = monitor->SetMonitorDestination(output, vm);
+        document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeChanged, node->GetId()));
+        return accepted;
+    });
+}
+
+bool AutoBindable::RemapKey(const std::string& /*text*/, std::int16_t /*a*/, std::int16_t /*b*/,
+                            std::int16_t /*c*/) {
+    return false;
+}
+
+// --- AutoWindow ---------------------------------------------------------------------------------
+
+bool AutoWindow::GetVisible() const { return window_ != nullptr && window_->IsVisible(); }
+
+void AutoWindow::SetVisible(bool visible) {
+    if (window_ != nullptr) window_->SetVisible(visible);
+}
+
+void AutoWindow::Refresh() {
+    ZoDocument& document = Required(document_);
+    Guarded(document.GetErrorAccumulator(), [&] {
+        document.UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::Rebuild));
+    });
+}
+
+bool AutoWindow::ReportErrors(const std::string& path) {
+    ZoDocument& document = Required(document_);
+    ExceptionAccumulator& errors = document.GetErrorAccumulator();
+    return Guarded(errors, [&] {
+        std::ofstream out(path, std::ios::app);
+        if (!out) return false;
+        OstreamInfoUI ui(out);
+        errors.ReportTo(ui);
+        out.flush();
+        return static_cast<bool>(out);
+    });
+}
+
+void AutoWindow::ClearErrors() {
+    ZoDocument& document = Required(document_);
+    Guarded(document.GetErrorAccumulator(), [&] {
+        if (InformationUI* ui = document.App().GetInformationUI()) ui->Clear();
+        document.GetErrorAccumulator().Clear();
+    });
+}
+
+// --- DocumentAutomation -------------------------------------------------------------------------
+
+DocumentAutomation::DocumentAutomation(ZoDocument& document, IAutomationWindow* window) {
+    config_.SetDocument(&document);
+    bindable_.SetDocument(&document);
+    window_.SetDocument(&document);
+    window_.SetWindow(window);
+}
+
+void DocumentAutomation::RefusePropertyWrite() {
+    throw AutomationFault(static_cast<std::uint16_t>(automation_text::kRefusalNumber),
+                          automation_text::kReadOnlyProperty);
+}
+
+}  // namespace qv

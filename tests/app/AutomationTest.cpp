@@ -1,0 +1,201 @@
+// The automation objects over a document started as the program starts it,
+// with the configure commands over scripted device answers.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/Automation.h"
+#include "app/AutomationTexts.h"
+#include "app/ConfigureTestSupport.h"
+#include "foundation/QvError.h"
+#include "model/CompareFlags.h"
+
+namespace qv {
+namespace {
+
+using test_support::ConfigureTest;
+using test_support::ReadText;
+
+class RecordingListener : public IDocumentListener {
+public:
+    void OnDocumentUpdate(const ZoViewHint* hint) override {
+        if (hint != nullptr) hints.push_back(*hint);
+    }
+    std::vector<ZoViewHint> hints;
+};
+
+class FakeWindow : public IAutomationWindow {
+public:
+    bool IsVisible() const override { return visible; }
+    void SetVisible(bool v) override { visible = v; }
+    bool visible = false;
+};
+
+class AutomationTest : public ConfigureTest {
+protected:
+    void SetUp() override {
+        ConfigureTest::SetUp();
+        sample_ = (dir_ / "studio.zcf").string();
+        std::filesystem::copy_file(test_support::kSampleFolder / "studio-torvane.zcf", sample_,
+                                   std::filesystem::copy_options::overwrite_existing);
+        automation_ = std::make_unique<DocumentAutomation>(Doc(), &window_);
+        Doc().AddListener(listener_);
+    }
+    void TearDown() override {
+        Doc().RemoveListener(listener_);
+        automation_.reset();
+        ConfigureTest::TearDown();
+    }
+    AutoConfig& Config() { return automation_->GetAutoConfig(); }
+
+    std::string sample_;
+    FakeWindow window_;
+    RecordingListener listener_;
+    std::unique_ptr<DocumentAutomation> automation_;
+};
+
+TEST(AutomationMember, AnEscapingErrorStaysInTheAccumulatorAndReachesTheClient) {
+    ExceptionAccumulator errors;
+    try {
+        RunAutomationMember(errors, [] {
+            throw QvError("Enclosure refused", ErrorClass_UnknownQvError, 0x1234, 0x56, 0,
+                          ErrorRating_Error);
+        });
+        FAIL() << "no fault";
+    } catch (const AutomationFault& fault) {
+        ASSERT_EQ(errors.Errors().size(), 1u);
+        EXPECT_EQ(fault.Code(), errors.Errors()[0]->GetErrorNumber() & 0xFFFFu);
+        EXPECT_EQ(fault.Code(), 0x3456);
+        EXPECT_STREQ(fault.what(), errors.Errors()[0]->GetText());
+        EXPECT_NE(std::string(fault.what()).find("Enclosure refused"), std::string::npos);
+    }
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    // Anything else is not the member's to handle.
+    EXPECT_THROW(RunAutomationMember(errors, [] { throw std::logic_error("x"); }),
+                 std::logic_error);
+}
+
+TEST(AutomationMember, ThePropertiesCannotBeWritten) {
+    try {
+        DocumentAutomation::RefusePropertyWrite();
+        FAIL() << "written";
+    } catch (const AutomationFault& fault) {
+        EXPECT_STREQ(fault.what(), "Unable to write read-only property.");
+    }
+}
+
+TEST_F(AutomationTest, ConfigureOpensThenConfiguresAndAMissingFileConfiguresNothing) {
+    EXPECT_FALSE(Config().Configure((dir_ / "missing.zcf").string()));
+    EXPECT_TRUE(log_->Lines().empty());
+    EXPECT_FALSE(Errors().IsEmpty());
+
+    EXPECT_TRUE(Config().Configure(sample_));
+    EXPECT_TRUE(Logged("all 0"));
+    EXPECT_EQ(Doc().GetPathName(), sample_);
+    EXPECT_TRUE(Config().ConfigureCurrentEnclosure("anything"));
+}
+
+TEST_F(AutomationTest, ConfigureEnclosureAnswersItsOwnQuestionsAndNeedsAKnownID) {
+    EXPECT_FALSE(Config().ConfigureEnclosure(sample_, 0x7777));
+    EXPECT_FALSE(Doc().IsBusy());
+    ASSERT_TRUE(Config().ConfigureEnclosure(sample_, 0x1001));
+    // Nobody was asked: the member's purpose is the answer.
+    EXPECT_TRUE(Questions().empty());
+    FinishWorker();
+    EXPECT_TRUE(Logged("item RTR-A 3"));
+}
+
+TEST_F(AutomationTest, OpenSaveAndTheDiscoveryString) {
+    EXPECT_TRUE(Config().OpenFile(sample_));
+    EXPECT_FALSE(Config().SaveModel(""));
+    const std::string copy = (dir_ / "copy.zcf").string();
+    EXPECT_TRUE(Config().SaveModel(copy));
+    EXPECT_FALSE(ReadText(copy).empty());
+    Config().SetDDDPConfigString("1,2");
+    EXPECT_EQ(Config().GetDDDPConfigString(), "1,2");
+    // Empty: the model's default.
+    Config().SetDDDPConfigString("");
+    EXPECT_EQ(Config().GetDDDPConfigString(), Doc().GetModel().MakeDefaultDDConfigString());
+}
+
+TEST_F(AutomationTest, ComparisonsAnswerTheFlagsAsBits) {
+    ASSERT_TRUE(Config().OpenFile(sample_));
+    const std::int32_t whole = Config().Compare(sample_);
+    EXPECT_NE(whole & (1 << CompareGrade_Identical), 0) << whole;
+    EXPECT_NE(Config().CompareNode(0x1001, sample_) & (1 << CompareGrade_Identical), 0);
+    EXPECT_NE(Config().CompareNode(0x7777, sample_) & (1 << CompareGrade_Incompatible), 0);
+    EXPECT_NE(Config().CompareRootNodeTypes(ZoCoreRootNode_Torvane, sample_) &
+                  (1 << CompareGrade_Identical),
+              0);
+}
+
+TEST_F(AutomationTest, DiscoverSystemNeverDiscardsChangesThatWereNotSaved) {
+    ASSERT_TRUE(Config().OpenFile(sample_));
+    Doc().SetModifiedFlag(true);
+    EXPECT_FALSE(Config().DiscoverSystem());
+    EXPECT_FALSE(Doc().GetModel().IsEmpty());
+    EXPECT_EQ(Doc().GetPathName(), sample_);
+    ASSERT_EQ(ErrorTexts(Errors()).size(), 1u);
+    EXPECT_NE(ErrorTexts(Errors())[0].find(automation_text::kUnsavedChanges), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "doSave.zcf"));
+}
+
+TEST_F(AutomationTest, SetMonitorDestinationTellsTheViewsWhetherOrNotTheDeviceTookIt) {
+    ASSERT_TRUE(Config().OpenFile(sample_));
+    listener_.hints.clear();
+    AutoBindable& bindable = automation_->GetAutoBindable();
+    EXPECT_FALSE(bindable.SetMonitorDestination("nobody", 1, 1));
+    EXPECT_TRUE(listener_.hints.empty());
+    // An output above 32767 arrives negative and is refused; the views
+    // still hear of the panel.
+    EXPECT_FALSE(bindable.SetMonitorDestination("PNL-CR1", -1, 1));
+    ASSERT_EQ(listener_.hints.size(), 1u);
+    EXPECT_EQ(listener_.hints[0].kind, ZoViewHintKind::NodeChanged);
+    EXPECT_EQ(listener_.hints[0].nodeId, Doc().FindNodeByName("PNL-CR1")->GetId());
+    EXPECT_FALSE(bindable.SetMonitorDestination("PNL-CR1", 1, -1));
+    EXPECT_TRUE(bindable.SetMonitorDestination("PNL-CR1", 1, 1));
+    EXPECT_FALSE(bindable.RemapKey("k", 1, 2, 3));
+}
+
+TEST_F(AutomationTest, ReportErrorsAppendsAndAnUnopenableFileAnswersFalse) {
+    EXPECT_FALSE(Config().OpenFile((dir_ / "missing.zcf").string()));
+    AutoWindow& window = automation_->GetAutoWindow();
+    const std::string report = (dir_ / "errors.txt").string();
+    ASSERT_TRUE(window.ReportErrors(report));
+    const std::string once = ReadText(report);
+    EXPECT_EQ(once.rfind("Title: ", 0), 0u) << once;
+    ASSERT_TRUE(window.ReportErrors(report));
+    EXPECT_EQ(ReadText(report), once + once);
+    EXPECT_FALSE(window.ReportErrors((dir_ / "no-such-folder" / "errors.txt").string()));
+    // The errors stay until cleared.
+    EXPECT_FALSE(Errors().IsEmpty());
+    window.ClearErrors();
+    EXPECT_TRUE(Errors().IsEmpty());
+}
+
+TEST_F(AutomationTest, TheWindowShowsHidesAndRefreshes) {
+    AutoWindow& window = automation_->GetAutoWindow();
+    EXPECT_FALSE(window.GetVisible());
+    window.SetVisible(true);
+    EXPECT_TRUE(window_.visible);
+    EXPECT_TRUE(window.GetVisible());
+    listener_.hints.clear();
+    window.Refresh();
+    ASSERT_EQ(listener_.hints.size(), 1u);
+    EXPECT_EQ(listener_.hints[0].kind, ZoViewHintKind::Rebuild);
+    EXPECT_EQ(listener_.hints[0].detail, "None");
+    EXPECT_EQ(listener_.hints[0].nodeType, ConfigNodeType_Unclassified);
+}
+
+TEST_F(AutomationTest, EveryClearingMemberReportsOnlyItsOwnErrors) {
+    EXPECT_FALSE(Config().OpenFile((dir_ / "missing.zcf").string()));
+    ASSERT_FALSE(Errors().IsEmpty());
+    EXPECT_TRUE(Config().OpenFile(sample_));
+    EXPECT_TRUE(Errors().IsEmpty()) << Errors().Summary();
+}
+
+}  // namespace
+}  // namespace qv
