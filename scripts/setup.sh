@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfmt-dev libpcap-dev qt6-base-dev fonts-dejavu-core
+  libfmt-dev libpcap-dev qt6-base-dev fonts-dejavu-core dbus
   iproute2
 )
 if [ "${1:-}" = fuzz ]; then

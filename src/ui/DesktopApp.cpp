@@ -29,9 +29,9 @@ std::unique_ptr<IErrorDialog> DesktopApp::CreateDatabaseErrorDialog() {
     return dialog;
 }
 
-bool WantsDesktop(const ZoCmdLineInfo& commandLine) {
-    if (commandLine.IsVersion() || commandLine.HasBatchRun()) return false;
-    if (commandLine.IsRunEmbedded() || commandLine.IsRunAutomated()) return false;
+namespace {
+
+bool HasDisplay() {
     auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
@@ -39,7 +39,21 @@ bool WantsDesktop(const ZoCmdLineInfo& commandLine) {
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
+}  // namespace
+
+bool WantsDesktop(const ZoCmdLineInfo& commandLine) {
+    if (commandLine.IsVersion() || commandLine.HasBatchRun()) return false;
+    // Automation serves its objects from the desktop's event loop, with the
+    // window hidden (drawn off screen when there is no display).
+    if (commandLine.IsRunAutomated()) return true;
+    if (commandLine.IsRunEmbedded()) return false;
+    return HasDisplay();
+}
+
 int RunDesktop(int argc, char** argv, const ZoCmdLineInfo& commandLine) {
+    if (commandLine.IsRunAutomated() && !HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(ZoApp::kAppName));
     DesktopSession session;

@@ -28,6 +28,7 @@
 #include "ui/QtPorts.h"
 #include "ui/SplashWindow.h"
 #include "ui/WorkerSinks.h"
+#include "ui/automation/DBusAutomation.h"
 #include "ui/dialogs/DialogBinder.h"
 #include "ui/dialogs/logic/FrameCommands.h"
 #include "ui/dialogs/logic/HelpTopics.h"
@@ -73,12 +74,22 @@ private:
 // over it.
 class DesktopStartupHost : public DocumentStartupHost {
 public:
-    DesktopStartupHost(ZoApp& app, MainWindow& window, std::function<void(ZoDocument&)> adopt)
-        : DocumentStartupHost(app), window_(window), adopt_(std::move(adopt)) {}
+    DesktopStartupHost(ZoApp& app, MainWindow& window, std::function<void(ZoDocument&)> adopt,
+                       std::function<bool(ZoDocument&)> serveAutomation)
+        : DocumentStartupHost(app),
+          window_(window),
+          adopt_(std::move(adopt)),
+          serveAutomation_(std::move(serveAutomation)) {}
 
     void EnableSplash(bool enabled) override { SplashWindow::Enable(enabled); }
     bool RunShellCommand(const ZoCmdLineInfo& commandLine) override {
         adopt_(Document());
+        return DocumentStartupHost::RunShellCommand(commandLine);
+    }
+    // The main window stays hidden until a client shows it.
+    bool StartAutomationServer(const ZoCmdLineInfo& commandLine) override {
+        adopt_(Document());
+        if (!serveAutomation_(Document())) return false;
         return DocumentStartupHost::RunShellCommand(commandLine);
     }
     void ShowMainWindow(bool showGettingStarted) override {
@@ -90,6 +101,7 @@ public:
 private:
     MainWindow& window_;
     std::function<void(ZoDocument&)> adopt_;
+    std::function<bool(ZoDocument&)> serveAutomation_;
 };
 
 }  // namespace
@@ -121,6 +133,8 @@ struct DesktopSession::Parts {
     FrameOperations frameOperations;
     CommandRegistry commands;
     std::unique_ptr<DesktopStartupHost> host;
+    // Goes before the host's document.
+    std::unique_ptr<DBusAutomationServer> automation;
     ZoDocument* document = nullptr;
     std::unique_ptr<TitleListener> title;
     // The two panes (owned by the window's splitter; they go before the
@@ -170,6 +184,14 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         document.AddListener(*parts.replacement);
         parts.treeView->OnInitialUpdate();
         parts.propertyView->OnInitialUpdate();
+    }, [this](ZoDocument& document) {
+        Parts& parts = *parts_;
+        parts.automation = std::make_unique<DBusAutomationServer>(document, parts.window);
+        std::string why;
+        if (parts.automation->Start(why)) return true;
+        std::cerr << why << "\n";
+        parts.automation.reset();
+        return false;
     });
 
     // Commands of the window and the application, known before the document.
