@@ -12,7 +12,10 @@
 
 #include "app/ConfigureTestSupport.h"
 #include "app/DeviceCallTestSupport.h"
+#include "app/AppPreferences.h"
 #include "devices/DeviceModelOperations.h"
+#include "devices/requests/QvNetQuery.h"
+#include "net/CommunicationSettings.h"
 #include "foundation/QvProgress.h"
 #include "model/Enclosure.h"
 #include "modelaccess/ModelDeviceOperations.h"
@@ -32,9 +35,10 @@ constexpr std::uint32_t kEditBay = 0x001002;
 
 class SetSerialDownloadSimTest : public ConfigureTest {
 protected:
+    virtual test::Transport LinkTransport() const { return test::Transport::Udp; }
     void SetUp() override {
         ConfigureTest::SetUp();
-        ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        ASSERT_TRUE(stack.Connect(LinkTransport()));
         previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));
         ConfigureServices::Instance().SetDeviceProbe(nullptr);
         ConfigureServices::Instance().SetPingTimeout(test::kSimFaultWait);
@@ -69,6 +73,20 @@ protected:
             }
         }
         return steps;
+    }
+
+    // The rack leaves the pings from the nth on unanswered (each fault
+    // drops one).
+    void SilenceRackPings(std::initializer_list<unsigned> nths) {
+        for (const unsigned nth : nths) {
+            sim::SimFault silence;
+            silence.kind = sim::SimFault::Kind::Drop;
+            silence.domain = 0;
+            silence.code = 4;
+            silence.destination = kRack;
+            silence.nth = nth;
+            stack.network.Inject(silence);
+        }
     }
 
     test::SimStack stack{test::Scenario("studio.sim")};
@@ -130,13 +148,7 @@ TEST_F(SetSerialDownloadSimTest, ADeviceFallingSilentOnUdpIsNoLostSerialLink) {
     logic.OnInitDialog();
     // The rack answers the pings before its first port is written (the
     // walk's and the configuration's own), then no more.
-    sim::SimFault silence;
-    silence.kind = sim::SimFault::Kind::Drop;
-    silence.domain = 0;
-    silence.code = 4;
-    silence.destination = kRack;
-    silence.nth = 3;
-    stack.network.Inject(silence);
+    SilenceRackPings({3});
     const std::size_t from = stack.network.LogSize();
 
     DocumentSerialDownload steps(Doc());
@@ -154,6 +166,62 @@ TEST_F(SetSerialDownloadSimTest, ADeviceFallingSilentOnUdpIsNoLostSerialLink) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "port " + bayId + " 1"), 1);
     // The rack's silence is in the accumulator that was reported.
     EXPECT_GE(Errors().Count(ErrorRating_Error), 1);
+}
+
+// Over a serial link the silence after a port change means the PC's own
+// port was just reconfigured.
+class SetSerialSerialLinkSimTest : public SetSerialDownloadSimTest {
+protected:
+    test::Transport LinkTransport() const override { return test::Transport::SerialNew; }
+    void SetUp() override {
+        SetSerialDownloadSimTest::SetUp();
+        devicePath_ = QvNetQuery::GetCommunicationSettings().GetDevicePath();
+        ASSERT_FALSE(devicePath_.empty());
+    }
+    // The rack's port 1 goes to 19200 and is the only port downloaded.
+    L::Ending Download() {
+        Enclosure& rack = Frame(kRack);
+        L logic({&rack}, 0, ports_.prompt);
+        logic.OnInitDialog();
+        const auto& bauds = logic.State().Find(L::kBaud)->rows;
+        logic.OnBaudChanged(static_cast<int>(std::find(bauds.begin(), bauds.end(), "19200") -
+                                             bauds.begin()));
+        DocumentSerialDownload steps(Doc());
+        EXPECT_TRUE(steps.IsSerial());
+        return logic.OnDownload(DocumentSerialServices(Doc(), steps));
+    }
+    std::string devicePath_;
+};
+
+TEST_F(SetSerialSerialLinkSimTest, YesRetunesThePcPortAndTheWalkGoesOn) {
+    SilenceRackPings({3});
+    ports_.prompt.answers = {PromptAnswer::Yes};
+    EXPECT_EQ(Download(), L::Ending::Ok) << test::Texts(Errors());
+    EXPECT_EQ(Questions(), std::vector<std::string>{"You just reconfigured the serial port you are "
+                                                    "talking to.\nWould you like to reconfigure "
+                                                    "the PC CommPort to match?"});
+    EXPECT_EQ(Messages().back(),
+              "Model has been updated.  Configuration has been downloaded successfully.  ");
+    // The new rate is installed on the same device and stored as the
+    // start-up link.
+    const CommunicationSettings installed = QvNetQuery::GetCommunicationSettings();
+    EXPECT_EQ(installed.GetType(), CommLinkType_Serial);
+    EXPECT_EQ(installed.GetBaudRate(), 19200u);
+    EXPECT_EQ(installed.GetDevicePath(), devicePath_);
+    CommunicationSettings stored(CommLinkType_Serial, 1);
+    App().LoadCommunicationSettings(stored, Pref::kLinkKindSerial);
+    EXPECT_EQ(stored.GetBaudRate(), 19200u);
+    EXPECT_EQ(App().GetNumberPreference(Pref::kLastCommunicationLink, Pref::kUserPreferences),
+              static_cast<std::int32_t>(Pref::kLinkKindSerial));
+}
+
+TEST_F(SetSerialSerialLinkSimTest, YesWithTheDeviceStillSilentStopsTheDownload) {
+    SilenceRackPings({3, 4});
+    ports_.prompt.answers = {PromptAnswer::Yes};
+    EXPECT_EQ(Download(), L::Ending::DownloadStopped);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().back().rfind("Cannot establish communications at new configuration.  ", 0),
+              0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/AppPreferences.h"
 #include "app/ConfigureCommands.h"
 #include "app/DeviceCall.h"
 #include "app/DeviceChecks.h"
@@ -57,15 +58,21 @@ bool DocumentSerialDownload::ConfigurePort(ExceptionAccumulator& errors,
 }
 
 bool DocumentSerialDownload::IsSerial() {
-    const CommLinkType type = QvNetQuery::GetCommunicationSettings().GetType();
-    return type == CommLinkType_Serial || type == CommLinkType_BCSSerial;
+    return QvNetQuery::GetCommunicationSettings().GetType() == CommLinkType_Serial;
 }
 
 void DocumentSerialDownload::Retune(std::uint32_t baudRate) {
     ZoApp& app = document_.App();
     WaitCursor wait(app.Frame());
     CommunicationSettings settings(CommLinkType_Serial, 1);
-    app.LoadCommunicationSettings(settings, CommLinkType_Serial);
+    app.LoadCommunicationSettings(settings, Pref::kLinkKindSerial);
+    settings.SetUseOldFraming(app.GetBoolPreference(Pref::kUseOldSPFraming, Pref::kUserPreferences));
+    // The stored settings name no device: the link in use on the same port
+    // keeps the device it opened (a USB adapter's, say).
+    const CommunicationSettings current = QvNetQuery::GetCommunicationSettings();
+    if (current.GetType() == CommLinkType_Serial && current.GetPort() == settings.GetPort()) {
+        settings.SetDevicePath(current.GetDevicePath());
+    }
     settings.SetBaudRate(baudRate);
     app.SaveCommunicationSettings(settings, true);
     document_.GetLink().EstablishLink(false, CommLinkType_Serial, settings);

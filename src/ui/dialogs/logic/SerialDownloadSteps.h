@@ -23,8 +23,9 @@ public:
 
     // The link layer's settings are those of a serial port.
     bool IsSerial() override;
-    // The stored serial-port settings keep everything (the device path too)
-    // but the rate.
+    // The stored serial-port settings with the new rate, stored as the
+    // start-up link and installed; the device of the link in use on the same
+    // port and the framing preference are kept.
     void Retune(std::uint32_t baudRate) override;
 
 private:
