@@ -387,41 +387,70 @@ bool ConfigureCommands::ConfigureEnclosureTopology(ConfigNode* node, ExceptionAc
 
 bool ConfigureCommands::ConfigureNodeNow(const std::string& enclosureName, std::int32_t selector,
                                          ExceptionAccumulator* given) {
+    ExceptionAccumulator& errors = given != nullptr ? *given : app_.GetErrorAccumulator();
+    QvProgress progress;
+    progress.Show(true);
+    return FinishSerialPortConfigure(
+        ConfigureSerialPortOnDevice(enclosureName, selector, given == nullptr, errors, progress),
+        errors);
+}
+
+ConfigureCommands::SerialPortOutcome ConfigureCommands::ConfigureSerialPortOnDevice(
+    const std::string& enclosureName, std::int32_t selector, bool clearErrors,
+    ExceptionAccumulator& errors, QvProgress& progress) {
+    using Kind = SerialPortOutcome::Kind;
     try {
         auto* enclosure =
             dynamic_cast<Enclosure*>(document_.FindNode(enclosureName, ConfigNodeType_Enclosure));
-        if (enclosure == nullptr) {
-            app_.Prompt().Message(T::kParentEnclosureNotFound, PromptIcon::Warning);
-            return false;
-        }
-        QvProgress progress;
-        progress.Show(true);
-        ExceptionAccumulator& errors = given != nullptr ? *given : app_.GetErrorAccumulator();
-        if (given == nullptr) errors.Clear();
+        if (enclosure == nullptr) return {Kind::NoEnclosure, {}};
+        if (clearErrors) errors.Clear();
         NetworkValidator validator(errors, document_.GetModel());
-        if (!validator.CheckSerialPort(*enclosure, selector)) {
-            ReportAndAnnounce(errors);
-            app_.Prompt().Message(T::kSerialPortMustBeValid, PromptIcon::None);
-            return false;
-        }
-        if (!Checks().CheckDeviceResponding(errors, *enclosure)) {
-            ReportAndAnnounce(errors);
-            app_.Prompt().Message(T::kItemNotResponding, PromptIcon::Information);
-            return false;
-        }
-        if (enclosure->ConfigureSerialPorts(errors, progress, selector)) return true;
-        if (ReportAndAnnounce(errors)) {
-            app_.Prompt().Message(T::kSerialPortFailed, PromptIcon::Information);
+        if (!validator.CheckSerialPort(*enclosure, selector)) return {Kind::InvalidPort, {}};
+        if (!Checks().CheckDeviceResponding(errors, *enclosure)) return {Kind::NotResponding, {}};
+        if (enclosure->ConfigureSerialPorts(errors, progress, selector)) {
+            return {Kind::Configured, {}};
         }
         // The configuration failed, whether or not it listed an error.
-        return false;
+        return {Kind::Failed, {}};
     } catch (const OperationCancelled&) {
         throw;
     } catch (const QvError& e) {
-        app_.Prompt().Message(std::string(T::kUnableToConfigureSerialPort) + e.GetText(),
-                              PromptIcon::Information);
+        return {Kind::Raised, e.GetText()};
     } catch (...) {
-        app_.Prompt().Message(T::kUnableToConfigureSerialPortAnomalous, PromptIcon::Information);
+        return {Kind::RaisedAnomalous, {}};
+    }
+}
+
+bool ConfigureCommands::FinishSerialPortConfigure(const SerialPortOutcome& outcome,
+                                                  ExceptionAccumulator& errors) {
+    using Kind = SerialPortOutcome::Kind;
+    IPrompt& prompt = app_.Prompt();
+    switch (outcome.kind) {
+        case Kind::Configured:
+            return true;
+        case Kind::NoEnclosure:
+            prompt.Message(T::kParentEnclosureNotFound, PromptIcon::Warning);
+            break;
+        case Kind::InvalidPort:
+            ReportAndAnnounce(errors);
+            prompt.Message(T::kSerialPortMustBeValid, PromptIcon::None);
+            break;
+        case Kind::NotResponding:
+            ReportAndAnnounce(errors);
+            prompt.Message(T::kItemNotResponding, PromptIcon::Information);
+            break;
+        case Kind::Failed:
+            if (ReportAndAnnounce(errors)) {
+                prompt.Message(T::kSerialPortFailed, PromptIcon::Information);
+            }
+            break;
+        case Kind::Raised:
+            prompt.Message(std::string(T::kUnableToConfigureSerialPort) + outcome.text,
+                           PromptIcon::Information);
+            break;
+        case Kind::RaisedAnomalous:
+            prompt.Message(T::kUnableToConfigureSerialPortAnomalous, PromptIcon::Information);
+            break;
     }
     return false;
 }

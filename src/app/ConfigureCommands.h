@@ -148,6 +148,26 @@ public:
     // followed there by the controller's reboot (not for JW controllers).
     void SetControllerPassword(ConfigNode* node);
 
+    // --- Serial port settings download: ConfigureNodeNow in two halves ------------------
+    // What the device half found; text: the text of a QvError it caught.
+    struct SerialPortOutcome {
+        enum class Kind { Configured, NoEnclosure, InvalidPort, NotResponding, Failed, Raised,
+                          RaisedAnomalous };
+        Kind kind = Kind::Configured;
+        std::string text;
+    };
+    // The checks and the configuration of ConfigureNodeNow without a box or a
+    // report, so that it can run as a device call while the UI waits (the
+    // caller holds the model lock). With clearErrors the errors are emptied
+    // once the enclosure is found.
+    SerialPortOutcome ConfigureSerialPortOnDevice(const std::string& enclosureName,
+                                                  std::int32_t selector, bool clearErrors,
+                                                  ExceptionAccumulator& errors,
+                                                  QvProgress& progress);
+    // The boxes and reports of ConfigureNodeNow for the outcome, on the UI
+    // thread; true when the port was configured.
+    bool FinishSerialPortConfigure(const SerialPortOutcome& outcome, ExceptionAccumulator& errors);
+
     // The commands above with their update rules; each handler and rule
     // holds the owner (the commands themselves, when shared).
     void Register(CommandRegistry& registry, std::shared_ptr<const void> owner = nullptr);

@@ -99,6 +99,10 @@ public:
                                                              std::int32_t direction,
                                                              std::int32_t first) override;
 
+    // The serial port settings dialog (dialogs/SetSerialDialog.cpp).
+    SerialPortDialogResult EditSerialPorts(const std::vector<Enclosure*>& enclosures,
+                                           ZoDocument& document, SerialPort* port) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.
