@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "modelaccess/HardwareEnclosureServices.h"
 #include "modelaccess/ZoModel.h"
 #include "ui/dialogs/logic/BoardListFilter.h"
+#include "ui/dialogs/logic/SetPopulationsLogic.h"
 #include "ui/CaptionedPrompt.h"
 
 namespace qv::test_support {
@@ -41,6 +43,20 @@ public:
     }
     std::vector<std::optional<std::string>> answers;
     std::vector<std::string> prompts;
+};
+
+// The stored layout in memory, keyed "section/key".
+class MapLayoutStore : public ui::ILayoutStore {
+public:
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const override {
+        const auto it = values.find(std::string(section) + "/" + std::string(key));
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+    void Put(std::string_view section, std::string_view key, std::string_view value) override {
+        values[std::string(section) + "/" + std::string(key)] = std::string(value);
+    }
+    std::map<std::string, std::string> values;
 };
 
 class BoardPopulationFixture {

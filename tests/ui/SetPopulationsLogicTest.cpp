@@ -300,6 +300,28 @@ TEST_F(SetPopulationsLogicTest, PopulateWithGenericOnAnEmptyEnclosureAsksNothing
     EXPECT_EQ(logic.PopulatedCount(), 16);
 }
 
+TEST_F(SetPopulationsLogicTest, ABoardDescribedLikeAMarkerStillCountsAsInserted) {
+    // The Torvane's generic input board is described as "unspecified".
+    Enclosure& enclosure = Standard();
+    const IOBoard* generic = enclosure.GetGenericIOBoard(ConnectorDirection_Input, 0);
+    ASSERT_NE(generic, nullptr);
+    ASSERT_EQ(generic->GetDescription(), "unspecified");
+    L& logic = Open(enclosure);
+    logic.PopulateWithGeneric();
+    EXPECT_EQ(logic.PopulatedCount(), 16);
+    EXPECT_TRUE(logic.IsPopulated(0));
+    EXPECT_FALSE(logic.FindFreeSlot(ConnectorDirection_Input).has_value());
+    // A second run asks before overwriting, and Remove empties the slot.
+    prompt.answers = {PromptAnswer::Cancel};
+    logic.PopulateWithGeneric();
+    EXPECT_EQ(prompt.questions.size(), 1u);
+    logic.SelectSlots({0});
+    logic.RemoveBoard();
+    EXPECT_EQ(logic.Slots()[0].current, "none");
+    EXPECT_EQ(logic.PopulatedCount(), 15);
+    EXPECT_EQ(logic.FindFreeSlot(ConnectorDirection_Input), 0);
+}
+
 TEST(PopulationLayout, ColumnOrdersAreUsedOnlyWhenTheyArePermutations) {
     struct Case {
         const char* text;
@@ -323,18 +345,6 @@ TEST(PopulationLayout, ColumnOrdersAreUsedOnlyWhenTheyArePermutations) {
     EXPECT_EQ(ColumnOrderText({2, 0, 1}), "201");
 }
 
-class MapStore : public ILayoutStore {
-public:
-    std::optional<std::string> Find(std::string_view section, std::string_view key) const override {
-        const auto it = values.find(std::string(section) + "/" + std::string(key));
-        if (it == values.end()) return std::nullopt;
-        return it->second;
-    }
-    void Put(std::string_view section, std::string_view key, std::string_view value) override {
-        values[std::string(section) + "/" + std::string(key)] = std::string(value);
-    }
-    std::map<std::string, std::string> values;
-};
 
 TEST(PopulationLayout, StoredSizesAreIgnoredWhenNotPositiveAndCutToTheScreen) {
     struct Case {
@@ -351,7 +361,7 @@ TEST(PopulationLayout, StoredSizesAreIgnoredWhenNotPositiveAndCutToTheScreen) {
         {"99999999999", "700", ClientSize{1920, 700}},
     };
     for (const Case& c : cases) {
-        MapStore store;
+        test_support::MapLayoutStore store;
         store.Put(T::kSizeSection, "Width", c.width);
         store.Put(T::kSizeSection, "Height", c.height);
         EXPECT_EQ(LoadPopulationLayout(store, {1920, 1080}).size, c.size) << c.width;
@@ -359,7 +369,7 @@ TEST(PopulationLayout, StoredSizesAreIgnoredWhenNotPositiveAndCutToTheScreen) {
 }
 
 TEST(PopulationLayout, SavedLayoutReadsBackUnderTheDialogsSections) {
-    MapStore store;
+    test_support::MapLayoutStore store;
     SavePopulationLayout(store, {700, 500}, {4, 0, 1, 2, 3}, {0, 1, 2, 3, 4, 5}, {2, 1, 0});
     EXPECT_EQ(store.values.at("Dialogs\\SetPopulationsDialog\\Window_Size/Width"), "700");
     EXPECT_EQ(store.values.at("Dialogs\\SetPopulationsDialog\\Column_Ordering/BoardTypes"), "40123");

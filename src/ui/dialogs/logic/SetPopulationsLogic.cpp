@@ -198,6 +198,7 @@ SetPopulationsLogic::SetPopulationsLogic(Enclosure& enclosure, BuildDecorator& b
             row.applied = database.GetBoardName(id, type_);
             row.current = row.applied;
             row.currentId = HexIdString(id);
+            row.state = SlotState::Populated;
         }
         slots_.push_back(std::move(row));
     }
@@ -261,16 +262,15 @@ int SetPopulationsLogic::LastInputIndex() const {
 }
 
 bool SetPopulationsLogic::IsPopulated(int index) const {
-    const std::string& current = slots_.at(static_cast<std::size_t>(index)).current;
-    return current != T::kNone && current != T::kUnspecified;
+    return slots_.at(static_cast<std::size_t>(index)).state == SlotState::Populated;
 }
 
 std::optional<int> SetPopulationsLogic::FindEmptySlot(int first, int end) const {
     const int from = std::max(first - 1, 0);
     const int to = std::min(end, static_cast<int>(slots_.size()));
-    for (const char* wanted : {T::kUnspecified, T::kNone}) {
+    for (const SlotState wanted : {SlotState::Unspecified, SlotState::Emptied}) {
         for (int i = from; i < to; ++i) {
-            if (slots_[static_cast<std::size_t>(i)].current == wanted) return i;
+            if (slots_[static_cast<std::size_t>(i)].state == wanted) return i;
         }
     }
     return std::nullopt;
@@ -369,6 +369,7 @@ void SetPopulationsLogic::Assign(int index) {
     if (!IsPopulated(index)) ++populatedCount_;
     row.current = chosenDescription_;
     row.currentId = chosenIdText_;
+    row.state = SlotState::Populated;
 }
 
 void SetPopulationsLogic::InsertBoard() {
@@ -428,8 +429,10 @@ void SetPopulationsLogic::RemoveBoard() {
     for (int i : slotSelection_) {
         if (!IsPopulated(i)) continue;
         --populatedCount_;
-        slots_[static_cast<std::size_t>(i)].current = T::kNone;
-        slots_[static_cast<std::size_t>(i)].currentId = T::kEmptyId;
+        SlotRow& row = slots_[static_cast<std::size_t>(i)];
+        row.current = T::kNone;
+        row.currentId = T::kEmptyId;
+        row.state = SlotState::Emptied;
     }
     firstOutputSlot_ = FirstOutputIndex() + 1;
     Refresh();
@@ -500,7 +503,7 @@ void SetPopulationsLogic::SortBoards(int column) {
 
 void SetPopulationsLogic::MarkApplied() {
     for (SlotRow& row : slots_) {
-        row.applied = IsPopulated(static_cast<int>(&row - slots_.data())) ? row.current : T::kNone;
+        row.applied = row.state == SlotState::Populated ? row.current : std::string(T::kNone);
     }
 }
 

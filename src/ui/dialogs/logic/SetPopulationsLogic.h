@@ -118,11 +118,20 @@ public:
     static constexpr int kMinWidth = 656;
     static constexpr int kMinHeight = 466;
 
+    // Whether a slot holds a board. Kept apart from the texts, since a
+    // board's description may read like a marker (a generic input board's
+    // is "unspecified").
+    enum class SlotState {
+        Unspecified,  // empty since the dialog opened, not touched
+        Emptied,      // emptied in the dialog
+        Populated,
+    };
     // One row of the slot table.
     struct SlotRow {
         std::string applied;
         std::string current;
         std::string currentId;
+        SlotState state = SlotState::Unspecified;
     };
     using MatrixRow = std::vector<std::string>;
 
