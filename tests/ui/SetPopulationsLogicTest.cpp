@@ -12,6 +12,9 @@
 #include "foundation/TextHelpers.h"
 #include "model/Board.h"
 #include "model/Enclosure.h"
+#include "model/EnclosureModels.h"
+#include "model/Matrix.h"
+#include "model/MatrixFactory.h"
 #include "ui/BoardPopulationFixture.h"
 #include "ui/dialogs/logic/SetPopulationsLogic.h"
 #include "ui/dialogs/logic/SetPopulationsTexts.h"
@@ -320,6 +323,48 @@ TEST_F(SetPopulationsLogicTest, ABoardDescribedLikeAMarkerStillCountsAsInserted)
     EXPECT_EQ(logic.Slots()[0].current, "none");
     EXPECT_EQ(logic.PopulatedCount(), 15);
     EXPECT_EQ(logic.FindFreeSlot(ConnectorDirection_Input), 0);
+}
+
+TEST_F(SetPopulationsLogicTest, HalvexSlotsTakeEitherDirectionAndHideTheSyncAndMatrixControls) {
+    ExceptionAccumulator made;
+    auto created = CreateEnclosureModel({ZoCoreRootNode_Halvex12x8, "Hx", "", 0x10, 0}, made);
+    ASSERT_NE(created, nullptr);
+    Enclosure& enclosure = *created;
+    ASSERT_TRUE(model.InsertNode(std::move(created)));
+    L& logic = Open(enclosure);
+    EXPECT_EQ(logic.FirstOutputSlot(), 0);
+    EXPECT_FALSE(logic.State().Find(population_id::kVis)->visible);
+    EXPECT_FALSE(logic.State().Find(population_id::kChangeMatrixResource)->visible);
+    // The generic board (both directions) goes to the first empty slot, and
+    // the selected last slot takes it too.
+    Choose("0x00f001");
+    ASSERT_NE(logic.ChosenBoard(), nullptr);
+    EXPECT_EQ(logic.ChosenBoard()->GetDirection(), ConnectorDirection_Both);
+    logic.InsertBoard();
+    logic.InsertBoard();
+    const int last = static_cast<int>(logic.Slots().size()) - 1;
+    logic.SelectSlots({last});
+    logic.InsertBoard();
+    EXPECT_EQ(logic.Slots()[0].currentId, "0x00f001");
+    EXPECT_EQ(logic.Slots()[1].currentId, "0x00f001");
+    EXPECT_EQ(logic.Slots()[static_cast<std::size_t>(last)].currentId, "0x00f001");
+    EXPECT_EQ(logic.PopulatedCount(), 3);
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(SetPopulationsLogicTest, TheMatrixListShowsEachMatrixOfTheEnclosure) {
+    Enclosure& enclosure = Standard({{0x0101, 1}, {0x0102, 9}});
+    ASSERT_TRUE(enclosure.CreateMatrixFactory()->CreateMatrices());
+    ASSERT_EQ(enclosure.GetMatrixCount(), 1);
+    L& logic = Open(enclosure);
+    ASSERT_EQ(logic.MatrixRows().size(), 1u);
+    const L::MatrixRow& row = logic.MatrixRows()[0];
+    ASSERT_EQ(row.size(), 6u);
+    EXPECT_EQ(row[0], "1");
+    EXPECT_EQ(row[1], enclosure.GetMatrix(1)->GetName());
+    // One replica of the frame-wide matrix.
+    EXPECT_EQ(row[2], "128x128");
+    EXPECT_EQ(row[3], "1");
 }
 
 TEST(PopulationLayout, ColumnOrdersAreUsedOnlyWhenTheyArePermutations) {
