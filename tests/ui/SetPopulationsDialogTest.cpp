@@ -172,6 +172,23 @@ TEST_F(SetPopulationsDialogTest, DoubleClickInsertsAndHeadingClickSortsWithoutIn
     EXPECT_EQ(Column(*slotList, 2)[8], "0x000104");
 }
 
+TEST_F(SetPopulationsDialogTest, KeepsItsSmallestSizeAndTheDescriptionTakesHalfOfAWiderWindow) {
+    Enclosure& enclosure = AddEnclosure("Studio", ZoCoreRootNode_Torvane, 16, 0x200);
+    store_.Put(T::kSizeSection, T::kWidthKey, "100");
+    store_.Put(T::kSizeSection, T::kHeightKey, "100");
+    auto dialog = Open(enclosure);
+    dialog->show();
+    EXPECT_EQ(dialog->minimumSize(), QSize(656, 466));
+    EXPECT_GE(dialog->width(), 656);
+    EXPECT_GE(dialog->height(), 466);
+    auto* boards = Ctl<QTreeWidget>(*dialog, Id::kBoardList);
+    ASSERT_NE(boards, nullptr);
+    const int before = boards->columnWidth(0);
+    dialog->resize(dialog->width() + 100, dialog->height());
+    EXPECT_EQ(boards->columnWidth(0), before + 50);
+    dialog->reject();
+}
+
 TEST_F(SetPopulationsDialogTest, ScreenshotWithTheGenericButtonAndAFilteredList) {
     Enclosure& enclosure = AddEnclosure("????", ZoCoreRootNode_Torvane, 16, 0x2a, {{0x0101, 1}});
     store_.Put(T::kSizeSection, T::kWidthKey, "900");

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -269,6 +270,9 @@ void SetPopulationsDialog::RenderSlots() {
         slots_->SetItemText(static_cast<int>(i), 1, Q(rows[i].current));
         slots_->SetItemText(static_cast<int>(i), 2, Q(rows[i].currentId));
     }
+    if (const auto last = logic_->LastAssignedSlot(); last && *last < slots_->RowCount()) {
+        slots_->scrollToItem(slots_->topLevelItem(*last));
+    }
     const auto& selection = logic_->SlotSelection();
     for (int i = 0; i < slots_->RowCount(); ++i) {
         slots_->topLevelItem(i)->setSelected(
@@ -334,6 +338,14 @@ void SetPopulationsDialog::SaveLayout() {
     layoutSaved_ = true;
     SavePopulationLayout(*store_, {width(), height()}, BoardColumnOrder(), MatrixColumnOrder(),
                          SlotColumnOrder());
+}
+
+void SetPopulationsDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    const int dx = event->size().width() - event->oldSize().width();
+    if (event->oldSize().width() <= 0 || dx == 0) return;
+    const int heading = boards_->header()->sectionSizeHint(0);
+    boards_->setColumnWidth(0, std::max(heading, boards_->columnWidth(0) + dx / 2));
 }
 
 void SetPopulationsDialog::accept() {

@@ -63,6 +63,10 @@ public:
     void accept() override;
     void done(int result) override;
 
+protected:
+    // The board list's first column takes half of every change in width.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Render();
     void RenderSlots();

@@ -1,6 +1,7 @@
 #include "ui/dialogs/logic/SetPopulationsLogic.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "app/AppPorts.h"
@@ -93,23 +94,13 @@ std::string ColumnOrderText(const std::vector<int>& order) {
 
 namespace {
 
-std::optional<int> StoredNumber(const ILayoutStore& store, std::string_view key) {
+// A stored size part; none when it is no decimal number.
+std::optional<std::int64_t> StoredNumber(const ILayoutStore& store, std::string_view key) {
     const auto text = store.Find(T::kSizeSection, key);
     if (!text) return std::nullopt;
-    std::string_view digits = *text;
-    bool negative = false;
-    if (!digits.empty() && digits.front() == '-') {
-        negative = true;
-        digits.remove_prefix(1);
-    }
-    if (digits.empty()) return std::nullopt;
-    const std::uint32_t value = ParseDecimal(digits);
-    if (value == 0 && digits != std::string_view("0") &&
-        digits.find_first_not_of('0') != std::string_view::npos) {
-        return std::nullopt;  // not a number
-    }
-    if (negative) return value == 0 ? 0 : -1;
-    return static_cast<int>(std::min<std::uint32_t>(value, 1u << 30));
+    return ReadInteger(*text, std::numeric_limits<std::int64_t>::min(),
+                       std::numeric_limits<std::int64_t>::max())
+        .value;
 }
 
 std::optional<std::vector<int>> StoredOrder(const ILayoutStore& store, std::string_view key,
@@ -126,8 +117,11 @@ PopulationLayout LoadPopulationLayout(const ILayoutStore& store, ClientSize scre
     const auto width = StoredNumber(store, T::kWidthKey);
     const auto height = StoredNumber(store, T::kHeightKey);
     if (width && height && *width > 0 && *height > 0) {
-        layout.size = ClientSize{screen.width > 0 ? std::min(*width, screen.width) : *width,
-                                 screen.height > 0 ? std::min(*height, screen.height) : *height};
+        const auto fit = [](std::int64_t stored, int limit) {
+            const std::int64_t cap = limit > 0 ? limit : std::numeric_limits<int>::max();
+            return static_cast<int>(std::min(stored, cap));
+        };
+        layout.size = ClientSize{fit(*width, screen.width), fit(*height, screen.height)};
     }
     layout.boardColumns =
         StoredOrder(store, T::kBoardTypesKey, static_cast<int>(std::size(T::kBoardColumns)));
@@ -370,6 +364,7 @@ void SetPopulationsLogic::Assign(int index) {
     row.current = chosenDescription_;
     row.currentId = chosenIdText_;
     row.state = SlotState::Populated;
+    lastAssigned_ = index;
 }
 
 void SetPopulationsLogic::InsertBoard() {

@@ -169,6 +169,8 @@ public:
     const std::string& ChosenDescription() const { return chosenDescription_; }
     const std::string& ChosenIdText() const { return chosenIdText_; }
     const IOBoard* ChosenBoard() const { return chosenBoard_; }
+    // The slot last given a board (the list scrolls it into view).
+    std::optional<int> LastAssignedSlot() const { return lastAssigned_; }
 
     // --- The slot rules -----------------------------------------------------------
     int FirstOutputIndex() const;
@@ -233,6 +235,7 @@ private:
     std::string chosenDescription_;
     std::string chosenIdText_;
     const IOBoard* chosenBoard_ = nullptr;
+    std::optional<int> lastAssigned_;
     std::string nameText_;
     bool nameFixed_ = false;
     std::string qvNetIdText_;
