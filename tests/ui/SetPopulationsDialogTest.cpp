@@ -136,6 +136,28 @@ TEST_F(SetPopulationsDialogTest, ButtonsAndFilterEditTheTableAndCancelLeavesTheM
     EXPECT_EQ(EnclosureSnapshot::Of(enclosure), before);
 }
 
+TEST_F(SetPopulationsDialogTest, ListsAndNameShowTheirTipsWhileTipsAreOn) {
+    Enclosure& enclosure = AddEnclosure("Studio", ZoCoreRootNode_Torvane, 16, 0x200);
+    struct Case {
+        bool on;
+        int id;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {true, Id::kBoardList, "Select the I/O board and then click the Insert Board button"},
+        {true, Id::kName,
+         "Enter a name that is unique across root nodes, signals, and aggregate signals."},
+        {true, Id::kSlotList,
+         "You can multi-select specific slots using ctrl, or shift with a L mouse click."},
+        {false, Id::kBoardList, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedToolTipSwitch tips([&] { return c.on; });
+        auto dialog = Open(enclosure);
+        EXPECT_EQ(findCtl(*dialog, c.id)->toolTip().toStdString(), c.tip) << c.id;
+    }
+}
+
 TEST_F(SetPopulationsDialogTest, OkRunsTheInstalledHandlerAndStaysOpenOnRefusal) {
     Enclosure& enclosure = AddEnclosure("Studio", ZoCoreRootNode_Torvane, 16, 0x200);
     auto dialog = Open(enclosure);

@@ -7,6 +7,7 @@
 #include "app/AppPorts.h"
 #include "app/PreferenceFile.h"
 #include "foundation/TextHelpers.h"
+#include "hwdb/DatabasePath.h"
 #include "hwdb/HardwareDatabase.h"
 #include "model/Board.h"
 #include "model/Enclosure.h"
@@ -174,7 +175,8 @@ SetPopulationsLogic::SetPopulationsLogic(Enclosure& enclosure, BuildDecorator& b
       asker_(asker),
       type_(enclosure.GetRootNodeType()),
       bidirectional_(HasBidirectionalSlots(enclosure)),
-      filter_(errors, enclosure.GetRootNodeType(), options.databaseFile),
+      filter_(errors, enclosure.GetRootNodeType(),
+              options.databaseFile.empty() ? DatabasePath::Current() : options.databaseFile),
       chosenDescription_(T::kInitialBoardDescription),
       chosenIdText_(T::kInitialBoardId),
       vis_(enclosure.HasVertTimingBoard()),

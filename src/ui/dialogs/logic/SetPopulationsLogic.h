@@ -138,7 +138,8 @@ public:
     struct Options {
         // The preference "EnableGenericBoards".
         bool genericsAllowed = false;
-        // The hardware database file of the named filters.
+        // The hardware database file of the named filters; empty: the one
+        // start-up chose.
         std::string databaseFile;
     };
 
