@@ -99,6 +99,9 @@ public:
                                                              std::int32_t direction,
                                                              std::int32_t first) override;
 
+    // The signal names window and its conversion dialog (dialogs/SignalNamesDialogs.cpp).
+    std::unique_ptr<INamedSignalWindow> OpenNamedSignals(ZoDocument& document) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.
