@@ -198,6 +198,8 @@ NamedSignalWindow::NamedSignalWindow(SignalCatalogue& catalogue, ZoDocument& doc
     if (const auto size = DialogGeometryStore::FitStoredSize(store.ReadSize(L::kGeometryName),
                                                              AvailableArea(*this))) {
         resize(size->width, size->height);
+    } else {
+        adjustSize();
     }
     CentreOnScreen(*this);
     initialised_ = true;
