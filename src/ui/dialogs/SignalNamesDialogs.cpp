@@ -159,6 +159,8 @@ NamedSignalWindow::NamedSignalWindow(SignalCatalogue& catalogue, ZoDocument& doc
     : QWidget(nullptr), catalogue_(catalogue), document_(document), logic_(catalogue) {
     using L = SignalNamesWindowLogic;
     setWindowTitle(Q(T::kSignalNamesTitle));
+    // Left open, it does not keep the program running once the main window closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setMinimumSize(L::kMinimumSize.width, L::kMinimumSize.height);
 
     tabs_ = Named(new QTabBar(this), L::kTabs);
