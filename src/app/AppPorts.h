@@ -274,6 +274,13 @@ public:
                                      bool /*vmView*/) {
         return false;
     }
+
+    // --- Signal names: the window over the document ----------------------------------------
+    // As OpenNamedSignals(), for a window that converts temporary signals in
+    // the document's model. Forms without it open the plain window.
+    virtual std::unique_ptr<INamedSignalWindow> OpenNamedSignals(ZoDocument& /*document*/) {
+        return OpenNamedSignals();
+    }
 };
 
 // The main window as commands and workers' results see it.

@@ -69,7 +69,7 @@ void ModelessWindows::ShowNamedSignals(int tab) {
     if (namedSignals_) {
         namedSignals_->Raise();
     } else {
-        namedSignals_ = document_.App().Dialogs().OpenNamedSignals();
+        namedSignals_ = document_.App().Dialogs().OpenNamedSignals(document_);
         if (!namedSignals_) return;
         if (!ModelAvailable()) namedSignals_->SetModelAvailable(false);
     }

@@ -103,6 +103,9 @@ public:
     SerialPortDialogResult EditSerialPorts(const std::vector<Enclosure*>& enclosures,
                                            ZoDocument& document, SerialPort* port) override;
 
+    // The signal names window and its conversion dialog (dialogs/SignalNamesDialogs.cpp).
+    std::unique_ptr<INamedSignalWindow> OpenNamedSignals(ZoDocument& document) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.
