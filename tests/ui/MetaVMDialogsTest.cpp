@@ -19,6 +19,7 @@
 #include "model/Looping_VM.h"
 #include "model/MSR_VM.h"
 #include "ui/QtPorts.h"
+#include "ui/TreeListTestSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/dialogs/DialogBinder.h"
 #include "ui/dialogs/MetaVMDialogs.h"
@@ -28,25 +29,13 @@ namespace qv::ui {
 namespace {
 
 using test_support::Click;
+using test_support::Column;
+using test_support::List;
+using test_support::Select;
 using test_support::SaveScreenshot;
 using test_support::WhenModalShows;
 using test_support::WithQtApp;
 using Names = std::vector<std::string>;
-
-QTreeWidget& List(QWidget& dialog, int id) {
-    auto* list = qobject_cast<QTreeWidget*>(findCtl(dialog, id));
-    EXPECT_NE(list, nullptr) << id;
-    return *list;
-}
-
-Names Column(QWidget& dialog, int id, int column) {
-    Names texts;
-    QTreeWidget& list = List(dialog, id);
-    for (int row = 0; row < list.topLevelItemCount(); ++row) {
-        texts.push_back(list.topLevelItem(row)->text(column).toStdString());
-    }
-    return texts;
-}
 
 Names Headings(QWidget& dialog, int id) {
     Names texts;
@@ -55,19 +44,6 @@ Names Headings(QWidget& dialog, int id) {
         texts.push_back(list.headerItem()->text(column).toStdString());
     }
     return texts;
-}
-
-// Selects the rows whose name (column nameColumn) is one of the names, as a
-// click with Ctrl would.
-void Select(QWidget& dialog, int id, int nameColumn, const Names& names) {
-    QTreeWidget& list = List(dialog, id);
-    list.clearSelection();
-    for (int row = 0; row < list.topLevelItemCount(); ++row) {
-        const std::string text = list.topLevelItem(row)->text(nameColumn).toStdString();
-        if (std::find(names.begin(), names.end(), text) != names.end()) {
-            list.topLevelItem(row)->setSelected(true);
-        }
-    }
 }
 
 QLineEdit& Edit(QWidget& dialog, int id) {
