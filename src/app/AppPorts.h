@@ -281,6 +281,21 @@ public:
     virtual std::unique_ptr<INamedSignalWindow> OpenNamedSignals(ZoDocument& /*document*/) {
         return OpenNamedSignals();
     }
+
+    // --- Dual-stage and looping meta VMs: the dialogs knowing the numbers in use ----------
+    // As CreateDSRVM(vms, builder) / CreateAPRVM(vms, builder), told the
+    // numbers of every VM and meta VM: the dialog starts on the lowest free
+    // number and OK refuses one in use. Forms without it ignore the numbers.
+    virtual std::optional<std::uint32_t> CreateDSRVM(
+        const std::vector<ConfigNode*>& vms, BuildDecorator& builder,
+        const std::set<std::uint16_t>& /*usedNumbers*/) {
+        return CreateDSRVM(vms, builder);
+    }
+    virtual std::optional<std::uint32_t> CreateAPRVM(
+        const std::vector<ConfigNode*>& vms, BuildDecorator& builder,
+        const std::set<std::uint16_t>& /*usedNumbers*/) {
+        return CreateAPRVM(vms, builder);
+    }
 };
 
 // The main window as commands and workers' results see it.

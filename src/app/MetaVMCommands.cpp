@@ -86,8 +86,9 @@ void AddDSRVM(ZoDocument& document) {
     NodeList vms;
     document.GetModel().GetNodesByRootKind(ZoCoreRootNode_VirtualMatrix, vms);
     BuildDecorator builder(document.GetModel());
-    const std::optional<std::uint32_t> id =
-        AskGuarded(document, [&] { return document.App().Dialogs().CreateDSRVM(vms, builder); });
+    const std::set<std::uint16_t> numbers = UsedVMNumbers(document);
+    const std::optional<std::uint32_t> id = AskGuarded(
+        document, [&] { return document.App().Dialogs().CreateDSRVM(vms, builder, numbers); });
     if (id) FinishMetaVM(document, *id, VMText::kUnableToCreateDSR);
 }
 
@@ -106,8 +107,10 @@ void AddAPRVM(ZoDocument& document) {
         return;
     }
     BuildDecorator builder(document.GetModel());
-    const std::optional<std::uint32_t> id = AskGuarded(
-        document, [&] { return document.App().Dialogs().CreateAPRVM(candidates, builder); });
+    const std::set<std::uint16_t> numbers = UsedVMNumbers(document);
+    const std::optional<std::uint32_t> id = AskGuarded(document, [&] {
+        return document.App().Dialogs().CreateAPRVM(candidates, builder, numbers);
+    });
     if (id) FinishMetaVM(document, *id, VMText::kUnableToCreateLooping);
 }
 
@@ -171,11 +174,15 @@ void EditLocalPreset(ZoDocument& document, const std::string& presetName, Virtua
 }
 
 std::set<std::uint16_t> UsedVMNumbers(ZoDocument& document) {
+    return UsedVMNumbers(document.GetModel());
+}
+
+std::set<std::uint16_t> UsedVMNumbers(const AbstractZoModel& model) {
     std::set<std::uint16_t> numbers;
     for (const ConfigNodeType type :
          {ConfigNodeType_VirtualMatrix, ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM}) {
         std::vector<ConfigNode*> nodes;
-        document.GetNodesOfType(type, nodes);
+        model.GetNodesByType(type, nodes);
         for (ConfigNode* node : nodes) {
             if (const auto* each = dynamic_cast<const IVirtualMatrix*>(node)) {
                 numbers.insert(each->GetNumber());

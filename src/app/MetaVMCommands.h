@@ -12,6 +12,7 @@
 
 namespace qv {
 
+class AbstractZoModel;
 class VirtualMatrix;
 class ZoDocument;
 
@@ -32,5 +33,9 @@ void EditLocalPreset(ZoDocument& document, const std::string& presetName, Virtua
 // The numbers of every VM and meta VM of the document's model: the numbers a
 // new VM, joined VM or breakaway may not take.
 std::set<std::uint16_t> UsedVMNumbers(ZoDocument& document);
+
+// --- Dual-stage and looping meta VMs ----------------------------------------------------------
+// The same numbers, of a model.
+std::set<std::uint16_t> UsedVMNumbers(const AbstractZoModel& model);
 
 }  // namespace qv

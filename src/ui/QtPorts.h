@@ -106,6 +106,19 @@ public:
     // The signal names window and its conversion dialog (dialogs/SignalNamesDialogs.cpp).
     std::unique_ptr<INamedSignalWindow> OpenNamedSignals(ZoDocument& document) override;
 
+    // The dual-stage and looping meta-VM dialogs (MetaVMDialogs.h). Without the numbers in
+    // use, they take those of the decorator's model.
+    std::optional<std::uint32_t> CreateDSRVM(const std::vector<ConfigNode*>& vms,
+                                             BuildDecorator& builder) override;
+    std::optional<std::uint32_t> CreateDSRVM(const std::vector<ConfigNode*>& vms,
+                                             BuildDecorator& builder,
+                                             const std::set<std::uint16_t>& usedNumbers) override;
+    std::optional<std::uint32_t> CreateAPRVM(const std::vector<ConfigNode*>& vms,
+                                             BuildDecorator& builder) override;
+    std::optional<std::uint32_t> CreateAPRVM(const std::vector<ConfigNode*>& vms,
+                                             BuildDecorator& builder,
+                                             const std::set<std::uint16_t>& usedNumbers) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

@@ -273,5 +273,21 @@ TEST_F(MetaVMCommandsTest, EditingAPresetTheVMDoesNotHaveOpensNothing) {
     EXPECT_FALSE(Doc().IsModified());
 }
 
+TEST_F(MetaVMCommandsTest, MetaVMDialogsAreToldTheNumbersInUseMetaVMsIncluded) {
+    OpenSample();
+    MakeVM("Talk", 9, {"A"});
+    VM("Talk").AssociateSignal(Signal("A"),
+                               Find<Enclosure>("RTR-B", ConfigNodeType_Enclosure)->GetMatrix(1));
+    dialogs_.dsrAnswers.push_back(MakeMeta(false, {0, 1}));
+    AddDSRVM(Doc());
+    AddAPRVM(Doc());
+    AddDSRVM(Doc());
+    const std::set<std::uint16_t> before{1, 2, 3, 9};
+    const std::set<std::uint16_t> after{1, 2, 3, 9, 10};
+    EXPECT_EQ(dialogs_.dsrUsedNumbersShown,
+              (std::vector<std::set<std::uint16_t>>{before, after}));
+    EXPECT_EQ(dialogs_.aprUsedNumbersShown, std::vector<std::set<std::uint16_t>>{after});
+}
+
 }  // namespace
 }  // namespace qv

@@ -207,6 +207,22 @@ public:
     }
     std::vector<std::set<std::uint16_t>> joinUsedNumbersShown;
 
+    // --- Dual-stage and looping meta VMs: the numbers in use the dialogs were told -------
+    std::optional<std::uint32_t> CreateDSRVM(const std::vector<ConfigNode*>& vms,
+                                             BuildDecorator& builder,
+                                             const std::set<std::uint16_t>& usedNumbers) override {
+        dsrUsedNumbersShown.push_back(usedNumbers);
+        return CreateDSRVM(vms, builder);
+    }
+    std::optional<std::uint32_t> CreateAPRVM(const std::vector<ConfigNode*>& vms,
+                                             BuildDecorator& builder,
+                                             const std::set<std::uint16_t>& usedNumbers) override {
+        aprUsedNumbersShown.push_back(usedNumbers);
+        return CreateAPRVM(vms, builder);
+    }
+    std::vector<std::set<std::uint16_t>> dsrUsedNumbersShown;
+    std::vector<std::set<std::uint16_t>> aprUsedNumbersShown;
+
 private:
     template <class Base>
     class Window : public Base {

@@ -18,6 +18,7 @@
 #include "app/VirtualMatrixTexts.h"
 #include "model/VirtualChannel.h"
 #include "ui/QtPorts.h"
+#include "ui/TreeListTestSupport.h"
 #include "ui/UiTestSupport.h"
 #include "ui/dialogs/DialogBinder.h"
 #include "ui/dialogs/VMJoinDialogs.h"
@@ -33,33 +34,9 @@ using test_support::WhenModalShows;
 using test_support::WithQtApp;
 
 using test_support::Click;
-
-QTreeWidget& List(QWidget& dialog, int id) {
-    auto* list = qobject_cast<QTreeWidget*>(findCtl(dialog, id));
-    EXPECT_NE(list, nullptr) << id;
-    return *list;
-}
-
-std::vector<std::string> Column(QWidget& dialog, int id, int column) {
-    std::vector<std::string> texts;
-    QTreeWidget& list = List(dialog, id);
-    for (int row = 0; row < list.topLevelItemCount(); ++row) {
-        texts.push_back(list.topLevelItem(row)->text(column).toStdString());
-    }
-    return texts;
-}
-
-// Selects the rows whose text in the column is one of the names.
-void Select(QWidget& dialog, int id, int column, const std::vector<std::string>& names) {
-    QTreeWidget& list = List(dialog, id);
-    list.clearSelection();
-    for (int row = 0; row < list.topLevelItemCount(); ++row) {
-        const std::string text = list.topLevelItem(row)->text(column).toStdString();
-        if (std::find(names.begin(), names.end(), text) != names.end()) {
-            list.topLevelItem(row)->setSelected(true);
-        }
-    }
-}
+using test_support::Column;
+using test_support::List;
+using test_support::Select;
 
 void SetEdit(QWidget& dialog, int id, const QString& text) {
     qobject_cast<QLineEdit*>(findCtl(dialog, id))->setText(text);

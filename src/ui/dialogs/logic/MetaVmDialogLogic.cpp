@@ -1,0 +1,249 @@
+#include "ui/dialogs/logic/MetaVmDialogLogic.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+#include "app/AppPorts.h"
+#include "app/MetaVMCommands.h"
+#include "model/ConfigNode.h"
+#include "model/Enclosure.h"
+#include "model/IVirtualMatrix.h"
+#include "model/VirtualMatrix.h"
+#include "modelaccess/BuildDecorator.h"
+#include "ui/dialogs/logic/BreakawayDialogLogic.h"
+#include "ui/dialogs/logic/JoinVmDialogLogic.h"
+#include "ui/dialogs/logic/MetaVmDialogTexts.h"
+#include "ui/dialogs/logic/RowSelection.h"
+#include "ui/dialogs/logic/VMJoinTexts.h"
+
+namespace qv::ui {
+
+namespace T = ui_text;
+
+namespace {
+
+// Only such a VM can become a constituent.
+bool Offered(const MetaVmEntry& vm) {
+    return vm.valid && !vm.inMetaVM && vm.enclosures.size() == 1;
+}
+
+}  // namespace
+
+std::vector<MetaVmEntry> ReadMetaVmEntries(const std::vector<ConfigNode*>& vms) {
+    std::vector<MetaVmEntry> entries;
+    for (ConfigNode* node : vms) {
+        const auto* vm = dynamic_cast<const IVirtualMatrix*>(node);
+        if (vm == nullptr) continue;
+        MetaVmEntry entry;
+        entry.nodeId = node->GetId();
+        entry.number = vm->GetNumber();
+        entry.name = node->GetName();
+        entry.inputHeight = vm->GetSourceChannelCount();
+        entry.outputHeight = vm->GetDestinationChannelCount();
+        ParticipantSet participants;
+        vm->GetParticipants(participants);
+        for (const Enclosure* enclosure : participants) {
+            entry.enclosures.push_back(enclosure->GetId());
+        }
+        entry.valid = node->AssertValid();
+        const auto* plain = dynamic_cast<const VirtualMatrix*>(node);
+        // A meta VM is never a constituent of another.
+        entry.inMetaVM = plain == nullptr || plain->GetMetaVM() != nullptr;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+MetaVmCreator MakeMetaVmCreator(BuildDecorator& builder, const std::vector<ConfigNode*>& vms,
+                                bool looping) {
+    return [&builder, vms, looping](const MetaVmRequest& request) -> std::uint32_t {
+        ConstituentMap constituents;
+        for (std::size_t role = 0; role < request.constituents.size(); ++role) {
+            const auto found = std::find_if(vms.begin(), vms.end(), [&](const ConfigNode* node) {
+                return node != nullptr && node->GetId() == request.constituents[role];
+            });
+            auto* vm = found == vms.end() ? nullptr : dynamic_cast<VirtualMatrix*>(*found);
+            if (vm == nullptr) return 0;
+            constituents[static_cast<std::int32_t>(role)] = vm;
+        }
+        MetaVMDefinition definition;
+        definition.number = request.number;
+        definition.name = request.name;
+        definition.label = request.description;
+        definition.constituents = std::move(constituents);
+        return looping ? builder.CreateLoopingVM(definition) : builder.CreateMSRVM(definition);
+    };
+}
+
+MetaVmModelServices ModelServicesOf(BuildDecorator& builder, const std::vector<ConfigNode*>& vms,
+                                    bool looping) {
+    return {ModelNameRule(builder.GetModel()), MakeMetaVmCreator(builder, vms, looping),
+            UsedVMNumbers(builder.GetModel())};
+}
+
+std::string DimensionText(const MetaVmEntry& vm) {
+    return std::to_string(vm.inputHeight) + T::kMetaDimsSeparator +
+           std::to_string(vm.outputHeight);
+}
+
+// --- The shared dialog ----------------------------------------------------------------------
+
+MetaVmDialogLogic::MetaVmDialogLogic(std::vector<MetaVmEntry> vms, Services services,
+                                     int availableList, const char* defaultName,
+                                     const char* description)
+    : vms_(std::move(vms)),
+      services_(std::move(services)),
+      availableList_(availableList),
+      description_(description) {
+    std::vector<std::size_t> offered;
+    for (std::size_t i = 0; i < vms_.size(); ++i) {
+        if (Offered(vms_[i])) offered.push_back(i);
+    }
+    ReturnToAvailable(offered);
+    // The lowest number no VM and no meta VM uses.
+    std::uint32_t number = 0;
+    while (number < kLargestNumber && services_.usedNumbers.count(static_cast<std::uint16_t>(number))) {
+        ++number;
+    }
+    number_ = static_cast<std::uint16_t>(number);
+    name_ = defaultName;
+    state_[kNumber].text = std::to_string(number_);
+    state_[kName].text = name_;
+    state_[kName].maxLength = kMaxName;
+    state_[kInputHeight].text = "0";
+    state_[kOutputHeight].text = "0";
+}
+
+std::vector<std::vector<std::string>> MetaVmDialogLogic::Rows(int list) const {
+    std::vector<std::vector<std::string>> rows;
+    if (list != availableList_) return rows;
+    for (const std::size_t i : available_) {
+        rows.push_back({std::to_string(vms_[i].number), vms_[i].name, DimensionText(vms_[i])});
+    }
+    return rows;
+}
+
+std::vector<std::vector<std::string>> MetaVmDialogLogic::IndexedRows(
+    const std::vector<std::size_t>& list) const {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t row = 0; row < list.size(); ++row) {
+        const MetaVmEntry& vm = vms_[list[row]];
+        rows.push_back({std::to_string(row + 1), std::to_string(vm.number), vm.name});
+    }
+    return rows;
+}
+
+void MetaVmDialogLogic::OnNumberChanged(const std::string& text) { state_[kNumber].text = text; }
+
+void MetaVmDialogLogic::OnNameChanged(const std::string& text) { state_[kName].text = text; }
+
+void MetaVmDialogLogic::OnSelectionChanged(int list, const std::vector<int>& rows) {
+    selections_[list] = SelectedRowsOf(rows, Rows(list).size());
+    Refresh();
+}
+
+std::vector<int> MetaVmDialogLogic::Selection(int list) const {
+    const auto it = selections_.find(list);
+    return it == selections_.end() ? std::vector<int>{} : it->second;
+}
+
+std::size_t MetaVmDialogLogic::SelectedCount(int list) const {
+    const auto it = selections_.find(list);
+    return it == selections_.end() ? 0 : it->second.size();
+}
+
+std::vector<std::size_t> MetaVmDialogLogic::TakeSelected(int list,
+                                                         std::vector<std::size_t>& rows) {
+    std::vector<std::size_t> taken;
+    const auto it = selections_.find(list);
+    if (it == selections_.end()) return taken;
+    for (const int row : SelectedRowsOf(it->second, rows.size())) {
+        taken.push_back(rows[static_cast<std::size_t>(row)]);
+    }
+    for (const std::size_t vm : taken) std::erase(rows, vm);
+    selections_.erase(it);
+    return taken;
+}
+
+void MetaVmDialogLogic::ReturnToAvailable(const std::vector<std::size_t>& taken) {
+    available_.insert(available_.end(), taken.begin(), taken.end());
+    // By number, then name, then node id: the same order whatever came back.
+    std::sort(available_.begin(), available_.end(), [this](std::size_t a, std::size_t b) {
+        return std::tie(vms_[a].number, vms_[a].name, vms_[a].nodeId) <
+               std::tie(vms_[b].number, vms_[b].name, vms_[b].nodeId);
+    });
+}
+
+void MetaVmDialogLogic::AfterAction() {
+    selections_.clear();
+    Refresh();
+}
+
+void MetaVmDialogLogic::Warn(const std::string& text) {
+    services_.prompt.Message(text, PromptIcon::Warning);
+}
+
+bool MetaVmDialogLogic::ReadFields() {
+    const ReadBack<std::int64_t> number = ReadInteger(state_[kNumber].text, 0, kLargestNumber);
+    if (!number) {
+        Warn(number.refusal);
+        focus_ = kNumber;
+        return false;
+    }
+    const ReadBack<std::string> name = ReadText(state_[kName].text, kMaxName);
+    if (!name) {
+        Warn(name.refusal);
+        focus_ = kName;
+        return false;
+    }
+    number_ = static_cast<std::uint16_t>(*number.value);
+    name_ = *name.value;
+    state_[kNumber].text = std::to_string(number_);
+    return true;
+}
+
+int MetaVmDialogLogic::TakeFocusRequest() { return std::exchange(focus_, 0); }
+
+bool MetaVmDialogLogic::SharesEnclosure(const std::vector<std::size_t>& constituents) const {
+    std::set<std::uint32_t> enclosures;
+    for (const std::size_t i : constituents) {
+        const std::size_t before = enclosures.size();
+        enclosures.insert(vms_[i].enclosures.begin(), vms_[i].enclosures.end());
+        if (enclosures.size() != before + 1) return true;
+    }
+    return false;
+}
+
+bool MetaVmDialogLogic::OnOk() {
+    if (!state_[kOk].enabled) return false;
+    if (!ReadFields()) return false;
+    if (name_.empty()) {
+        Warn(T::kMetaEnterName);
+        focus_ = kName;
+        return false;
+    }
+    const std::vector<std::size_t> constituents = Constituents();
+    if (SharesEnclosure(constituents)) {
+        Warn(T::kMetaSharedEnclosure);
+        return false;
+    }
+    if (services_.usedNumbers.count(number_) != 0) {
+        Warn(VMNumberInUseText(number_));
+        focus_ = kNumber;
+        return false;
+    }
+    if (!services_.isLegalUniqueName(name_)) {
+        services_.prompt.Message(T::kDuplicateOrInvalidName, PromptIcon::None);
+        focus_ = kName;
+        return false;
+    }
+    MetaVmRequest request{number_, name_, description_, {}};
+    for (const std::size_t i : constituents) request.constituents.push_back(vms_[i].nodeId);
+    created_ = services_.create(request);
+    return true;
+}
+
+bool MetaVmDialogLogic::OnCancel() { return ReadFields(); }
+
+}  // namespace qv::ui
