@@ -320,7 +320,7 @@ TEST_F(TreeCommandsTest, DeletingAChannelAnnouncesItFirstAndRefusesForAConstitue
     ASSERT_FALSE(stage.GetDestinationChannels().empty());
     const std::uint16_t number = stage.GetDestinationChannels().front()->GetNumber();
     const ui::TreeItem item = ChannelItem(stage, false, number);
-    if (item == nullptr) GTEST_SKIP() << "constituents not shown";
+    ASSERT_NE(item, nullptr);
     Pick(item);
     EXPECT_TRUE(Invoke(tc::kDeleteChannel));
     ASSERT_EQ(ports_.prompt.messages.size(), 1u);

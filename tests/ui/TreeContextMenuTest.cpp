@@ -179,9 +179,20 @@ TEST_F(TreeContextMenuTest, ARightClickOnAGroupingItemSelectsItAndOpensNoMenu) {
 TEST_F(TreeContextMenuTest, AControllerMenuEndsWithItsAppendedItems) {
     Show();
     ShowTab(0);
+    // The controller commands register with the hardware commands of the
+    // tree; stand-ins where they are not registered here.
+    for (const std::uint32_t id : {tc::kModifyControllerQvNetID, tc::kCloneBindable, tc::kDeleteController,
+                                   tc::kConfigureController, tc::kSetPassword, tc::kRemapPushButtonKeys,
+                                   tc::kSetControllerMonitorDestination, tc::kSetVMBinding, tc::kBindToEnclosure}) {
+        if (!registry_.Contains(id)) registry_.Register(id, [] {});
+    }
     QStringList texts;
+    int disabled = 0;
     TreeContextMenu::SetPopupForTesting([&](QMenu& menu, const QPoint&) -> QAction* {
-        for (QAction* action : menu.actions()) texts << action->text();
+        for (QAction* action : menu.actions()) {
+            texts << action->text();
+            if (!action->isEnabled()) ++disabled;
+        }
         SaveMenuShot(menu, {}, "tree-menu-controller");
         return nullptr;
     });
@@ -191,6 +202,7 @@ TEST_F(TreeContextMenuTest, AControllerMenuEndsWithItsAppendedItems) {
     EXPECT_EQ(texts.mid(0, 4), (QStringList{"Modify QvNetID", "Clone", "Delete", "Configure"}));
     EXPECT_EQ(texts.back(), "Bind to Enclosure");
     EXPECT_TRUE(texts.contains("Remap PushButton Keys"));
+    EXPECT_EQ(disabled, 0);
 }
 
 TEST_F(TreeContextMenuTest, TheChosenItemRunsItsCommand) {
