@@ -1,6 +1,7 @@
 #include "ui/TreeTestSupport.h"
 
 #include "model/LocalPreset.h"
+#include "model/ZoMonitor.h"
 #include "model/MetaVM.h"
 #include "model/VirtualChannel.h"
 #include "ui/views/logic/TreeCommandTexts.h"
@@ -287,6 +288,17 @@ TEST_F(TreeCommandsTest, RenumberingWarnsOfPresetSwitchesThatNowNameAnotherChann
     ASSERT_TRUE(vm.AddLocalPreset(1, "Show", "label"));
     ASSERT_TRUE(vm.GetLocalPreset(1)->AddSwitch(2, 1));
     ASSERT_TRUE(vm.GetLocalPreset(1)->AddSwitch(5, 1));
+    // A selector watching Hall's destination 5, and one watching another VM's.
+    BuildDecorator builder(Model());
+    BindableDefinition definition;
+    definition.kind = ZoCoreRootNode_QRD3;
+    definition.label = "None";
+    for (const auto& [name, vmNumber] : {std::pair<const char*, int>{"Wall", 9}, {"Booth", 1}}) {
+        definition.name = name;
+        auto* monitor = dynamic_cast<ZoMonitor*>(builder.CreateController(definition));
+        ASSERT_NE(monitor, nullptr);
+        ASSERT_TRUE(monitor->SetMonitorDestination(5, vmNumber));
+    }
     Pick(vm);
     EXPECT_TRUE(Invoke(tc::kCollapseChannelGaps));
     // The switches keep their numbers.
@@ -298,7 +310,10 @@ TEST_F(TreeCommandsTest, RenumberingWarnsOfPresetSwitchesThatNowNameAnotherChann
     EXPECT_EQ(warnings, (std::vector<std::string>{
                             "warning: Local preset 'Show' names destination channel 2 of 'Hall', which is now another "
                             "channel.",
-                            "warning: Local preset 'Show' names destination channel 5 of 'Hall', which is now missing."}));
+                            "warning: Local preset 'Show' names destination channel 5 of 'Hall', which is now missing.",
+                            "warning: The monitor destination of 'Wall' names destination channel 5 of 'Hall', which "
+                            "is now missing."}));
+    EXPECT_EQ(VM("Program").GetNumber(), 1);
     EXPECT_EQ(ports_.frame.calls.back(), std::string("status:") + tt::kErrorsAccumulated);
 }
 

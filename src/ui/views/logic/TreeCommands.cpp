@@ -1,5 +1,6 @@
 #include "ui/views/logic/TreeCommands.h"
 
+#include <functional>
 #include <vector>
 
 #include "app/AppPorts.h"
@@ -123,9 +124,29 @@ void TreeCommands::Rebuild() { document_.UpdateAllViews(nullptr, ZoViewHint::Nam
 
 void TreeCommands::MarkModified() { document_.SetModifiedFlag(true); }
 
-void TreeCommands::FinishVMDialog(VirtualMatrix& vm, int answer) {
+void TreeCommands::RemoveAnnounced(std::uint32_t key, const std::function<void()>& removal) {
+    // The views let go of the node while it still exists.
+    Post(ZoViewHintKind::NodeDeleted, key);
+    try {
+        removal();
+    } catch (...) {
+        // The tree let go of an item the model still holds.
+        Rebuild();
+        throw;
+    }
+    if (NodeExists(key)) Rebuild();
+    MarkModified();
+}
+
+void TreeCommands::RunVMDialog(bool (IDialogs::*dialog)(VirtualMatrix&)) {
+    VirtualMatrix* vm = SelectedVM();
+    if (vm == nullptr || document_.RefuseWhenBusy()) return;
+    IDialogs& dialogs = document_.App().Dialogs();
+    const int answer = document_.DoModalGuarded(
+        [&] { return (dialogs.*dialog)(*vm) ? ZoDocument::kModalOk : ZoDocument::kModalCancel; });
+    // The VM-changed steps, on OK only.
     if (answer != ZoDocument::kModalOk) return;
-    Post(ZoViewHintKind::NodeChanged, vm.GetId());
+    Post(ZoViewHintKind::NodeChanged, vm->GetId());
     MarkModified();
 }
 
@@ -170,32 +191,9 @@ void TreeCommands::OnDeleteVirtualMatrix() {
     (void)DeleteNode(document_, node);
 }
 
-void TreeCommands::OnSetParticipantSyncFlags() {
-    VirtualMatrix* vm = SelectedVM();
-    if (vm == nullptr || document_.RefuseWhenBusy()) return;
-    FinishVMDialog(*vm, document_.DoModalGuarded([&] {
-        return document_.App().Dialogs().SelectSyncParticipants(*vm) ? ZoDocument::kModalOk
-                                                                     : ZoDocument::kModalCancel;
-    }));
-}
-
-void TreeCommands::OnSetParticipantPriorities() {
-    VirtualMatrix* vm = SelectedVM();
-    if (vm == nullptr || document_.RefuseWhenBusy()) return;
-    FinishVMDialog(*vm, document_.DoModalGuarded([&] {
-        return document_.App().Dialogs().EditParticipantPriorities(*vm) ? ZoDocument::kModalOk
-                                                                        : ZoDocument::kModalCancel;
-    }));
-}
-
-void TreeCommands::OnSetPhysicalMatrixFlags() {
-    VirtualMatrix* vm = SelectedVM();
-    if (vm == nullptr || document_.RefuseWhenBusy()) return;
-    FinishVMDialog(*vm, document_.DoModalGuarded([&] {
-        return document_.App().Dialogs().SetPhysicalMatrixFlags(*vm) ? ZoDocument::kModalOk
-                                                                     : ZoDocument::kModalCancel;
-    }));
-}
+void TreeCommands::OnSetParticipantSyncFlags() { RunVMDialog(&IDialogs::SelectSyncParticipants); }
+void TreeCommands::OnSetParticipantPriorities() { RunVMDialog(&IDialogs::EditParticipantPriorities); }
+void TreeCommands::OnSetPhysicalMatrixFlags() { RunVMDialog(&IDialogs::SetPhysicalMatrixFlags); }
 
 void TreeCommands::OnSelect422Configuration() {
     VirtualMatrix* vm = SelectedVM();
@@ -337,23 +335,15 @@ void TreeCommands::OnDeleteChannel() {
         document_.App().Prompt().Message(tt::kConstituentChannel, PromptIcon::Information, tt::kVCDeletion);
         return;
     }
-    const std::uint32_t key = channel->GetId();
     const std::uint16_t number = channel->GetNumber();
     const bool source = channel->GetDirection() == ChannelDirection::Source;
-    Post(ZoViewHintKind::NodeDeleted, key);
-    try {
+    RemoveAnnounced(channel->GetId(), [&] {
         if (source) {
             vm->RemoveSourceChannel(number);
         } else {
             vm->RemoveDestinationChannel(number);
         }
-    } catch (...) {
-        // The tree let go of an item the model still holds.
-        Rebuild();
-        throw;
-    }
-    if (NodeExists(key)) Rebuild();
-    MarkModified();
+    });
 }
 
 void TreeCommands::OnSwapChannel() {
@@ -381,17 +371,8 @@ void TreeCommands::OnDeleteLocalPreset() {
     question.text = tt::kConfirmDeletePresetPrefix + preset->GetName() + tt::kConfirmDeletePresetSuffix;
     question.icon = PromptIcon::None;
     if (document_.App().Prompt().Ask(question) != PromptAnswer::Yes) return;
-    const std::uint32_t key = preset->GetId();
     const std::int32_t number = preset->GetNumber();
-    Post(ZoViewHintKind::NodeDeleted, key);
-    try {
-        vm->RemoveLocalPreset(number);
-    } catch (...) {
-        Rebuild();
-        throw;
-    }
-    if (NodeExists(key)) Rebuild();
-    MarkModified();
+    RemoveAnnounced(preset->GetId(), [&] { vm->RemoveLocalPreset(number); });
 }
 
 }  // namespace qv::ui

@@ -5,6 +5,7 @@
 // tree's Delete of those nodes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 namespace qv {
 class CommandRegistry;
 class ConfigNode;
+class IDialogs;
 class VirtualMatrix;
 class ZoDocument;
 }  // namespace qv
@@ -78,14 +80,17 @@ private:
     VirtualMatrix* SelectedVM();
     // The selected tree item's descendant of that label goes from the tree.
     void RemoveFolderItem(const char* label);
-    // The VM-changed steps after a dialog's answer.
-    void FinishVMDialog(VirtualMatrix& vm, int answer);
+    // The selected VM's dialog; on OK the VM-changed steps.
+    void RunVMDialog(bool (IDialogs::*dialog)(VirtualMatrix&));
     void DeleteMetaVM(MetaKind kind);
     void AddMetaVM(MetaKind kind);
     void DeleteAllChannels(bool sources);
     // Posts the hint with the node's key to every view.
     void Post(ZoViewHintKind kind, std::uint32_t key);
     void Rebuild();
+    // Posts the node's deletion, runs the removal and marks the document; a
+    // removal that failed or left the node in the model rebuilds the views.
+    void RemoveAnnounced(std::uint32_t key, const std::function<void()>& removal);
     void MarkModified();
 
     ZoDocument& document_;
