@@ -36,6 +36,7 @@
 #include "ui/dialogs/logic/UiTexts.h"
 #include "ui/views/PropertyPageView.h"
 #include "ui/views/TabTreeView.h"
+#include "ui/views/TreeContextMenu.h"
 
 namespace qv::ui {
 
@@ -177,6 +178,7 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         // The panes before them go with them. The tree view hears the
         // document's hints first.
         parts.treeView = new TabTreeView(document, &parts.commands);
+        RegisterTreeCommands(document, *parts.treeView, parts.commands);
         parts.window.SetLeftPane(parts.treeView);
         parts.propertyView = new PropertyPageView(document);
         parts.window.SetRightPane(parts.propertyView);

@@ -23,10 +23,11 @@ public:
     struct Shown {
         std::string text;
         PromptIcon icon;
+        std::string caption;
     };
 
-    void Message(const std::string& text, PromptIcon icon, const std::string& /*caption*/) override {
-        messages.push_back({text, icon});
+    void Message(const std::string& text, PromptIcon icon, const std::string& caption) override {
+        messages.push_back({text, icon, caption});
     }
     PromptAnswer Ask(const Question& question) override {
         questions.push_back(question);
