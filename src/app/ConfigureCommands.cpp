@@ -1,10 +1,12 @@
 #include "app/ConfigureCommands.h"
 
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
+#include "app/DeviceCall.h"
 #include "app/ConfigureTexts.h"
 #include "app/OperationTexts.h"
 #include "app/ValidationBeforeConfigure.h"
@@ -394,8 +396,6 @@ bool ConfigureCommands::ConfigureNodeNow(const std::string& enclosureName, std::
             app_.Prompt().Message(T::kParentEnclosureNotFound, PromptIcon::Warning);
             return false;
         }
-        QvProgress progress;
-        progress.Show(true);
         ExceptionAccumulator& errors = given != nullptr ? *given : app_.GetErrorAccumulator();
         if (given == nullptr) errors.Clear();
         NetworkValidator validator(errors, document_.GetModel());
@@ -404,12 +404,35 @@ bool ConfigureCommands::ConfigureNodeNow(const std::string& enclosureName, std::
             app_.Prompt().Message(T::kSerialPortMustBeValid, PromptIcon::None);
             return false;
         }
-        if (!Checks().CheckDeviceResponding(errors, *enclosure)) {
+        // The ping and the download run on a call of their own while the
+        // window waits; the boxes follow here, in the same order.
+        ProgressDialogModel& progress = document_.GetProgress();
+        progress.Show(true);
+        struct Hide {
+            ProgressDialogModel& progress;
+            ~Hide() { progress.Show(false); }
+        } hide{progress};
+        CriticalSection& lock = document_.GetModelLock();
+        bool responding = false;
+        if (!RunDeviceCall(document_, [&](QvProgress&) {
+                std::lock_guard guard(lock);
+                responding = Checks().CheckDeviceResponding(errors, *enclosure);
+            })) {
+            return false;
+        }
+        if (!responding) {
             ReportAndAnnounce(errors);
             app_.Prompt().Message(T::kItemNotResponding, PromptIcon::Information);
             return false;
         }
-        if (enclosure->ConfigureSerialPorts(errors, progress, selector)) return true;
+        bool configured = false;
+        if (!RunDeviceCall(document_, [&](QvProgress& callProgress) {
+                std::lock_guard guard(lock);
+                configured = enclosure->ConfigureSerialPorts(errors, callProgress, selector);
+            })) {
+            return false;
+        }
+        if (configured) return true;
         if (ReportAndAnnounce(errors)) {
             app_.Prompt().Message(T::kSerialPortFailed, PromptIcon::Information);
         }

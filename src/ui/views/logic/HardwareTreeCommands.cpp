@@ -459,18 +459,21 @@ bool HardwareTreeCommands::IsTextModeChecked(const TextModeCommand& command) con
 }
 
 void HardwareTreeCommands::OnNextItem() {
+    if (otherViewTakes && otherViewTakes(tc::kNextItem)) return;
     Run(false, [&] {
         if (ITreeItems* tree = CurrentTree()) SelectNextItem(*tree);
     });
 }
 
 void HardwareTreeCommands::OnPreviousItem() {
+    if (otherViewTakes && otherViewTakes(tc::kPreviousItem)) return;
     Run(false, [&] {
         if (ITreeItems* tree = CurrentTree()) SelectPreviousItem(*tree);
     });
 }
 
 void HardwareTreeCommands::OnNextTab() {
+    if (otherViewTakes && otherViewTakes(tc::kNextTab)) return;
     Run(false, [&] {
         ITreeTabs& tabs = view_.Tabs();
         if (!tabs.Exists()) return;

@@ -121,6 +121,9 @@ public:
     void OnNextTab();
 
     NodeDeletion deleteNode;
+    // While another view is the active one it carries out the navigation
+    // commands itself: true when it took the command.
+    std::function<bool(std::uint32_t id)> otherViewTakes;
 
 private:
     // The handler in the command guard; refused while a worker holds the
