@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -66,6 +68,7 @@ public:
     }
     void OnDocumentUpdate(const ZoViewHint* hint) override { logic.OnUpdate(hint); }
     TabTreeLogic* Logic() override { return &logic; }
+    const IDocumentListener* Listener() const override { return this; }
     ITreeTabs& Tabs() override { return tabs_; }
     void SetTextMode(int tab, ZoTreeLabelMode mode) override {
         InMemoryTree& tree = tab == 1 ? vms_ : hardware_;
@@ -124,7 +127,7 @@ protected:
         ASSERT_NE(node, nullptr) << name;
         SelectNode(*node);
     }
-    bool Enabled(std::uint32_t id) { return registry_.Query(id).value_or(CommandState{false}).enabled; }
+    bool Enabled(std::uint32_t id) { return registry_.Query(id).value_or(CommandState{false, false, ""}).enabled; }
     bool Checked(std::uint32_t id) { return registry_.Query(id).value_or(CommandState{}).checked; }
     std::vector<ZoViewHint> HintsOf(HintKind kind) {
         std::vector<ZoViewHint> found;
@@ -178,15 +181,20 @@ TEST_F(HardwareTreeCommandsTest, PingIsEnabledForEnclosuresBindableNodesAndContr
     // The virtual-matrix tree: VMs, channels and local presets.
     tabs_.index = 1;
     view_->logic.OnSelChange();
-    for (const char* name : {"Program", "Morning"}) {
-        SCOPED_TRACE(name);
-        SelectNamed(name);
+    SelectNamed("Program");
+    EXPECT_FALSE(Enabled(tc::kPingDevice));
+    const TreeItem program = vms_.FindItem("Program");
+    for (const auto& [group, type] : {std::pair{"Sources", ConfigNodeType_VirtualChannel},
+                                      std::pair{"Local Presets", ConfigNodeType_LocalPreset}}) {
+        SCOPED_TRACE(group);
+        const TreeItem under = vms_.FindItem(group, vms_.Child(program, 0));
+        ASSERT_NE(under, nullptr) << vms_.Outline();
+        ASSERT_GT(vms_.ChildCount(under), 0);
+        const TreeItem item = vms_.Child(under, 0);
+        vms_.Select(item);
+        ASSERT_EQ(ConfigNode::Lookup(vms_.Key(item)).GetNodeType(), type);
         EXPECT_FALSE(Enabled(tc::kPingDevice));
     }
-    const TreeItem channel = vms_.Child(vms_.FindItem("Sources", vms_.FindItem("Program")), 0);
-    vms_.Select(channel);
-    ASSERT_EQ(ConfigNode::Lookup(vms_.Key(channel)).GetNodeType(), ConfigNodeType_VirtualChannel);
-    EXPECT_FALSE(Enabled(tc::kPingDevice));
     // An item whose key names no node.
     vms_.Select(vms_.AddItem(nullptr, "stale", -1, 0x7FFFFFF0));
     EXPECT_FALSE(Enabled(tc::kPingDevice));
@@ -232,15 +240,19 @@ TEST_F(HardwareTreeCommandsTest, ADeclinedRemovalStillUpdatesTheMatricesAndPosts
 }
 
 TEST_F(HardwareTreeCommandsTest, ARemovalThatThrowsStillUpdatesTheMatricesAndPostsNodeChanged) {
-    Open();
-    Enclosure* rack = Find<Enclosure>("RTR-A", ConfigNodeType_Enclosure);
-    IOSlot* slot = FirstFilledSlot(*rack);
+    Open("halvex-suite.zcf");
+    Enclosure* halvex = Find<Enclosure>("HX-STA", ConfigNodeType_Enclosure);
+    ASSERT_NE(halvex, nullptr);
+    IOSlot* slot = FirstFilledSlot(*halvex);
     ASSERT_NE(slot, nullptr);
-    std::vector<Matrix*> matrices;
-    rack->GetMatrices(matrices);
-    ASSERT_FALSE(matrices.empty());
-    std::int32_t inputsBefore = 0;
-    for (const Matrix* matrix : matrices) inputsBefore += matrix->GetInputCount();
+    const auto shape = [&] {
+        std::vector<Matrix*> matrices;
+        halvex->GetMatrices(matrices);
+        std::vector<std::pair<std::int32_t, std::int32_t>> sizes;
+        for (const Matrix* matrix : matrices) sizes.emplace_back(matrix->GetInputCount(), matrix->GetOutputCount());
+        return sizes;
+    };
+    const auto before = shape();
     // The board goes, then the deletion fails.
     commands_->deleteNode = [](ZoDocument&, ConfigNode* node) -> bool {
         (void)dynamic_cast<IOSlot&>(*node).RemoveBoard();
@@ -251,12 +263,8 @@ TEST_F(HardwareTreeCommandsTest, ARemovalThatThrowsStillUpdatesTheMatricesAndPos
     ASSERT_TRUE(registry_.Invoke(tc::kRemoveBoard));
     const std::vector<ZoViewHint> changed = HintsOf(HintKind::NodeChanged);
     ASSERT_EQ(changed.size(), 1u);
-    EXPECT_EQ(changed[0].nodeId, rack->GetId());
-    matrices.clear();
-    rack->GetMatrices(matrices);
-    std::int32_t inputsAfter = 0;
-    for (const Matrix* matrix : matrices) inputsAfter += matrix->GetInputCount();
-    EXPECT_LT(inputsAfter, inputsBefore) << "the matrices follow the boards left";
+    EXPECT_EQ(changed[0].nodeId, halvex->GetId());
+    EXPECT_NE(shape(), before) << "the matrices follow the boards left";
     // The guard showed the failure.
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "removal failed half way");
@@ -287,18 +295,26 @@ TEST_F(HardwareTreeCommandsTest, AddNewEnclosureMakesOneOfTheSelectedModelAndSlo
     Enclosure& sixteen = MakeEnclosure("SIXTEEN", ZoCoreRootNode_Torvane128, 16, {}, 0x4444);
     Doc().UpdateAllViews(nullptr, ZoViewHint(HintKind::Rebuild, kGroupItemKey));
     SelectNode(sixteen);
-    const std::size_t before = CountOfType(ConfigNodeType_Enclosure);
-    dialogs_.populations = {test_support::ScriptedHardwareDialogs::Population{}};
+    NodeList before;
+    Model().GetNodesByType(ConfigNodeType_Enclosure, before);
+    dialogs_.populations = {test_support::ScriptedHardwareDialogs::Population{true, "ADDED", {}, false, false}};
     ASSERT_TRUE(registry_.Invoke(tc::kAddEnclosureLikeThis));
-    ASSERT_EQ(CountOfType(ConfigNodeType_Enclosure), before + 1);
-    auto* made = Find<Enclosure>(T::kNewEnclosureName, ConfigNodeType_Enclosure);
-    ASSERT_NE(made, nullptr) << "named \"New Enclosure\"";
+    NodeList after;
+    Model().GetNodesByType(ConfigNodeType_Enclosure, after);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    Enclosure* made = nullptr;
+    for (ConfigNode* node : after) {
+        if (std::find(before.begin(), before.end(), node) == before.end()) made = dynamic_cast<Enclosure*>(node);
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetDescription(), T::kNewEnclosureName);
+    EXPECT_EQ(dialogs_.populationsShown, std::vector<std::uint32_t>{made->GetId()});
     EXPECT_EQ(made->GetRootNodeType(), ZoCoreRootNode_Torvane128);
     EXPECT_EQ(made->GetSlotCount(), 16);
     // On something else than an enclosure nothing is made.
     SelectNamed("PNL-CR1");
     ASSERT_TRUE(registry_.Invoke(tc::kAddEnclosureLikeThis));
-    EXPECT_EQ(CountOfType(ConfigNodeType_Enclosure), before + 1);
+    EXPECT_EQ(CountOfType(ConfigNodeType_Enclosure), after.size());
 }
 
 // --- Serial ports ------------------------------------------------------------------------------

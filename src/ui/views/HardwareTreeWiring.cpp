@@ -33,6 +33,7 @@ public:
     explicit TabTreeCommandView(TabTreeView& view) : view_(&view) {}
 
     TabTreeLogic* Logic() override { return view_ ? view_->Logic() : nullptr; }
+    const IDocumentListener* Listener() const override { return view_.data(); }
     ITreeTabs& Tabs() override {
         if (!view_) return noTabs_;
         return view_->TabControl();

@@ -413,7 +413,8 @@ void HardwareTreeCommands::OnRemapKeys() {
         ITreeItems* tree = CurrentTree();
         const TreeItem item = tree != nullptr ? tree->Selected() : nullptr;
         const std::uint32_t key = item != nullptr ? tree->Key(item) : ZoViewHint::kNoNode;
-        document_.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::SelectionChanged, key));
+        // The view's own selection: the other views follow it.
+        document_.UpdateAllViews(view_.Listener(), ZoViewHint(ZoViewHintKind::SelectionChanged, key));
         document_.SetModifiedFlag(true);
     });
 }

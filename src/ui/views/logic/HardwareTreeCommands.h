@@ -61,6 +61,9 @@ public:
     virtual ~ITreeCommandView() = default;
     // The view's logic; none before its first update.
     virtual TabTreeLogic* Logic() = 0;
+    // The view as the document's listener: the sender of the hints that it
+    // has followed already (none: every view hears them).
+    virtual const IDocumentListener* Listener() const = 0;
     // The tab control; Exists() false when the view has none.
     virtual ITreeTabs& Tabs() = 0;
     // Stores the text mode of the tab's tree (0 hardware, 1 virtual
