@@ -509,14 +509,17 @@ void HardwareTreeCommands::Register(const std::shared_ptr<HardwareTreeCommands>&
     add(tc::kExpandEnclosure, &HardwareTreeCommands::OnExpandEnclosure);
     add(tc::kAddEnclosureLikeThis, &HardwareTreeCommands::OnAddEnclosureLikeThis);
     add(tc::kRemoveBoard, &HardwareTreeCommands::OnRemoveIOBoard);
-    registry.Register(
-        tc::kRemoveIOBoard, [commands] { commands->OnRemoveIOBoard(); },
-        [commands, idle] {
+    // Enabled while idle and the condition holds.
+    const auto idleAnd = [idle](std::function<bool()> condition) {
+        return [idle, condition = std::move(condition)] {
             CommandState state = idle();
-            state.enabled = state.enabled &&
-                            commands->document_.GetSelectedNodeType() == ConfigNodeType_IOSlot;
+            state.enabled = state.enabled && condition();
             return state;
-        });
+        };
+    };
+    registry.Register(tc::kRemoveIOBoard, [commands] { commands->OnRemoveIOBoard(); }, idleAnd([commands] {
+                          return commands->document_.GetSelectedNodeType() == ConfigNodeType_IOSlot;
+                      }));
     registry.Register(
         tc::kPingDevice, [commands] { commands->OnPingDevice(); },
         [commands] { return CommandState{commands->CanPingDevice(), false, ""}; });
@@ -531,13 +534,8 @@ void HardwareTreeCommands::Register(const std::shared_ptr<HardwareTreeCommands>&
     add(tc::kConfigureSerialPort, &HardwareTreeCommands::OnConfigureSerialPort);
 
     add(tc::kSetPassword, &HardwareTreeCommands::OnSetPassword);
-    registry.Register(
-        tc::kRemapKeys, [commands] { commands->OnRemapKeys(); },
-        [commands, idle] {
-            CommandState state = idle();
-            state.enabled = state.enabled && EnableRemapPushButtonKeys(commands->document_);
-            return state;
-        });
+    registry.Register(tc::kRemapKeys, [commands] { commands->OnRemapKeys(); },
+                      idleAnd([commands] { return EnableRemapPushButtonKeys(commands->document_); }));
     add(tc::kRemapKeysOfDevice, &HardwareTreeCommands::OnRemapKeys);
     add(tc::kBindToEnclosure, &HardwareTreeCommands::OnBindToEnclosure);
     add(tc::kSetMonitorDestination, &HardwareTreeCommands::OnSetMonitorDestination);
