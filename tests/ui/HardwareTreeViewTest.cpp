@@ -27,6 +27,7 @@
 #include "ui/UiTestSupport.h"
 #include "ui/dialogs/logic/MainMenu.h"
 #include "ui/views/HardwareTreeWiring.h"
+#include "ui/views/PropertyPageView.h"
 #include "ui/views/TabTreeView.h"
 #include "ui/views/TreeKeyFilter.h"
 #include "ui/views/logic/TreeNavigation.h"
@@ -39,7 +40,7 @@ using test_support::WithQtApp;
 
 class HardwareTreeViewTest : private WithQtApp, public test_support::HardwareCommandsTest {
 protected:
-    void Show() {
+    void Show(bool withPropertyView = false) {
         OpenSample("studio-torvane.zcf");
         window_ = std::make_unique<QMainWindow>();
         MainMenuBar::Build(*window_->menuBar(), MainMenuTable(),
@@ -47,14 +48,22 @@ protected:
                            [this](std::uint32_t id) { (void)registry_.Invoke(id); });
         auto* splitter = new QSplitter(window_.get());
         view_ = new TabTreeView(Doc(), &registry_, splitter);
-        InstallHardwareTreeCommands(Doc(), *view_, registry_, window_->menuBar());
+        if (withPropertyView) {
+            properties_ = new PropertyPageView(Doc(), splitter);
+            InstallHardwareTreeCommands(Doc(), *view_, registry_, window_->menuBar(),
+                                        [this] { return properties_; });
+        } else {
+            InstallHardwareTreeCommands(Doc(), *view_, registry_, window_->menuBar());
+        }
         // Something else that takes the focus on Tab.
         other_ = new QLineEdit(splitter);
         splitter->addWidget(view_);
+        if (properties_ != nullptr) splitter->addWidget(properties_);
         splitter->addWidget(other_);
         window_->setCentralWidget(splitter);
         window_->resize(640, 560);
         view_->OnInitialUpdate();
+        if (properties_ != nullptr) properties_->OnInitialUpdate();
         window_->show();
         QApplication::setActiveWindow(window_.get());
         QCoreApplication::processEvents();
@@ -82,6 +91,7 @@ protected:
     std::unique_ptr<QMainWindow> window_;
     TabTreeView* view_ = nullptr;
     QLineEdit* other_ = nullptr;
+    PropertyPageView* properties_ = nullptr;
 };
 
 TEST_F(HardwareTreeViewTest, TheKeyFilterTakesTheThreeTabKeysOnly) {
@@ -197,6 +207,34 @@ TEST_F(HardwareTreeViewTest, TheViewMenuMarksTheTextModeOfEachTreeAndSwitchesIt)
     hardwareText->hide();
     viewMenu->hide();
     test_support::SaveScreenshot(*view_, "hardware-tree-qvnet-addresses");
+}
+
+TEST_F(HardwareTreeViewTest, WhileThePropertyPagesHoldTheFocusTheyTakeTheNavigationCommands) {
+    Show(true);
+    ZoTree& hardware = *view_->HardwareTree();
+    hardware.setCurrentItem(hardware.topLevelItem(0));
+    QCoreApplication::processEvents();
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* candidate : properties_->findChildren<QLineEdit*>()) {
+        if (candidate->isVisible() && candidate->isEnabled() && !candidate->isReadOnly()) {
+            edit = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(edit, nullptr) << "the enclosure's pages show an edit";
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    ASSERT_TRUE(registry_.Invoke(tc::kNextItem));
+    ASSERT_TRUE(registry_.Invoke(tc::kNextTab));
+    EXPECT_EQ(SelectedText(hardware), hardware.topLevelItem(0)->text(0)) << "the tree kept its selection";
+    EXPECT_EQ(Doc().GetCurrentTab(), 0) << "the tree's tab stayed";
+    EXPECT_TRUE(properties_->isAncestorOf(QApplication::focusWidget())) << "the focus stayed in the pages";
+    // Back in the tree the commands are the tree's again.
+    hardware.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(registry_.Invoke(tc::kNextItem));
+    EXPECT_EQ(SelectedText(hardware), hardware.topLevelItem(1)->text(0));
 }
 
 }  // namespace
