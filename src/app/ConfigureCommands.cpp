@@ -1,10 +1,12 @@
 #include "app/ConfigureCommands.h"
 
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
+#include "app/DeviceCall.h"
 #include "app/ConfigureTexts.h"
 #include "app/OperationTexts.h"
 #include "app/ValidationBeforeConfigure.h"
@@ -388,11 +390,24 @@ bool ConfigureCommands::ConfigureEnclosureTopology(ConfigNode* node, ExceptionAc
 bool ConfigureCommands::ConfigureNodeNow(const std::string& enclosureName, std::int32_t selector,
                                          ExceptionAccumulator* given) {
     ExceptionAccumulator& errors = given != nullptr ? *given : app_.GetErrorAccumulator();
-    QvProgress progress;
+    // The ping and the download run on a call of their own while the window
+    // waits; the boxes follow here, in the same order.
+    ProgressDialogModel& progress = document_.GetProgress();
     progress.Show(true);
-    return FinishSerialPortConfigure(
-        ConfigureSerialPortOnDevice(enclosureName, selector, given == nullptr, errors, progress),
-        errors);
+    struct Hide {
+        ProgressDialogModel& progress;
+        ~Hide() { progress.Show(false); }
+    } hide{progress};
+    CriticalSection& lock = document_.GetModelLock();
+    SerialPortOutcome outcome{SerialPortOutcome::Kind::Failed, {}};
+    if (!RunDeviceCall(document_, [&](QvProgress& callProgress) {
+            std::lock_guard guard(lock);
+            outcome = ConfigureSerialPortOnDevice(enclosureName, selector, given == nullptr, errors,
+                                                  callProgress);
+        })) {
+        return false;
+    }
+    return FinishSerialPortConfigure(outcome, errors);
 }
 
 ConfigureCommands::SerialPortOutcome ConfigureCommands::ConfigureSerialPortOnDevice(

@@ -139,8 +139,10 @@ public:
     // The VM tables of one enclosure on the worker; null errors: the
     // application's.
     bool ConfigureEnclosureTopology(ConfigNode* node, ExceptionAccumulator* errors);
-    // The serial ports of the named enclosure (selector 0: all) on the
-    // calling thread; null errors: the application's, emptied first.
+    // The serial ports of the named enclosure (selector 0: all): the ping and
+    // the download through the device-call helper, the caller waiting for
+    // them; null errors: the application's, emptied first. False also when
+    // the call was cancelled.
     bool ConfigureNodeNow(const std::string& enclosureName, std::int32_t selector,
                           ExceptionAccumulator* errors);
     // The password dialog for a controller that has a password; with

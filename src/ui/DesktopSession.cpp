@@ -34,6 +34,7 @@
 #include "ui/dialogs/logic/HelpTopics.h"
 #include "ui/dialogs/logic/MainMenu.h"
 #include "ui/dialogs/logic/UiTexts.h"
+#include "ui/views/HardwareTreeWiring.h"
 #include "ui/views/PropertyPageView.h"
 #include "ui/views/TabTreeView.h"
 #include "ui/views/TreeContextMenu.h"
@@ -179,6 +180,8 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         // document's hints first.
         parts.treeView = new TabTreeView(document, &parts.commands);
         RegisterTreeCommands(document, *parts.treeView, parts.commands);
+        InstallHardwareTreeCommands(document, *parts.treeView, parts.commands, parts.window.menuBar(),
+                                    [p = &parts] { return p->propertyView.data(); });
         parts.window.SetLeftPane(parts.treeView);
         parts.propertyView = new PropertyPageView(document);
         parts.window.SetRightPane(parts.propertyView);

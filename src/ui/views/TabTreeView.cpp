@@ -9,6 +9,7 @@
 
 #include "app/ZoDocument.h"
 #include "ui/framework/ControlIds.h"
+#include "ui/views/logic/TreeNavigation.h"
 #include "ui/views/logic/TreeTexts.h"
 
 namespace qv::ui {
@@ -121,28 +122,11 @@ ZoTree* TabTreeView::GetCurrentTree() {
 }
 
 void TabTreeView::OnNextItem() {
-    ZoTree* tree = GetCurrentTree();
-    if (tree == nullptr) return;
-    QTreeWidgetItem* next = tree->currentItem() != nullptr ? tree->itemBelow(tree->currentItem()) : nullptr;
-    if (next == nullptr) next = tree->topLevelItem(0);
-    if (next != nullptr) tree->setCurrentItem(next);
-    tree->setFocus();
+    if (logic_) SelectNextItem(logic_->CurrentTree());
 }
 
 void TabTreeView::OnPreviousItem() {
-    ZoTree* tree = GetCurrentTree();
-    if (tree == nullptr || tree->currentItem() == nullptr) return;
-    QTreeWidgetItem* previous = tree->itemAbove(tree->currentItem());
-    if (previous == nullptr) {
-        // Wraps to the last visible item.
-        previous = tree->currentItem();
-        for (QTreeWidgetItem* below = tree->itemBelow(previous); below != nullptr;
-             below = tree->itemBelow(below)) {
-            previous = below;
-        }
-    }
-    tree->setCurrentItem(previous);
-    tree->setFocus();
+    if (logic_) SelectPreviousItem(logic_->CurrentTree());
 }
 
 void TabTreeView::DeleteSelectedNode() {

@@ -83,6 +83,10 @@ public:
     }
 
     TreeTabs& Tabs() { return *tabs_; }
+    // The logic of the trees (none before the first update) and the tab
+    // control as the logic sees it.
+    TabTreeLogic* Logic() { return logic_.get(); }
+    ITreeTabs& TabControl() { return *this; }
     ZoTree* HardwareTree() const { return hardware_; }
     ZoTree* VirtualMatrixTree() const { return virtualMatrices_; }
     // The frame's colour of a tab.

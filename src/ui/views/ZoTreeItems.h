@@ -38,6 +38,7 @@ public:
     void ScrollToTop(TreeItem item) override;
     void Focus() override;
     void Repaint() override;
+    bool IsExpanded(TreeItem item) const override { return Q(item)->isExpanded(); }
 
 private:
     ZoTree& tree_;

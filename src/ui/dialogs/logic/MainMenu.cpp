@@ -81,6 +81,7 @@ std::vector<MenuEntry> BuildEditMenu() {
                             Cmd(32847, "&Bindable Node(s)\tCtrl+Alt+B", "Ctrl+Alt+B"),
                         }),
                   Cmd(32862, "Manage Board Slots"),
+                  Cmd(32804, "Remove IO Board"),
                   Sep(),
                   Cmd(33496, "&Compare Models"),
                   Cmd(33490, "&Forge QvNetIDs"),
@@ -127,6 +128,15 @@ std::vector<MenuEntry> BuildViewMenu() {
     return {
         Cmd(32796, "Hardware View"),
         Cmd(32797, "Virtual Matrix View"),
+        Sep(),
+        Popup("Hardware View Text", {Cmd(32985, "Names"), Cmd(32987, "QvNet Addresses")}),
+        Popup("Virtual Matrix View Text", {Cmd(32982, "Names"), Cmd(32984, "Numbers")}),
+        Sep(),
+        // Tab, Shift+Tab and Ctrl+Tab reach these through the trees' key
+        // filter: as window shortcuts they would take Tab from every control.
+        Cmd(33480, "Next Tab\tCtrll+Tab"),
+        Cmd(33481, "Next Item\tTab"),
+        Cmd(33484, "Previous Item\tShift+Tab"),
         Sep(),
         Cmd(32794, "Signal Names"),
         Cmd(33488, "Error Dialog"),
@@ -176,6 +186,7 @@ std::vector<MenuEntry> BuildConfigureMenu() {
         Cmd(33489, "&Verify Configuration (after)\tCtrl+Shift+X", "Ctrl+Shift+X"),
         Cmd(34018, "Get Last Configuration Information"),
         Sep(),
+        Cmd(34007, "&Ping Device\tCtrl+Shift+P", "Ctrl+Shift+P"),
         Cmd(32939, "Request Device &Reboot\tCtrl+Shift+R", "Ctrl+Shift+R"),
         Cmd(33475, "Reboot &All Devices"),
     };

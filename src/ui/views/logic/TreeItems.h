@@ -56,6 +56,8 @@ public:
     virtual void ScrollToTop(TreeItem item) = 0;
     virtual void Focus() = 0;
     virtual void Repaint() {}
+    // Its children show.
+    virtual bool IsExpanded(TreeItem /*item*/) const { return true; }
 };
 
 // Helpers over the operations above.
