@@ -99,6 +99,10 @@ public:
                                                              std::int32_t direction,
                                                              std::int32_t first) override;
 
+    // The connector-groupings window (dialogs/ConnectorGroupingDialogs.cpp).
+    std::unique_ptr<IModelessWindow> OpenConnectorGroupings(
+        ConnectorGroupingsAccess& access) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.
