@@ -34,8 +34,7 @@ protected:
     std::vector<Row> ChannelRows(const std::string& vm, ChannelDirection direction,
                                  std::uint16_t channel) {
         std::vector<Row> rows;
-        for (const std::string& signal : {"V", "L", "Rt"}) {
-            if (VM(vm).FindSignalByName(signal) == nullptr) continue;
+        for (const std::string& signal : SignalNames(VM(vm))) {
             rows.push_back({signal, HeldConnector(vm, direction, channel, signal)});
         }
         return rows;
@@ -56,9 +55,13 @@ TEST_F(AssignConnectorsLogicTest, OpeningShowsTheSignalsAndBothViewsOnTheirFirst
     EXPECT_FALSE(hub.State().Find(H::kAssignFromSignalDevices)->visible);
     EXPECT_EQ(hub.State().Find(H::kKindTab)->rows,
               (std::vector<std::string>{T::kSourceChannelsTab, T::kDestinationChannelsTab}));
-    ASSERT_EQ(hub.SignalRows().size(), 3u);
-    EXPECT_EQ(hub.SignalRows()[0][0], "V");
-    EXPECT_FALSE(hub.SignalRows()[0][1].empty());
+    std::vector<std::string> shown;
+    for (const auto& row : hub.SignalRows()) {
+        shown.push_back(row[0]);
+        EXPECT_FALSE(row[1].empty()) << row[0];
+    }
+    EXPECT_EQ(shown, SignalNames(VM("Program")));
+    ASSERT_EQ(shown.size(), 3u);
 
     for (const ChannelDirection direction :
          {ChannelDirection::Source, ChannelDirection::Destination}) {
@@ -153,9 +156,10 @@ TEST_F(AssignConnectorsLogicTest, AcceptReportsEachChannelLackingAConnectorAndKe
     EXPECT_EQ(Hints().hints[0].nodeId, VM("Preview").GetId());
     const std::string source = VM("Preview").GetSourceChannel(2)->GetName();
     const std::string destination = VM("Preview").GetDestinationChannel(4)->GetName();
+    // The error's text as it is listed: its rating first.
     EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{
-                                "Source Channel: " + source + ", is invalid.",
-                                "Destination Channel: " + destination + ", is invalid."}));
+                                "error: Source Channel: " + source + ", is invalid.",
+                                "error: Destination Channel: " + destination + ", is invalid."}));
     for (const auto& error : App().GetErrorAccumulator().Errors()) {
         const auto* qv = dynamic_cast<const QvError*>(error.get());
         ASSERT_NE(qv, nullptr);
@@ -292,10 +296,12 @@ TEST_F(GroupingsLifetimeTest, AnEnclosureRemovedUnderTheWindowsIsNeitherReachedN
     for (const bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "accept" : "cancel");
         OpenSample();
-        App().GetErrorAccumulator().Clear();
+        const std::unique_ptr<ConfigNode> before = VM("Program").Clone();
         AssignIndividuallyLogic& individual = OpenBoth("Program");
         individual.OnRemove({0});
-        // The enclosure of L and Rt goes while both windows stay open.
+        // The enclosure of L and Rt goes while both windows stay open; the
+        // model takes its matrices and connectors out of every VM, copies
+        // included.
         ASSERT_TRUE(RemoveNode(Doc(), *Find<ConfigNode>("RTR-B", ConfigNodeType_Enclosure)));
         ASSERT_NE(dialogs_.open, nullptr);
         Doc().SetModifiedFlag(false);
@@ -306,15 +312,10 @@ TEST_F(GroupingsLifetimeTest, AnEnclosureRemovedUnderTheWindowsIsNeitherReachedN
         AssignConnectorsLogic& hub = dialogs_.open->hub;
         hub.RefreshChannelTabs();
         EXPECT_TRUE(accept ? hub.OnAccept() : hub.OnCancel());
-        EXPECT_TRUE(Doc().IsModified());
-        if (!accept) {
-            // The copy taken at opening held RTR-B's connectors.
-            const auto& errors = App().GetErrorAccumulator().Errors();
-            ASSERT_FALSE(errors.empty());
-            EXPECT_EQ(std::string(errors.back()->GetText()), T::kGroupingsNotRestored);
-            EXPECT_TRUE(VM("Program").GetSignalMatrixMap().at(VM("Program").FindSignalByName("L")) ==
-                        nullptr);
-        }
+        EXPECT_EQ(Doc().IsModified(), accept);
+        const auto& copy = dynamic_cast<const VirtualMatrix&>(*before);
+        EXPECT_EQ(VM("Program").IsEqual(copy), !accept);
+        EXPECT_EQ(copy.GetSignalMatrixMap().at(VM("Program").FindSignalByName("L")), nullptr);
     }
 }
 

@@ -159,30 +159,48 @@ TEST_F(AssignIndividuallyLogicTest, AnUnassociatedSignalTakesTheFirstEnclosureAn
     logic.OnAssign();
     ASSERT_EQ(logic.Assignments().size(), 1u);
     EXPECT_EQ(logic.Assignments()[0].enclosure, "RTR-B");
-    EXPECT_TRUE(logic.Assignments()[0].matrix.empty());
+    EXPECT_FALSE(HeldConnector("Loose", ChannelDirection::Source, 1, "V").empty());
 }
 
 TEST_F(AssignIndividuallyLogicTest, NormalizedNumberingShowsNumbersFromTheMatrixsFirstConnector) {
-    // Slot 1 empty: the video inputs start at 17.
-    MakeEnclosure("Frame", ZoCoreRootNode_Torvane128, 16, {0, 0x101});
-    MakeVM("Late", 9, {"V"});
+    OpenSample();
+    MakeVM("Late", 9, {"L"});
     {
         VMConfigDecorator decorator(Model(), VM("Late"), true);
         decorator.AddChannel(ChannelDirection::Source);
     }
+    // A matrix whose first input is not connector 1 (B), chosen by hand.
+    const auto* enclosure = Find<Enclosure>("RTR-A", ConfigNodeType_Enclosure);
+    std::string chosen;
+    std::int32_t first = 0;
+    for (std::int32_t number = 1; number <= enclosure->GetMatrixCount() && chosen.empty(); ++number) {
+        const Matrix* matrix = enclosure->GetMatrix(number);
+        std::vector<Connector*> inputs;
+        if (matrix == nullptr || !matrix->SupportsSignalType(ConnectorSignalType_Stereo, false))
+            continue;
+        matrix->GetConnectors(ConnectorDirection_Input, inputs);
+        if (inputs.empty() || inputs.front()->GetNormalizedNumber() <= 1) continue;
+        chosen = matrix->GetName();
+        first = inputs.front()->GetNormalizedNumber();
+    }
+    ASSERT_FALSE(chosen.empty());
     struct Case {
         bool normalized;
-        const char* first;
+        std::string shown;
     };
-    for (const Case& c : {Case{false, "017"}, Case{true, "001"}}) {
+    for (const Case& c : {Case{false, PaddedConnectorNumber(first)}, Case{true, "001"}}) {
         SCOPED_TRACE(c.normalized);
         App().SetBoolPreference(Pref::kMatrixNormalizedNumbering, c.normalized);
         L& logic = Open("Late");
+        logic.OnEnclosureChosen(0);
+        const auto& matrices = Control(L::kMatrices).rows;
+        logic.OnMatrixChosen(static_cast<int>(std::find(matrices.begin(), matrices.end(), chosen) -
+                                              matrices.begin()));
         ASSERT_FALSE(Control(L::kConnectors).rows.empty());
-        EXPECT_EQ(Control(L::kConnectors).rows.front(), c.first);
+        EXPECT_EQ(Control(L::kConnectors).rows.front(), c.shown);
         logic.OnAssign();
         ASSERT_EQ(logic.Assignments().size(), 1u);
-        EXPECT_EQ(logic.Assignments()[0].number, "17");
+        EXPECT_EQ(logic.Assignments()[0].number, std::to_string(first));
         logic.OnRemove({0});
         EXPECT_TRUE(logic.Assignments().empty());
     }

@@ -17,6 +17,7 @@
 
 #include "app/HardwareCommands.h"
 #include "app/VirtualMatrixCommands.h"
+#include "model/Connector.h"
 #include "model/VirtualChannel.h"
 #include "modelaccess/VMConfigDecorator.h"
 #include "ui/QtPorts.h"
@@ -39,6 +40,13 @@ std::vector<std::string> Column(const ZoListControl& list, int column) {
     for (int row = 0; row < list.RowCount(); ++row)
         texts.push_back(list.ItemText(row, column).toStdString());
     return texts;
+}
+
+// The name of the connector a channel holds for its only signal.
+std::string OnlyConnector(const VirtualChannel* channel) {
+    if (channel == nullptr || channel->GetConnectorMap().empty()) return {};
+    const auto* connector = dynamic_cast<const Connector*>(channel->GetConnectorMap().begin()->second);
+    return connector != nullptr ? connector->GetName() : std::string();
 }
 
 std::vector<std::string> TabTexts(QTabBar& tabs) {
@@ -77,7 +85,7 @@ TEST_F(ConnectorGroupingDialogsTest, OneConnectorAssignedThenOkAndAcceptMarkTheD
     AssignConnectorsDialog& hub = OpenHub("Preview");
     EXPECT_EQ(hub.windowTitle(), "Manage Virtual Matrix Groupings");
     EXPECT_EQ(qobject_cast<QLineEdit*>(findCtl(hub, H::kVMName))->text(), "Preview");
-    auto* signalList = qobject_cast<ZoListControl*>(findCtl(hub, H::kSignals));
+    auto* signalList = dynamic_cast<ZoListControl*>(findCtl(hub, H::kSignals));
     ASSERT_NE(signalList, nullptr);
     EXPECT_EQ(signalList->headerItem()->text(0), "Signal Name");
     EXPECT_EQ(signalList->headerItem()->text(1), "Signal Type");
@@ -99,8 +107,7 @@ TEST_F(ConnectorGroupingDialogsTest, OneConnectorAssignedThenOkAndAcceptMarkTheD
     EXPECT_FALSE(sources.isVisible());
     EXPECT_TRUE(destinations.isVisible());
     destinations.Tabs().setCurrentIndex(2);
-    const std::string third =
-        VM("Preview").GetDestinationChannel(3)->GetConnectorMap().begin()->second->GetName();
+    const std::string third = OnlyConnector(VM("Preview").GetDestinationChannel(3));
     EXPECT_EQ(Column(destinations.List(), 1), std::vector<std::string>{third});
     SaveScreenshot(hub, "groupings-hub-destinations");
 
@@ -133,8 +140,7 @@ TEST_F(ConnectorGroupingDialogsTest, OneConnectorAssignedThenOkAndAcceptMarkTheD
     EXPECT_EQ(destinations.Tabs().currentIndex(), 3);
     sources.Tabs().setCurrentIndex(0);
     EXPECT_EQ(Column(sources.List(), 1),
-              std::vector<std::string>{
-                  VM("Preview").GetSourceChannel(1)->GetConnectorMap().begin()->second->GetName()});
+              std::vector<std::string>{OnlyConnector(VM("Preview").GetSourceChannel(1))});
 
     ClearRecords();
     Click(hub, H::kAccept);

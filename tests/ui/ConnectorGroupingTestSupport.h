@@ -102,8 +102,9 @@ protected:
         const VirtualChannel* held = vm.GetChannel(direction, channel);
         if (held == nullptr) return {};
         for (const auto& [heldSignal, connector] : held->GetConnectorMap()) {
-            if (heldSignal != nullptr && heldSignal->GetName() == signal && connector != nullptr)
-                return connector->GetName();
+            if (heldSignal == nullptr || heldSignal->GetName() != signal) continue;
+            const auto* named = dynamic_cast<const Connector*>(connector);
+            return named != nullptr ? named->GetName() : std::string();
         }
         return {};
     }

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <type_traits>
 
 #include "ui/QtPorts.h"
 #include "ui/dialogs/logic/ConnectorGroupingTexts.h"
@@ -132,8 +133,13 @@ AssignIndividuallyDialog::AssignIndividuallyDialog(AssignConnectorsLogic& hub,
     layout->addWidget(MakeOkCancel(*this, T::kOkButton, T::kCancelButton));
 
     const auto on = [this](auto handler) {
+        // Qt passes what the signal carries; handlers that take nothing get nothing.
         return [this, handler](auto... args) {
-            handler(args...);
+            if constexpr (std::is_invocable_v<decltype(handler), decltype(args)...>) {
+                handler(args...);
+            } else {
+                handler();
+            }
             Render();
         };
     };

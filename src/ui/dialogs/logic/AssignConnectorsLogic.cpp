@@ -1,7 +1,5 @@
 #include "ui/dialogs/logic/AssignConnectorsLogic.h"
 
-#include <set>
-
 #include "app/AppPorts.h"
 #include "app/AppPreferences.h"
 #include "app/ViewHint.h"
@@ -10,9 +8,6 @@
 #include "app/ZoDocument.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "model/Connector.h"
-#include "model/Enclosure.h"
-#include "model/Matrix.h"
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/VMConfigDecorator.h"
@@ -23,46 +18,6 @@ namespace qv::ui {
 namespace T = ui_text;
 namespace Pref = qv::Pref;
 
-namespace {
-
-// Whether every matrix and connector the copy refers to is still in the
-// model: enclosures and boards removed while the hub was open take theirs
-// with them, and the copy must not bring them back. Compares addresses only.
-bool RefersToLiveNodes(const VirtualMatrix& copy, const AbstractZoModel& model) {
-    std::set<const void*> live;
-    NodeList enclosures;
-    model.GetNodesByType(ConfigNodeType_Enclosure, enclosures);
-    for (const ConfigNode* node : enclosures) {
-        const auto* enclosure = dynamic_cast<const Enclosure*>(node);
-        if (enclosure == nullptr) continue;
-        for (std::int32_t number = 1; number <= enclosure->GetMatrixCount(); ++number) {
-            const Matrix* matrix = enclosure->GetMatrix(number);
-            if (matrix == nullptr) continue;
-            live.insert(matrix);
-            for (const ConnectorDirection direction :
-                 {ConnectorDirection_Input, ConnectorDirection_Output}) {
-                std::vector<Connector*> connectors;
-                matrix->GetConnectors(direction, connectors);
-                for (const Connector* connector : connectors) {
-                    live.insert(static_cast<const ConnectorRef*>(connector));
-                }
-            }
-        }
-    }
-    for (const auto& [signal, matrix] : copy.GetSignalMatrixMap()) {
-        if (matrix != nullptr && live.count(matrix) == 0) return false;
-    }
-    for (const auto* channels : {&copy.GetSourceChannels(), &copy.GetDestinationChannels()}) {
-        for (const auto& channel : *channels) {
-            for (const auto& [signal, connector] : channel->GetConnectorMap()) {
-                if (connector != nullptr && live.count(connector) == 0) return false;
-            }
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 // --- Edit -------------------------------------------------------------------------------------
 
@@ -258,16 +213,9 @@ bool AssignConnectorsLogic::OnCancel() {
     if (vm == nullptr) return false;
     methodWindow_.reset();
     method_ = Method::None;
-    if (!clone_) return true;
-    const auto& copy = dynamic_cast<const VirtualMatrix&>(*clone_);
-    if (RefersToLiveNodes(copy, *access_.GetModel())) {
-        vm->Update(copy, Errors());
-        return true;
-    }
-    // The VM keeps what it holds now, and the document says so.
-    Errors().Add(QvError(T::kGroupingsNotRestored, 2));
-    if (changed_) access_.GetDocument().SetModifiedFlag(true);
-    Errors().Report();
+    // The copy is a live VM: matrices and connectors that left the model
+    // since the hub opened were taken out of it as out of the model's VMs.
+    if (clone_) vm->Update(dynamic_cast<const VirtualMatrix&>(*clone_), Errors());
     return true;
 }
 

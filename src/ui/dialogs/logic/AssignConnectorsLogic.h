@@ -137,8 +137,7 @@ public:
     // VM is not available.
     bool OnAccept();
     // Cancel: the VM takes back what it held when the hub opened; no hint.
-    // When a matrix or connector of that copy has left the model since, the
-    // VM keeps what it holds and the error accumulator says why. False
+    // Matrices and connectors that left the model since then stay out. False
     // (nothing done) while the VM is not available.
     bool OnCancel();
     // Passed on to the method window.

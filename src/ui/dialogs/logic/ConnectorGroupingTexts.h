@@ -24,11 +24,6 @@ inline constexpr const char* kAcceptAssignments = "Accept Assignments";
 inline constexpr const char* kInvalidSourceChannelPrefix = "Source Channel: ";
 inline constexpr const char* kInvalidDestinationChannelPrefix = "Destination Channel: ";
 inline constexpr const char* kInvalidChannelSuffix = ", is invalid.";
-// Our own text: Cancel cannot put the VM back once a matrix or connector it
-// held at opening was removed from the model.
-inline constexpr const char* kGroupingsNotRestored =
-    "The virtual matrix was not restored: an enclosure or board it used was removed while "
-    "the groupings window was open.";
 
 // --- Assign Connectors Individually -----------------------------------------------------------
 inline constexpr const char* kIndividuallyTitle = "Assign Connectors Individually";
