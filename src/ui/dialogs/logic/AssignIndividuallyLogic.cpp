@@ -24,15 +24,6 @@ using Edit = AssignConnectorsLogic::Edit;
 
 namespace {
 
-// Inserts the text where a sorted list keeps it.
-void InsertSorted(std::vector<std::string>& rows, const std::string& text) {
-    const auto at = std::upper_bound(rows.begin(), rows.end(), text,
-                                     [](const std::string& a, const std::string& b) {
-                                         return LabelLess(a, b);
-                                     });
-    rows.insert(at, text);
-}
-
 void Empty(ControlState& control, bool enabled) {
     control.rows.clear();
     control.selection = -1;
@@ -99,7 +90,7 @@ void AssignIndividuallyLogic::OnInitDialog() {
     }
     NameList enclosures;
     edit->GetNamesByType(ConfigNodeType_Enclosure, enclosures);
-    for (const std::string& name : enclosures) InsertSorted(state_[kEnclosures].rows, name);
+    for (const std::string& name : enclosures) InsertByLabel(state_[kEnclosures].rows, name);
     channel_ = 0;
     FillChannels(*edit);
     if (!channelNumbers_.empty()) {
@@ -241,7 +232,7 @@ void AssignIndividuallyLogic::EnclosureChosen(VMConfigDecorator& decorator, int 
         decorator.SelectMatrix(name);
         const Matrix* matrix = decorator.GetSelectedMatrix();
         if (matrix != nullptr && matrix->SupportsSignalType(type, false))
-            InsertSorted(matrices.rows, name);
+            InsertByLabel(matrices.rows, name);
     }
     if (matrices.rows.empty()) return;
     matrices.selection = 0;
@@ -290,7 +281,7 @@ void AssignIndividuallyLogic::FillConnectors(VMConfigDecorator& decorator, bool 
             if (std::find(excluded.begin(), excluded.end(), std::to_string(number)) !=
                 excluded.end())
                 continue;
-            InsertSorted(connectors.rows, PaddedConnectorNumber(number - base));
+            InsertByLabel(connectors.rows, PaddedConnectorNumber(number - base));
         }
     }
     const bool any = !connectors.rows.empty();
