@@ -104,6 +104,10 @@ public:
     // The window changed the VM: the views are told and the document is
     // marked modified. Nothing while the model is not available.
     void Changed();
+    // --- For the groupings window's logic: its prompt, preferences, error
+    // accumulator and view hints. The model is reached through the two
+    // getters above only.
+    ZoDocument& GetDocument() const { return document_; }
 
 private:
     ZoDocument& document_;

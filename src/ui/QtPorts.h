@@ -119,6 +119,10 @@ public:
                                              BuildDecorator& builder,
                                              const std::set<std::uint16_t>& usedNumbers) override;
 
+    // The connector-groupings window (dialogs/ConnectorGroupingDialogs.cpp).
+    std::unique_ptr<IModelessWindow> OpenConnectorGroupings(
+        ConnectorGroupingsAccess& access) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

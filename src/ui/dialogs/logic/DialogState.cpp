@@ -79,4 +79,12 @@ bool LabelLess(std::string_view a, std::string_view b) {
     return !greater && a < b;
 }
 
+void InsertByLabel(std::vector<std::string>& rows, const std::string& text) {
+    const auto at = std::upper_bound(rows.begin(), rows.end(), text,
+                                     [](const std::string& a, const std::string& b) {
+                                         return LabelLess(a, b);
+                                     });
+    rows.insert(at, text);
+}
+
 }  // namespace qv::ui

@@ -57,5 +57,7 @@ ReadBack<std::string> ReadText(std::string_view text, std::size_t maxLength);
 
 // The order of every sorted list: case-insensitive, byte order on ties.
 bool LabelLess(std::string_view a, std::string_view b);
+// Inserts the text where a list sorted by LabelLess keeps it (after equals).
+void InsertByLabel(std::vector<std::string>& rows, const std::string& text);
 
 }  // namespace qv::ui

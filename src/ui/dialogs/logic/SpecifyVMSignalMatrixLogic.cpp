@@ -18,15 +18,6 @@ namespace T = ui_text;
 
 namespace {
 
-// Inserts the text where a sorted list keeps it.
-void InsertSorted(std::vector<std::string>& rows, const std::string& text) {
-    const auto at = std::upper_bound(rows.begin(), rows.end(), text,
-                                     [](const std::string& a, const std::string& b) {
-                                         return LabelLess(a, b);
-                                     });
-    rows.insert(at, text);
-}
-
 std::string NameOf(const ConfigNode* node) { return node ? node->GetName() : std::string(); }
 
 }  // namespace
@@ -50,7 +41,7 @@ bool SpecifyVMSignalMatrixLogic::OnInitDialog() {
             enclosure->GetInputCount(0) == 0 || enclosure->GetOutputCount(0) == 0) {
             continue;
         }
-        InsertSorted(enclosures.rows, enclosure->GetName());
+        InsertByLabel(enclosures.rows, enclosure->GetName());
     }
     if (enclosures.rows.empty()) {
         prompt_.Message(T::kNoEnclosuresWithIOBoards, PromptIcon::None);
@@ -73,7 +64,7 @@ void SpecifyVMSignalMatrixLogic::ReportVirtualMatrix(VirtualMatrixReport& report
             rows_.push_back({signal->GetName(), NameOf(matrix->GetEnclosure()), matrix->GetName()});
             state_[kRemove].enabled = true;
         } else {
-            InsertSorted(signals.rows, signal->GetName());
+            InsertByLabel(signals.rows, signal->GetName());
         }
     }
     if (!signals.rows.empty()) {
@@ -104,7 +95,7 @@ void SpecifyVMSignalMatrixLogic::RefreshMatrices() {
         const Matrix* matrix = enclosure->GetMatrix(number);
         if (matrix == nullptr) continue;
         decorator_.SelectMatrix(matrix->GetName());
-        if (matrix->SupportsSignalType(type, strict)) InsertSorted(matrices.rows, matrix->GetName());
+        if (matrix->SupportsSignalType(type, strict)) InsertByLabel(matrices.rows, matrix->GetName());
     }
     if (matrices.rows.empty()) {
         matrices.selection = -1;
@@ -178,7 +169,7 @@ void SpecifyVMSignalMatrixLogic::OnRemoveMatrix(std::vector<int> selected) {
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
         const std::string signal = rows_[static_cast<std::size_t>(*it)].signal;
         rows_.erase(rows_.begin() + *it);
-        if (!signal.empty()) InsertSorted(signals.rows, signal);
+        if (!signal.empty()) InsertByLabel(signals.rows, signal);
     }
     if (rows_.empty()) state_[kRemove].enabled = false;
     if (!signals.rows.empty()) SelectFirstSignal();
