@@ -106,9 +106,6 @@ inline constexpr int QvNetQuery = 62;
 // platform: 720-749
 
 // ui: 750-899
-// The key remapping dialog and its key buttons keep their numbers.
-inline constexpr int RemapKeys = 501;
-inline constexpr int WinRemapButton = 502;
 
 // Every number above, for the uniqueness test. Add each new number here too.
 inline constexpr std::array kAll{
@@ -130,7 +127,6 @@ inline constexpr std::array kAll{
     VMBuilderParticipants,
     QvNullFrame,
     QvNetQuery,
-    RemapKeys, WinRemapButton,
 };
 
 }  // namespace qv::SourceFile

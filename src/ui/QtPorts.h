@@ -99,6 +99,10 @@ public:
                                                              std::int32_t direction,
                                                              std::int32_t first) override;
 
+    // Key remapping: "Remap Keys" (dialogs/RemapKeysDialog.cpp).
+    bool RemapControllerKeys(AbstractZoModel& model, AbstractController& controller,
+                             bool vmView) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

@@ -5,7 +5,6 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TypedErrors.h"
 #include "model/DeviceErrors.h"
@@ -23,8 +22,10 @@ namespace T = remap_text;
 
 namespace {
 
-constexpr int kFile = SourceFile::RemapKeys;
-constexpr int kButtonFile = SourceFile::WinRemapButton;
+// The file numbers the dialog's and the key buttons' location codes have
+// always carried.
+constexpr int kFile = 501;
+constexpr int kButtonFile = 502;
 
 bool IsNoVM(std::int32_t vm) { return vm < 0 || vm == RemapButton::kNoVM; }
 
@@ -74,9 +75,6 @@ bool RemapKeysLogic::OnInitDialog(const std::function<bool(int)>& imageAvailable
                                   int fontTextHeight) {
     ExceptionAccumulator& errors = services_.host.Errors();
     errors.Clear();
-    if (!imageAvailable(variant_.backgroundId)) {
-        errors.Add(HostSystemError(T::kNoBackground, MakeLocationCode(250, kFile)));
-    }
     scale_ = ScaleFor(fontTextHeight);
     geometry_ = GeometryFor(scale_, variant_.background);
     title_ = controller_.GetName();
@@ -95,13 +93,18 @@ bool RemapKeysLogic::OnInitDialog(const std::function<bool(int)>& imageAvailable
         }
         keys_.push_back(key);
     }
-    if (errors.Count(ErrorRating_Error) > 0 && keys_.size() != copies.size()) {
+    if (errors.Count(ErrorRating_Error) > 0) {
         services_.prompt.Message(T::kNoBitmaps, PromptIcon::None);
         services_.host.ReportErrors();
         outcome_ = Outcome::Cancel;
         return false;
     }
     errors.Clear();
+    // A missing picture leaves the panel blank; it is reported once the
+    // dialog stands.
+    if (!imageAvailable(variant_.backgroundId)) {
+        errors.Add(HostSystemError(T::kNoBackground, MakeLocationCode(250, kFile)));
+    }
     keyEnabled_.assign(keys_.size(), true);
     std::int32_t vmKeys = 0;
     std::int32_t sourceKeys = 0;
@@ -155,6 +158,7 @@ bool RemapKeysLogic::OnInitDialog(const std::function<bool(int)>& imageAvailable
     state_[kStatusBitmap].text = DecimalString(statusBitmap_);
     panes_[kPaneMessage] = T::kReady;
     initialised_ = true;
+    if (!errors.IsEmpty()) services_.host.ReportErrors();
     return true;
 }
 
@@ -547,7 +551,7 @@ void RemapKeysLogic::UpdateFromHint(int hint) {
 void RemapKeysLogic::AddKeyError(int index, const std::string& detail) {
     ControllerError error(&controller_, ControllerError::ErrorType_InvalidKeyAssignment,
                           MakeLocationCode(1500, kFile));
-    error.AppendText(detail);
+    error.AppendText(": " + detail);
     services_.host.Errors().Add(std::move(error));
     OnKeyClick(index);
 }
@@ -719,14 +723,17 @@ void RemapKeysLogic::SendKey(int index) {
     ExceptionAccumulator& errors = services_.host.Errors();
     const std::uint32_t address = controller_.GetQvNetID();
     sentDuringRun_ = true;
+    const int before = errors.Count(ErrorRating_Error);
     services_.runner.Run([&] { services_.device.SendKey(key, errors, address); });
-    if (errors.Count(ErrorRating_Error) == 0) pending_ = false;
+    if (errors.Count(ErrorRating_Error) == before) pending_ = false;
 }
 
 bool RemapKeysLogic::SendPanel(PanelSend what, RebootWhen reboot) {
     if (!realTime_) return false;
     ExceptionAccumulator& errors = services_.host.Errors();
     sentDuringRun_ = true;
+    // Only the send's own errors keep the changes pending.
+    const int before = errors.Count(ErrorRating_Error);
     relay_.SetRange(100);
     services_.host.ShowProgressBar(true);
     try {
@@ -755,7 +762,7 @@ bool RemapKeysLogic::SendPanel(PanelSend what, RebootWhen reboot) {
         (reboot == RebootWhen::LM32Only && kind_ == ZoCoreRootNode_LM32Controller)) {
         RebootController();
     }
-    const bool clean = errors.Count(ErrorRating_Error) == 0;
+    const bool clean = errors.Count(ErrorRating_Error) == before;
     if (clean) pending_ = false;
     return clean;
 }

@@ -69,7 +69,8 @@ std::string KeyClassName(ZoCoreKeyClass keyClass) {
 }
 
 std::optional<int> KeyBitmapBase(ZoCoreRootNode kind, ZoCoreKeyClass keyClass) {
-    if (kind == ZoCoreRootNode_LM32Controller) {
+    // Every panel that is no X/Y panel is drawn as the 32-key panel.
+    if (!IsXYKind(kind)) {
         switch (keyClass) {
             case ZoCoreKeyClass_Source: return 12300;
             case ZoCoreKeyClass_Destination: return 12305;
@@ -79,15 +80,12 @@ std::optional<int> KeyBitmapBase(ZoCoreRootNode kind, ZoCoreKeyClass keyClass) {
             default: return std::nullopt;
         }
     }
-    if (IsXYKind(kind)) {
-        switch (keyClass) {
-            case ZoCoreKeyClass_VirtualMatrix:
-            case ZoCoreKeyClass_SourceIndex:
-            case ZoCoreKeyClass_DestinationIndex: return 12300;
-            default: return 12315;
-        }
+    switch (keyClass) {
+        case ZoCoreKeyClass_VirtualMatrix:
+        case ZoCoreKeyClass_SourceIndex:
+        case ZoCoreKeyClass_DestinationIndex: return 12300;
+        default: return 12315;
     }
-    return std::nullopt;
 }
 
 ScaleFactors ScaleFor(int fontTextHeight) {

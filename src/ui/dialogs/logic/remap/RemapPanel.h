@@ -72,7 +72,7 @@ std::string KeyClassName(ZoCoreKeyClass keyClass);
 
 // The first of the three bitmap ids (normal; +1 pressed, +2 focused) of a key
 // of that class on that panel kind; none where the panel has no bitmaps for
-// the class.
+// the class. Panels that are no X/Y panels take the 32-key panel's set.
 std::optional<int> KeyBitmapBase(ZoCoreRootNode kind, ZoCoreKeyClass keyClass);
 
 // Text height at which the dialog counts its font as large.
