@@ -1,12 +1,15 @@
 #include "ui/dialogs/RemapKeysDialog.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFont>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 #include <thread>
 
@@ -42,6 +45,28 @@ int KeyCode(const QKeyEvent& event) {
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
     return 0;
+}
+
+// A short text for the key's binding: a letter for the class and its number.
+QString KeyFace(const RemapButton& key) {
+    auto with = [](const char* letter, std::int32_t number) {
+        return number > 0 ? QString::fromLatin1(letter) + QString::number(number)
+                          : QString::fromLatin1(letter);
+    };
+    switch (key.GetKeyClass()) {
+        case ZoCoreKeyClass_Source: return with("S", key.GetChannel());
+        case ZoCoreKeyClass_Destination: return with("D", key.GetChannel());
+        case ZoCoreKeyClass_SourceIndex: return with("s", key.GetChannel());
+        case ZoCoreKeyClass_DestinationIndex: return with("d", key.GetChannel());
+        case ZoCoreKeyClass_VirtualMatrix:
+            return key.GetVM() == RemapButton::kNoVM ? QStringLiteral("V")
+                                                     : QStringLiteral("V%1").arg(key.GetVM());
+        case ZoCoreKeyClass_Macro:
+            return key.GetLocalPreset() ? with("L", key.GetLocalPreset())
+                                        : with("G", key.GetGlobalPreset());
+        case ZoCoreKeyClass_Noop: return QStringLiteral("-");
+        default: return QStringLiteral("?");
+    }
 }
 
 constexpr int kRowGap = 10;
@@ -81,6 +106,14 @@ void WinRemapButton::paintEvent(QPaintEvent* /*event*/) {
     const std::optional<int> image = PaintedImage();
     if (image) {
         painter.drawPixmap(rect(), ImageRegistry::Image(*image, size()));
+        // What the key does, over the placeholder's own number.
+        const QRect face = rect().adjusted(3, height() / 4, -3, -height() / 4);
+        painter.fillRect(face, QColor(255, 255, 255, 220));
+        QFont font = painter.font();
+        font.setPixelSize(std::max(face.height() - 3, 6));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(face, Qt::AlignCenter, KeyFace(dialog_.Logic().Key(index_)));
     } else {
         painter.fillRect(rect(), palette().button());
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -241,6 +274,19 @@ RemapKeysDialog::RemapKeysDialog(AbstractZoModel& model, PushbuttonController& c
     statusBar_->setObjectName(QStringLiteral("c%1").arg(L::kStatusBar));
     statusBar_->setSizeGripEnabled(false);
     statusBar_->setGeometry(0, g.window.height - 24, g.window.width, 24);
+    // Panes 0 to 3 end at fixed edges, pane 4 125 pixels before the dialog's
+    // width, pane 5 takes the rest.
+    int left = 0;
+    for (int pane = 0; pane < L::kPaneCount; ++pane) {
+        const int right = pane < static_cast<int>(L::kPaneEdges.size())
+                              ? L::kPaneEdges[static_cast<std::size_t>(pane)]
+                              : (pane == L::kPaneMessage ? g.window.width - 125 : g.window.width);
+        if (auto* label = statusBar_->findChild<QLabel*>(QStringLiteral("pane%1").arg(pane))) {
+            label->setFixedWidth(std::max(right - left - 4, 8));
+            if (pane == L::kPaneLabel) label->setFrameStyle(QFrame::NoFrame);
+        }
+        left = right;
+    }
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* /*old*/, QWidget* now) {
         if (now != nullptr && now->window() == this && dynamic_cast<WinRemapButton*>(now) == nullptr)

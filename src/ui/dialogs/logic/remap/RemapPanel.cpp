@@ -38,15 +38,15 @@ PanelVariant VariantFor(ZoCoreRootNode kind) {
     switch (kind) {
         case ZoCoreRootNode_8x4JWController:
             v.backgroundId = 12449;
-            v.background = {400, 200};
+            v.background = {600, 200};
             break;
         case ZoCoreRootNode_8x8JWController:
             v.backgroundId = 102;
-            v.background = {400, 200};
+            v.background = {600, 200};
             break;
         default:
             v.backgroundId = 12448;
-            v.background = {540, 200};
+            v.background = {660, 200};
             break;
     }
     return v;
