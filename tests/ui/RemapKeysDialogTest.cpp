@@ -33,9 +33,9 @@ protected:
         dialog.reset();
         RemapKeysTest::TearDown();
     }
-    RemapKeysDialog& Show(PushbuttonController& panel) {
+    RemapKeysDialog& Show(PushbuttonController& panel, bool realTime = false) {
         dialog = std::make_unique<RemapKeysDialog>(model, panel, prompt, singleBus, device, host,
-                                                   false);
+                                                   realTime);
         EXPECT_TRUE(dialog->Opened());
         dialog->show();
         dialog->activateWindow();
@@ -181,6 +181,29 @@ TEST_F(RemapKeysDialogTest, ScreenshotOf8x4XYPanel) {
     Focus(dialog->KeyButton(8));
     EXPECT_EQ(Pane(L::kPaneClass), QStringLiteral("Source Index"));
     test_support::SaveScreenshot(*dialog, "remap_keys_8x4_xy_panel");
+}
+
+// In real time the sends run on a worker while the dialog waits, disabled,
+// with the progress bar in its status bar.
+TEST_F(RemapKeysDialogTest, RealTimeFinishSendsThePanelOnAWorker) {
+    AddVM(0, "Main", 16);
+    auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
+    Show(panel, true);
+    EXPECT_EQ(Pane(L::kPaneConnection), QStringLiteral("QvNetID: 0x001234"));
+    std::vector<bool> enabledDuringSend;
+    device.onLog = [&] { enabledDuringSend.push_back(dialog->isEnabled()); };
+    Focus(dialog->KeyButton(0));
+    for (const Qt::Key key : {Qt::Key_V, Qt::Key_0, Qt::Key_Return}) Press(key);
+    EXPECT_TRUE(dialog->Logic().Pending());
+    // A mouse click on Finish takes the focus from the key first.
+    Focus(ui::findCtl(*dialog, L::kFinish));
+    test_support::Click(*dialog, L::kFinish);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(device.log, (std::vector<std::string>{"all buttons", "monitor destination",
+                                                     "reboot 0x001234"}));
+    EXPECT_EQ(host.progress, (std::vector<bool>{true, false}));
+    EXPECT_EQ(enabledDuringSend, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(dialog->isEnabled());
 }
 
 TEST_F(RemapKeysDialogTest, AVanishedControllerEndsTheDialog) {

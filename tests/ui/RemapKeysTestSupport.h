@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,11 +83,14 @@ struct RecordingKeyDevice : ui::remap::IKeyPanelDevice {
     }
     bool Log(const std::string& entry, ExceptionAccumulator& errors) {
         log.push_back(entry);
+        if (onLog) onLog();
         if (failing) errors.Add(HostSystemError("no answer", 0));
         return !failing;
     }
     std::vector<std::string> log;
     bool failing = false;
+    // Called with each request (on the thread that makes it).
+    std::function<void()> onLog;
 };
 
 struct RecordingRemapHost : ui::remap::IRemapKeysHost {
