@@ -20,34 +20,10 @@
 #include "model/VirtualMatrix.h"
 #include "modelaccess/ModelTestSupport.h"
 #include "modelaccess/ZoModel.h"
+#include "ui/CaptionedPrompt.h"
 #include "ui/dialogs/logic/remap/RemapKeysLogic.h"
 
 namespace qv::test_support {
-
-struct RemapPrompt : IPrompt {
-    struct Shown {
-        std::string text;
-        std::string caption;
-    };
-    void Message(const std::string& text, PromptIcon /*icon*/, const std::string& caption) override {
-        messages.push_back({text, caption});
-    }
-    PromptAnswer Ask(const Question& question) override {
-        questions.push_back(question);
-        if (answers.empty()) return question.unattended;
-        const PromptAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& m : messages) texts.push_back(m.text);
-        return texts;
-    }
-    std::deque<PromptAnswer> answers;
-    std::vector<Shown> messages;
-    std::vector<Question> questions;
-};
 
 struct ScriptedSingleBus : ui::ISingleBusModeDialog {
     std::optional<ui::SingleBusChoice> DefineSingleBusMode(
@@ -159,7 +135,7 @@ protected:
     }
 
     ZoModel model;
-    RemapPrompt prompt;
+    CaptionedPrompt prompt;
     ScriptedSingleBus singleBus;
     RecordingKeyDevice device;
     ui::ImmediateDeviceCallRunner runner;
