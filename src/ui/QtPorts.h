@@ -123,6 +123,10 @@ public:
     std::unique_ptr<IModelessWindow> OpenConnectorGroupings(
         ConnectorGroupingsAccess& access) override;
 
+    // Key remapping: "Remap Keys" (dialogs/RemapKeysDialog.cpp).
+    bool RemapControllerKeys(AbstractZoModel& model, AbstractController& controller,
+                             bool vmView) override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.
