@@ -160,6 +160,7 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         Parts& parts = *parts_;
         if (parts.document == &document) return;
         parts.document = &document;
+        parts.dialogs.SetDocument(&document);
         parts.operations.SetDocument(&document);
         parts.progressDialog = std::make_unique<ProgressDialog>(document.GetProgress(), &parts.window);
         parts.window.SetProgressDialog(parts.progressDialog.get());

@@ -39,6 +39,8 @@ class QtDialogs : public IDialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void SetParent(QWidget* parent) { parent_ = parent; }
+    // The desktop's document: dialogs that follow its hints listen to it.
+    void SetDocument(ZoDocument* document) { document_ = document; }
 
     std::optional<std::string> ChooseFileToOpen(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseFileToSave(const FileDialogRequest& request) override;
@@ -140,6 +142,7 @@ public:
 
 private:
     QPointer<QWidget> parent_;
+    ZoDocument* document_ = nullptr;
     LinkServices linkServices_;
 };
 

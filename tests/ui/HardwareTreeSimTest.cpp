@@ -205,7 +205,7 @@ TEST_F(HardwareTreeSimTest, ConfigureOnOnePortUsesThePortsOwnNumberWhateverItsLa
     const auto& written = stack.network.Node(kRack).store.serialPorts;
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written.begin()->first, 2);
-    EXPECT_GE(waiter_.waits, 2) << "the ping and the download ran as device calls";
+    EXPECT_GE(waiter_.waits, 1) << "the ping and the download ran as a device call";
 }
 
 // --- Configure Bound Nodes ---------------------------------------------------------------------

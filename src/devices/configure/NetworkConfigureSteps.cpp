@@ -2,6 +2,7 @@
 
 #include "devices/configure/ConfigurationStamp.h"
 #include "devices/enclosures/EnclosureOperations.h"
+#include "devices/reboot/ModelReboot.h"
 #include "devices/requests/QvNetConfigurator.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "model/AbstractController.h"
@@ -10,6 +11,7 @@
 #include "model/Enclosure.h"
 #include "model/MetaVM.h"
 #include "model/VirtualMatrix.h"
+#include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ZoModel.h"
 
 namespace qv {
@@ -81,9 +83,13 @@ public:
         controller.ConfigurePassword(errors, progress);
     }
     // Through the model's installed device operations, so that the reboot
-    // waits as they were set up to.
+    // waits as they were set up to; the standard timing without them.
     void RebootModel(ZoModel& model, ExceptionAccumulator& errors, QvProgress& progress) override {
-        model.Reboot(errors, progress, nullptr);
+        if (HasModelDeviceOperations()) {
+            model.Reboot(errors, progress, nullptr);
+        } else {
+            ModelReboot().Reboot(model, errors, progress, nullptr);
+        }
     }
 
     void SetApplicationDetails(ExceptionAccumulator& errors, std::uint32_t address,

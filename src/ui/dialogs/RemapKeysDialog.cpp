@@ -18,6 +18,7 @@
 #include "app/ZoDocument.h"
 #include "devices/requests/QvNetQuery.h"
 #include "foundation/ExceptionAccumulator.h"
+#include "modelaccess/ZoModel.h"
 #include "model/PushbuttonController.h"
 #include "ui/QtPorts.h"
 #include "ui/StatusProgressBar.h"
@@ -446,7 +447,15 @@ bool QtDialogs::RemapControllerKeys(AbstractZoModel& model, AbstractController& 
     ZoAppRemapHost host(app);
     QtSingleBusModeDialog singleBus(parent_);
     ModelKeyPanelDevice device;
-    RemapKeysDialog dialog(model, *panel, app.Prompt(), singleBus, device, host, false, parent_);
+    // The desktop's document, when the model is its own, so that the dialog
+    // follows its hints.
+    ZoDocument* document =
+        document_ != nullptr &&
+                static_cast<AbstractZoModel*>(&document_->GetModel()) == &model
+            ? document_
+            : nullptr;
+    RemapKeysDialog dialog(model, *panel, app.Prompt(), singleBus, device, host, false, parent_,
+                           document);
     dialog.Logic().SetViewMode(vmView);
     dialog.Sync();
     return dialog.exec() == QDialog::Accepted;
