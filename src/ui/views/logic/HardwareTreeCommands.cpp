@@ -90,22 +90,12 @@ ITreeItems* HardwareTreeCommands::TreeOfTab(int tab) const {
 
 ConfigNode* HardwareTreeCommands::SelectedNode() const {
     ITreeItems* tree = CurrentTree();
-    const TreeItem item = tree != nullptr ? tree->Selected() : nullptr;
-    if (item == nullptr) return nullptr;
-    return &ConfigNode::Lookup(tree->Key(item));
+    return tree != nullptr ? SelectedItemNode(*tree) : nullptr;
 }
 
 ConfigNode* HardwareTreeCommands::SelectedGrandparentNode() const {
     ITreeItems* tree = CurrentTree();
-    const TreeItem item = tree != nullptr ? tree->Selected() : nullptr;
-    const TreeItem parent = item != nullptr ? tree->Parent(item) : nullptr;
-    const TreeItem grandparent = parent != nullptr ? tree->Parent(parent) : nullptr;
-    if (grandparent == nullptr) return nullptr;
-    try {
-        return &ConfigNode::Lookup(tree->Key(grandparent));
-    } catch (const QvError&) {
-        return nullptr;
-    }
+    return tree != nullptr ? ui::SelectedGrandparentNode(*tree) : nullptr;
 }
 
 // --- Enclosures, boards, devices ---------------------------------------------------------------

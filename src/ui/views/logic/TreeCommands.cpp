@@ -29,15 +29,6 @@ namespace {
 namespace tc = tree_command;
 namespace tt = tree_command_text;
 
-ConfigNode* NodeOrNull(const ITreeItems& tree, TreeItem item) {
-    if (item == nullptr) return nullptr;
-    try {
-        return &ConfigNode::Lookup(tree.Key(item));
-    } catch (const QvError&) {
-        return nullptr;
-    }
-}
-
 bool NodeExists(std::uint32_t key) {
     try {
         (void)ConfigNode::Lookup(key);
@@ -91,18 +82,12 @@ void TreeCommands::Register(CommandRegistry& registry, std::shared_ptr<void> kee
 
 ConfigNode* TreeCommands::SelectedNode() {
     ITreeItems* tree = view_.CurrentTree();
-    if (tree == nullptr) return nullptr;
-    const TreeItem item = tree->Selected();
-    if (item == nullptr) return nullptr;
-    return &ConfigNode::Lookup(tree->Key(item));
+    return tree != nullptr ? SelectedItemNode(*tree) : nullptr;
 }
 
 ConfigNode* TreeCommands::SelectedGrandparentNode() {
     ITreeItems* tree = view_.CurrentTree();
-    if (tree == nullptr) return nullptr;
-    const TreeItem item = tree->Selected();
-    const TreeItem folder = item != nullptr ? tree->Parent(item) : nullptr;
-    return NodeOrNull(*tree, folder != nullptr ? tree->Parent(folder) : nullptr);
+    return tree != nullptr ? ui::SelectedGrandparentNode(*tree) : nullptr;
 }
 
 VirtualMatrix* TreeCommands::SelectedVM() { return dynamic_cast<VirtualMatrix*>(SelectedNode()); }

@@ -1,5 +1,8 @@
 #include "ui/views/logic/TreeItems.h"
 
+#include "foundation/QvError.h"
+#include "model/ConfigNode.h"
+
 namespace qv::ui {
 
 namespace {
@@ -37,6 +40,23 @@ TreeItem PreviousSibling(const ITreeItems& tree, TreeItem item) {
     const TreeItem parent = tree.Parent(item);
     const int index = IndexOf(tree, parent, item);
     return index > 0 ? tree.Child(parent, index - 1) : nullptr;
+}
+
+ConfigNode* SelectedItemNode(const ITreeItems& tree) {
+    const TreeItem item = tree.Selected();
+    return item != nullptr ? &ConfigNode::Lookup(tree.Key(item)) : nullptr;
+}
+
+ConfigNode* SelectedGrandparentNode(const ITreeItems& tree) {
+    const TreeItem item = tree.Selected();
+    const TreeItem parent = item != nullptr ? tree.Parent(item) : nullptr;
+    const TreeItem grandparent = parent != nullptr ? tree.Parent(parent) : nullptr;
+    if (grandparent == nullptr) return nullptr;
+    try {
+        return &ConfigNode::Lookup(tree.Key(grandparent));
+    } catch (const QvError&) {
+        return nullptr;
+    }
 }
 
 }  // namespace qv::ui

@@ -8,6 +8,10 @@
 
 #include "ui/dialogs/logic/NodeEdits.h"
 
+namespace qv {
+class ConfigNode;
+}
+
 namespace qv::ui {
 
 // An item of a tree: opaque to the logic, none is null. Valid until the
@@ -67,5 +71,11 @@ bool HasItems(const ITreeItems& tree);
 TreeItem TopLevelAncestor(const ITreeItems& tree, TreeItem item);
 TreeItem NextSibling(const ITreeItems& tree, TreeItem item);
 TreeItem PreviousSibling(const ITreeItems& tree, TreeItem item);
+// The node of the selected item (none without a selection; ConfigNode::Lookup
+// raises when no node has its key).
+ConfigNode* SelectedItemNode(const ITreeItems& tree);
+// The node of the selected item's grandparent; none when there is no such
+// item or no node has its key.
+ConfigNode* SelectedGrandparentNode(const ITreeItems& tree);
 
 }  // namespace qv::ui
