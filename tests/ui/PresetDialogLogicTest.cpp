@@ -18,6 +18,7 @@
 #include "model/VirtualMatrix.h"
 #include "modelaccess/LocalPresetDecorator.h"
 #include "modelaccess/ModelTestSupport.h"
+#include "test_support/ScriptedPorts.h"
 #include "ui/dialogs/logic/PresetDialogLogic.h"
 #include "ui/dialogs/logic/PresetTexts.h"
 
@@ -30,31 +31,13 @@ using Strings = std::vector<std::string>;
 namespace T = ui_text::preset;
 
 // Boxes with their captions; questions take the scripted answers.
-class RecordingPrompt : public IPrompt {
+class RecordingPrompt : public test_support::ScriptedPrompt {
 public:
-    struct Shown {
-        std::string text;
-        PromptIcon icon;
-        std::string caption;
-    };
-    void Message(const std::string& text, PromptIcon icon, const std::string& caption) override {
-        messages.push_back({text, icon, caption});
-    }
-    PromptAnswer Ask(const Question& question) override {
-        questions.push_back(question);
-        if (answers.empty()) throw std::logic_error("unscripted question: " + question.text);
-        const PromptAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
     Strings Texts() const {
         Strings texts;
         for (const Shown& shown : messages) texts.push_back(shown.text);
         return texts;
     }
-    std::deque<PromptAnswer> answers;
-    std::vector<Shown> messages;
-    std::vector<Question> questions;
 };
 
 // The manager's sub-dialogs: each call records what it was opened for and
