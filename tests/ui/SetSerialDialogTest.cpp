@@ -22,13 +22,7 @@ using test_support::Click;
 using test_support::SaveScreenshot;
 using test_support::WhenModalShows;
 using test_support::WithQtApp;
-
-template <class W>
-W& Ctl(QWidget& dialog, int id) {
-    auto* widget = qobject_cast<W*>(findCtl(dialog, id));
-    EXPECT_NE(widget, nullptr) << id;
-    return *widget;
-}
+using test_support::Ctl;
 
 // Chooses the entry as a person would.
 void Choose(QWidget& dialog, int id, const QString& text) {

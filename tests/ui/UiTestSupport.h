@@ -40,6 +40,15 @@ struct WithQtApp {
     WithQtApp() { EnsureApp(); }
 };
 
+// The dialog's control of that id as a widget of that class (a failed
+// expectation, and a crash of the test, when it has none).
+template <class W>
+W& Ctl(QWidget& dialog, int id) {
+    auto* widget = qobject_cast<W*>(ui::findCtl(dialog, id));
+    EXPECT_NE(widget, nullptr) << id;
+    return *widget;
+}
+
 // Clicks the dialog's button of that id.
 inline void Click(QWidget& dialog, int id) {
     auto* button = qobject_cast<QAbstractButton*>(ui::findCtl(dialog, id));

@@ -36,17 +36,9 @@ namespace {
 using test_support::EnsureApp;
 using test_support::SaveScreenshot;
 using test_support::WhenModalShows;
-
 using test_support::WithQtApp;
-
-template <class W>
-W& Ctl(QWidget& dialog, int id) {
-    W* widget = qobject_cast<W*>(findCtl(dialog, id));
-    EXPECT_NE(widget, nullptr) << id;
-    return *widget;
-}
-
-void Click(QWidget& dialog, int id) { Ctl<QAbstractButton>(dialog, id).click(); }
+using test_support::Click;
+using test_support::Ctl;
 
 // Types the text over the field's content, as a person would.
 void TypeInto(QLineEdit& edit, const QString& text) {
