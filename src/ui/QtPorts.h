@@ -129,6 +129,12 @@ public:
     bool RemapControllerKeys(AbstractZoModel& model, AbstractController& controller,
                              bool vmView) override;
 
+    // Board population with its topology sub-dialog, and the Saberin type
+    // (dialogs/PopulationDialogPort.cpp).
+    BoardPopulationResult EditBoardPopulation(Enclosure& enclosure,
+                                              BuildDecorator& builder) override;
+    std::optional<int> ChooseSaberinType() override;
+
     // What the link dialogs reach beyond themselves; tests put fakes here.
     struct LinkServices {
         // The network adapters (index -> name); the query layer's by default.

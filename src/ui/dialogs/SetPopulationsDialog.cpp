@@ -228,8 +228,8 @@ SetPopulationsDialog::SetPopulationsDialog(Enclosure& enclosure, BuildDecorator&
     });
     connect(matrixResource_, &QPushButton::clicked, this, [this] {
         if (!onMatrixResource_) return;
+        // The handler refills the matrix list when the matrices may have changed.
         onMatrixResource_(*logic_);
-        logic_->RefreshMatrices();
         Render();
     });
 

@@ -234,6 +234,7 @@ void SetPopulationsLogic::Refresh() {
     state_[kSlotCount].enabled = false;
     state_[kName].text = nameText_;
     state_[kName].enabled = !nameFixed_;
+    state_[kName].maxLength = kMaxNameLength;
     state_[kQvNetId].text = qvNetIdText_;
     state_[kVis].checked = vis_;
     state_[kVis].visible = enclosure_.GetTypeName().find("Halvex") == std::string::npos;
@@ -318,6 +319,7 @@ const IOBoard* SetPopulationsLogic::LookupIOBoard(const std::string& idText) con
 }
 
 void SetPopulationsLogic::SetNameText(std::string text) {
+    if (text.size() > kMaxNameLength) text.resize(kMaxNameLength);
     if (!nameFixed_) nameText_ = std::move(text);
     Refresh();
 }

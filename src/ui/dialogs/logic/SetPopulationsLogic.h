@@ -117,6 +117,8 @@ class SetPopulationsLogic {
 public:
     static constexpr int kMinWidth = 656;
     static constexpr int kMinHeight = 466;
+    // The longest name an enclosure takes.
+    static constexpr std::size_t kMaxNameLength = 24;
 
     // Whether a slot holds a board. Kept apart from the texts, since a
     // board's description may read like a marker (a generic input board's
@@ -187,6 +189,7 @@ public:
     const IOBoard* LookupIOBoard(const std::string& idText) const;
 
     // --- What the person does ------------------------------------------------
+    // Names longer than an enclosure takes are cut to kMaxNameLength.
     void SetNameText(std::string text);
     void SetQvNetIdText(std::string text);
     void SetVis(bool on);
@@ -209,6 +212,8 @@ public:
     BuildDecorator& GetBuilder() const { return builder_; }
     // After a successful apply: every applied board becomes the current one.
     void MarkApplied();
+    // 1-based; 0 unsets it.
+    void SetFirstOutputSlot(int slot) { firstOutputSlot_ = slot; }
 
 private:
     class MatrixReporter;
