@@ -14,6 +14,8 @@
 #include <type_traits>
 
 #include "ui/QtPorts.h"
+#include "ui/dialogs/AssignPatternDialog.h"
+#include "ui/dialogs/ListRows.h"
 #include "ui/dialogs/logic/ConnectorGroupingTexts.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 #include "ui/framework/ZoListControl.h"
@@ -26,26 +28,6 @@ namespace {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-// The report list showing the rows' texts; refilled only when they differ.
-void ShowRows(ZoListControl& list, const std::vector<std::vector<std::string>>& rows) {
-    bool same = list.RowCount() == static_cast<int>(rows.size());
-    for (int row = 0; same && row < list.RowCount(); ++row) {
-        const auto& cells = rows[static_cast<std::size_t>(row)];
-        for (std::size_t column = 0; same && column < cells.size(); ++column) {
-            same = list.ItemText(row, static_cast<int>(column)) == Q(cells[column]);
-        }
-    }
-    if (same) return;
-    const QSignalBlocker block(&list);
-    list.clear();
-    for (const auto& cells : rows) {
-        const int at = list.InsertItem(list.RowCount(), Q(cells.front()));
-        for (std::size_t column = 1; column < cells.size(); ++column) {
-            list.SetItemText(at, static_cast<int>(column), Q(cells[column]));
-        }
-    }
-}
 
 QPushButton* Button(const char* text, QWidget* parent) {
     return new QPushButton(Q(text), parent);
@@ -300,10 +282,8 @@ AssignIndividuallyDialog* AssignConnectorsDialog::Individual() const {
     return dynamic_cast<AssignIndividuallyDialog*>(logic_.MethodWindow());
 }
 
-std::unique_ptr<IGroupingMethod> AssignConnectorsDialog::MakePattern(
-    AssignConnectorsLogic& /*hub*/) {
-    // The pattern window plugs in here; until it does, the hub has none.
-    return nullptr;
+std::unique_ptr<IGroupingMethod> AssignConnectorsDialog::MakePattern(AssignConnectorsLogic& hub) {
+    return std::make_unique<AssignPatternDialog>(hub, [this] { Render(); }, this);
 }
 
 std::unique_ptr<IGroupingMethod> AssignConnectorsDialog::MakeIndividual(AssignConnectorsLogic& hub) {
