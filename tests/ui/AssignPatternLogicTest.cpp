@@ -374,41 +374,33 @@ TEST_F(AssignPatternLogicTest, AMatrixWithoutFreeConnectorsIsRefusedByEnclosureN
 }
 
 TEST_F(AssignPatternLogicTest, TheSameFirstConnectorOfAnEnclosureIsRefused) {
-    // HX-LECT switches red, green and blue on matrices of their own, each
-    // numbering its inputs from 1.
-    OpenSample("halvex-suite.zcf");
-    MakeVM("Both", 9, {"Rh", "Gh"});
+    // LINE-RTV switches HD-SDI and AES on two signal paths, each numbering
+    // its inputs from 1.
+    OpenSample("facility-mixed.zcf");
+    MakeVM("Both", 9, {"HDSDI", "AES"});
     P& logic = Open("Both");
     Settings(P::kSpanningType, P::kSourcesDirection, 2);
     const auto& enclosures = Control(P::kEnclosures).rows;
-    const auto lectern = std::find(enclosures.begin(), enclosures.end(), "HX-LECT");
-    ASSERT_NE(lectern, enclosures.end());
-    logic.OnEnclosureChosen(static_cast<int>(lectern - enclosures.begin()));
-    ASSERT_GE(Control(P::kMatrices).rows.size(), 2u);
-    logic.OnMatrixChosen(0);
-    const std::string taken = Control(P::kConnectors).rows.front();
-    logic.OnAssign();
+    const auto line = std::find(enclosures.begin(), enclosures.end(), "LINE-RTV");
+    ASSERT_NE(line, enclosures.end());
+    logic.OnEnclosureChosen(static_cast<int>(line - enclosures.begin()));
+    AssignAt("1");
     ASSERT_EQ(logic.Rows().size(), 1u);
-    const std::string first = logic.Rows()[0].matrix;
-    // Gh on another matrix of the enclosure whose first input has that number.
-    const auto& matrices = Control(P::kMatrices).rows;
-    int same = -1;
-    for (int i = 0; i < static_cast<int>(matrices.size()) && same < 0; ++i) {
-        if (matrices[static_cast<std::size_t>(i)] == first) continue;
-        logic.OnMatrixChosen(i);
-        if (Offers(taken)) same = i;
-    }
-    ASSERT_GE(same, 0) << "no other matrix offers " << taken;
+    EXPECT_EQ(logic.Rows()[0].signal, "HDSDI");
+    // AES on its own matrix is offered its input 1 as well, and refused.
+    EXPECT_NE(Control(P::kMatrices).rows.front(), logic.Rows()[0].matrix);
     ClearRecords();
-    AssignAt(taken);
-    const std::string text = "Connector " + taken +
-                             " from enclosure HX-LECT is already part of the pattern.  Please "
-                             "select another.";
-    EXPECT_EQ(Messages(), Names{text});
+    AssignAt("1");
+    EXPECT_EQ(Messages(), Names{"Connector 1 from enclosure LINE-RTV is already part of the "
+                                "pattern.  Please select another."});
     EXPECT_EQ(Captions(), Names{T::kDuplicateAssignmentCaption});
     EXPECT_EQ(ports_.prompt.messages.front().icon, PromptIcon::Warning);
     EXPECT_EQ(logic.Rows().size(), 1u);
-    EXPECT_EQ(Control(P::kSignals).rows, Names{"Gh"});
+    EXPECT_EQ(Control(P::kSignals).rows, Names{"AES"});
+    // Another input of the matrix is taken.
+    AssignAt("2");
+    ASSERT_EQ(logic.Rows().size(), 2u);
+    EXPECT_EQ(logic.Rows()[1].signalPath, 2);
 }
 
 TEST_F(AssignPatternLogicTest, DirectionAndTypeStayWhileRowsExist) {
