@@ -225,6 +225,36 @@ TEST_F(AssignPatternDialogTest, ASwitchToTheIndividualWindowAndBackStartsAFreshP
     EXPECT_TRUE(VM("RGB").GetSourceChannels().empty());
 }
 
+TEST_F(AssignPatternDialogTest, AFailedOkSaysWhyAndStaysShownWithItsRows) {
+    OpenSample();
+    MakeRGB();
+    AssignConnectorsDialog& hub = OpenHub("RGB");
+    AssignPatternDialog& dialog = OpenPattern(hub);
+    // A sequential pattern over signals tied to no matrix has no stride.
+    Click(dialog, P::kSequential);
+    Click(dialog, P::kSources);
+    Ctl<QSpinBox>(dialog, P::kChannelCount)->setValue(2);
+    auto* enclosures = Ctl<QComboBox>(dialog, P::kEnclosures);
+    enclosures->setCurrentIndex(enclosures->findText(QStringLiteral("RTR-W")));
+    for (const char* first : {"1", "2", "3"}) AssignAt(dialog, QString::fromUtf8(first));
+    ASSERT_EQ(dialog.GroupingList().RowCount(), 3);
+    ports_.prompt.messages.clear();
+    Click(dialog, 1);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(ports_.prompt.messages.size(), 1u);
+    EXPECT_EQ(ports_.prompt.messages[0].text,
+              "A sequential pattern needs signals associated with a physical matrix.  Associate "
+              "the signals first, or choose Spanning.");
+    EXPECT_EQ(ports_.prompt.messages[0].caption, "Pattern Error");
+    EXPECT_EQ(dialog.GroupingList().RowCount(), 3);
+    EXPECT_TRUE(VM("RGB").GetSourceChannels().empty());
+    EXPECT_EQ(hub.ChannelView(ChannelDirection::Source).Tabs().count(), 0);
+    EXPECT_FALSE(hub.Logic().HasChanged());
+    // The hub stays as it was: its method window is still this one.
+    EXPECT_EQ(Pattern(hub), &dialog);
+    EXPECT_TRUE(hub.isVisible());
+}
+
 TEST_F(AssignPatternDialogTest, DeletingTheVMClosesThePatternWindowAndAWorkerDisablesIt) {
     OpenSample();
     AssignConnectorsDialog& hub = OpenHub("Preview");

@@ -154,6 +154,10 @@ TEST_F(AssignPatternLogicTest, EachFirstConnectorBecomesOneConnectorPerChannel) 
         EXPECT_EQ(Control(P::kSignals).rows, (Names{"R", "G", "B"}));
         for (const std::string& first : c.firsts) AssignAt(first);
         ASSERT_EQ(logic.Rows().size(), 3u);
+        // Every signal has its row: nothing more is offered.
+        EXPECT_TRUE(Control(P::kConnectors).rows.empty());
+        EXPECT_FALSE(Control(P::kAssign).enabled);
+        EXPECT_TRUE(Control(P::kRemove).enabled);
         EXPECT_EQ(logic.Rows()[1].number, std::stoi(c.firsts[1]));
         EXPECT_TRUE(logic.OnOk());
         const Names signals{"R", "G", "B"};

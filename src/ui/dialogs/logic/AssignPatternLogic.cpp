@@ -205,8 +205,10 @@ void AssignPatternLogic::Visit(VMConfigDecorator& decorator) {
 void AssignPatternLogic::SelectSignal(VMConfigDecorator& decorator) {
     const ControlState& signals = state_[kSignals];
     if (signals.rows.empty()) {
-        // Every signal has its row: no enclosure is current.
+        // Every signal has its row: no enclosure and no signal is current,
+        // so nothing is offered.
         decorator.SelectEnclosure(std::string());
+        decorator.SelectSignal(std::string());
         RefillConnectors(decorator);
         return;
     }
