@@ -1,10 +1,9 @@
 // "Group Connectors by Pattern" on screen (offscreen), opened from the
 // grouping hub that the groupings command shows through the Qt dialog port.
 
-// The application test support first: it names things Qt defines as macros.
-#include "app/VMCommandsTestSupport.h"
+// The test support first: it names things Qt defines as macros.
+#include "ui/GroupingDialogsTestSupport.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/VirtualMatrixCommands.h"
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
 #include "modelaccess/VMConfigDecorator.h"
@@ -31,30 +29,12 @@ namespace {
 
 using test_support::Click;
 using test_support::SaveScreenshot;
-using test_support::WithQtApp;
+using test_support::Column;
 using H = AssignConnectorsLogic;
 using P = AssignPatternLogic;
 
-std::vector<std::string> Column(const ZoListControl& list, int column) {
-    std::vector<std::string> texts;
-    for (int row = 0; row < list.RowCount(); ++row)
-        texts.push_back(list.ItemText(row, column).toStdString());
-    return texts;
-}
-
-class AssignPatternDialogTest : private WithQtApp, public test_support::VMCommandsTest {
+class AssignPatternDialogTest : public test_support::GroupingDialogsTest {
 protected:
-    IDialogs& DialogPort() override { return qtDialogs_; }
-    AssignConnectorsDialog& OpenHub(const std::string& vmName) {
-        ManageConnectorGroupings(Doc(), &VM(vmName));
-        AssignConnectorsDialog* hub = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* candidate = qobject_cast<AssignConnectorsDialog*>(widget);
-            if (candidate != nullptr && candidate->isVisible()) hub = candidate;
-        }
-        EXPECT_NE(hub, nullptr);
-        return *hub;
-    }
     AssignPatternDialog* Pattern(AssignConnectorsDialog& hub) {
         return dynamic_cast<AssignPatternDialog*>(hub.Logic().MethodWindow());
     }
@@ -85,8 +65,6 @@ protected:
         MakeEnclosure("RTR-W", ZoCoreRootNode_Torvane128, 16, {0x103, 0, 0, 0, 0, 0, 0, 0, 0x104});
         MakeVM("RGB", 9, {"R", "G", "B"});
     }
-
-    QtDialogs qtDialogs_;
 };
 
 TEST_F(AssignPatternDialogTest, ThreeRowsThenOkFillTheChannelsAndTheHubShowsTheLast) {

@@ -13,8 +13,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <type_traits>
 
+#include "ui/dialogs/HandlerThen.h"
 #include "ui/dialogs/ListRows.h"
 #include "ui/dialogs/logic/AssignPatternTexts.h"
 #include "ui/dialogs/logic/DialogTexts.h"
@@ -148,17 +148,7 @@ AssignPatternDialog::AssignPatternDialog(AssignConnectorsLogic& hub,
     layout->addLayout(lists, 1);
     layout->addWidget(MakeOkCancel(*this, T::kOkButton, T::kCancelButton));
 
-    const auto on = [this](auto handler) {
-        // Qt passes what the signal carries; handlers that take nothing get nothing.
-        return [this, handler](auto... args) {
-            if constexpr (std::is_invocable_v<decltype(handler), decltype(args)...>) {
-                handler(args...);
-            } else {
-                handler();
-            }
-            Render();
-        };
-    };
+    const auto on = [this](auto handler) { return HandlerThen(handler, [this] { Render(); }); };
     connect(spanning, &QRadioButton::clicked, this,
             on([this] { logic_.OnPatternTypeChosen(L::kSpanningType); }));
     connect(sequential, &QRadioButton::clicked, this,

@@ -11,10 +11,10 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
-#include <type_traits>
 
 #include "ui/QtPorts.h"
 #include "ui/dialogs/AssignPatternDialog.h"
+#include "ui/dialogs/HandlerThen.h"
 #include "ui/dialogs/ListRows.h"
 #include "ui/dialogs/logic/ConnectorGroupingTexts.h"
 #include "ui/dialogs/logic/DialogTexts.h"
@@ -114,17 +114,7 @@ AssignIndividuallyDialog::AssignIndividuallyDialog(AssignConnectorsLogic& hub,
     layout->addWidget(group, 1);
     layout->addWidget(MakeOkCancel(*this, T::kOkButton, T::kCancelButton));
 
-    const auto on = [this](auto handler) {
-        // Qt passes what the signal carries; handlers that take nothing get nothing.
-        return [this, handler](auto... args) {
-            if constexpr (std::is_invocable_v<decltype(handler), decltype(args)...>) {
-                handler(args...);
-            } else {
-                handler();
-            }
-            Render();
-        };
-    };
+    const auto on = [this](auto handler) { return HandlerThen(handler, [this] { Render(); }); };
     connect(channels, qOverload<int>(&QComboBox::currentIndexChanged), this,
             on([this](int entry) { logic_.OnChannelChosen(entry); }));
     connect(enclosures, qOverload<int>(&QComboBox::currentIndexChanged), this,

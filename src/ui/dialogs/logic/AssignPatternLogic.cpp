@@ -6,15 +6,14 @@
 #include "app/AppPorts.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
-#include "hwdb/SignalCatalogue.h"
 #include "model/Connector.h"
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
 #include "model/ReportRecords.h"
 #include "model/VirtualMatrix.h"
-#include "model/ZoSignal.h"
 #include "modelaccess/VMConfigDecorator.h"
 #include "ui/dialogs/logic/AssignPatternTexts.h"
+#include "ui/dialogs/logic/ConnectorGroupingHelpers.h"
 #include "ui/dialogs/logic/ImageIndex.h"
 #include "ui/dialogs/logic/RowSelection.h"
 
@@ -23,19 +22,6 @@ namespace qv::ui {
 namespace T = ui_text;
 
 namespace {
-
-void Empty(ControlState& control, bool enabled) {
-    control.rows.clear();
-    control.selection = -1;
-    control.enabled = enabled;
-}
-
-const std::string& Selected(const ControlState& control) {
-    static const std::string none;
-    if (control.selection < 0 || control.selection >= static_cast<int>(control.rows.size()))
-        return none;
-    return control.rows[static_cast<std::size_t>(control.selection)];
-}
 
 // The candidates a row's pattern takes: from the first connector's position
 // (the end when it is not a candidate) every stride-th one, count of them at
@@ -166,7 +152,7 @@ void AssignPatternLogic::OnInitDialog() {
     EnableSettings(true);
     EnableRowControls(decorator, false);
     ControlState& enclosures = state_[kEnclosures];
-    Empty(enclosures, false);
+    EmptyControl(enclosures, false);
     NameList names;
     decorator.GetNamesByType(ConfigNodeType_Enclosure, names);
     enclosures.rows.assign(names.begin(), names.end());
@@ -182,7 +168,7 @@ void AssignPatternLogic::OnInitDialog() {
 void AssignPatternLogic::RefillSignals(VMConfigDecorator& decorator) {
     ControlState& signals = state_[kSignals];
     const bool enabled = signals.enabled;
-    Empty(signals, enabled);
+    EmptyControl(signals, enabled);
     NameList names;
     decorator.GetSignalNames(names);
     for (const std::string& name : names) {
@@ -212,21 +198,15 @@ void AssignPatternLogic::SelectSignal(VMConfigDecorator& decorator) {
         RefillConnectors(decorator);
         return;
     }
-    decorator.SelectSignal(Selected(signals));
+    decorator.SelectSignal(SelectedRow(signals));
     Visit(decorator);
 }
 
 void AssignPatternLogic::ReportVirtualMatrix(VirtualMatrixReport& report) {
     if (visiting_ == nullptr) return;
     VMConfigDecorator& decorator = *visiting_;
-    const std::string current = decorator.GetSelectedSignalName();
-    const auto entry = std::find_if(report.signalMatrixMap.begin(), report.signalMatrixMap.end(),
-                                    [&current](const auto& item) {
-                                        return item.first != nullptr &&
-                                               item.first->GetName() == current;
-                                    });
-    if (entry == report.signalMatrixMap.end()) return;
-    const Matrix* matrix = entry->second;
+    const Matrix* matrix = nullptr;
+    if (!FindTiedMatrix(report, decorator.GetSelectedSignalName(), matrix)) return;
     if (matrix != nullptr) {
         decorator.SelectEnclosure(matrix->GetEnclosureName());
         decorator.SelectMatrix(matrix->GetName());
@@ -257,24 +237,11 @@ void AssignPatternLogic::EnclosureChosen(VMConfigDecorator& decorator) {
     ControlState& enclosures = state_[kEnclosures];
     if (enclosures.selection < 0) enclosures.selection = 0;
     ControlState& matrices = state_[kMatrices];
-    Empty(matrices, false);
-    Empty(state_[kConnectors], false);
+    EmptyControl(matrices, false);
+    EmptyControl(state_[kConnectors], false);
     offered_.clear();
-    decorator.SelectEnclosure(Selected(enclosures));
-    const std::string signalName = decorator.GetSelectedSignalName();
-    // The VM's own signal knows its type, temporary signals included.
-    const ZoSignal* signal = decorator.FindSignal(signalName);
-    const ConnectorSignalType type = signal != nullptr
-                                         ? signal->GetSignalType()
-                                         : SignalCatalogue::Instance().GetSignalType(signalName);
-    NameList names;
-    decorator.GetMatrixNames(names);
-    for (const std::string& name : names) {
-        decorator.SelectMatrix(name);
-        const Matrix* matrix = decorator.GetSelectedMatrix();
-        if (matrix != nullptr && matrix->SupportsSignalType(type, false))
-            InsertByLabel(matrices.rows, name);
-    }
+    decorator.SelectEnclosure(SelectedRow(enclosures));
+    matrices.rows = MatricesCarryingSignal(decorator);
     if (!matrices.rows.empty()) {
         matrices.selection = 0;
         matrices.enabled = true;
@@ -287,9 +254,9 @@ void AssignPatternLogic::MatrixChosen(VMConfigDecorator& decorator) {
     if (!matrices.rows.empty()) {
         matrices.enabled = true;
         if (matrices.selection < 0) matrices.selection = 0;
-        decorator.SelectMatrix(Selected(matrices));
+        decorator.SelectMatrix(SelectedRow(matrices));
     } else {
-        Empty(matrices, false);
+        EmptyControl(matrices, false);
         // No matrix of the enclosure carries the signal: none is current.
         decorator.SelectMatrix(std::string());
     }
@@ -348,7 +315,7 @@ std::vector<std::int32_t> AssignPatternLogic::Reserved(VMConfigDecorator& decora
 void AssignPatternLogic::RefillConnectors(VMConfigDecorator& decorator) {
     if (direction_ == kUnset || patternType_ == kUnset || channelCount_ == 0) return;
     ControlState& connectors = state_[kConnectors];
-    Empty(connectors, true);
+    EmptyControl(connectors, true);
     offered_.clear();
     const std::string enclosure = decorator.GetSelectedEnclosureName();
     const std::string matrix = decorator.GetSelectedMatrixName();
@@ -538,7 +505,7 @@ void AssignPatternLogic::OnAssign() {
                           T::kPatternTooFewSuffix,
                       T::kPatternHelpTip);
     }
-    if (decorator.GetSelectedEnclosure() == nullptr || Selected(signals).empty()) return;
+    if (decorator.GetSelectedEnclosure() == nullptr || SelectedRow(signals).empty()) return;
     const std::size_t at = static_cast<std::size_t>(std::max(connectors.selection, 0));
     if (at >= offered_.size()) return;
     const std::int32_t number = offered_[at];
@@ -551,7 +518,7 @@ void AssignPatternLogic::OnAssign() {
     }
     const std::int32_t path = decorator.GetSelectedMatrixSignalPath();
     Row row;
-    row.signal = Selected(signals);
+    row.signal = SelectedRow(signals);
     row.connector = direction_ == kDestinationsDirection
                         ? decorator.GetOutputConnectorName(enclosure, number, path)
                         : decorator.GetInputConnectorName(enclosure, number, path);
