@@ -16,6 +16,7 @@
 
 #include "ui/dialogs/HandlerThen.h"
 #include "ui/dialogs/ListRows.h"
+#include "ui/dialogs/VMJoinDialogs.h"
 #include "ui/dialogs/logic/AssignPatternTexts.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 #include "ui/framework/ZoListControl.h"
@@ -174,18 +175,11 @@ AssignPatternDialog::AssignPatternDialog(AssignConnectorsLogic& hub,
     connect(connectors, qOverload<int>(&QComboBox::currentIndexChanged), this,
             on([this](int entry) { logic_.OnConnectorChosen(entry); }));
     connect(assign, &QPushButton::clicked, this, on([this] { logic_.OnAssign(); }));
-    connect(remove, &QPushButton::clicked, this, on([this] { logic_.OnRemove(SelectedRows()); }));
+    connect(remove, &QPushButton::clicked, this,
+            on([this] { logic_.OnRemove(SelectedRows(*groupings_)); }));
     resize(900, 480);
     logic_.OnInitDialog();
     Render();
-}
-
-std::vector<int> AssignPatternDialog::SelectedRows() const {
-    std::vector<int> rows;
-    for (int row = 0; row < groupings_->RowCount(); ++row) {
-        if (groupings_->topLevelItem(row)->isSelected()) rows.push_back(row);
-    }
-    return rows;
 }
 
 void AssignPatternDialog::Show() {

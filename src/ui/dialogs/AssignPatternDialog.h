@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <functional>
-#include <vector>
 
 #include "ui/dialogs/DialogBinder.h"
 #include "ui/dialogs/logic/AssignConnectorsLogic.h"
@@ -35,7 +34,6 @@ public:
 
 private:
     void Render();
-    std::vector<int> SelectedRows() const;
 
     std::function<void()> hubChanged_;
     AssignPatternLogic logic_;

@@ -16,6 +16,7 @@
 #include "ui/dialogs/AssignPatternDialog.h"
 #include "ui/dialogs/HandlerThen.h"
 #include "ui/dialogs/ListRows.h"
+#include "ui/dialogs/VMJoinDialogs.h"
 #include "ui/dialogs/logic/ConnectorGroupingTexts.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 #include "ui/framework/ZoListControl.h"
@@ -128,7 +129,7 @@ AssignIndividuallyDialog::AssignIndividuallyDialog(AssignConnectorsLogic& hub,
     connect(signalList, &QListWidget::itemDoubleClicked, this,
             on([this](QListWidgetItem*) { logic_.OnAssign(); }));
     connect(assignments_, &QTreeWidget::itemDoubleClicked, this,
-            on([this](QTreeWidgetItem*, int) { logic_.OnRemove(SelectedAssignments()); }));
+            on([this](QTreeWidgetItem*, int) { logic_.OnRemove(SelectedRows(*assignments_)); }));
     connect(create, &QPushButton::clicked, this, on([this] { logic_.OnCreateChannel(); }));
     connect(source, &QRadioButton::clicked, this, on([this, channels] {
                 logic_.OnSourceClicked();
@@ -140,18 +141,10 @@ AssignIndividuallyDialog::AssignIndividuallyDialog(AssignConnectorsLogic& hub,
             }));
     connect(assign, &QPushButton::clicked, this, on([this] { logic_.OnAssign(); }));
     connect(remove, &QPushButton::clicked, this,
-            on([this] { logic_.OnRemove(SelectedAssignments()); }));
+            on([this] { logic_.OnRemove(SelectedRows(*assignments_)); }));
     connect(clearAll, &QPushButton::clicked, this, on([this] { logic_.OnClearAll(); }));
     resize(820, 420);
     Initialise();
-}
-
-std::vector<int> AssignIndividuallyDialog::SelectedAssignments() const {
-    std::vector<int> rows;
-    for (int row = 0; row < assignments_->RowCount(); ++row) {
-        if (assignments_->topLevelItem(row)->isSelected()) rows.push_back(row);
-    }
-    return rows;
 }
 
 void AssignIndividuallyDialog::Initialise() {
