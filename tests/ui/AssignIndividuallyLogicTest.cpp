@@ -170,20 +170,9 @@ TEST_F(AssignIndividuallyLogicTest, NormalizedNumberingShowsNumbersFromTheMatrix
         decorator.AddChannel(ChannelDirection::Source);
     }
     // A matrix whose first input is not connector 1 (B), chosen by hand.
-    const auto* enclosure = Find<Enclosure>("RTR-A", ConfigNodeType_Enclosure);
     std::string chosen;
     std::int32_t first = 0;
-    for (std::int32_t number = 1; number <= enclosure->GetMatrixCount() && chosen.empty(); ++number) {
-        const Matrix* matrix = enclosure->GetMatrix(number);
-        std::vector<Connector*> inputs;
-        if (matrix == nullptr || !matrix->SupportsSignalType(ConnectorSignalType_Stereo, false))
-            continue;
-        matrix->GetConnectors(ConnectorDirection_Input, inputs);
-        if (inputs.empty() || inputs.front()->GetNormalizedNumber() <= 1) continue;
-        chosen = matrix->GetName();
-        first = inputs.front()->GetNormalizedNumber();
-    }
-    ASSERT_FALSE(chosen.empty());
+    ASSERT_TRUE(StereoMatrixNotFromOne(chosen, first));
     struct Case {
         bool normalized;
         std::string shown;

@@ -2,8 +2,8 @@
 // screen (offscreen), opened by the groupings command through the Qt dialog
 // port.
 
-// The application test support first: it names things Qt defines as macros.
-#include "app/VMCommandsTestSupport.h"
+// The test support first: it names things Qt defines as macros.
+#include "ui/GroupingDialogsTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,16 +31,9 @@ namespace {
 
 using test_support::Click;
 using test_support::SaveScreenshot;
-using test_support::WithQtApp;
+using test_support::Column;
 using H = AssignConnectorsLogic;
 using L = AssignIndividuallyLogic;
-
-std::vector<std::string> Column(const ZoListControl& list, int column) {
-    std::vector<std::string> texts;
-    for (int row = 0; row < list.RowCount(); ++row)
-        texts.push_back(list.ItemText(row, column).toStdString());
-    return texts;
-}
 
 // The name of the connector a channel holds for its only signal.
 std::string OnlyConnector(const VirtualChannel* channel) {
@@ -55,28 +48,14 @@ std::vector<std::string> TabTexts(QTabBar& tabs) {
     return texts;
 }
 
-class ConnectorGroupingDialogsTest : private WithQtApp, public test_support::VMCommandsTest {
+class ConnectorGroupingDialogsTest : public test_support::GroupingDialogsTest {
 protected:
-    IDialogs& DialogPort() override { return qtDialogs_; }
-    // The hub the document opened over the VM.
-    AssignConnectorsDialog& OpenHub(const std::string& vmName) {
-        ManageConnectorGroupings(Doc(), &VM(vmName));
-        AssignConnectorsDialog* hub = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* candidate = qobject_cast<AssignConnectorsDialog*>(widget);
-            if (candidate != nullptr && candidate->isVisible()) hub = candidate;
-        }
-        EXPECT_NE(hub, nullptr);
-        return *hub;
-    }
     AssignIndividuallyDialog& OpenIndividual(AssignConnectorsDialog& hub) {
         Click(hub, H::kAssignIndividually);
         EXPECT_NE(hub.Individual(), nullptr);
         EXPECT_TRUE(hub.Individual()->isVisible());
         return *hub.Individual();
     }
-
-    QtDialogs qtDialogs_;
 };
 
 TEST_F(ConnectorGroupingDialogsTest, OneConnectorAssignedThenOkAndAcceptMarkTheDocument) {

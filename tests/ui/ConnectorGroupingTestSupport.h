@@ -12,6 +12,8 @@
 
 #include "app/VirtualMatrixDialogs.h"
 #include "model/Connector.h"
+#include "model/Enclosure.h"
+#include "model/Matrix.h"
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 #include "ui/dialogs/logic/AssignConnectorsLogic.h"
@@ -109,6 +111,24 @@ protected:
         return {};
     }
     void SetPreference(const char* key, bool value) { App().SetBoolPreference(key, value); }
+    // RTR-A's first stereo matrix whose first input is not the enclosure's
+    // first: its name and that input's number.
+    bool StereoMatrixNotFromOne(std::string& name, std::int32_t& first) {
+        const auto* enclosure = Find<Enclosure>("RTR-A", ConfigNodeType_Enclosure);
+        if (enclosure == nullptr) return false;
+        for (std::int32_t number = 1; number <= enclosure->GetMatrixCount(); ++number) {
+            const Matrix* matrix = enclosure->GetMatrix(number);
+            std::vector<Connector*> inputs;
+            if (matrix == nullptr || !matrix->SupportsSignalType(ConnectorSignalType_Stereo, false))
+                continue;
+            matrix->GetConnectors(ConnectorDirection_Input, inputs);
+            if (inputs.empty() || inputs.front()->GetNormalizedNumber() <= 1) continue;
+            name = matrix->GetName();
+            first = inputs.front()->GetNormalizedNumber();
+            return true;
+        }
+        return false;
+    }
 
     RecordingMaker maker_;
     std::unique_ptr<ConnectorGroupingsAccess> access_;

@@ -11,9 +11,12 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
-#include <type_traits>
 
 #include "ui/QtPorts.h"
+#include "ui/dialogs/AssignPatternDialog.h"
+#include "ui/dialogs/HandlerThen.h"
+#include "ui/dialogs/ListRows.h"
+#include "ui/dialogs/VMJoinDialogs.h"
 #include "ui/dialogs/logic/ConnectorGroupingTexts.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 #include "ui/framework/ZoListControl.h"
@@ -26,26 +29,6 @@ namespace {
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-// The report list showing the rows' texts; refilled only when they differ.
-void ShowRows(ZoListControl& list, const std::vector<std::vector<std::string>>& rows) {
-    bool same = list.RowCount() == static_cast<int>(rows.size());
-    for (int row = 0; same && row < list.RowCount(); ++row) {
-        const auto& cells = rows[static_cast<std::size_t>(row)];
-        for (std::size_t column = 0; same && column < cells.size(); ++column) {
-            same = list.ItemText(row, static_cast<int>(column)) == Q(cells[column]);
-        }
-    }
-    if (same) return;
-    const QSignalBlocker block(&list);
-    list.clear();
-    for (const auto& cells : rows) {
-        const int at = list.InsertItem(list.RowCount(), Q(cells.front()));
-        for (std::size_t column = 1; column < cells.size(); ++column) {
-            list.SetItemText(at, static_cast<int>(column), Q(cells[column]));
-        }
-    }
-}
 
 QPushButton* Button(const char* text, QWidget* parent) {
     return new QPushButton(Q(text), parent);
@@ -132,17 +115,7 @@ AssignIndividuallyDialog::AssignIndividuallyDialog(AssignConnectorsLogic& hub,
     layout->addWidget(group, 1);
     layout->addWidget(MakeOkCancel(*this, T::kOkButton, T::kCancelButton));
 
-    const auto on = [this](auto handler) {
-        // Qt passes what the signal carries; handlers that take nothing get nothing.
-        return [this, handler](auto... args) {
-            if constexpr (std::is_invocable_v<decltype(handler), decltype(args)...>) {
-                handler(args...);
-            } else {
-                handler();
-            }
-            Render();
-        };
-    };
+    const auto on = [this](auto handler) { return HandlerThen(handler, [this] { Render(); }); };
     connect(channels, qOverload<int>(&QComboBox::currentIndexChanged), this,
             on([this](int entry) { logic_.OnChannelChosen(entry); }));
     connect(enclosures, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -156,7 +129,7 @@ AssignIndividuallyDialog::AssignIndividuallyDialog(AssignConnectorsLogic& hub,
     connect(signalList, &QListWidget::itemDoubleClicked, this,
             on([this](QListWidgetItem*) { logic_.OnAssign(); }));
     connect(assignments_, &QTreeWidget::itemDoubleClicked, this,
-            on([this](QTreeWidgetItem*, int) { logic_.OnRemove(SelectedAssignments()); }));
+            on([this](QTreeWidgetItem*, int) { logic_.OnRemove(SelectedRows(*assignments_)); }));
     connect(create, &QPushButton::clicked, this, on([this] { logic_.OnCreateChannel(); }));
     connect(source, &QRadioButton::clicked, this, on([this, channels] {
                 logic_.OnSourceClicked();
@@ -168,18 +141,10 @@ AssignIndividuallyDialog::AssignIndividuallyDialog(AssignConnectorsLogic& hub,
             }));
     connect(assign, &QPushButton::clicked, this, on([this] { logic_.OnAssign(); }));
     connect(remove, &QPushButton::clicked, this,
-            on([this] { logic_.OnRemove(SelectedAssignments()); }));
+            on([this] { logic_.OnRemove(SelectedRows(*assignments_)); }));
     connect(clearAll, &QPushButton::clicked, this, on([this] { logic_.OnClearAll(); }));
     resize(820, 420);
     Initialise();
-}
-
-std::vector<int> AssignIndividuallyDialog::SelectedAssignments() const {
-    std::vector<int> rows;
-    for (int row = 0; row < assignments_->RowCount(); ++row) {
-        if (assignments_->topLevelItem(row)->isSelected()) rows.push_back(row);
-    }
-    return rows;
 }
 
 void AssignIndividuallyDialog::Initialise() {
@@ -300,10 +265,8 @@ AssignIndividuallyDialog* AssignConnectorsDialog::Individual() const {
     return dynamic_cast<AssignIndividuallyDialog*>(logic_.MethodWindow());
 }
 
-std::unique_ptr<IGroupingMethod> AssignConnectorsDialog::MakePattern(
-    AssignConnectorsLogic& /*hub*/) {
-    // The pattern window plugs in here; until it does, the hub has none.
-    return nullptr;
+std::unique_ptr<IGroupingMethod> AssignConnectorsDialog::MakePattern(AssignConnectorsLogic& hub) {
+    return std::make_unique<AssignPatternDialog>(hub, [this] { Render(); }, this);
 }
 
 std::unique_ptr<IGroupingMethod> AssignConnectorsDialog::MakeIndividual(AssignConnectorsLogic& hub) {

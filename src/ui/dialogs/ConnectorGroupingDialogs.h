@@ -38,7 +38,6 @@ public:
 
 private:
     void Render();
-    std::vector<int> SelectedAssignments() const;
 
     AssignConnectorsLogic& hub_;
     std::function<void()> hubChanged_;

@@ -6,13 +6,12 @@
 #include "app/AppPorts.h"
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
-#include "hwdb/SignalCatalogue.h"
 #include "model/Connector.h"
 #include "model/Matrix.h"
 #include "model/ReportRecords.h"
-#include "model/ZoSignal.h"
 #include "modelaccess/VMConfigDecorator.h"
 #include "ui/dialogs/logic/AssignConnectorsLogic.h"
+#include "ui/dialogs/logic/ConnectorGroupingHelpers.h"
 #include "ui/dialogs/logic/ConnectorGroupingTexts.h"
 #include "ui/dialogs/logic/ImageIndex.h"
 #include "ui/dialogs/logic/RowSelection.h"
@@ -21,23 +20,6 @@ namespace qv::ui {
 
 namespace T = ui_text;
 using Edit = AssignConnectorsLogic::Edit;
-
-namespace {
-
-void Empty(ControlState& control, bool enabled) {
-    control.rows.clear();
-    control.selection = -1;
-    control.enabled = enabled;
-}
-
-const std::string& Selected(const ControlState& control) {
-    static const std::string none;
-    if (control.selection < 0 || control.selection >= static_cast<int>(control.rows.size()))
-        return none;
-    return control.rows[static_cast<std::size_t>(control.selection)];
-}
-
-}  // namespace
 
 std::string PaddedConnectorNumber(std::int32_t value) {
     const std::string digits = std::to_string(value);
@@ -81,7 +63,7 @@ void AssignIndividuallyLogic::OnInitDialog() {
     state_[kAssign].enabled = false;
     state_[kRemove].enabled = false;
     for (const int id : {kEnclosures, kMatrices, kConnectors}) {
-        Empty(state_[id], false);
+        EmptyControl(state_[id], false);
         state_[id].visible = true;
     }
     for (const int id : {kEnclosureText, kMatrixText}) {
@@ -114,7 +96,7 @@ void AssignIndividuallyLogic::FillChannels(VMConfigDecorator& decorator) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return LabelLess(a.first, b.first); });
     ControlState& channels = state_[kChannels];
-    Empty(channels, true);
+    EmptyControl(channels, true);
     channelNumbers_.clear();
     for (const auto& [name, number] : entries) {
         channels.rows.push_back(name);
@@ -134,7 +116,7 @@ void AssignIndividuallyLogic::SelectChannelEntry(VMConfigDecorator& decorator, i
 }
 
 void AssignIndividuallyLogic::ClearLists() {
-    Empty(state_[kSignals], state_[kSignals].enabled);
+    EmptyControl(state_[kSignals], state_[kSignals].enabled);
     assignments_.clear();
     state_[kAssignments].selection = -1;
 }
@@ -181,14 +163,8 @@ void AssignIndividuallyLogic::Visit(VMConfigDecorator& decorator) {
 void AssignIndividuallyLogic::ReportVirtualMatrix(VirtualMatrixReport& report) {
     if (visiting_ == nullptr) return;
     VMConfigDecorator& decorator = *visiting_;
-    const std::string current = decorator.GetSelectedSignalName();
-    const auto entry = std::find_if(report.signalMatrixMap.begin(), report.signalMatrixMap.end(),
-                                    [&current](const auto& item) {
-                                        return item.first != nullptr &&
-                                               item.first->GetName() == current;
-                                    });
-    if (entry == report.signalMatrixMap.end()) return;
-    const Matrix* matrix = entry->second;
+    const Matrix* matrix = nullptr;
+    if (!FindTiedMatrix(report, decorator.GetSelectedSignalName(), matrix)) return;
     if (matrix != nullptr) {
         decorator.SelectEnclosure(matrix->GetEnclosureName());
         decorator.SelectMatrix(matrix->GetName());
@@ -217,23 +193,10 @@ void AssignIndividuallyLogic::EnclosureChosen(VMConfigDecorator& decorator, int 
     if (entry < 0 || entry >= static_cast<int>(enclosures.rows.size())) return;
     enclosures.selection = entry;
     ControlState& matrices = state_[kMatrices];
-    Empty(matrices, false);
-    Empty(state_[kConnectors], false);
-    decorator.SelectEnclosure(Selected(enclosures));
-    const std::string signalName = decorator.GetSelectedSignalName();
-    // The VM's own signal knows its type, temporary signals included.
-    const ZoSignal* signal = decorator.FindSignal(signalName);
-    const ConnectorSignalType type = signal != nullptr
-                                         ? signal->GetSignalType()
-                                         : SignalCatalogue::Instance().GetSignalType(signalName);
-    NameList names;
-    decorator.GetMatrixNames(names);
-    for (const std::string& name : names) {
-        decorator.SelectMatrix(name);
-        const Matrix* matrix = decorator.GetSelectedMatrix();
-        if (matrix != nullptr && matrix->SupportsSignalType(type, false))
-            InsertByLabel(matrices.rows, name);
-    }
+    EmptyControl(matrices, false);
+    EmptyControl(state_[kConnectors], false);
+    decorator.SelectEnclosure(SelectedRow(enclosures));
+    matrices.rows = MatricesCarryingSignal(decorator);
     if (matrices.rows.empty()) return;
     matrices.selection = 0;
     matrices.enabled = true;
@@ -255,10 +218,10 @@ bool AssignIndividuallyLogic::NumberBase(VMConfigDecorator& decorator, std::int3
 void AssignIndividuallyLogic::FillConnectors(VMConfigDecorator& decorator, bool associated) {
     ControlState& connectors = state_[kConnectors];
     if (!associated) {
-        decorator.SelectMatrix(Selected(state_[kMatrices]));
-        Empty(connectors, false);
+        decorator.SelectMatrix(SelectedRow(state_[kMatrices]));
+        EmptyControl(connectors, false);
     } else {
-        Empty(connectors, connectors.enabled);
+        EmptyControl(connectors, connectors.enabled);
     }
     const std::string enclosure = decorator.GetSelectedEnclosureName();
     const std::string matrix = decorator.GetSelectedMatrixName();
@@ -346,7 +309,7 @@ void AssignIndividuallyLogic::OnSignalChosen(int entry) {
     VMConfigDecorator* edit = Begin(action);
     if (edit == nullptr) return;
     signals.selection = entry;
-    edit->SelectSignal(Selected(signals));
+    edit->SelectSignal(SelectedRow(signals));
     Visit(*edit);
 }
 
@@ -357,7 +320,7 @@ void AssignIndividuallyLogic::OnAssign() {
     ResolveDirection();
     const ControlState& connectors = state_[kConnectors];
     if (!connectors.rows.empty()) {
-        std::int64_t number = ParseDecimal(Selected(connectors));
+        std::int64_t number = ParseDecimal(SelectedRow(connectors));
         std::int32_t base = 0;
         if (hub_.NormalizedNumbering() && NumberBase(*edit, base)) number += base;
         try {
@@ -411,7 +374,7 @@ void AssignIndividuallyLogic::OnCreateChannel() {
     Edit action(hub_);
     VMConfigDecorator* edit = Begin(action);
     if (edit == nullptr) return;
-    Empty(state_[kChannels], true);
+    EmptyControl(state_[kChannels], true);
     ResolveDirection();
     const std::uint16_t number = edit->AddChannel(Direction());
     hub_.NoteChanged();
@@ -438,7 +401,7 @@ void AssignIndividuallyLogic::DirectionClicked(bool source) {
     // No channel of the direction: nothing can be assigned until one is made.
     channel_ = 0;
     ClearLists();
-    Empty(state_[kConnectors], false);
+    EmptyControl(state_[kConnectors], false);
     state_[kAssign].enabled = false;
     state_[kRemove].enabled = false;
 }
