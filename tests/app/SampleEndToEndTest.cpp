@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -19,7 +20,6 @@
 #include "app/Startup.h"
 #include "app/ZoCmdLineInfo.h"
 #include "devices/DeviceModelOperations.h"
-#include "foundation/QvError.h"
 #include "model/CompareFlags.h"
 #include "model/Enclosure.h"
 #include "model/Slot.h"
@@ -40,11 +40,29 @@ struct SampleRow {
     const char* name;
     const char* sample;
     const char* scenario;
+    // The comparison's errors that the devices make inevitable, in order.
+    std::vector<std::string> inevitable;
+    // VMs and meta VMs no device can report.
+    std::vector<std::string> unreported;
 };
 
 const std::vector<SampleRow>& Samples() {
     static const std::vector<SampleRow> rows{
-        {"StudioTorvane", "studio-torvane.zcf", "sample-studio-torvane.sim"},
+        {"StudioTorvane", "studio-torvane.zcf", "sample-studio-torvane.sim", {}, {}},
+        // A Neuron-based Halvex reports nothing but its name: its discovered
+        // frame keeps the standard boards and serial port and has no bound
+        // devices, where the sample gives HX-LECT a port at 115200 baud and
+        // a bound X/Y panel, and HX-STA a stereo board in slot 2 and a bound
+        // 40-key panel. Nor can it list its VMs: those only Neuron-based
+        // frames hold, and the DSR made of them, are not found.
+        {"HalvexSuite",
+         "halvex-suite.zcf",
+         "sample-halvex-suite.sim",
+         {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
+          "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ",
+          "error: Enclosure Comparison: HX-STA > HX-STA - IOSlot[2] Boards Incompatible",
+          "error: Enclosure Comparison: HX-STA > HX-STA - The Number Of Bound Devices Differ"},
+         {"DSR", "Lectern", "Stage-A", "Stage-B", "Stage-Final"}},
     };
     return rows;
 }
@@ -82,15 +100,6 @@ void LoadHardware(sim::SimNetwork& network, const ZoModel& model) {
     }
 }
 
-// The address of the VM's master frame; 0 when it has none.
-std::uint32_t MasterOf(const VirtualMatrix& vm) {
-    try {
-        return vm.GetMasterQvNetID();
-    } catch (const QvError&) {
-        return 0;
-    }
-}
-
 VirtualMatrix* FindVM(const ZoModel& model, std::uint16_t number) {
     NodeList vms;
     model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
@@ -121,10 +130,10 @@ void TakeOverWhatTheDevicesDoNotKeep(const ZoModel& sample, const ZoModel& found
     }
 }
 
-std::string Rated(const ExceptionAccumulator& errors, std::int32_t rating) {
-    std::string texts;
+std::vector<std::string> RatedTexts(const ExceptionAccumulator& errors, std::int32_t rating) {
+    std::vector<std::string> texts;
     for (const auto& e : errors.Errors()) {
-        if (e->GetRating() == rating) texts += std::string(e->GetText()) + "\n";
+        if (e->GetRating() == rating) texts.emplace_back(e->GetText());
     }
     return texts;
 }
@@ -184,19 +193,6 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
     sample = LoadConfigurationModel(App(), file.string());
     ASSERT_TRUE(sample);
 
-    // Once configured, a VM's master reports it in service in its heartbeat;
-    // the simulator leaves that to the scenario.
-    NodeList vms;
-    sample->GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
-    for (const ConfigNode* node : vms) {
-        const auto* vm = dynamic_cast<const VirtualMatrix*>(node);
-        const std::uint32_t master = vm != nullptr ? MasterOf(*vm) : 0;
-        if (master == 0) continue;
-        stack.network.Edit(master, [&](sim::SimNode& device) {
-            device.store.vmTags[vm->GetNumber()] = 0;
-        });
-    }
-
     auto previous =
         InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));
     const bool discovered = found.Discover(progress, errors);
@@ -204,11 +200,27 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
     ASSERT_TRUE(discovered) << test::Texts(errors);
     EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << test::Texts(errors);
 
+    // Every frame, VM and meta VM came back.
+    for (const ConfigNodeType type : {ConfigNodeType_Enclosure, ConfigNodeType_VirtualMatrix,
+                                      ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM}) {
+        NameList mine;
+        NameList theirs;
+        sample->GetNamesByType(type, mine);
+        found.GetNamesByType(type, theirs);
+        std::erase_if(mine, [](const std::string& name) {
+            return std::ranges::count(GetParam().unreported, name) != 0;
+        });
+        std::sort(mine.begin(), mine.end());
+        std::sort(theirs.begin(), theirs.end());
+        EXPECT_EQ(theirs, mine) << type;
+    }
     TakeOverWhatTheDevicesDoNotKeep(*sample, found);
     ExceptionAccumulator differences;
     const CompareFlags flags = sample->Compare(found, differences);
-    EXPECT_EQ(differences.Count(ErrorRating_Error), 0) << Rated(differences, ErrorRating_Error);
-    EXPECT_FALSE(flags.test(CompareGrade_Incompatible)) << flags.to_string();
+    EXPECT_EQ(RatedTexts(differences, ErrorRating_Error), GetParam().inevitable);
+    if (GetParam().inevitable.empty()) {
+        EXPECT_FALSE(flags.test(CompareGrade_Incompatible)) << flags.to_string();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleEndToEnd, ::testing::ValuesIn(Samples()),
