@@ -49,6 +49,7 @@ struct SampleRow {
 const std::vector<SampleRow>& Samples() {
     static const std::vector<SampleRow> rows{
         {"StudioTorvane", "studio-torvane.zcf", "sample-studio-torvane.sim", {}, {}},
+        {"FacilityMixed", "facility-mixed.zcf", "sample-facility-mixed.sim", {}, {}},
         // A Neuron-based Halvex reports nothing but its name: its discovered
         // frame keeps the standard boards and serial port and has no bound
         // devices, where the sample gives HX-LECT a port at 115200 baud and
