@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <thread>
 
 #include "foundation/QvSystemError.h"
 
@@ -21,15 +22,6 @@ std::unique_lock<std::mutex> LockOrThrow(std::mutex& mutex, const char* operatio
 // Longest single wait; longer time-outs are cut to it (a deadline beyond the
 // clock's range would overflow).
 constexpr std::chrono::milliseconds kLongestTimedWait = std::chrono::hours(24 * 366);
-
-// Tells the processor that this is a spin loop.
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
 
 }  // namespace
 
@@ -62,7 +54,9 @@ bool QvSemaphore::timedwait(std::chrono::milliseconds timeout) {
                 auto lock = LockOrThrow(mutex_, "QvSemaphore::timedwait()");
                 if (TakeLocked()) return false;
             }
-            CpuRelax();
+            // Gives way to whatever else would run here (the thread that
+            // signals, on a busy machine).
+            std::this_thread::yield();
         } while (std::chrono::steady_clock::now() < spinEnd);
     }
     auto lock = LockOrThrow(mutex_, "QvSemaphore::timedwait()");

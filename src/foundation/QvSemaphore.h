@@ -28,7 +28,8 @@ public:
     // reply from a fast peer then costs no wake-up of this thread).
     bool timedwait(std::chrono::milliseconds timeout);
 
-    // How long a timed wait looks for the signal before it sleeps.
+    // How long a timed wait looks for the signal (giving way to other
+    // threads between looks) before it sleeps.
     static constexpr std::chrono::microseconds kSpin{40};
 
 private:

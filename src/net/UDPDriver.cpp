@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 #include "foundation/QvSystemError.h"
 
@@ -33,7 +34,8 @@ std::uint32_t UDPDriver::RxThread() {
     std::puts("UDPDriver: Rx thread started...");
     std::fflush(stdout);
     std::uint8_t buffer[kUdpReceiveSize];
-    // Until then the loop looks for the next datagram without sleeping.
+    // Until then the loop looks for the next datagram without sleeping,
+    // giving way to other threads between looks.
     auto spinEnd = std::chrono::steady_clock::time_point{};
     while (!IsStopping()) {
         sockaddr_in from{};
@@ -44,8 +46,10 @@ std::uint32_t UDPDriver::RxThread() {
                               reinterpret_cast<sockaddr*>(&from), &fromLength);
         };
         ssize_t n = -1;
-        while (n < 0 && !IsStopping() && std::chrono::steady_clock::now() < spinEnd) {
+        while (!IsStopping() && std::chrono::steady_clock::now() < spinEnd) {
             n = receive();
+            if (n >= 0) break;
+            std::this_thread::yield();  // on a busy machine the device may need this core
         }
         if (n < 0) {
             if (WaitReadable(rxSocket_.Get(), wake_) != WaitResult::Readable) break;
