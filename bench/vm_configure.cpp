@@ -4,8 +4,8 @@
 // run. Prints the requests the download sent next to the least it can send
 // (per VM: its attributes, the flag word of its matrix and one table per
 // channel) and its wall time next to the bound (requests x the simulator's
-// round trip, measured by a raw UDP exchange in the same run; the download
-// has no fixed waits).
+// round trip, measured by raw UDP exchanges before each download of the same
+// run; the download has no fixed waits). Medians of five downloads.
 //
 // Goal: no request beyond the least; wall time within 1.1x the bound.
 
@@ -36,7 +36,7 @@ constexpr int kFrames = 4;
 constexpr int kVMs = 200;
 constexpr int kChannels = 4;
 constexpr std::uint32_t kFirstFrame = 0x001001;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr int kRawExchanges = 400;
 constexpr std::chrono::milliseconds kResponse{1000};
 
@@ -141,14 +141,20 @@ int main() {
     qv::ZoModel model;
     BuildModel(model);
 
-    long rtt = 0;
-    {
-        qv::sim::SimNetwork network;
-        Populate(network);
-        rtt = qv::bench::RawRoundTripMicros(network, kFirstFrame, kRawExchanges);
-    }
+    // The baseline is measured next to each download, so that a machine
+    // busy with other work weighs on both alike.
+    std::vector<long> rtts;
     std::vector<Run> runs;
-    for (int i = 0; i < kRuns; ++i) runs.push_back(Configure(model));
+    for (int i = 0; i < kRuns; ++i) {
+        {
+            qv::sim::SimNetwork network;
+            Populate(network);
+            rtts.push_back(qv::bench::RawRoundTripMicros(network, kFirstFrame, kRawExchanges));
+        }
+        runs.push_back(Configure(model));
+    }
+    std::sort(rtts.begin(), rtts.end());
+    const long rtt = rtts[rtts.size() / 2];
     std::sort(runs.begin(), runs.end(),
               [](const Run& a, const Run& b) { return a.wallMicros < b.wallMicros; });
     const Run& median = runs[runs.size() / 2];

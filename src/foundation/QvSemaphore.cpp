@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <thread>
 
 #include "foundation/QvSystemError.h"
 
@@ -34,16 +35,34 @@ void QvSemaphore::signal() {
 
 void QvSemaphore::wait() {
     auto lock = LockOrThrow(mutex_, "QvSemaphore::wait()");
-    signalled_cv_.wait(lock, [this] { return signalled_; });
+    signalled_cv_.wait(lock, [this] { return signalled_.load(); });
     signalled_ = false;
+}
+
+bool QvSemaphore::TakeLocked() {
+    if (!signalled_.load(std::memory_order_relaxed)) return false;
+    signalled_.store(false, std::memory_order_relaxed);
+    return true;
 }
 
 bool QvSemaphore::timedwait(std::chrono::milliseconds timeout) {
     timeout = std::clamp(timeout, std::chrono::milliseconds::zero(), kLongestTimedWait);
+    if (timeout > std::chrono::milliseconds::zero()) {
+        const auto spinEnd = std::chrono::steady_clock::now() + kSpin;
+        do {
+            if (signalled_.load(std::memory_order_acquire)) {
+                auto lock = LockOrThrow(mutex_, "QvSemaphore::timedwait()");
+                if (TakeLocked()) return false;
+            }
+            // Gives way to whatever else would run here (the thread that
+            // signals, on a busy machine).
+            std::this_thread::yield();
+        } while (std::chrono::steady_clock::now() < spinEnd);
+    }
     auto lock = LockOrThrow(mutex_, "QvSemaphore::timedwait()");
     // A wait of no time only looks: it never enters the kernel.
-    if (timeout == std::chrono::milliseconds::zero() && !signalled_) return true;
-    if (!signalled_cv_.wait_for(lock, timeout, [this] { return signalled_; })) {
+    if (timeout == std::chrono::milliseconds::zero()) return !TakeLocked();
+    if (!signalled_cv_.wait_for(lock, timeout, [this] { return signalled_.load(); })) {
         return true;
     }
     signalled_ = false;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 #include "foundation/QvSystemError.h"
 
@@ -33,12 +34,27 @@ std::uint32_t UDPDriver::RxThread() {
     std::puts("UDPDriver: Rx thread started...");
     std::fflush(stdout);
     std::uint8_t buffer[kUdpReceiveSize];
+    // Until then the loop looks for the next datagram without sleeping,
+    // giving way to other threads between looks.
+    auto spinEnd = std::chrono::steady_clock::time_point{};
     while (!IsStopping()) {
-        if (WaitReadable(rxSocket_.Get(), wake_) != WaitResult::Readable) break;
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t n = ::recvfrom(rxSocket_.Get(), buffer, sizeof buffer, MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const auto receive = [&] {
+            fromLength = sizeof from;
+            return ::recvfrom(rxSocket_.Get(), buffer, sizeof buffer, MSG_DONTWAIT,
+                              reinterpret_cast<sockaddr*>(&from), &fromLength);
+        };
+        ssize_t n = -1;
+        while (!IsStopping() && std::chrono::steady_clock::now() < spinEnd) {
+            n = receive();
+            if (n >= 0) break;
+            std::this_thread::yield();  // on a busy machine the device may need this core
+        }
+        if (n < 0) {
+            if (WaitReadable(rxSocket_.Get(), wake_) != WaitResult::Readable) break;
+            n = receive();
+        }
         if (n < 0) continue;  // a failed receive delivers nothing
         if (fromLength != sizeof from || from.sin_family != AF_INET ||
             !(Ipv4Endpoint::FromSockaddr(from) == device_)) {
@@ -46,6 +62,9 @@ std::uint32_t UDPDriver::RxThread() {
             continue;
         }
         Deliver(buffer, static_cast<std::uint32_t>(n), kBytesReceived);
+        // A requester that got its reply sends the next request at once; a
+        // fast device answers it sooner than this thread could be woken.
+        spinEnd = std::chrono::steady_clock::now() + kUdpReceiveSpin;
     }
     return 0;
 }

@@ -17,6 +17,10 @@ namespace qv {
 
 inline constexpr std::chrono::milliseconds kUdpStopTimeout{1000};
 inline constexpr std::uint32_t kUdpReceiveSize = 1024;
+// After delivering a datagram the receive thread keeps looking for the next
+// one this long (giving way to other threads between looks) before it sleeps:
+// a reply from a fast device then costs no wake-up of the thread.
+inline constexpr std::chrono::microseconds kUdpReceiveSpin{100};
 
 class UDPDriver : public CommDriver {
 public:

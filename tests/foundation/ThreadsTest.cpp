@@ -108,6 +108,61 @@ TEST(QvSemaphore, SignalFromAnotherThreadWakesWaiter) {
     responder.join();
 }
 
+TEST(QvSemaphore, WaitOfNoTimeTakesAPendingSignalOnly) {
+    for (const milliseconds timeout : {milliseconds(0), milliseconds(-1)}) {
+        QvSemaphore semaphore;
+        semaphore.signal();
+        EXPECT_FALSE(semaphore.timedwait(timeout)) << timeout.count();
+        EXPECT_TRUE(semaphore.timedwait(timeout)) << timeout.count();
+    }
+}
+
+TEST(QvSemaphore, WaitOfNoTimeAnswersWhileAnotherThreadWaits) {
+    QvSemaphore semaphore;
+    QvSemaphore started;
+    std::atomic<bool> woken{false};
+    std::thread waiter([&] {
+        started.signal();
+        woken = !semaphore.timedwait(kGenerousWait);
+    });
+    started.wait();
+    // The other thread spins or sleeps on the semaphore: looking costs nothing.
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(semaphore.timedwait(milliseconds(0)));
+    }
+    semaphore.signal();
+    waiter.join();
+    EXPECT_TRUE(woken.load());
+}
+
+// Signals that come at once (taken while spinning) and signals that come
+// after the waiter went to sleep are all seen, each exactly once.
+TEST(QvSemaphore, RoundTripsBetweenThreadsLoseNoSignal) {
+    constexpr int kRounds = 2000;
+    QvSemaphore ping;
+    QvSemaphore pong;
+    std::atomic<int> answered{0};
+    std::thread responder([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            if (ping.timedwait(kGenerousWait)) return;
+            // Every hundredth answer comes after the waiter's spin has ended.
+            if (i % 100 == 0) std::this_thread::sleep_for(milliseconds(1));
+            ++answered;
+            pong.signal();
+        }
+    });
+    int received = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        ping.signal();
+        if (pong.timedwait(kGenerousWait)) break;
+        ++received;
+    }
+    responder.join();
+    EXPECT_EQ(received, kRounds);
+    EXPECT_EQ(answered.load(), kRounds);
+    EXPECT_TRUE(pong.timedwait(milliseconds(0)));
+}
+
 TEST(QvSemaphore, EachSignalReleasesOneWaiter) {
     QvSemaphore semaphore;
     std::atomic<int> woken{0};

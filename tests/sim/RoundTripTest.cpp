@@ -264,7 +264,7 @@ TEST_F(SimRoundTripTest, WhatTheScenarioStoresReadsBack) {
 }
 
 // Devices answer only what their kind answers: a controller knows no matrix
-// requests, a Neuron-based Halvex keeps no VM tables (and the VM list fails).
+// requests, a Neuron-based Halvex takes VM tables but cannot list its VMs.
 TEST_F(SimRoundTripTest, ADeviceRefusesWhatItsKindDoesNotAnswer) {
     std::uint32_t flags = 0;
     auto desk = stack.Session(kDesk);
@@ -275,6 +275,15 @@ TEST_F(SimRoundTripTest, ADeviceRefusesWhatItsKindDoesNotAnswer) {
     std::uint8_t tags[4];
     std::uint32_t count = 4;
     EXPECT_EQ(neuron.TxHearbeatRequest(nodes, tags, count), MakeStatusWord(1, 2, 4));
+    QvNetVMAttributes attributes;
+    attributes.vm = 1;
+    attributes.sourceCount = 8;
+    attributes.destinationCount = 4;
+    attributes.signalCount = 1;
+    attributes.participantCount = 1;
+    attributes.master = 0x001003;
+    attributes.name = "LECTERN";
+    EXPECT_EQ(neuron.TxSetVMAttributesRequest(attributes), kStatusSuccess);
     std::vector<std::uint16_t> values;
     EXPECT_EQ(neuron.TxBoardInfoRequest(0, 1, values), kStatusSuccess);
 }

@@ -33,10 +33,10 @@ struct SimNode {
     // The profile a scenario built the node from (empty otherwise).
     std::string kind;
     // Devices other than enclosures answer matrix requests (device class 1)
-    // as unknown requests; a device without virtual-matrix tables (the
-    // Neuron-based Halvex) answers their requests so.
+    // as unknown requests; the Neuron-based Halvex takes virtual-matrix
+    // downloads but cannot list the VMs it holds: it answers that request so.
     bool refusesMatrixRequests = false;
-    bool refusesVMTables = false;
+    bool listsNoVMs = false;
     // How late each of its answers goes out.
     std::chrono::milliseconds latency{0};
     // With a time, a reboot request is not acknowledged: the node reboots and

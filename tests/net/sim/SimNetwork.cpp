@@ -23,11 +23,8 @@ bool Silent(const SimNode& node) {
     return node.silent || std::chrono::steady_clock::now() < node.silentUntil;
 }
 
-// Matrix requests about virtual-matrix tables.
-bool IsVMTableCode(std::uint8_t code) {
-    static constexpr std::uint8_t kCodes[] = {0, 1, 2, 3, 8, 19, 22, 23, 24, 26, 27, 28, 39};
-    return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
-}
+// The matrix request that lists the VMs a device holds, with their states.
+constexpr std::uint8_t kVMListCode = 22;
 
 std::string Hex(const Bytes& bytes) {
     std::string out;
@@ -198,7 +195,7 @@ std::vector<SimPacket> SimNetwork::Run(SimNode& node, const SimPacket& request, 
     const bool refused = request.domain == 1 && !request.IsGroupRequest() &&
                          request.deviceClass == 1 &&
                          (node.refusesMatrixRequests ||
-                          (node.refusesVMTables && IsVMTableCode(request.requestCode)));
+                          (node.listsNoVMs && request.requestCode == kVMListCode));
     if (refused) return {AnswerFrom(node.address, request, 2, kUnknownRequest)};
     SimRequest rq{node, request, SimReader(request.payload), vm};
     const auto handler = handlers_.find(route);

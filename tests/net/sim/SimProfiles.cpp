@@ -78,7 +78,7 @@ SimNode NodeOf(const SimProfile& profile, std::uint32_t address, const std::stri
     node.productType = profile.productType;
     node.name = name;
     node.refusesMatrixRequests = profile.category != kEnclosure;
-    node.refusesVMTables = !profile.vmTables;
+    node.listsNoVMs = !profile.listsVMs;
     if (profile.category == kEnclosure) {
         Put16(node.deviceData, profile.inputs);
         Put16(node.deviceData, profile.outputs);

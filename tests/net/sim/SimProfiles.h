@@ -22,8 +22,8 @@ struct SimProfile {
     std::uint16_t inputs = 0;
     std::uint16_t outputs = 0;
     std::uint16_t variant = 0;
-    // A Neuron-based Halvex keeps no virtual-matrix tables.
-    bool vmTables = true;
+    // A Neuron-based Halvex cannot list the virtual matrices it holds.
+    bool listsVMs = true;
 };
 
 std::span<const SimProfile> Profiles();
