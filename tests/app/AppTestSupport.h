@@ -16,7 +16,9 @@
 
 #include "modelaccess/ModelDeviceOperations.h"
 
+#include "app/Startup.h"
 #include "app/ZoApp.h"
+#include "app/ZoCmdLineInfo.h"
 #include "foundation/ErrorResolution.h"
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
@@ -110,6 +112,16 @@ protected:
     ZoApp& App() {
         if (!app_) app_ = std::make_unique<ZoApp>(ports_.Ports(), PreferencePath());
         return *app_;
+    }
+
+    // Start-up with the shipped database and the further arguments.
+    StartupResult Start(std::vector<const char*> more, IStartupHost& host) {
+        std::vector<const char*> args{"-ini", kShippedDatabase.c_str()};
+        args.insert(args.end(), more.begin(), more.end());
+        ZoCmdLineInfo commandLine;
+        commandLine.Parse(static_cast<int>(args.size()), args.data());
+        std::ostringstream out;
+        return RunStartup(App(), commandLine, host, out);
     }
 
     // The shipped hardware database with its version replaced, and each

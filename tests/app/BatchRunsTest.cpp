@@ -35,7 +35,6 @@ using test_support::ReadText;
 using test_support::WriteText;
 
 const fs::path& kSamples = test_support::kSampleFolder;
-const std::string& kDatabase = test_support::kShippedDatabase;
 
 TEST(MakeLsmOutputPath, ReplacesTheExtensionOfTheFileNameOnly) {
     const std::vector<std::pair<std::string, std::string>> cases{
@@ -79,15 +78,6 @@ private:
 
 class BatchRunsTest : public test_support::AppTest {
 protected:
-    // Start-up with the shipped database and the further arguments.
-    StartupResult Start(std::vector<const char*> more, IStartupHost& host) {
-        std::vector<const char*> args{"-ini", kDatabase.c_str()};
-        args.insert(args.end(), more.begin(), more.end());
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(args.size()), args.data());
-        std::ostringstream out;
-        return RunStartup(App(), commandLine, host, out);
-    }
     int Convert(const fs::path& input) {
         const std::string in = input.string();
         BatchStartupHost host(App(), files_);

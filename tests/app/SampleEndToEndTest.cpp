@@ -153,15 +153,6 @@ protected:
         found.Clear();
     }
 
-    // Start-up with the shipped database and the further arguments.
-    StartupResult Start(std::vector<const char*> more, IStartupHost& host) {
-        std::vector<const char*> args{"-ini", test_support::kShippedDatabase.c_str()};
-        args.insert(args.end(), more.begin(), more.end());
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(args.size()), args.data());
-        std::ostringstream out;
-        return RunStartup(App(), commandLine, host, out);
-    }
     // The command-line configure run of the file: its exit code.
     int Configure(const fs::path& file) {
         const std::string path = file.string();
