@@ -203,7 +203,9 @@ void ZoCoreBuilder::SetDisplay(std::uint16_t value) { bindable_.SetDisplay(value
 
 void ZoCoreBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
                                  ZCFText description) {
-    vm_.BeginChannel(direction, channels, Text(name), Text(description));
+    channelName_.assign(name ? *name : std::string_view());
+    channelLabel_.assign(description ? *description : std::string_view());
+    vm_.BeginChannel(direction, channels, channelName_, channelLabel_);
 }
 
 void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
