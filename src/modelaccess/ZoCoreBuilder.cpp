@@ -329,7 +329,9 @@ void ZoCoreBuilder::AddSignalSetOnNamedEnclosure(std::string_view signal,
 
 void ZoCoreBuilder::AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t enclosure,
                                             std::uint16_t matrix) {
-    AddSignalOnEnclosure(signal, nodes_.FindEnclosure(enclosure), HexIdString(enclosure), matrix);
+    // The address is spelled out only for the error of an enclosure not found.
+    Enclosure* found = nodes_.FindEnclosure(enclosure);
+    AddSignalOnEnclosure(signal, found, found ? std::string() : HexIdString(enclosure), matrix);
 }
 
 void ZoCoreBuilder::AddSignalSet(std::string_view signal) {
