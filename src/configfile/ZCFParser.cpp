@@ -91,12 +91,20 @@ std::uint32_t ZCFParser::TakeNumber() {
 // The text between the quote just taken and its closing quote: a quote
 // right after the opening one is the empty text.
 std::string ZCFParser::TakeQuotedText(std::int32_t quote) {
-    if (Accept(quote)) return std::string();
+    std::string text;
+    TakeQuotedTextInto(quote, text);
+    return text;
+}
+
+void ZCFParser::TakeQuotedTextInto(std::int32_t quote, std::string& text) {
+    if (Accept(quote)) {
+        text.clear();
+        return;
+    }
     if (token_ != ZCFToken_Text) SyntaxError();
-    std::string text(scanner_.Text());
+    text.assign(scanner_.Text());
     Advance();
     Expect(quote);
-    return text;
 }
 
 ZCFParser::Name ZCFParser::TakeName() {
@@ -123,14 +131,7 @@ std::optional<std::string> ZCFParser::TakeDescription() {
 
 bool ZCFParser::TakeOptionalNameInto(std::string& text) {
     if (Accept('\'')) {
-        if (Accept('\'')) {
-            text.clear();
-            return true;
-        }
-        if (token_ != ZCFToken_Text) SyntaxError();
-        text.assign(scanner_.Text());
-        Advance();
-        Expect('\'');
+        TakeQuotedTextInto('\'', text);
         return true;
     }
     if (token_ != ZCFToken_Text) return false;
@@ -141,14 +142,7 @@ bool ZCFParser::TakeOptionalNameInto(std::string& text) {
 
 bool ZCFParser::TakeDescriptionInto(std::string& text) {
     if (!Accept('"')) return false;
-    if (Accept('"')) {
-        text.clear();
-        return true;
-    }
-    if (token_ != ZCFToken_Text) SyntaxError();
-    text.assign(scanner_.Text());
-    Advance();
-    Expect('"');
+    TakeQuotedTextInto('"', text);
     return true;
 }
 

@@ -89,6 +89,8 @@ private:
     // statements; false when there is none.
     bool TakeOptionalNameInto(std::string& text);
     bool TakeDescriptionInto(std::string& text);
+    // TakeQuotedText into the buffer.
+    void TakeQuotedTextInto(std::int32_t quote, std::string& text);
     std::int32_t LookUp(std::string_view word, std::int32_t line, int table) const;
     std::int32_t TakeSymbol(int table);
     NodeRef ReadNodeRef();
