@@ -91,12 +91,20 @@ std::uint32_t ZCFParser::TakeNumber() {
 // The text between the quote just taken and its closing quote: a quote
 // right after the opening one is the empty text.
 std::string ZCFParser::TakeQuotedText(std::int32_t quote) {
-    if (Accept(quote)) return std::string();
+    std::string text;
+    TakeQuotedTextInto(quote, text);
+    return text;
+}
+
+void ZCFParser::TakeQuotedTextInto(std::int32_t quote, std::string& text) {
+    if (Accept(quote)) {
+        text.clear();
+        return;
+    }
     if (token_ != ZCFToken_Text) SyntaxError();
-    std::string text(scanner_.Text());
+    text.assign(scanner_.Text());
     Advance();
     Expect(quote);
-    return text;
 }
 
 ZCFParser::Name ZCFParser::TakeName() {
@@ -119,6 +127,23 @@ std::optional<ZCFParser::Name> ZCFParser::TakeOptionalName() {
 std::optional<std::string> ZCFParser::TakeDescription() {
     if (!Accept('"')) return std::nullopt;
     return TakeQuotedText('"');
+}
+
+bool ZCFParser::TakeOptionalNameInto(std::string& text) {
+    if (Accept('\'')) {
+        TakeQuotedTextInto('\'', text);
+        return true;
+    }
+    if (token_ != ZCFToken_Text) return false;
+    text.assign(scanner_.Text());
+    Advance();
+    return true;
+}
+
+bool ZCFParser::TakeDescriptionInto(std::string& text) {
+    if (!Accept('"')) return false;
+    TakeQuotedTextInto('"', text);
+    return true;
 }
 
 std::int32_t ZCFParser::LookUp(std::string_view word, std::int32_t line, int table) const {
@@ -152,7 +177,29 @@ std::uint32_t ZCFParser::Resolve(const NodeRef& ref) const {
     return it->second;
 }
 
-std::uint32_t ZCFParser::TakeNodeRef() { return Resolve(ReadNodeRef()); }
+std::uint32_t ZCFParser::TakeNodeRef() {
+    if (token_ == ZCFToken_Hex) return TakeHex();
+    // The name is looked up where the scanner holds it; it is copied only
+    // for the error of a name not declared.
+    const bool quoted = Accept('\'');
+    if (quoted && token_ == '\'') {
+        const std::int32_t line = scanner_.Line();
+        Advance();
+        return Resolve(NodeRef{Name{std::string(), line}, 0});
+    }
+    if (token_ != ZCFToken_Text) SyntaxError();
+    const std::int32_t line = scanner_.Line();
+    const auto it = nodeNames_.find(scanner_.Text());
+    if (it == nodeNames_.end()) {
+        NodeRef ref{Name{std::string(scanner_.Text()), line}, 0};
+        Advance();
+        if (quoted) Expect('\'');
+        return Resolve(ref);
+    }
+    Advance();
+    if (quoted) Expect('\'');
+    return it->second;
+}
 
 std::uint16_t ZCFParser::TakeVMRef() {
     if (token_ == ZCFToken_Hex) return static_cast<std::uint16_t>(TakeHex());
@@ -756,8 +803,8 @@ void ZCFParser::ParseMatrix() {
 void ZCFParser::ParseChannel() {
     const bool join = Accept(ZCFToken_Join);
     const ConnectorDirection direction = TakeDirection();
-    const auto name = TakeOptionalName();
-    const auto description = TakeDescription();
+    const bool named = TakeOptionalNameInto(channelName_);
+    const bool described = TakeDescriptionInto(channelDescription_);
     numbers_.clear();
     if (Accept('[')) {
         TakeNumberList(numbers_);
@@ -767,8 +814,8 @@ void ZCFParser::ParseChannel() {
         numbers_.push_back(TakeDecimal16());
         defaultMapping_ = ZCFMappingClass::Direct;
     }
-    builder_.BeginChannel(direction, numbers_, name ? ZCFText(name->text) : std::nullopt,
-                          View(description));
+    builder_.BeginChannel(direction, numbers_, named ? ZCFText(channelName_) : std::nullopt,
+                          described ? ZCFText(channelDescription_) : std::nullopt);
     numbers_.clear();
 
     while (token_ == ',') ParseObsoleteSuffix();

@@ -85,6 +85,12 @@ private:
     Name TakeName();
     std::optional<Name> TakeOptionalName();
     std::optional<std::string> TakeDescription();
+    // TakeOptionalName and TakeDescription into buffers kept between
+    // statements; false when there is none.
+    bool TakeOptionalNameInto(std::string& text);
+    bool TakeDescriptionInto(std::string& text);
+    // TakeQuotedText into the buffer.
+    void TakeQuotedTextInto(std::int32_t quote, std::string& text);
     std::int32_t LookUp(std::string_view word, std::int32_t line, int table) const;
     std::int32_t TakeSymbol(int table);
     NodeRef ReadNodeRef();
@@ -128,6 +134,8 @@ private:
     TextHashMap<std::uint32_t> nodeNames_;
     TextHashMap<std::uint32_t> vmNames_;
 
+    std::string channelName_;
+    std::string channelDescription_;
     std::vector<std::uint16_t> numbers_;
     std::vector<std::uint16_t> connectors_;
     std::vector<std::uint32_t> addresses_;

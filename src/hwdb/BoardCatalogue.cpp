@@ -118,6 +118,10 @@ void BoardCatalogue::GetConnectorLayout(std::uint32_t boardId,
         inputs = center->GetMatrixInputCount();
         outputs = center->GetMatrixOutputCount();
     }
+    const std::size_t total = static_cast<std::size_t>(std::max(inputs, 0)) +
+                              static_cast<std::size_t>(std::max(outputs, 0));
+    directions.reserve(directions.size() + total);
+    types.reserve(types.size() + total);
     for (std::int32_t i = 0; i < inputs; ++i) {
         directions.push_back(ConnectorDirection_Input);
         types.push_back(type);

@@ -16,8 +16,15 @@ NodeRegistry::Registration NodeRegistry::Register(ConfigNode& node) {
     std::lock_guard lock(mutex_);
     const std::uint32_t id = nextId_++;
     if (id == kExhaustedId) return {id, false};
-    std::unique_ptr<Page>& page = pages_[id >> kPageBits];
-    if (!page) page = std::make_unique<Page>();
+    const std::uint32_t index = id >> kPageBits;
+    Page* page = lastPage_ != nullptr && lastPageIndex_ == index ? lastPage_ : nullptr;
+    if (page == nullptr) {
+        std::unique_ptr<Page>& owned = pages_[index];
+        if (!owned) owned = std::make_unique<Page>();
+        page = owned.get();
+        lastPage_ = page;
+        lastPageIndex_ = index;
+    }
     ConfigNode*& slot = page->nodes[id & kPageMask];
     if (slot != nullptr) return {id, false};
     slot = &node;
@@ -34,7 +41,10 @@ void NodeRegistry::Unregister(std::uint32_t id, const ConfigNode& node) {
     if (slot != &node) return;
     slot = nullptr;
     --size_;
-    if (--it->second->count == 0) pages_.erase(it);
+    if (--it->second->count == 0) {
+        if (it->second.get() == lastPage_) lastPage_ = nullptr;
+        pages_.erase(it);
+    }
 }
 
 ConfigNode* NodeRegistry::Find(std::uint32_t id) const {
@@ -56,6 +66,7 @@ std::uint32_t NodeRegistry::NextId() const {
 void NodeRegistry::ResetForTesting(std::uint32_t nextId) {
     std::lock_guard lock(mutex_);
     pages_.clear();
+    lastPage_ = nullptr;
     size_ = 0;
     nextId_ = nextId;
 }

@@ -61,6 +61,10 @@ private:
     mutable std::mutex mutex_;
     std::uint32_t nextId_ = 1;
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> pages_;  // by id >> kPageBits
+    // The page that took the last registration (null once it has gone): a
+    // build registers node after node on the same page.
+    Page* lastPage_ = nullptr;
+    std::uint32_t lastPageIndex_ = 0;
     std::size_t size_ = 0;
 };
 

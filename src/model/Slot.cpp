@@ -110,6 +110,7 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
             services.GetConnectorLayout(static_cast<std::uint16_t>(boardId), type, path, directions,
                                         signalTypes);
             const std::size_t count = std::min(directions.size(), signalTypes.size());
+            list->reserve(count);
             for (std::size_t i = 0; i < count; ++i) {
                 list->push_back(std::make_unique<Connector>(static_cast<std::int32_t>(i),
                                                             GetSlotNumber(), &enclosure, path,

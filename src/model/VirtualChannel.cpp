@@ -180,20 +180,29 @@ void VirtualChannel::ReplaceSignal(ZoSignal* oldSignal, ZoSignal* newSignal) {
 }
 
 void VirtualChannel::AssignConnector(ConnectorRef* connector, ZoSignal* signal) {
-    const auto entry = signal == nullptr ? signals_.end() : signals_.find(signal);
+    // One pass over the few entries finds the signal's own and gathers the
+    // connectors of the others on the connector's enclosure. The list is
+    // kept between calls (a file assigns a connector per signal and
+    // channel); the enclosure's check does not come back here.
+    thread_local std::vector<const ConnectorRef*> together;
+    together.clear();
+    EnclosureRef* enclosure = connector == nullptr ? nullptr : connector->GetEnclosureRef();
+    auto entry = signals_.end();
+    if (signal != nullptr) {
+        for (auto it = signals_.begin(); it != signals_.end(); ++it) {
+            if (it->first == signal) {
+                entry = it;
+            } else if (it->second != nullptr && connector != nullptr &&
+                       it->second->GetEnclosureRef() == enclosure) {
+                together.push_back(it->second);
+            }
+        }
+    }
     if (entry == signals_.end()) {
         throw VMError(nullptr, VMError::ErrorType_InvalidSignal, QV_LOC(kFile),
                       ErrorDetail(static_cast<const ConfigNode*>(signal)));
     }
     if (connector == nullptr || entry->second == connector) return;
-    EnclosureRef* enclosure = connector->GetEnclosureRef();
-    // The list is kept between calls (a file assigns a connector per signal
-    // and channel); the enclosure's check does not come back here.
-    thread_local std::vector<const ConnectorRef*> together;
-    together.clear();
-    for (const auto& [s, c] : signals_) {
-        if (s != signal && c != nullptr && c->GetEnclosureRef() == enclosure) together.push_back(c);
-    }
     together.push_back(connector);
     if (enclosure == nullptr || !enclosure->CheckConnectors(together)) {
         throw QvError(RefusalText(*connector, enclosure).c_str(), ErrorClass_UnknownQvError, 0, 0,

@@ -326,12 +326,12 @@ bool VirtualMatrix::SetChannelName(ChannelDirection direction, std::uint16_t num
     const Channels& channels = GetChannels(direction);
     VirtualChannel* channel = FindNumbered(channels, number);
     if (channel == nullptr || name.empty()) return false;
-    const std::string cut = LeftString(name, kMaxChannelNameLength);
+    const std::string_view cut = std::string_view(name).substr(0, kMaxChannelNameLength);
     if (std::any_of(channels.begin(), channels.end(),
-                    [&cut](const auto& c) { return c->GetChannelName() == cut; })) {
+                    [cut](const auto& c) { return c->GetChannelName() == cut; })) {
         return false;
     }
-    channel->SetChannelName(cut);
+    channel->SetChannelName(std::string(cut));
     return true;
 }
 

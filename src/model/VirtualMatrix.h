@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/BindTarget.h"
@@ -439,6 +440,12 @@ public:
         AssignConnector(ChannelDirectionOf(direction), channel, enclosure, signal, connectorNumber,
                         signalPath);
     }
+    // AssignConnector of the enclosure's connector already found at its
+    // signal path: the same checks, errors and effect, without looking the
+    // connector up again.
+    void AssignFoundConnector(ChannelDirection direction, std::uint16_t channel,
+                              Connector& connector, ZoSignal* signal,
+                              std::int32_t connectorNumber);
     // The channel's first entry holding the connector loses it; errors as
     // AssignConnector.
     void UnassignConnector(ChannelDirection direction, std::uint16_t channel, Enclosure* enclosure,
@@ -581,6 +588,10 @@ private:
     // The channel of the direction for a connector operation; VMError
     // InvalidChannelNumber when there is none.
     VirtualChannel& ConnectorChannel(ChannelDirection direction, std::uint16_t number) const;
+    // AssignConnector once the channel and the connector are found.
+    void AssignOnChannel(ChannelDirection direction, VirtualChannel& channel,
+                         std::uint16_t channelNumber, Connector& connector, ZoSignal* signal,
+                         std::int32_t connectorNumber);
     // The enclosure's connector at the normalized number; VMError
     // InvalidConnectorNumber when there is none.
     Connector& FindConnector(ChannelDirection direction, Enclosure* enclosure,

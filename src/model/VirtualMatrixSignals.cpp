@@ -418,6 +418,19 @@ void VirtualMatrix::AssignConnector(ChannelDirection direction, std::uint16_t ch
                                     std::int32_t connectorNumber, std::int32_t signalPath) {
     VirtualChannel& channel = ConnectorChannel(direction, channelNumber);
     Connector& connector = FindConnector(direction, enclosure, connectorNumber, signalPath);
+    AssignOnChannel(direction, channel, channelNumber, connector, signal, connectorNumber);
+}
+
+void VirtualMatrix::AssignFoundConnector(ChannelDirection direction, std::uint16_t channelNumber,
+                                         Connector& connector, ZoSignal* signal,
+                                         std::int32_t connectorNumber) {
+    AssignOnChannel(direction, ConnectorChannel(direction, channelNumber), channelNumber,
+                    connector, signal, connectorNumber);
+}
+
+void VirtualMatrix::AssignOnChannel(ChannelDirection direction, VirtualChannel& channel,
+                                    std::uint16_t channelNumber, Connector& connector,
+                                    ZoSignal* signal, std::int32_t connectorNumber) {
     const auto entry = signal == nullptr ? signalMatrixMap_.end() : signalMatrixMap_.find(signal);
     if (entry == signalMatrixMap_.end()) ThrowInvalidSignal(signal);
     if (checkDuplicateConnectors_ && UsesConnector(&connector, signal)) {

@@ -444,7 +444,7 @@ void BindableNodeBuilder::SetInternalTopology(std::uint16_t inputs, std::uint16_
     }
     bool made = false;
     errors_.Guard(texts::kTooManyErrors, [&] {
-        enclosure_->RebuildConnectorLists();
+        // The frame's factory brings its connector lists up to date first.
         const std::unique_ptr<MatrixFactory> factory = enclosure_->CreateMatrixFactory();
         if (dynamic_cast<BraidWayMatrixFactory*>(factory.get()) == nullptr) return;
         made = replication > 0

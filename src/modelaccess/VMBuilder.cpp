@@ -79,7 +79,8 @@ void VMBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
     signalBase_ = 0;
     if (!vm_) return;
     // Several channels cannot share a name: each keeps the one the VM gives it.
-    const std::string channelName = channels.size() > 1 ? std::string() : name;
+    static const std::string kNoName;
+    const std::string& channelName = channels.size() > 1 ? kNoName : name;
     for (const std::uint16_t number : channels) {
         errors_.Guard(texts::kTooManyErrors, [&] {
             if (direction != ConnectorDirection_Output) {

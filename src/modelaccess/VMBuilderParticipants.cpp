@@ -150,8 +150,8 @@ void VMBuilder::AssignOne(std::uint16_t channel, Enclosure& enclosure, Connector
     if (const auto it = matrices.find(signal); it != matrices.end() && it->second != nullptr) {
         path = it->second->GetSignalPath();
     }
-    const Connector* found = input ? enclosure.GetInputConnector(connector, path)
-                                   : enclosure.GetOutputConnector(connector, path);
+    Connector* found = input ? enclosure.GetInputConnector(connector, path)
+                             : enclosure.GetOutputConnector(connector, path);
     if (found == nullptr) {
         VMError error(vm_.get(), VMError::ErrorType_InvalidConnectorNumber, QV_LOC(kFile),
                       ErrorDetail(std::int64_t{connector}));
@@ -159,8 +159,14 @@ void VMBuilder::AssignOne(std::uint16_t channel, Enclosure& enclosure, Connector
             fmt::runtime(input ? texts::kForInputSignalPath : texts::kForOutputSignalPath), path));
         throw std::move(error);
     }
-    vm_->AssignConnector(input ? ChannelDirection::Source : ChannelDirection::Destination, channel,
-                         &enclosure, signal, connector, path);
+    const ChannelDirection side = input ? ChannelDirection::Source : ChannelDirection::Destination;
+    if (path != 0) {
+        // The VM would look up the same connector at the same path.
+        vm_->AssignFoundConnector(side, channel, *found, signal,
+                                  connector);
+    } else {
+        vm_->AssignConnector(side, channel, &enclosure, signal, connector, path);
+    }
 }
 
 }  // namespace qv

@@ -203,7 +203,9 @@ void ZoCoreBuilder::SetDisplay(std::uint16_t value) { bindable_.SetDisplay(value
 
 void ZoCoreBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
                                  ZCFText description) {
-    vm_.BeginChannel(direction, channels, Text(name), Text(description));
+    channelName_.assign(name ? *name : std::string_view());
+    channelLabel_.assign(description ? *description : std::string_view());
+    vm_.BeginChannel(direction, channels, channelName_, channelLabel_);
 }
 
 void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
@@ -327,7 +329,9 @@ void ZoCoreBuilder::AddSignalSetOnNamedEnclosure(std::string_view signal,
 
 void ZoCoreBuilder::AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t enclosure,
                                             std::uint16_t matrix) {
-    AddSignalOnEnclosure(signal, nodes_.FindEnclosure(enclosure), HexIdString(enclosure), matrix);
+    // The address is spelled out only for the error of an enclosure not found.
+    Enclosure* found = nodes_.FindEnclosure(enclosure);
+    AddSignalOnEnclosure(signal, found, found ? std::string() : HexIdString(enclosure), matrix);
 }
 
 void ZoCoreBuilder::AddSignalSet(std::string_view signal) {

@@ -132,6 +132,27 @@ TEST_F(ConfigNodeTest, LookupOverManyNodesComingAndGoing) {
     EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
 }
 
+// The nodes filed last all go (their page with them) and new ones come on
+// the same page, on the next and back on the first again: each is found.
+TEST_F(ConfigNodeTest, LookupAfterThePageFilledLastHasGone) {
+    std::vector<std::unique_ptr<LeafNode>> nodes;
+    for (int i = 0; i < 10; ++i) nodes.push_back(std::make_unique<LeafNode>("n"));
+    nodes.clear();
+    EXPECT_EQ(NodeRegistry::Instance().Size(), 0u);
+    LeafNode again("again");
+    EXPECT_EQ(&ConfigNode::Lookup(again.GetId()), &again);
+    for (int i = 0; i < 2000; ++i) nodes.push_back(std::make_unique<LeafNode>("n"));
+    for (const auto& node : nodes) ASSERT_EQ(&ConfigNode::Lookup(node->GetId()), node.get());
+    const std::uint32_t last = nodes.back()->GetId();
+    nodes.clear();
+    LeafNode after("after");
+    EXPECT_EQ(after.GetId(), last + 1);
+    EXPECT_EQ(&ConfigNode::Lookup(after.GetId()), &after);
+    EXPECT_EQ(&ConfigNode::Lookup(again.GetId()), &again);
+    EXPECT_EQ(NodeRegistry::Instance().Find(last), nullptr);
+    EXPECT_EQ(NodeRegistry::Instance().Size(), 2u);
+}
+
 TEST_F(ConfigNodeTest, BaseComparisonChecksTheNodeTypeOnly) {
     struct Case {
         ConfigNodeType other;
