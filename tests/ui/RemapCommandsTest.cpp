@@ -448,6 +448,7 @@ TEST_F(RemapCommandsTest, RealTimeTurnsOnOnlyAfterTheQuestionAPingAndTheDownload
         ASSERT_EQ(prompt.questions.size(), 1U);
         EXPECT_EQ(prompt.questions[0].text, T::kRealTimeQuestion);
         EXPECT_EQ(prompt.questions[0].unattended, PromptAnswer::No);
+        EXPECT_TRUE(prompt.questions[0].defaultNo);
         EXPECT_EQ(logic->RealTime(), c.on);
         EXPECT_EQ(device.log, c.log);
         EXPECT_EQ(prompt.Texts(), c.messages);

@@ -11,11 +11,13 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
+#include "ui/QtPorts.h"
 #include "ui/UiTestSupport.h"
 #include "ui/dialogs/RemapKeysDialog.h"
 #include "ui/dialogs/RemapKeysMenus.h"
@@ -205,6 +207,18 @@ TEST_F(RemapKeysMenusTest, PasswordEnteredWithClicks) {
     EXPECT_EQ(panel.GetPasswordDigits(), (AbstractController::PasswordDigits{4, 0, 6, 6, 1}));
     for (QAction* popup : menus->MenuBar()->actions()) EXPECT_TRUE(popup->isEnabled());
     EXPECT_TRUE(dialog->KeyButton(9)->isEnabled());
+}
+
+TEST_F(RemapKeysMenusTest, TheRealTimeQuestionDefaultsToNo) {
+    Question question;
+    question.text = "Continue?";
+    question.defaultNo = true;
+    const auto box = ui::QtPrompt::MakeQuestionBox(question, nullptr);
+    ASSERT_NE(box->button(QMessageBox::No), nullptr);
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+    question.defaultNo = false;
+    EXPECT_EQ(ui::QtPrompt::MakeQuestionBox(question, nullptr)->defaultButton()->text(),
+              ui::QtPrompt::MakeQuestionBox(question, nullptr)->button(QMessageBox::Yes)->text());
 }
 
 }  // namespace

@@ -174,6 +174,11 @@ class RemapKeysDialog::CallRunner : public IDeviceCallRunner {
 public:
     explicit CallRunner(RemapKeysDialog& dialog) : dialog_(dialog) {}
     void Run(const std::function<void()>& call) override {
+        // What the panes say about the call shows while it runs.
+        const auto& panes = dialog_.logic_.Panes();
+        for (int pane = 0; pane < L::kPaneCount && pane < dialog_.statusBar_->PaneCount(); ++pane) {
+            dialog_.statusBar_->SetPaneText(pane, Q(panes[static_cast<std::size_t>(pane)]));
+        }
         dialog_.setEnabled(false);
         std::atomic<bool> done{false};
         std::exception_ptr failure;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "devices/requests/QvNetQuery.h"
+#include "foundation/QvError.h"
 #include "model/PushbuttonController.h"
 #include "ui/dialogs/RemapKeysDialog.h"
 #include "ui/views/TreeContextMenu.h"
@@ -107,7 +108,12 @@ void RemapKeysMenus::Refresh() {
 
 bool RemapKeysMenus::OnRightClick(int index) {
     remap::KeyMenus& keys = commands_->Keys();
-    std::optional<remap::MenuEntry> data = keys.OnRightClick(index);
+    std::optional<remap::MenuEntry> data;
+    try {
+        data = keys.OnRightClick(index);
+    } catch (const QvError& e) {
+        dialog_.Logic().Services().prompt.Message(e.GetText(), PromptIcon::None);
+    }
     dialog_.Sync();
     if (!data) return false;
     QWidget* button = index == L::kDedicatedKey ? static_cast<QWidget*>(dialog_.DedicatedButton())

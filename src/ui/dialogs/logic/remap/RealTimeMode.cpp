@@ -28,6 +28,7 @@ bool Agreed(IPrompt& prompt) {
     question.buttons = QuestionButtons::YesNo;
     question.icon = PromptIcon::Warning;
     question.unattended = PromptAnswer::No;
+    question.defaultNo = true;
     return prompt.Ask(question) == PromptAnswer::Yes;
 }
 
