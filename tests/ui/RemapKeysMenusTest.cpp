@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -215,7 +216,7 @@ TEST_F(RemapKeysMenusTest, TheRealTimeQuestionDefaultsToNo) {
     question.defaultNo = true;
     const auto box = ui::QtPrompt::MakeQuestionBox(question, nullptr);
     ASSERT_NE(box->button(QMessageBox::No), nullptr);
-    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+    EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
     question.defaultNo = false;
     EXPECT_EQ(ui::QtPrompt::MakeQuestionBox(question, nullptr)->defaultButton()->text(),
               ui::QtPrompt::MakeQuestionBox(question, nullptr)->button(QMessageBox::Yes)->text());
