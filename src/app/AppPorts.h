@@ -53,6 +53,8 @@ struct Question {
     PromptAnswer unattended = PromptAnswer::No;
     // Empty: the application's name.
     std::string caption;
+    // The button Enter takes: Yes (Ok) unless the question wants No.
+    bool defaultNo = false;
 };
 
 // Message boxes and questions.

@@ -64,7 +64,8 @@ std::unique_ptr<QMessageBox> QtPrompt::MakeQuestionBox(const Question& question,
     auto box = std::make_unique<QMessageBox>(BoxIcon(question.icon), Caption(question.caption),
                                              QString::fromStdString(question.text), buttons,
                                              parent);
-    box->setDefaultButton(okCancel ? QMessageBox::Ok : QMessageBox::Yes);
+    box->setDefaultButton(okCancel ? QMessageBox::Ok
+                                   : (question.defaultNo ? QMessageBox::No : QMessageBox::Yes));
     box->setEscapeButton(question.buttons == QuestionButtons::YesNo ? QMessageBox::No
                                                                     : QMessageBox::Cancel);
     return box;

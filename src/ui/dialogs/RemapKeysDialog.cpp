@@ -23,6 +23,11 @@
 #include "ui/QtPorts.h"
 #include "ui/StatusProgressBar.h"
 #include "ui/dialogs/ControllerDialogs.h"
+#include "ui/dialogs/RemapKeysMenus.h"
+#include "ui/AboutDialog.h"
+#include "ui/dialogs/logic/HelpTopics.h"
+#include "ui/dialogs/logic/UiTexts.h"
+#include "foundation/IHelpViewer.h"
 #include "ui/dialogs/logic/remap/RemapTexts.h"
 #include "ui/framework/ImageRegistry.h"
 
@@ -169,6 +174,11 @@ class RemapKeysDialog::CallRunner : public IDeviceCallRunner {
 public:
     explicit CallRunner(RemapKeysDialog& dialog) : dialog_(dialog) {}
     void Run(const std::function<void()>& call) override {
+        // What the panes say about the call shows while it runs.
+        const auto& panes = dialog_.logic_.Panes();
+        for (int pane = 0; pane < L::kPaneCount && pane < dialog_.statusBar_->PaneCount(); ++pane) {
+            dialog_.statusBar_->SetPaneText(pane, Q(panes[static_cast<std::size_t>(pane)]));
+        }
         dialog_.setEnabled(false);
         std::atomic<bool> done{false};
         std::exception_ptr failure;
@@ -325,6 +335,7 @@ void RemapKeysDialog::Sync() {
     if (progress_) progress_->Place();
     for (auto* key : keys_) key->update();
     if (dedicatedButton_) dedicatedButton_->update();
+    if (syncListener_) syncListener_();
     if (ending_) return;
     if (logic_.Result() == L::Outcome::Ok) {
         ending_ = true;
@@ -379,13 +390,26 @@ void RemapKeysDialog::OnDocumentUpdate(const ZoViewHint* hint) {
     UpdateFromHint(hint ? static_cast<int>(hint->kind) : L::kHintRebuild, hint);
 }
 
+void RemapKeysDialog::SetMenuBar(QWidget* bar, std::function<void()> syncListener) {
+    syncListener_ = std::move(syncListener);
+    if (bar == nullptr || !opened_) return;
+    const int height = bar->sizeHint().height();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != bar && !child->isWindow()) child->move(child->x(), child->y() + height);
+    }
+    top_ += height;
+    setFixedSize(width(), height + this->height());
+    bar->setGeometry(0, 0, width(), height);
+    update();
+}
+
 void RemapKeysDialog::paintEvent(QPaintEvent* /*event*/) {
     if (!opened_) return;
     const remap::PanelGeometry& g = logic_.Geometry();
     const int background = logic_.Variant().backgroundId;
     if (!remap::IsRemapImage(background)) return;
     QPainter painter(this);
-    painter.drawPixmap(g.mx, g.my,
+    painter.drawPixmap(g.mx, g.my + top_,
                        ImageRegistry::Image(background, {g.picture.width, g.picture.height}));
 }
 
@@ -454,8 +478,17 @@ bool QtDialogs::RemapControllerKeys(AbstractZoModel& model, AbstractController& 
                 static_cast<AbstractZoModel*>(&document_->GetModel()) == &model
             ? document_
             : nullptr;
+    ModelRealTimeDevice realTime;
     RemapKeysDialog dialog(model, *panel, app.Prompt(), singleBus, device, host, false, parent_,
                            document);
+    // The menu bar's help commands are the application's.
+    new RemapKeysMenus(dialog, realTime, [&app, &dialog](int id) {
+        if (id == kAboutCommand) {
+            AboutDialog::Run(app, &dialog);
+        } else if (const HelpCommand* help = FindHelpCommand(id); help && app.HelpViewer()) {
+            app.HelpViewer()->ShowTopic(ui_text::kHelpFile, help->topic);
+        }
+    });
     dialog.Logic().SetViewMode(vmView);
     dialog.Sync();
     return dialog.exec() == QDialog::Accepted;

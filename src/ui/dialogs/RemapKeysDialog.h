@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,10 @@ public:
     void UpdateFromHint(int hint, const ZoViewHint* detail) override;
     void OnDocumentUpdate(const ZoViewHint* hint) override;
 
+    // The menu bar on top: the panel and the controls move down by its
+    // height. The listener runs at the end of every Sync.
+    void SetMenuBar(QWidget* bar, std::function<void()> syncListener);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -98,6 +103,8 @@ private:
     ZoDocument* document_ = nullptr;
     bool opened_ = false;
     bool ending_ = false;
+    int top_ = 0;
+    std::function<void()> syncListener_;
 
     friend class DialogHost;
     friend class CallRunner;

@@ -25,11 +25,19 @@ void AddItems(QMenu& menu, const TreeMenuItem& items) {
         if (item.submenu) {
             QMenu* submenu = menu.addMenu(QString::fromStdString(item.text));
             AddItems(*submenu, item);
+            if (item.checked) {
+                submenu->menuAction()->setCheckable(true);
+                submenu->menuAction()->setChecked(true);
+            }
             continue;
         }
         QAction* action = menu.addAction(QString::fromStdString(item.text));
         action->setData(item.id);
         action->setEnabled(item.enabled);
+        if (item.checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
     }
 }
 

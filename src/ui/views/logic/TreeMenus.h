@@ -37,6 +37,8 @@ struct TreeMenuItem {
     bool enabled = true;
     bool submenu = false;
     std::vector<TreeMenuItem> items;
+    // Shown with a check mark.
+    bool checked = false;
 };
 
 // The whole table: positions 0 to 19, one per node type.

@@ -443,6 +443,9 @@ void RemapKeysLogic::OnKeyFocus(int index) {
     // Digits typed on another key belong to that key only.
     typing_.Clear();
     focused_ = index;
+    // During password entry only a click enters a key, never the focus
+    // alone (it comes with every click and with the Tab key).
+    if (passwordEntry_) return;
     OnKeyClick(index);
 }
 

@@ -266,6 +266,20 @@ private:
 public:
     // The worker's progress, for the form's progress bar.
     const RelayProgress& Relay() const { return relay_; }
+
+    // --- For the menu bar and the key menus ------------------------------------------
+    const RemapKeysServices& Services() const { return services_; }
+    PushbuttonController& Controller() { return controller_; }
+    AbstractZoModel& Model() { return model_; }
+    RelayProgress& Progress() { return relay_; }
+    // Whether a key takes clicks; applied with the control states.
+    void SetKeyEnabled(int index, bool enabled) {
+        if (index >= 0 && index < KeyCount()) keyEnabled_[static_cast<std::size_t>(index)] = enabled;
+        if (index >= 0 && index < KeyCount()) state_[kFirstKey + index].enabled = enabled;
+    }
+    bool KeyEnabled(int index) const {
+        return index >= 0 && index < KeyCount() && keyEnabled_[static_cast<std::size_t>(index)];
+    }
 };
 
 }  // namespace qv::ui::remap

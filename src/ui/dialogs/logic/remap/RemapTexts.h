@@ -86,3 +86,69 @@ inline constexpr const char* kControllerGone = "The controller being edited no l
 inline constexpr const char* kVMCheckingPreference = "EnableControllerVMChecking";
 
 }  // namespace qv::ui::remap_text
+
+// --- The menu bar and the key menus ---------------------------------------------------
+namespace qv::ui::remap_text {
+
+inline constexpr const char* kMenuMode = "&Mode";
+inline constexpr const char* kMenuSingleBus = "&Single Bus...";
+inline constexpr const char* kMenuXY = "&X/Y";
+inline constexpr const char* kMenuSetPassword = "Set &Password...";
+inline constexpr const char* kMenuRealTime = "Real Time";
+inline constexpr const char* kMenuShortcuts = "Short&cuts";
+inline constexpr const char* kMenuDefault = "Default";
+inline constexpr const char* kMenu16x16 = "16x16";
+inline constexpr const char* kMenuAllSources = "All &Sources";
+inline constexpr const char* kMenuAllDestinations = "All &Destinations";
+inline constexpr const char* kMenuAllNone = "All None";
+inline constexpr const char* kMenu4x28 = "4x28";
+inline constexpr const char* kMenu8x24 = "8x24";
+inline constexpr const char* kMenu12x20 = "12x20";
+inline constexpr const char* kMenu20x12 = "20x12";
+inline constexpr const char* kMenu24x8 = "24x8";
+inline constexpr const char* kMenu28x4 = "28x4";
+inline constexpr const char* kMenuAdd2 = "Add 2 macros";
+inline constexpr const char* kMenuAdd4 = "Add 4 macros";
+inline constexpr const char* kMenuAdd8 = "Add 8 macros";
+inline constexpr const char* kMenuAdd16 = "Add 16 macros";
+inline constexpr const char* kMenuHelp = "&Help";
+inline constexpr const char* kMenuContents = "&Contents";
+inline constexpr const char* kMenuVersionInfo = "&Version Info..";
+
+inline constexpr const char* kSingleBusRefused =
+    "Unable to change SBMode.  See Error Dialog for details";
+inline constexpr const char* kAllNoneRefused =
+    "You must define at least one button to be other than a None.  None buttons cannot be used "
+    "in a password combination.";
+inline constexpr const char* kPasswordTipCaption = "Password Tip";
+inline constexpr const char* kPasswordTip = "%s passwords have %d elements";
+inline constexpr const char* kPasswordIs = "password is: ";
+inline constexpr const char* kPasswordJoin = " - ";
+inline constexpr const char* kAcceptWithOk = "   Accept with OK";
+inline constexpr const char* kInvalidPassword = "Invalid Password, Please try it again.";
+// What pane 4 shows for each entered key: the keys themselves never show.
+inline constexpr const char* kPasswordMask = "*";
+
+inline constexpr const char* kVerifying = "Verifying device at address %#x ...";
+inline constexpr const char* kSyncing = "Syncing pushbutton state with device %s";
+inline constexpr const char* kRealTimeFailed = "Unable to turn on Real Time Mode:  ";
+inline constexpr const char* kRealTimeAnomalous =
+    "Unable to turn on Real Time Mode, anomalous exception caught.";
+// Our own: asked once before the dialog starts talking to a live panel.
+inline constexpr const char* kRealTimeQuestion =
+    "Real Time mode sends every change to the panel at once and restarts the panel after "
+    "whole-panel changes.  Continue?";
+
+// Key menus.
+inline constexpr const char* kInput = "Input %d";
+inline constexpr const char* kOutput = "Output %d";
+inline constexpr const char* kVirtualMatrixN = "Virtual Matrix %d";
+inline constexpr const char* kGlobalPresetMenu = "Global Preset";
+inline constexpr const char* kGlobalPresetN = "Global Preset %d";
+inline constexpr const char* kLocalPresetMenu = "VM Local Preset";
+inline constexpr const char* kLocalPresetN = "Local Preset %d";
+// Shown when a macro key's menu is built while no VM of the model is selected.
+inline constexpr const char* kNoVMForLocalPresets =
+    "No virtual matrix is selected, so local presets cannot be listed.";
+
+}  // namespace qv::ui::remap_text
