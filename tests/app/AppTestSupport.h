@@ -124,6 +124,12 @@ protected:
         return RunStartup(App(), commandLine, host, out);
     }
 
+    // Start-up with the shipped database and no run: the application is up.
+    void StartUp() {
+        IStartupHost nothing;
+        ASSERT_EQ(Start({}, nothing).outcome, StartupResult::Outcome::Running);
+    }
+
     // The shipped hardware database with its version replaced, and each
     // (old, new) edit applied once; written into the test's folder.
     std::string Database(const std::string& version,

@@ -140,13 +140,7 @@ private:
 class ConfigureTest : public AppTest {
 protected:
     void SetUp() override {
-        const std::vector<const char*> args{"-ini", kShippedDatabase.c_str()};
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(args.size()), args.data());
-        IStartupHost nothing;
-        std::ostringstream out;
-        ASSERT_EQ(RunStartup(App(), commandLine, nothing, out).outcome,
-                  StartupResult::Outcome::Running);
+        ASSERT_NO_FATAL_FAILURE(StartUp());
         ConfigureServices& services = ConfigureServices::Instance();
         services.ResetForTests();
         services.SetProgressSink(&progressQueue_);

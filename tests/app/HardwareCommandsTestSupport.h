@@ -60,13 +60,7 @@ protected:
         AppPorts ports = ports_.Ports();
         ports.dialogs = &DialogPort();
         app_ = std::make_unique<ZoApp>(ports, PreferencePath());
-        std::vector<const char*> args{"-ini", kShippedDatabase.c_str()};
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(args.size()), args.data());
-        IStartupHost nothing;
-        std::ostringstream out;
-        ASSERT_EQ(RunStartup(App(), commandLine, nothing, out).outcome,
-                  StartupResult::Outcome::Running);
+        ASSERT_NO_FATAL_FAILURE(StartUp());
         AbstractController::ResetControllerCountForTesting();
         SimpleController::ResetSimpleControllerCountForTesting();
         PushbuttonController::ResetPushbuttonCountForTesting();

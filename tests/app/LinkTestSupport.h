@@ -81,13 +81,7 @@ protected:
     // and a document with its commands.
     void StartApp(const AppPorts& ports) {
         app_ = std::make_unique<RowListApp>(ports, PreferencePath());
-        std::vector<const char*> args{"-ini", kShippedDatabase.c_str()};
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(args.size()), args.data());
-        IStartupHost nothing;
-        std::ostringstream out;
-        ASSERT_EQ(RunStartup(App(), commandLine, nothing, out).outcome,
-                  StartupResult::Outcome::Running);
+        ASSERT_NO_FATAL_FAILURE(StartUp());
         MakeDocument();
     }
     void TearDown() override {

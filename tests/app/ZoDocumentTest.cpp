@@ -78,13 +78,7 @@ using test_support::IdleThread;
 class ZoDocumentTest : public test_support::AppTest {
 protected:
     void SetUp() override {
-        std::vector<const char*> args{"-ini", kDatabase.c_str()};
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(args.size()), args.data());
-        IStartupHost nothing;
-        std::ostringstream out;
-        ASSERT_EQ(RunStartup(App(), commandLine, nothing, out).outcome,
-                  StartupResult::Outcome::Running);
+        ASSERT_NO_FATAL_FAILURE(StartUp());
         document_ = std::make_unique<ZoDocument>(App(), steps_);
         document_->AddListener(first_);
         document_->AddListener(second_);
