@@ -140,14 +140,7 @@ TEST_F(AssignIndividuallyLogicTest, AnUnassociatedSignalTakesTheFirstEnclosureAn
     EXPECT_EQ(Control(L::kEnclosures).selection, 0);
     // RTR-A's matrices that carry video, sorted.
     const auto* enclosure = Find<Enclosure>("RTR-A", ConfigNodeType_Enclosure);
-    Names video;
-    for (std::int32_t number = 1; number <= enclosure->GetMatrixCount(); ++number) {
-        const Matrix* matrix = enclosure->GetMatrix(number);
-        if (matrix != nullptr && matrix->SupportsSignalType(ConnectorSignalType_Video, false))
-            video.push_back(matrix->GetName());
-    }
-    std::sort(video.begin(), video.end(),
-              [](const std::string& a, const std::string& b) { return LabelLess(a, b); });
+    const Names video = test_support::MatricesCarrying(*enclosure, ConnectorSignalType_Video);
     ASSERT_FALSE(video.empty());
     EXPECT_EQ(Control(L::kMatrices).rows, video);
     EXPECT_EQ(Control(L::kMatrices).selection, 0);

@@ -279,14 +279,7 @@ TEST_F(AssignPatternLogicTest, ATiedSignalShowsFixedTextsAndAnUntiedOneOnlyMatri
     EXPECT_TRUE(Control(P::kEnclosures).visible);
     EXPECT_FALSE(Control(P::kEnclosureText).visible);
     const auto* enclosure = Find<Enclosure>("RTR-A", ConfigNodeType_Enclosure);
-    Names stereo;
-    for (std::int32_t number = 1; number <= enclosure->GetMatrixCount(); ++number) {
-        const Matrix* matrix = enclosure->GetMatrix(number);
-        if (matrix != nullptr && matrix->SupportsSignalType(ConnectorSignalType_Stereo, false))
-            stereo.push_back(matrix->GetName());
-    }
-    std::sort(stereo.begin(), stereo.end(),
-              [](const std::string& a, const std::string& b) { return LabelLess(a, b); });
+    const Names stereo = test_support::MatricesCarrying(*enclosure, ConnectorSignalType_Stereo);
     ASSERT_FALSE(stereo.empty());
     EXPECT_EQ(Control(P::kMatrices).rows, stereo);
     EXPECT_EQ(std::find(stereo.begin(), stereo.end(), VideoMatrix()), stereo.end());

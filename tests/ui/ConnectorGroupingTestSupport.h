@@ -6,6 +6,7 @@
 // The application test support first: it names things Qt defines as macros.
 #include "app/VMCommandsTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,24 @@
 #include "model/VirtualMatrix.h"
 #include "ui/dialogs/logic/AssignConnectorsLogic.h"
 #include "ui/dialogs/logic/AssignIndividuallyLogic.h"
+#include "ui/dialogs/logic/DialogState.h"
 
 namespace qv::test_support {
+
+// The names of the enclosure's matrices that carry the signal type, in the
+// order the grouping windows list them.
+inline std::vector<std::string> MatricesCarrying(const Enclosure& enclosure,
+                                                 ConnectorSignalType type) {
+    std::vector<std::string> names;
+    for (std::int32_t number = 1; number <= enclosure.GetMatrixCount(); ++number) {
+        const Matrix* matrix = enclosure.GetMatrix(number);
+        if (matrix != nullptr && matrix->SupportsSignalType(type, false))
+            names.push_back(matrix->GetName());
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return ui::LabelLess(a, b); });
+    return names;
+}
 
 // What the hub did with one method window.
 struct MethodLog {
