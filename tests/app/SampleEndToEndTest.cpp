@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppTestSupport.h"
@@ -44,6 +46,8 @@ struct SampleRow {
     std::vector<std::string> inevitable;
     // VMs and meta VMs no device can report.
     std::vector<std::string> unreported;
+    // Changes made to the sample's text before the run: (from, to).
+    std::vector<std::pair<std::string, std::string>> edits = {};
 };
 
 const std::vector<SampleRow>& Samples() {
@@ -64,6 +68,17 @@ const std::vector<SampleRow>& Samples() {
           "error: Enclosure Comparison: HX-STA > HX-STA - IOSlot[2] Boards Incompatible",
           "error: Enclosure Comparison: HX-STA > HX-STA - The Number Of Bound Devices Differ"},
          {"DSR", "Lectern", "Stage-A", "Stage-B", "Stage-Final"}},
+        // The same suite with its stage frames on CPU32 controllers, which
+        // list their VMs: the DSR and its stages come back.
+        {"HalvexSuiteStagesOnCPU32",
+         "halvex-suite.zcf",
+         "sample-halvex-suite-cpu32-stages.sim",
+         {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
+          "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ"},
+         {"Lectern"},
+         {{"declare halvex8x4 'HX-STA'", "declare halvex8x4cpu32 'HX-STA'"},
+          {"declare halvex12x8 'HX-STB'", "declare halvex12x8cpu32 'HX-STB'"},
+          {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}}},
     };
     return rows;
 }
@@ -131,6 +146,22 @@ void TakeOverWhatTheDevicesDoNotKeep(const ZoModel& sample, const ZoModel& found
     }
 }
 
+// The sample's text with each edit made once; an edit that finds nothing fails.
+void CopyEdited(const fs::path& from, const fs::path& to,
+                const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::ifstream in(from, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    for (const auto& [was, becomes] : edits) {
+        const auto at = content.find(was);
+        ASSERT_NE(at, std::string::npos) << was;
+        content.replace(at, was.size(), becomes);
+    }
+    std::ofstream out(to, std::ios::binary);
+    out << content;
+}
+
 std::vector<std::string> RatedTexts(const ExceptionAccumulator& errors, std::int32_t rating) {
     std::vector<std::string> texts;
     for (const auto& e : errors.Errors()) {
@@ -171,7 +202,7 @@ protected:
 
 TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRatingError) {
     const fs::path file = dir_ / GetParam().sample;
-    fs::copy_file(test_support::kSampleFolder / GetParam().sample, file);
+    CopyEdited(test_support::kSampleFolder / GetParam().sample, file, GetParam().edits);
     IStartupHost noRun;
     ASSERT_EQ(Start({}, noRun).outcome, StartupResult::Outcome::Running);
     sample = LoadConfigurationModel(App(), file.string());
