@@ -2,7 +2,9 @@
 // simulated network of their devices: the command-line configure run opens
 // the sample, validates it and configures every device; the discovery walk
 // then builds a new model from the devices, which is compared with the
-// sample. The devices of each sample are a scenario file of tests/data/sim.
+// sample: no error beyond those the devices make inevitable, and no warning
+// without a reason of the devices'. The devices of each sample are a
+// scenario file of tests/data/sim.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -38,6 +41,14 @@ namespace fs = std::filesystem;
 
 constexpr DiscoveryTiming kShortPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
 
+std::vector<std::string> RatedTexts(const ExceptionAccumulator& errors, std::int32_t rating) {
+    std::vector<std::string> texts;
+    for (const auto& e : errors.Errors()) {
+        if (e->GetRating() == rating) texts.emplace_back(e->GetText());
+    }
+    return texts;
+}
+
 struct SampleRow {
     const char* name;
     const char* sample;
@@ -46,41 +57,129 @@ struct SampleRow {
     std::vector<std::string> inevitable;
     // VMs and meta VMs no device can report.
     std::vector<std::string> unreported;
+    // The comparison's warnings beyond those of every run (EverywhereExplained),
+    // in order.
+    std::vector<std::string> warnings = {};
     // Changes made to the sample's text before the run: (from, to).
     std::vector<std::pair<std::string, std::string>> edits = {};
 };
 
+std::string Warning(const std::string& kind, const std::string& node, const std::string& what) {
+    return "warning: " + kind + " Comparison: " + node + " > " + node + " - " + what;
+}
+
+// The warnings of channels first ... last of one direction whose names differ.
+std::vector<std::string> ChannelsDiffer(const std::string& vm, const std::string& direction,
+                                        int first, int last) {
+    std::vector<std::string> texts;
+    for (int n = first; n <= last; ++n) {
+        texts.push_back(Warning("VirtualMatrix", vm, direction + " Channel#" + std::to_string(n) +
+                                                         " Differ"));
+    }
+    return texts;
+}
+
+template <class... Lists>
+std::vector<std::string> Joined(const Lists&... lists) {
+    std::vector<std::string> all;
+    (all.insert(all.end(), lists.begin(), lists.end()), ...);
+    return all;
+}
+
+// The looping router's constituents: its sources are the master's, and
+// the supports' own source channels are not named on the devices.
+std::vector<std::string> LoopWarnings() {
+    return Joined(
+        std::vector<std::string>{
+            Warning("VirtualMatrix", "Loop-Master", "Number Of Source Channels Differ"),
+            Warning("VirtualMatrix", "Loop-Support1", "Number Of Source Channels Differ")},
+        ChannelsDiffer("Loop-Support1", "Source", 1, 8),
+        ChannelsDiffer("Loop-Support2", "Source", 1, 8));
+}
+
 const std::vector<SampleRow>& Samples() {
     static const std::vector<SampleRow> rows{
-        {"StudioTorvane", "studio-torvane.zcf", "sample-studio-torvane.sim", {}, {}},
-        {"FacilityMixed", "facility-mixed.zcf", "sample-facility-mixed.sim", {}, {}},
+        {.name = "StudioTorvane",
+         .sample = "studio-torvane.zcf",
+         .scenario = "sample-studio-torvane.sim",
+         .inevitable = {},
+         .unreported = {}},
+        {.name = "FacilityMixed",
+         .sample = "facility-mixed.zcf",
+         .scenario = "sample-facility-mixed.sim",
+         .inevitable = {},
+         .unreported = {}},
         // A Neuron-based Halvex reports nothing but its name: its discovered
         // frame keeps the standard boards and serial port and has no bound
         // devices, where the sample gives HX-LECT a port at 115200 baud and
-        // a bound X/Y panel, and HX-STA a stereo board in slot 2 and a bound
-        // 40-key panel. Nor can it list its VMs: those only Neuron-based
-        // frames hold, and the DSR made of them, are not found.
-        {"HalvexSuite",
-         "halvex-suite.zcf",
-         "sample-halvex-suite.sim",
-         {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
-          "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ",
-          "error: Enclosure Comparison: HX-STA > HX-STA - IOSlot[2] Boards Incompatible",
-          "error: Enclosure Comparison: HX-STA > HX-STA - The Number Of Bound Devices Differ"},
-         {"DSR", "Lectern", "Stage-A", "Stage-B", "Stage-Final"}},
+        // a bound X/Y panel, HX-STA a video board in slot 1, a stereo board
+        // in slot 2 and a bound 40-key panel, and HX-STB and HX-FIN video
+        // boards. Nor can it list its VMs: those only Neuron-based frames
+        // hold, and the DSR made of them, are not found.
+        {.name = "HalvexSuite",
+         .sample = "halvex-suite.zcf",
+         .scenario = "sample-halvex-suite.sim",
+         .inevitable =
+             {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
+              "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ",
+              "error: Enclosure Comparison: HX-STA > HX-STA - IOSlot[2] Boards Incompatible",
+              "error: Enclosure Comparison: HX-STA > HX-STA - The Number Of Bound Devices Differ"},
+         .unreported = {"DSR", "Lectern", "Stage-A", "Stage-B", "Stage-Final"},
+         .warnings = Joined(
+             std::vector<std::string>{
+                 Warning("Enclosure", "HX-STB", "IOSlot[1] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-STB", "IOSlot[2] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-FIN", "IOSlot[1] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-FIN", "IOSlot[2] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-STA", "IOSlot[1] Boards Are Not The Same")},
+             LoopWarnings())},
         // The same suite with its stage frames on CPU32 controllers, which
-        // list their VMs: the DSR and its stages come back.
-        {"HalvexSuiteStagesOnCPU32",
-         "halvex-suite.zcf",
-         "sample-halvex-suite-cpu32-stages.sim",
-         {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
-          "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ"},
-         {"Lectern"},
-         {{"declare halvex8x4 'HX-STA'", "declare halvex8x4cpu32 'HX-STA'"},
-          {"declare halvex12x8 'HX-STB'", "declare halvex12x8cpu32 'HX-STB'"},
-          {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}}},
+        // list their VMs: the DSR and its stages come back. The tie lines
+        // between the stages are not named on the devices.
+        {.name = "HalvexSuiteStagesOnCPU32",
+         .sample = "halvex-suite.zcf",
+         .scenario = "sample-halvex-suite-cpu32-stages.sim",
+         .inevitable =
+             {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
+              "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ"},
+         .unreported = {"Lectern"},
+         .warnings = Joined(ChannelsDiffer("Stage-A", "Destination", 1, 4),
+                            ChannelsDiffer("Stage-B", "Destination", 1, 4),
+                            ChannelsDiffer("Stage-Final", "Source", 1, 8), LoopWarnings()),
+         .edits = {{"declare halvex8x4 'HX-STA'", "declare halvex8x4cpu32 'HX-STA'"},
+                   {"declare halvex12x8 'HX-STB'", "declare halvex12x8cpu32 'HX-STB'"},
+                   {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}}},
     };
     return rows;
+}
+
+// Warnings that any run gives, each for a reason of the devices': a frame
+// that the discovery declares holds its model's standard boards, and a slot
+// that its device reports empty keeps its board (the discovery warns of a
+// non-generic one), where the sample leaves the slot empty; serial numbers
+// are the installer's notes, which no device reports; a panel's password is
+// written to it but never read back.
+bool EverywhereExplained(const std::string& text) {
+    static const std::regex explained(
+        "warning: (Enclosure Comparison: (\\S+) > \\2 - IOSlot\\[[0-9]+\\] Differ \\(Target Board "
+        "Not Present\\)|.* Controller Comparison: (\\S+) > \\3 - (SerialNumbers|Passwords) "
+        "Differ)");
+    return std::regex_match(text, explained);
+}
+
+// The comparison's warnings that EverywhereExplained leaves, besides one for
+// each unreported VM, which the sample holds and the network does not.
+std::vector<std::string> OtherWarnings(const ExceptionAccumulator& differences,
+                                       const std::vector<std::string>& unreported) {
+    std::vector<std::string> texts;
+    for (const std::string& text : RatedTexts(differences, ErrorRating_Warning)) {
+        if (EverywhereExplained(text)) continue;
+        const bool missing = std::ranges::any_of(unreported, [&](const std::string& vm) {
+            return text == "warning: 1:1 Mapping " + vm + " - extra element in target model";
+        });
+        if (!missing) texts.push_back(text);
+    }
+    return texts;
 }
 
 template <class SlotAt>
@@ -128,22 +227,30 @@ VirtualMatrix* FindVM(const ZoModel& model, std::uint16_t number) {
 
 // What a configure run does not put into the devices cannot come back: the
 // VM flag word (the attributes carry the sync bit only, and the discovery
-// keeps the flags of the VM it rebuilds) and a matrix flag word per VM (a
-// device keeps one word per physical matrix, the last VM's). The discovered
-// VMs take those over from the sample.
-void TakeOverWhatTheDevicesDoNotKeep(const ZoModel& sample, const ZoModel& found) {
+// keeps the flags of the VM it rebuilds, which a discovered VM declares
+// empty) and a matrix flag word per VM (a device keeps one word per physical
+// matrix, the last VM's). The discovered VMs take those over from the
+// sample; the answer names the VMs where they differed, in the sample's order.
+std::vector<std::string> TakeOverWhatTheDevicesDoNotKeep(const ZoModel& sample,
+                                                         const ZoModel& found) {
+    std::vector<std::string> differed;
     NodeList vms;
     sample.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
     for (const ConfigNode* node : vms) {
         const auto* mine = dynamic_cast<const VirtualMatrix*>(node);
         VirtualMatrix* theirs = mine != nullptr ? FindVM(found, mine->GetNumber()) : nullptr;
         if (theirs == nullptr) continue;
+        bool same = theirs->GetFlags() == mine->GetFlags();
         theirs->SetFlags(mine->GetFlags());
         for (const auto& [signal, matrix] : mine->GetSignalMatrixMap()) {
-            ZoSignal* same = theirs->FindSignalByName(signal->GetName());
-            if (same != nullptr) theirs->SetSignalPMFlagsWord(mine->GetSignalPMFlags(signal), same);
+            ZoSignal* counterpart = theirs->FindSignalByName(signal->GetName());
+            if (counterpart == nullptr) continue;
+            same = same && theirs->GetSignalPMFlags(counterpart) == mine->GetSignalPMFlags(signal);
+            theirs->SetSignalPMFlagsWord(mine->GetSignalPMFlags(signal), counterpart);
         }
+        if (!same) differed.push_back(mine->GetName());
     }
+    return differed;
 }
 
 // The sample's text with each edit made once; an edit that finds nothing fails.
@@ -162,13 +269,6 @@ void CopyEdited(const fs::path& from, const fs::path& to,
     out << content;
 }
 
-std::vector<std::string> RatedTexts(const ExceptionAccumulator& errors, std::int32_t rating) {
-    std::vector<std::string> texts;
-    for (const auto& e : errors.Errors()) {
-        if (e->GetRating() == rating) texts.emplace_back(e->GetText());
-    }
-    return texts;
-}
 
 class SampleEndToEnd : public test_support::AppTest,
                        public ::testing::WithParamInterface<SampleRow> {
@@ -237,10 +337,25 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
         std::sort(theirs.begin(), theirs.end());
         EXPECT_EQ(theirs, mine) << type;
     }
-    TakeOverWhatTheDevicesDoNotKeep(*sample, found);
+    // Before the takeover, the flag words that differ make their VMs' signal
+    // associations incompatible, and nothing else.
+    ExceptionAccumulator untouched;
+    sample->Compare(found, untouched);
+    const std::vector<std::string> differed = TakeOverWhatTheDevicesDoNotKeep(*sample, found);
+    std::vector<std::string> expected = GetParam().inevitable;
+    for (const std::string& vm : differed) {
+        expected.push_back("error: VirtualMatrix Comparison: " + vm + " and " + vm +
+                           " - Signal Matrix Associations are not Compatible ");
+    }
+    std::vector<std::string> before = RatedTexts(untouched, ErrorRating_Error);
+    std::sort(before.begin(), before.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(before, expected);
+
     ExceptionAccumulator differences;
     const CompareFlags flags = sample->Compare(found, differences);
     EXPECT_EQ(RatedTexts(differences, ErrorRating_Error), GetParam().inevitable);
+    EXPECT_EQ(OtherWarnings(differences, GetParam().unreported), GetParam().warnings);
     if (GetParam().inevitable.empty()) {
         EXPECT_FALSE(flags.test(CompareGrade_Incompatible)) << flags.to_string();
     }
