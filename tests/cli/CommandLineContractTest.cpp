@@ -431,6 +431,15 @@ std::vector<DeviceRow> DeviceRows() {
          {"-disco", "out.zcf"},
          9,
          {{"out.zcf", Left::Written}}},
+        // A device that answers the broadcast with a type letter no model
+        // knows is asked directly but never declared: the model stays empty.
+        {"ADiscoveryThatDeclaresNothingEndsWithTenAndKeepsThePreviousFile",
+         "unknown-device.sim",
+         {{kPlainStudio, "out.zcf"}},
+         {"-disco", "out.zcf"},
+         10,
+         {{"out.zcf", Left::Written}},
+         "The discovery found no devices."},
     };
 }
 

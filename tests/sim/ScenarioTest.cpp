@@ -56,6 +56,11 @@ TEST(SimScenario, BuildsDevicesWithTheirStores) {
     EXPECT_EQ(flaky.faults[0].statusNumber, 5);
     EXPECT_EQ(flaky.faults[2].kind, sim::SimFault::Kind::Reboot);
     EXPECT_EQ(flaky.faults[2].delay, std::chrono::milliseconds(100));
+
+    const sim::SimScenario stranger = Scenario("unknown-device.sim");
+    ASSERT_EQ(stranger.nodes.size(), 1u);
+    EXPECT_EQ(stranger.nodes[0].model, 'Z');
+    EXPECT_EQ(stranger.nodes[0].kind, "front-panel");
 }
 
 TEST(SimScenario, AFaultyLineIsNamed) {
@@ -76,6 +81,7 @@ TEST(SimScenario, AFaultyLineIsNamed) {
         {"broadcast-answer everyone", "line 1: broadcast answers go to pc or group"},
         {"serial new old", "line 1: more than the statement takes"},
         {"device sdu 1 firmware 1.2", "line 1: not a firmware version: 1.2"},
+        {"device lm-10 1 model \"ZZ\"", "line 1: not a type letter: ZZ"},
     };
     for (const Case& c : cases) {
         try {

@@ -133,6 +133,10 @@ void ParseDevice(Line& line, SimScenario& s, std::chrono::milliseconds rebootSil
             node.firmware[2] = static_cast<std::uint8_t>(c);
         } else if (key == "product") {
             node.productType = line.Number();
+        } else if (key == "model") {
+            const std::string letter = line.Text();
+            if (letter.size() != 1) line.Fail("not a type letter: " + letter);
+            node.model = static_cast<std::uint8_t>(letter[0]);
         } else if (key == "inputs") {
             p.inputs = line.Number16();
             dataChanged = true;

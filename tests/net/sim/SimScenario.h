@@ -9,8 +9,10 @@
 //   tcp PORT [login none|plain USER PASSWORD]
 //   serial new|old                   the framing of the serial line
 //   device PROFILE ADDRESS [name TEXT] [firmware A.B.C] [product N]
-//          [inputs N] [outputs N] [variant N] [latency MS]
+//          [model TEXT] [inputs N] [outputs N] [variant N] [latency MS]
 //          [reboot-silence MS] [silent]
+//                        model: the type letter answered in place of the
+//                        profile's, a one-character text
 //   board io|center|cpu SLOT VALUE...            of the last device
 //   vm NUMBER [name TEXT] [inputs N] [outputs N] [flags N] [tag N]
 //                        hosted by the last device; tag: its heartbeat state
