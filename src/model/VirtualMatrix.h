@@ -440,12 +440,14 @@ public:
         AssignConnector(ChannelDirectionOf(direction), channel, enclosure, signal, connectorNumber,
                         signalPath);
     }
-    // AssignConnector of the enclosure's connector already found at its
-    // signal path: the same checks, errors and effect, without looking the
-    // connector up again.
-    void AssignFoundConnector(ChannelDirection direction, std::uint16_t channel,
-                              Connector& connector, ZoSignal* signal,
-                              std::int32_t connectorNumber);
+    // For a builder: AssignConnector of the enclosure's connector with the
+    // number on the signal path of the signal's matrix (path 1 while the
+    // signal has none), with the same checks, errors and effect. When the
+    // enclosure has no such connector nothing changes and the answer is
+    // false; path answers the signal path looked at in either case.
+    bool AssignConnectorOnSignalPath(ChannelDirection direction, std::uint16_t channel,
+                                     Enclosure& enclosure, ZoSignal* signal,
+                                     std::int32_t connectorNumber, int& path);
     // The channel's first entry holding the connector loses it; errors as
     // AssignConnector.
     void UnassignConnector(ChannelDirection direction, std::uint16_t channel, Enclosure* enclosure,
@@ -588,10 +590,13 @@ private:
     // The channel of the direction for a connector operation; VMError
     // InvalidChannelNumber when there is none.
     VirtualChannel& ConnectorChannel(ChannelDirection direction, std::uint16_t number) const;
-    // AssignConnector once the channel and the connector are found.
+    // The signal's entry of the signal -> matrix map; the end for none.
+    SignalMatrixMap::iterator FindSignalEntry(ZoSignal* signal);
+    // AssignConnector once the channel, the connector and the signal's entry
+    // (the end when the VM does not carry it) are found.
     void AssignOnChannel(ChannelDirection direction, VirtualChannel& channel,
                          std::uint16_t channelNumber, Connector& connector, ZoSignal* signal,
-                         std::int32_t connectorNumber);
+                         SignalMatrixMap::iterator entry, std::int32_t connectorNumber);
     // The enclosure's connector at the normalized number; VMError
     // InvalidConnectorNumber when there is none.
     Connector& FindConnector(ChannelDirection direction, Enclosure* enclosure,

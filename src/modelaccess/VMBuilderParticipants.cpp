@@ -145,27 +145,14 @@ void VMBuilder::AssignOne(std::uint16_t channel, Enclosure& enclosure, Connector
     }
     if (position >= signalCount) throw ErrorText(texts::kUnsupportedKeywordChannel);
     ZoSignal* signal = GetSignalAt(position);
+    const ChannelDirection side = input ? ChannelDirection::Source : ChannelDirection::Destination;
     int path = 1;
-    const SignalMatrixMap& matrices = vm_->GetSignalMatrixMap();
-    if (const auto it = matrices.find(signal); it != matrices.end() && it->second != nullptr) {
-        path = it->second->GetSignalPath();
-    }
-    Connector* found = input ? enclosure.GetInputConnector(connector, path)
-                             : enclosure.GetOutputConnector(connector, path);
-    if (found == nullptr) {
+    if (!vm_->AssignConnectorOnSignalPath(side, channel, enclosure, signal, connector, path)) {
         VMError error(vm_.get(), VMError::ErrorType_InvalidConnectorNumber, QV_LOC(kFile),
                       ErrorDetail(std::int64_t{connector}));
         error.AppendText(fmt::format(
             fmt::runtime(input ? texts::kForInputSignalPath : texts::kForOutputSignalPath), path));
         throw std::move(error);
-    }
-    const ChannelDirection side = input ? ChannelDirection::Source : ChannelDirection::Destination;
-    if (path != 0) {
-        // The VM would look up the same connector at the same path.
-        vm_->AssignFoundConnector(side, channel, *found, signal,
-                                  connector);
-    } else {
-        vm_->AssignConnector(side, channel, &enclosure, signal, connector, path);
     }
 }
 
