@@ -195,6 +195,13 @@ public:
     // connectors gives for it or none.
     bool AddChannel(ChannelDirection direction, std::uint16_t number,
                     const SignalConnectorMap& connectors = {});
+    // For a builder: AddChannel without connectors, then SetChannelName and
+    // SetChannelLabel on the channel of the number, in one look-up. A used
+    // number keeps its channel, which is named and labelled all the same;
+    // number 0 takes the next free number and keeps the default name and an
+    // empty label.
+    void AddNamedChannel(ChannelDirection direction, std::uint16_t number,
+                         const std::string& name, const std::string& label);
     // Deletes the channels with the number; a destination channel that
     // recorded a deleted source channel as its routed source records none.
     void RemoveChannel(ChannelDirection direction, std::uint16_t number);
@@ -592,6 +599,15 @@ private:
     VirtualChannel& ConnectorChannel(ChannelDirection direction, std::uint16_t number) const;
     // The signal's entry of the signal -> matrix map; the end for none.
     SignalMatrixMap::iterator FindSignalEntry(ZoSignal* signal);
+    // The name cut to kMaxChannelNameLength characters, or the empty text
+    // when it is empty or a channel of the list bears it.
+    static std::string FreeChannelName(const Channels& channels, const std::string& name);
+    // Appends a channel of the number with every signal of the VM and its
+    // connector from connectors or none; an empty channel name gives the
+    // channel's default name.
+    void AppendChannel(ChannelDirection direction, std::uint16_t number,
+                       const SignalConnectorMap& connectors, const std::string& channelName,
+                       const std::string& label);
     // AssignConnector once the channel, the connector and the signal's entry
     // (the end when the VM does not carry it) are found.
     void AssignOnChannel(ChannelDirection direction, VirtualChannel& channel,
