@@ -449,12 +449,14 @@ public:
     }
     // For a builder: AssignConnector of the enclosure's connector with the
     // number on the signal path of the signal's matrix (path 1 while the
-    // signal has none), with the same checks, errors and effect. When the
-    // enclosure has no such connector nothing changes and the answer is
-    // false; path answers the signal path looked at in either case.
+    // signal has none), with the same checks, errors and effect; found is
+    // GetChannel(direction, channel), which the builder looks up once for
+    // many connectors. When the enclosure has no such connector nothing
+    // changes and the answer is false; path answers the signal path looked
+    // at in either case.
     bool AssignConnectorOnSignalPath(ChannelDirection direction, std::uint16_t channel,
-                                     Enclosure& enclosure, ZoSignal* signal,
-                                     std::int32_t connectorNumber, int& path);
+                                     VirtualChannel* found, Enclosure& enclosure,
+                                     ZoSignal* signal, std::int32_t connectorNumber, int& path);
     // The channel's first entry holding the connector loses it; errors as
     // AssignConnector.
     void UnassignConnector(ChannelDirection direction, std::uint16_t channel, Enclosure* enclosure,

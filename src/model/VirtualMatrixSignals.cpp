@@ -423,9 +423,9 @@ void VirtualMatrix::AssignConnector(ChannelDirection direction, std::uint16_t ch
 }
 
 bool VirtualMatrix::AssignConnectorOnSignalPath(ChannelDirection direction,
-                                                std::uint16_t channelNumber, Enclosure& enclosure,
-                                                ZoSignal* signal, std::int32_t connectorNumber,
-                                                int& path) {
+                                                std::uint16_t channelNumber, VirtualChannel* found,
+                                                Enclosure& enclosure, ZoSignal* signal,
+                                                std::int32_t connectorNumber, int& path) {
     // The signal's entry, looked up once for the path and the assignment.
     const auto entry = FindSignalEntry(signal);
     path = entry != signalMatrixMap_.end() && entry->second != nullptr
@@ -439,8 +439,11 @@ bool VirtualMatrix::AssignConnectorOnSignalPath(ChannelDirection direction,
         // Path 0 stands for the enclosure's lowest path.
         AssignConnector(direction, channelNumber, &enclosure, signal, connectorNumber, path);
     } else {
-        AssignOnChannel(direction, ConnectorChannel(direction, channelNumber), channelNumber,
-                        *connector, signal, entry, connectorNumber);
+        // Without a channel ConnectorChannel raises the error.
+        VirtualChannel& channel =
+            found != nullptr ? *found : ConnectorChannel(direction, channelNumber);
+        AssignOnChannel(direction, channel, channelNumber, *connector, signal, entry,
+                        connectorNumber);
     }
     return true;
 }
