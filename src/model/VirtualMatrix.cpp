@@ -20,6 +20,7 @@ namespace {
 constexpr int kFile = SourceFile::VirtualMatrix;
 constexpr int kFlagCount = 16;
 constexpr std::size_t kPresetEntrySize = 4;
+constexpr std::size_t kChannelsAtOnce = 16;
 
 std::atomic<std::int32_t> instanceCount{0};
 
@@ -370,8 +371,14 @@ void VirtualMatrix::AppendChannel(ChannelDirection direction, std::uint16_t numb
         signals.emplace_hint(signals.end(), signal,
                              it == connectors.end() ? nullptr : it->second);
     }
-    ChannelsOf(direction).push_back(std::make_unique<VirtualChannel>(
-        number, direction, std::move(signals), channelName, label));
+    Channels& channels = ChannelsOf(direction);
+    // A VM is given its channels one by one: room for a few at once spares
+    // the first reallocations.
+    if (channels.size() == channels.capacity()) {
+        channels.reserve(std::max<std::size_t>(kChannelsAtOnce, channels.size() * 2));
+    }
+    channels.push_back(std::make_unique<VirtualChannel>(number, direction, std::move(signals),
+                                                        channelName, label));
 }
 
 void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t number,
