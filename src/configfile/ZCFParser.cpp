@@ -1,5 +1,6 @@
 #include "configfile/ZCFParser.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -188,17 +189,34 @@ std::uint32_t ZCFParser::TakeNodeRef() {
         return Resolve(NodeRef{Name{std::string(), line}, 0});
     }
     if (token_ != ZCFToken_Text) SyntaxError();
-    const std::int32_t line = scanner_.Line();
-    const auto it = nodeNames_.find(scanner_.Text());
-    if (it == nodeNames_.end()) {
-        NodeRef ref{Name{std::string(scanner_.Text()), line}, 0};
-        Advance();
-        if (quoted) Expect('\'');
-        return Resolve(ref);
+    const std::string_view text = scanner_.Text();
+    std::uint32_t address = 0;
+    const auto recent = std::find_if(recentNodes_.begin(), recentNodes_.end(),
+                                     [text](const RecentNode& r) { return r.set && r.name == text; });
+    if (recent != recentNodes_.end()) {
+        address = recent->address;
+    } else {
+        const auto it = nodeNames_.find(text);
+        if (it == nodeNames_.end()) {
+            NodeRef ref{Name{std::string(text), scanner_.Line()}, 0};
+            Advance();
+            if (quoted) Expect('\'');
+            return Resolve(ref);
+        }
+        address = it->second;
+        RecentNode& slot = recentNodes_[nextRecentNode_];
+        nextRecentNode_ = (nextRecentNode_ + 1) % recentNodes_.size();
+        slot.name.assign(text);
+        slot.address = address;
+        slot.set = true;
     }
     Advance();
     if (quoted) Expect('\'');
-    return it->second;
+    return address;
+}
+
+void ZCFParser::ForgetRecentNodes() {
+    for (RecentNode& recent : recentNodes_) recent.set = false;
 }
 
 std::uint16_t ZCFParser::TakeVMRef() {
@@ -282,6 +300,7 @@ void ZCFParser::TakeVMList(std::vector<std::uint16_t>& list) {
 
 int ZCFParser::Parse() {
     nodeNames_.clear();
+    ForgetRecentNodes();
     vmNames_.clear();
     numbers_.clear();
     connectors_.clear();
@@ -388,6 +407,7 @@ void ZCFParser::ParseDeclare() {
     const std::uint32_t address = TakeHex();
     builder_.Declare(kind, address, name.text, View(description));
     nodeNames_.insert_or_assign(std::move(name.text), address);
+    ForgetRecentNodes();
 
     if (Accept(ZCFToken_ProductType)) {
         Expect('=');

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -133,6 +134,17 @@ private:
     // Names by exact bytes; a later declaration of a name replaces the earlier.
     TextHashMap<std::uint32_t> nodeNames_;
     TextHashMap<std::uint32_t> vmNames_;
+    // The node names last looked up, with their addresses: the participant
+    // lines of a VM name the same few enclosures over and over. Forgotten
+    // whenever a name is declared.
+    struct RecentNode {
+        std::string name;
+        std::uint32_t address = 0;
+        bool set = false;
+    };
+    std::array<RecentNode, 2> recentNodes_;
+    std::size_t nextRecentNode_ = 0;
+    void ForgetRecentNodes();
 
     std::string channelName_;
     std::string channelDescription_;

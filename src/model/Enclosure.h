@@ -282,8 +282,14 @@ public:
     // validity check of the enclosure's numbering.
     bool CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const override;
     // Every connector rebuilds its name; connectors of replicated matrices get
-    // the numbers of their replicas appended.
+    // the numbers of their replicas appended. Does nothing while the names
+    // are held back.
     virtual void UpdateConnectorNames();
+    // Holds the connector names back (true), or lets them be rebuilt again
+    // (false; the next UpdateConnectorNames does it). A builder holds them
+    // back while it inserts boards and makes matrices, each of which would
+    // rename every connector, and names them once when it is done.
+    void HoldConnectorNames(bool held) { namesHeld_ = held; }
 
     // --- Matrices -------------------------------------------------------------
     // Appends the matrix and takes it when it is valid; else hands it back.
@@ -479,6 +485,7 @@ private:
     ConnectorLists inputLists_;
     ConnectorLists outputLists_;
     bool stale_ = true;
+    bool namesHeld_ = false;
     std::int32_t inputSlotSize_ = 0;
     std::int32_t outputSlotSize_ = 0;
     std::vector<std::unique_ptr<SerialPort>> serialPorts_;

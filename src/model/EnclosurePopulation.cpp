@@ -603,6 +603,7 @@ void Enclosure::AddReplicaSuffixes(const Matrix& matrix, ConnectorDirection dire
 }
 
 void Enclosure::UpdateConnectorNames() {
+    if (namesHeld_) return;
     // The numbers by installed boards (GetConnectorNumber), counted once for
     // all the connectors: each slot's board and the inputs and outputs of the
     // boards in the slots before it.

@@ -63,7 +63,7 @@ void IOSlot::Accept(Reporter& reporter) {
         if (!list) continue;
         const auto count = std::min<std::size_t>(
             list->size(), static_cast<std::size_t>(GetConnectorCount(static_cast<int>(path))));
-        for (std::size_t i = 0; i < count; ++i) (*list)[i]->Accept(reporter);
+        for (std::size_t i = 0; i < count; ++i) (*list)[i].Accept(reporter);
     }
 }
 
@@ -73,9 +73,10 @@ bool IOSlot::AssertValid() const {
         if (static_cast<std::size_t>(path) >= connectorsByPath_.size()) break;
         const ConnectorList* list = connectorsByPath_[static_cast<std::size_t>(path)].get();
         if (!list) continue;
-        for (const auto& connector : *list) {
-            const bool valid = singleDirection_ ? connector->IsValidInOwnDirection()
-                                                : connector->IsValidCombined();
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const Connector& connector = (*list)[i];
+            const bool valid = singleDirection_ ? connector.IsValidInOwnDirection()
+                                                : connector.IsValidCombined();
             if (!valid) return false;
         }
     }
@@ -104,18 +105,15 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
         const IOBoard* prototype = Connector::LookUpSlotBoardPrototype(enclosure, GetSlotNumber());
         for (const int path : paths) {
             lists.resize(static_cast<std::size_t>(path));
-            auto& list = lists.emplace_back(std::make_unique<ConnectorList>());
             std::vector<ConnectorDirection> directions;
             std::vector<ConnectorSignalType> signalTypes;
             services.GetConnectorLayout(static_cast<std::uint16_t>(boardId), type, path, directions,
                                         signalTypes);
             const std::size_t count = std::min(directions.size(), signalTypes.size());
-            list->reserve(count);
+            auto& list = lists.emplace_back(std::make_unique<ConnectorList>(count));
             for (std::size_t i = 0; i < count; ++i) {
-                list->push_back(std::make_unique<Connector>(static_cast<std::int32_t>(i),
-                                                            GetSlotNumber(), &enclosure, path,
-                                                            signalTypes[i], directions[i],
-                                                            prototype));
+                list->Emplace(static_cast<std::int32_t>(i), GetSlotNumber(), &enclosure, path,
+                              signalTypes[i], directions[i], prototype);
             }
         }
     } catch (...) {
@@ -136,7 +134,7 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
 void IOSlot::GetAllConnectors(std::vector<const Connector*>& connectors) const {
     for (const auto& list : connectorsByPath_) {
         if (!list) continue;
-        for (const auto& connector : *list) connectors.push_back(connector.get());
+        for (std::size_t i = 0; i < list->size(); ++i) connectors.push_back(&(*list)[i]);
     }
 }
 
@@ -177,7 +175,7 @@ Connector* IOSlot::GetConnector(int number, int path) const {
 Connector* IOSlot::GetConnectorByIndex(int index, int path) const {
     const ConnectorList* list = PathList(path);
     if (!list || index < 0 || static_cast<std::size_t>(index) >= list->size()) return nullptr;
-    return (*list)[static_cast<std::size_t>(index)].get();
+    return &(*list)[static_cast<std::size_t>(index)];
 }
 
 void IOSlot::GetSignalPaths(std::set<int>& paths) const {
@@ -189,8 +187,8 @@ void IOSlot::GetInputConnectors(std::vector<Connector*>& connectors, int path) c
     if (!list) return;
     const auto count = std::min<std::size_t>(list->size(), static_cast<std::size_t>(inputs_));
     for (std::size_t i = 0; i < count; ++i) {
-        if ((*list)[i]->GetDirection() == ConnectorDirection_Input) {
-            connectors.push_back((*list)[i].get());
+        if ((*list)[i].GetDirection() == ConnectorDirection_Input) {
+            connectors.push_back(&(*list)[i]);
         }
     }
 }
@@ -201,8 +199,8 @@ void IOSlot::GetOutputConnectors(std::vector<Connector*>& connectors, int path) 
     const auto count =
         std::min<std::size_t>(list->size(), static_cast<std::size_t>(inputs_ + outputs_));
     for (std::size_t i = 0; i < count; ++i) {
-        if ((*list)[i]->GetDirection() == ConnectorDirection_Output) {
-            connectors.push_back((*list)[i].get());
+        if ((*list)[i].GetDirection() == ConnectorDirection_Output) {
+            connectors.push_back(&(*list)[i]);
         }
     }
 }

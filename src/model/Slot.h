@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Composite.h"
@@ -62,7 +65,34 @@ private:
 // signal path of the installed board.
 class IOSlot : public AbstractSlot {
 public:
-    using ConnectorList = std::vector<std::unique_ptr<Connector>>;
+    // The connectors of one signal path, made in place in one block of the
+    // count given, and destroyed first to last.
+    class ConnectorList {
+    public:
+        explicit ConnectorList(std::size_t capacity)
+            : items_(std::make_unique<std::optional<Connector>[]>(capacity)), capacity_(capacity) {}
+        ~ConnectorList() {
+            for (std::size_t i = 0; i < size_; ++i) items_[i].reset();
+        }
+        ConnectorList(const ConnectorList&) = delete;
+        ConnectorList& operator=(const ConnectorList&) = delete;
+
+        // Makes the next connector; not beyond the count given.
+        template <class... Args>
+        Connector& Emplace(Args&&... args) {
+            if (size_ == capacity_) throw std::length_error("ConnectorList");
+            Connector& made = items_[size_].emplace(std::forward<Args>(args)...);
+            ++size_;
+            return made;
+        }
+        std::size_t size() const { return size_; }
+        Connector& operator[](std::size_t index) const { return *items_[index]; }
+
+    private:
+        std::unique_ptr<std::optional<Connector>[]> items_;
+        std::size_t size_ = 0;
+        std::size_t capacity_;
+    };
 
     // An empty slot named "IOSlot " + number.
     explicit IOSlot(std::int32_t number);
@@ -107,7 +137,7 @@ public:
     void ForEachConnector(Visit visit) const {
         for (const auto& list : connectorsByPath_) {
             if (!list) continue;
-            for (const auto& connector : *list) visit(*connector);
+            for (std::size_t i = 0; i < list->size(); ++i) visit((*list)[i]);
         }
     }
     // Appends every connector of the board, path by path.

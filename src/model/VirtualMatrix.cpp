@@ -20,6 +20,7 @@ namespace {
 constexpr int kFile = SourceFile::VirtualMatrix;
 constexpr int kFlagCount = 16;
 constexpr std::size_t kPresetEntrySize = 4;
+constexpr std::size_t kChannelsAtOnce = 16;
 
 std::atomic<std::int32_t> instanceCount{0};
 
@@ -325,14 +326,21 @@ bool VirtualMatrix::SetChannelName(ChannelDirection direction, std::uint16_t num
                                    const std::string& name) {
     const Channels& channels = GetChannels(direction);
     VirtualChannel* channel = FindNumbered(channels, number);
-    if (channel == nullptr || name.empty()) return false;
-    const std::string_view cut = std::string_view(name).substr(0, kMaxChannelNameLength);
-    if (std::any_of(channels.begin(), channels.end(),
-                    [cut](const auto& c) { return c->GetChannelName() == cut; })) {
-        return false;
-    }
-    channel->SetChannelName(std::string(cut));
+    if (channel == nullptr) return false;
+    std::string cut = FreeChannelName(channels, name);
+    if (cut.empty()) return false;
+    channel->SetChannelName(std::move(cut));
     return true;
+}
+
+std::string VirtualMatrix::FreeChannelName(const Channels& channels, const std::string& name) {
+    const std::string_view cut = std::string_view(name).substr(0, kMaxChannelNameLength);
+    if (cut.empty() || std::any_of(channels.begin(), channels.end(), [cut](const auto& c) {
+            return c->GetChannelName() == cut;
+        })) {
+        return {};
+    }
+    return std::string(cut);
 }
 
 bool VirtualMatrix::SetChannelLabel(ChannelDirection direction, std::uint16_t channel,
@@ -348,16 +356,48 @@ bool VirtualMatrix::AddChannel(ChannelDirection direction, std::uint16_t number,
     Channels& channels = ChannelsOf(direction);
     if (number == 0) number = static_cast<std::uint16_t>(NextFreeNumber(channels));
     if (FindNumbered(channels, number) != nullptr) return false;
+    AppendChannel(direction, number, connectors, {}, {});
+    return true;
+}
+
+void VirtualMatrix::AppendChannel(ChannelDirection direction, std::uint16_t number,
+                                  const SignalConnectorMap& connectors,
+                                  const std::string& channelName, const std::string& label) {
     // Both maps share one order: each entry goes at the end.
     SignalConnectorMap signals;
     signals.reserve(signalMatrixMap_.size());
     for (const auto& [signal, matrix] : signalMatrixMap_) {
-        const auto it = connectors.find(signal);
+        const auto it = connectors.empty() ? connectors.end() : connectors.find(signal);
         signals.emplace_hint(signals.end(), signal,
                              it == connectors.end() ? nullptr : it->second);
     }
-    channels.push_back(std::make_unique<VirtualChannel>(number, direction, std::move(signals)));
-    return true;
+    Channels& channels = ChannelsOf(direction);
+    // A VM is given its channels one by one: room for a few at once spares
+    // the first reallocations.
+    if (channels.size() == channels.capacity()) {
+        channels.reserve(std::max<std::size_t>(kChannelsAtOnce, channels.size() * 2));
+    }
+    channels.push_back(std::make_unique<VirtualChannel>(number, direction, std::move(signals),
+                                                        channelName, label));
+}
+
+void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t number,
+                                    const std::string& name, const std::string& label) {
+    if (number == 0) {
+        // The number the channel takes is not looked up for the name.
+        AddChannel(direction, number);
+        return;
+    }
+    Channels& channels = ChannelsOf(direction);
+    if (VirtualChannel* channel = FindNumbered(channels, number)) {
+        std::string cut = FreeChannelName(channels, name);
+        if (!cut.empty()) channel->SetChannelName(std::move(cut));
+        channel->SetLabel(label);
+        return;
+    }
+    // A new channel is made with its name and label. Its own default name
+    // needs no check: refusing it would leave the same name.
+    AppendChannel(direction, number, {}, FreeChannelName(channels, name), label);
 }
 
 void VirtualMatrix::AddChannelPairs(const std::vector<std::uint16_t>& numbers) {

@@ -195,6 +195,13 @@ public:
     // connectors gives for it or none.
     bool AddChannel(ChannelDirection direction, std::uint16_t number,
                     const SignalConnectorMap& connectors = {});
+    // For a builder: AddChannel without connectors, then SetChannelName and
+    // SetChannelLabel on the channel of the number, in one look-up. A used
+    // number keeps its channel, which is named and labelled all the same;
+    // number 0 takes the next free number and keeps the default name and an
+    // empty label.
+    void AddNamedChannel(ChannelDirection direction, std::uint16_t number,
+                         const std::string& name, const std::string& label);
     // Deletes the channels with the number; a destination channel that
     // recorded a deleted source channel as its routed source records none.
     void RemoveChannel(ChannelDirection direction, std::uint16_t number);
@@ -440,12 +447,16 @@ public:
         AssignConnector(ChannelDirectionOf(direction), channel, enclosure, signal, connectorNumber,
                         signalPath);
     }
-    // AssignConnector of the enclosure's connector already found at its
-    // signal path: the same checks, errors and effect, without looking the
-    // connector up again.
-    void AssignFoundConnector(ChannelDirection direction, std::uint16_t channel,
-                              Connector& connector, ZoSignal* signal,
-                              std::int32_t connectorNumber);
+    // For a builder: AssignConnector of the enclosure's connector with the
+    // number on the signal path of the signal's matrix (path 1 while the
+    // signal has none), with the same checks, errors and effect; found is
+    // GetChannel(direction, channel), which the builder looks up once for
+    // many connectors. When the enclosure has no such connector nothing
+    // changes and the answer is false; path answers the signal path looked
+    // at in either case.
+    bool AssignConnectorOnSignalPath(ChannelDirection direction, std::uint16_t channel,
+                                     VirtualChannel* found, Enclosure& enclosure,
+                                     ZoSignal* signal, std::int32_t connectorNumber, int& path);
     // The channel's first entry holding the connector loses it; errors as
     // AssignConnector.
     void UnassignConnector(ChannelDirection direction, std::uint16_t channel, Enclosure* enclosure,
@@ -588,10 +599,22 @@ private:
     // The channel of the direction for a connector operation; VMError
     // InvalidChannelNumber when there is none.
     VirtualChannel& ConnectorChannel(ChannelDirection direction, std::uint16_t number) const;
-    // AssignConnector once the channel and the connector are found.
+    // The signal's entry of the signal -> matrix map; the end for none.
+    SignalMatrixMap::iterator FindSignalEntry(ZoSignal* signal);
+    // The name cut to kMaxChannelNameLength characters, or the empty text
+    // when it is empty or a channel of the list bears it.
+    static std::string FreeChannelName(const Channels& channels, const std::string& name);
+    // Appends a channel of the number with every signal of the VM and its
+    // connector from connectors or none; an empty channel name gives the
+    // channel's default name.
+    void AppendChannel(ChannelDirection direction, std::uint16_t number,
+                       const SignalConnectorMap& connectors, const std::string& channelName,
+                       const std::string& label);
+    // AssignConnector once the channel, the connector and the signal's entry
+    // (the end when the VM does not carry it) are found.
     void AssignOnChannel(ChannelDirection direction, VirtualChannel& channel,
                          std::uint16_t channelNumber, Connector& connector, ZoSignal* signal,
-                         std::int32_t connectorNumber);
+                         SignalMatrixMap::iterator entry, std::int32_t connectorNumber);
     // The enclosure's connector at the normalized number; VMError
     // InvalidConnectorNumber when there is none.
     Connector& FindConnector(ChannelDirection direction, Enclosure* enclosure,

@@ -418,20 +418,44 @@ void VirtualMatrix::AssignConnector(ChannelDirection direction, std::uint16_t ch
                                     std::int32_t connectorNumber, std::int32_t signalPath) {
     VirtualChannel& channel = ConnectorChannel(direction, channelNumber);
     Connector& connector = FindConnector(direction, enclosure, connectorNumber, signalPath);
-    AssignOnChannel(direction, channel, channelNumber, connector, signal, connectorNumber);
+    AssignOnChannel(direction, channel, channelNumber, connector, signal, FindSignalEntry(signal),
+                    connectorNumber);
 }
 
-void VirtualMatrix::AssignFoundConnector(ChannelDirection direction, std::uint16_t channelNumber,
-                                         Connector& connector, ZoSignal* signal,
-                                         std::int32_t connectorNumber) {
-    AssignOnChannel(direction, ConnectorChannel(direction, channelNumber), channelNumber,
-                    connector, signal, connectorNumber);
+bool VirtualMatrix::AssignConnectorOnSignalPath(ChannelDirection direction,
+                                                std::uint16_t channelNumber, VirtualChannel* found,
+                                                Enclosure& enclosure, ZoSignal* signal,
+                                                std::int32_t connectorNumber, int& path) {
+    // The signal's entry, looked up once for the path and the assignment.
+    const auto entry = FindSignalEntry(signal);
+    path = entry != signalMatrixMap_.end() && entry->second != nullptr
+               ? entry->second->GetSignalPath()
+               : 1;
+    Connector* connector = direction == kSource
+                               ? enclosure.GetInputConnector(connectorNumber, path)
+                               : enclosure.GetOutputConnector(connectorNumber, path);
+    if (connector == nullptr) return false;
+    if (path == 0) {
+        // Path 0 stands for the enclosure's lowest path.
+        AssignConnector(direction, channelNumber, &enclosure, signal, connectorNumber, path);
+    } else {
+        // Without a channel ConnectorChannel raises the error.
+        VirtualChannel& channel =
+            found != nullptr ? *found : ConnectorChannel(direction, channelNumber);
+        AssignOnChannel(direction, channel, channelNumber, *connector, signal, entry,
+                        connectorNumber);
+    }
+    return true;
+}
+
+SignalMatrixMap::iterator VirtualMatrix::FindSignalEntry(ZoSignal* signal) {
+    return signal == nullptr ? signalMatrixMap_.end() : signalMatrixMap_.find(signal);
 }
 
 void VirtualMatrix::AssignOnChannel(ChannelDirection direction, VirtualChannel& channel,
                                     std::uint16_t channelNumber, Connector& connector,
-                                    ZoSignal* signal, std::int32_t connectorNumber) {
-    const auto entry = signal == nullptr ? signalMatrixMap_.end() : signalMatrixMap_.find(signal);
+                                    ZoSignal* signal, SignalMatrixMap::iterator entry,
+                                    std::int32_t connectorNumber) {
     if (entry == signalMatrixMap_.end()) ThrowInvalidSignal(signal);
     if (checkDuplicateConnectors_ && UsesConnector(&connector, signal)) {
         throw VMError(this, VMError::ErrorType_InvalidConnectorNumber, QV_LOC(kFile),

@@ -121,6 +121,8 @@ void BindableNodeBuilder::Create(ZoCoreRootNode kind, std::uint32_t id, std::str
         errors_.Add(std::move(e));
         return;
     }
+    // Its connectors are named once, when it is finished.
+    if (enclosure) enclosure->HoldConnectorNames(true);
     // An unfinished node is discarded, with what was gathered for it.
     enclosure_ = std::move(enclosure);
     device_ = std::move(device);
@@ -155,6 +157,7 @@ void BindableNodeBuilder::FinishEnclosure() {
         }
     }
     boardsSet_ = false;
+    enclosure_->HoldConnectorNames(false);
     enclosure_->RebuildConnectorLists();
     if (enclosure_->GetMatrixCount() == 0) {
         try {

@@ -84,14 +84,10 @@ void VMBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
     for (const std::uint16_t number : channels) {
         errors_.Guard(texts::kTooManyErrors, [&] {
             if (direction != ConnectorDirection_Output) {
-                vm_->AddSourceChannel(number);
-                vm_->SetSourceChannelName(number, channelName);
-                vm_->SetSourceChannelLabel(number, label);
+                vm_->AddNamedChannel(ChannelDirection::Source, number, channelName, label);
             }
             if (direction != ConnectorDirection_Input) {
-                vm_->AddDestinationChannel(number);
-                vm_->SetDestinationChannelName(number, channelName);
-                vm_->SetDestinationChannelLabel(number, label);
+                vm_->AddNamedChannel(ChannelDirection::Destination, number, channelName, label);
             }
         });
     }

@@ -18,6 +18,7 @@ class Enclosure;
 class LocalPreset;
 class ExceptionAccumulator;
 class SignalCatalogue;
+class VirtualChannel;
 class VirtualMatrix;
 class ZoSignal;
 
@@ -141,9 +142,17 @@ private:
     void GenerateSignals(Enclosure& enclosure, ConnectorDirection direction, ZCFNumbers connectors);
     void AssignParticipant(std::uint16_t channel, Enclosure& enclosure,
                            ConnectorDirection direction, ZCFNumbers connectors);
-    void AssignOne(std::uint16_t channel, Enclosure& enclosure, ConnectorDirection direction,
-                   bool input, std::uint16_t connector, std::size_t position,
-                   std::size_t signalCount);
+    // What the connectors of one participant call share, looked up once.
+    struct ParticipantCall {
+        std::uint16_t channel;
+        Enclosure& enclosure;
+        ConnectorDirection direction;
+        std::size_t signalCount;
+        std::int32_t connectorCount;  // ConnectorCount
+    };
+    // target: the VM's channel of the side, null when there is none.
+    void AssignOne(const ParticipantCall& call, bool input, VirtualChannel* target,
+                   std::uint16_t connector, std::size_t position);
     // After a participant call: once every channel of the block has had its
     // call for the statement (in a block of both directions, a call per
     // direction when they come one at a time), the next statement serves the

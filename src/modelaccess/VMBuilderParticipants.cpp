@@ -116,56 +116,47 @@ void VMBuilder::AssignParticipant(std::uint16_t channel, Enclosure& enclosure,
         direction == ConnectorDirection_Input || direction == ConnectorDirection_Both;
     const bool outputs =
         direction == ConnectorDirection_Output || direction == ConnectorDirection_Both;
-    const std::size_t signalCount = vm_->GetSignalCount();
+    const ParticipantCall call{channel, enclosure, direction, vm_->GetSignalCount(),
+                               ConnectorCount(enclosure, direction)};
+    VirtualChannel* source = inputs ? vm_->GetChannel(ChannelDirection::Source, channel) : nullptr;
+    VirtualChannel* destination =
+        outputs ? vm_->GetChannel(ChannelDirection::Destination, channel) : nullptr;
     std::size_t position = signalBase_;
     for (const std::uint16_t n : connectors) {
         // An error of the input side leaves the output side of the connector
         // undone.
         errors_.Guard(texts::kTooManyErrorsNoStop, [&] {
-            if (inputs) AssignOne(channel, enclosure, direction, true, n, position, signalCount);
-            if (outputs) AssignOne(channel, enclosure, direction, false, n, position, signalCount);
+            if (inputs) AssignOne(call, true, source, n, position);
+            if (outputs) AssignOne(call, false, destination, n, position);
         });
         ++position;
     }
 }
 
-void VMBuilder::AssignOne(std::uint16_t channel, Enclosure& enclosure, ConnectorDirection direction,
-                          bool input, std::uint16_t connector, std::size_t position,
-                          std::size_t signalCount) {
-    if (connector > ConnectorCount(enclosure, direction)) {
+void VMBuilder::AssignOne(const ParticipantCall& call, bool input, VirtualChannel* target,
+                          std::uint16_t connector, std::size_t position) {
+    if (connector > call.connectorCount) {
         throw ErrorText(fmt::format(fmt::runtime(input ? texts::kInputConnectorOutOfRange
                                                        : texts::kOutputConnectorOutOfRange),
-                                    connector, enclosure.GetName()));
+                                    connector, call.enclosure.GetName()));
     }
     if (connector == 0) {
         throw ErrorText(fmt::format(fmt::runtime(input ? texts::kInvalidInputChannel
                                                        : texts::kInvalidOutputChannel),
-                                    channel, GetSignalAt(position)->GetName()),
+                                    call.channel, GetSignalAt(position)->GetName()),
                         ErrorRating_Warning);
     }
-    if (position >= signalCount) throw ErrorText(texts::kUnsupportedKeywordChannel);
+    if (position >= call.signalCount) throw ErrorText(texts::kUnsupportedKeywordChannel);
     ZoSignal* signal = GetSignalAt(position);
+    const ChannelDirection side = input ? ChannelDirection::Source : ChannelDirection::Destination;
     int path = 1;
-    const SignalMatrixMap& matrices = vm_->GetSignalMatrixMap();
-    if (const auto it = matrices.find(signal); it != matrices.end() && it->second != nullptr) {
-        path = it->second->GetSignalPath();
-    }
-    Connector* found = input ? enclosure.GetInputConnector(connector, path)
-                             : enclosure.GetOutputConnector(connector, path);
-    if (found == nullptr) {
+    if (!vm_->AssignConnectorOnSignalPath(side, call.channel, target, call.enclosure, signal,
+                                          connector, path)) {
         VMError error(vm_.get(), VMError::ErrorType_InvalidConnectorNumber, QV_LOC(kFile),
                       ErrorDetail(std::int64_t{connector}));
         error.AppendText(fmt::format(
             fmt::runtime(input ? texts::kForInputSignalPath : texts::kForOutputSignalPath), path));
         throw std::move(error);
-    }
-    const ChannelDirection side = input ? ChannelDirection::Source : ChannelDirection::Destination;
-    if (path != 0) {
-        // The VM would look up the same connector at the same path.
-        vm_->AssignFoundConnector(side, channel, *found, signal,
-                                  connector);
-    } else {
-        vm_->AssignConnector(side, channel, &enclosure, signal, connector, path);
     }
 }
 

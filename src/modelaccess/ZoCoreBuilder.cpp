@@ -245,7 +245,10 @@ void ZoCoreBuilder::AddParticipant(std::uint16_t channel, std::uint32_t enclosur
     // would only repeat the same findings, so the work per channel stays
     // bounded whatever a line of the file expands to.
     std::size_t bound = 0;
-    if (const VirtualMatrix* vm = vm_.GetVirtualMatrix()) {
+    const VirtualMatrix* vm = vm_.GetVirtualMatrix();
+    // A list within the VM's signals is within the bound: the enclosure's
+    // connectors are counted only for a longer one.
+    if (vm != nullptr && connectors.size() > vm->GetSignalCount()) {
         const ConnectorDirection counted =
             direction == ConnectorDirection_Input || direction == ConnectorDirection_Both
                 ? direction

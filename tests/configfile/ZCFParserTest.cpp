@@ -115,6 +115,28 @@ INSTANTIATE_TEST_SUITE_P(
                        "BeginLocalPreset(1, '', '')", "End()",
                        "Declare(28, 0x00000003, 'P', null)", "AddBinding(0x00000001)",
                        "SetMonitor(0, 0, 2, 1)", "End()"}},
+        // Participants name enclosures in any order, and a name declared
+        // again refers to its latest declaration from there on.
+        StatementCase{"ParticipantNamesFollowTheirLatestDeclaration",
+                      "declare torvane A 0x1 end declare declare torvane B 0x2 end declare\n"
+                      "declare torvane C 0x3 end declare\n"
+                      "define 'V' 5\ninput 1 A (1) B (1) C (1) A (2) C (2) B (2)\nend define\n"
+                      "declare torvane A 0x4 end declare\n"
+                      "define 'W' 6\ninput 1 A (1) 'A' (2)\nend define",
+                      {"Declare(1, 0x00000001, 'A', null)", "End()",
+                       "Declare(1, 0x00000002, 'B', null)", "End()",
+                       "Declare(1, 0x00000003, 'C', null)", "End()",
+                       "Declare(34, 0x00000005, 'V', null)", "BeginChannel(0, [1], null, null)",
+                       "MapConnectors(0x00000001, [1], [1], 0)",
+                       "MapConnectors(0x00000002, [1], [1], 0)",
+                       "MapConnectors(0x00000003, [1], [1], 0)",
+                       "MapConnectors(0x00000001, [2], [1], 0)",
+                       "MapConnectors(0x00000003, [2], [1], 0)",
+                       "MapConnectors(0x00000002, [2], [1], 0)", "End()",
+                       "Declare(1, 0x00000004, 'A', null)", "End()",
+                       "Declare(34, 0x00000006, 'W', null)", "BeginChannel(0, [1], null, null)",
+                       "MapConnectors(0x00000004, [1], [1], 0)",
+                       "MapConnectors(0x00000004, [2], [1], 0)", "End()"}},
         StatementCase{"DeclareMatrixReadsBackAsTheTableWord",
                       "declare matrix 'M' 0x2c\nend declare",
                       {"Declare(1, 0x0000002c, 'M', null)", "End()"}},

@@ -453,20 +453,22 @@ TEST_F(Population, ReplicaNumbersFollowConnectorNames) {
     EXPECT_EQ(e.GetOutputConnector(1, 0)->GetName(), "Frame V_OUT_001 (017) (033)");
 }
 
+// The names of the enclosure's inputs, then of its outputs.
+std::vector<std::string> ConnectorNames(const Enclosure& e) {
+    std::vector<std::string> out;
+    for (std::int32_t n = 1; n <= e.GetInputCount(0); ++n) {
+        out.push_back(e.GetInputConnector(n, 0)->GetName());
+    }
+    for (std::int32_t n = 1; n <= e.GetOutputCount(0); ++n) {
+        out.push_back(e.GetOutputConnector(n, 0)->GetName());
+    }
+    return out;
+}
+
 // A connector composes its name again only when a part of it has changed:
 // after a run of edits, each renamed again in between, the names are those
 // that an enclosure of the same state gets when named at once.
 TEST_F(Population, RenamingAfterEditsGivesTheNamesOfAFreshEnclosure) {
-    const auto names = [](const Enclosure& e) {
-        std::vector<std::string> out;
-        for (std::int32_t n = 1; n <= e.GetInputCount(0); ++n) {
-            out.push_back(e.GetInputConnector(n, 0)->GetName());
-        }
-        for (std::int32_t n = 1; n <= e.GetOutputCount(0); ++n) {
-            out.push_back(e.GetOutputConnector(n, 0)->GetName());
-        }
-        return out;
-    };
     Enclosure e(Torvane(8));
     Populate(e);
     ASSERT_EQ(e.AddMatrix(std::make_unique<Matrix>(1, 1, 8, 1, 8, 1, "M", &e, 1)), nullptr);
@@ -490,10 +492,38 @@ TEST_F(Population, RenamingAfterEditsGivesTheNamesOfAFreshEnclosure) {
     fresh.InsertBoard(0x34, 5, ConfigNodeType_IOBoard);
     fresh.InsertBoard(0x34, 7, ConfigNodeType_IOBoard);
     fresh.RebuildConnectorLists();
-    EXPECT_EQ(names(e), names(fresh));
+    EXPECT_EQ(ConnectorNames(e), ConnectorNames(fresh));
     EXPECT_EQ(e.GetInputConnector(1, 0)->GetName(), "Studio B V_IN_001");
     EXPECT_EQ(e.GetInputConnector(32, 0)->GetName(), "Studio B V_IN_032");
     EXPECT_EQ(e.GetOutputConnector(32, 0)->GetName(), "Studio B V_OUT_032");
+}
+
+// While its names are held back an enclosure being built keeps its
+// connectors' names through every list rebuild; released, one rebuild gives
+// the names of an enclosure that was named all along.
+TEST_F(Population, HeldConnectorNamesAreGivenOnceReleased) {
+    const auto build = [](Enclosure& e) {
+        e.InsertBoard(0x12, 1, ConfigNodeType_IOBoard);
+        e.InsertBoard(0x34, 3, ConfigNodeType_IOBoard);
+        e.RebuildConnectorLists();
+        ASSERT_EQ(e.AddMatrix(std::make_unique<Matrix>(1, 1, 16, 1, 16, 1, "M", &e, 1)), nullptr);
+        e.RebuildConnectorLists();
+        e.SetName("Studio B main");
+        e.RebuildConnectorLists();
+    };
+    Enclosure held(Torvane(4));
+    held.HoldConnectorNames(true);
+    build(held);
+    const std::vector<std::string> unnamed = ConnectorNames(held);
+    held.UpdateConnectorNames();
+    EXPECT_EQ(ConnectorNames(held), unnamed);
+
+    held.HoldConnectorNames(false);
+    held.RebuildConnectorLists();
+    Enclosure named(Torvane(4));
+    build(named);
+    EXPECT_EQ(ConnectorNames(held), ConnectorNames(named));
+    EXPECT_EQ(held.GetInputConnector(5, 0)->GetName(), "Studio B V_IN_005 (021)");
 }
 
 TEST_F(Population, CheckConnectorsOfTheEnclosure) {

@@ -189,6 +189,45 @@ TEST_F(VirtualMatrixTest, ChannelNamesAndLabels) {
     EXPECT_EQ(vm.GetSourceChannelName(2), "Camera");
 }
 
+// A builder's one call per channel does what adding, naming and labelling it
+// one after the other does, also for numbers and names already in use.
+TEST_F(VirtualMatrixTest, AddingANamedChannelIsAddingNamingAndLabellingIt) {
+    struct Step {
+        std::uint16_t number;
+        std::string name;
+        std::string label;
+    };
+    const std::vector<Step> steps = {
+        {1, "Cam", "first"},        {2, "Cam", "a name in use"},
+        {3, "", "no name"},         {1, "Again", "a number in use"},
+        {0, "Zero", "number zero"}, {4, std::string(30, 'n'), std::string(70, 'l')},
+        {5, "I_Ch:0005", ""},       {6, "I_Ch:0007", "the next one's default"},
+        {7, "Seven", ""},           {6, "I_Ch:0006", "its own default"}};
+    for (const ChannelDirection direction :
+         {VirtualChannel::kSource, VirtualChannel::kDestination}) {
+        const SignalMatrixMap signals{{&video, &m1}, {&audio, nullptr}};
+        VirtualMatrix oneCall(1, "VM1", "V1", signals);
+        VirtualMatrix threeCalls(2, "VM2", "V2", signals);
+        for (const Step& step : steps) {
+            oneCall.AddNamedChannel(direction, step.number, step.name, step.label);
+            threeCalls.AddChannel(direction, step.number);
+            threeCalls.SetChannelName(direction, step.number, step.name);
+            threeCalls.SetChannelLabel(direction, step.number, step.label);
+            const auto& mine = oneCall.GetChannels(direction);
+            const auto& theirs = threeCalls.GetChannels(direction);
+            ASSERT_EQ(mine.size(), theirs.size()) << step.number << " " << step.name;
+            for (std::size_t i = 0; i < mine.size(); ++i) {
+                EXPECT_EQ(mine[i]->GetNumber(), theirs[i]->GetNumber());
+                EXPECT_EQ(mine[i]->GetNodeName(), theirs[i]->GetNodeName());
+                EXPECT_EQ(mine[i]->GetChannelName(), theirs[i]->GetChannelName())
+                    << step.number << " " << step.name;
+                EXPECT_EQ(mine[i]->GetLabel(), theirs[i]->GetLabel());
+                EXPECT_EQ(mine[i]->GetConnectorMap().size(), 2u);
+            }
+        }
+    }
+}
+
 TEST_F(VirtualMatrixTest, RenumberingChannelsAndPresets) {
     VirtualMatrix vm(1, "VM1", "V1");
     for (std::uint16_t n : {9, 2, 5}) vm.AddSourceChannel(n);
