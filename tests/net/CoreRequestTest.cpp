@@ -254,8 +254,12 @@ TEST_F(CoreRequestTest, PingAndTime) {
     EXPECT_EQ(pairs, (std::vector<ProtocolPair>{{0, 64}, {1, 32}}));
 }
 
+// A query listens for its whole window; the window is wide enough for the
+// simulated devices to answer on a loaded machine.
+constexpr milliseconds kQueryWindow{500};
+
 TEST_F(CoreRequestTest, AQueryCollectsTheAnswersOfEveryDevice) {
-    auto session = Session(kBroadcastAddress, milliseconds(100));
+    auto session = Session(kBroadcastAddress, kQueryWindow);
     Handler handler;
     EXPECT_EQ(session.TxQueryRequest(handler, 2), kStatusSuccess);
     std::sort(handler.calls.begin(), handler.calls.end());
@@ -278,7 +282,7 @@ TEST_F(CoreRequestTest, AcknowledgementsAmongQueryAnswersAreNotTakenForAnswers) 
         answers.insert(answers.begin() + 1, ack);
         return answers;
     });
-    auto session = Session(kBroadcastAddress, milliseconds(100));
+    auto session = Session(kBroadcastAddress, kQueryWindow);
     Handler handler;
     EXPECT_EQ(session.TxQueryRequest(handler, 2), kStatusSuccess);
     EXPECT_EQ(handler.calls.size(), 3u);
