@@ -134,14 +134,16 @@ bool Connector::IsValid(bool combined) const {
     if (!enclosure_ || indexOnBoard_ < 0) return false;
     const IOSlot* slot = enclosure_->GetSlot(slotNumber_);
     if (!slot) return false;
-    const std::int32_t inputs = slot->GetInputCount(0);
-    const std::int32_t outputs = slot->GetOutputCount(0);
+    // Only the counts the direction needs are asked for.
     switch (direction_) {
         case ConnectorDirection_Input:
-            return indexOnBoard_ < inputs;
-        case ConnectorDirection_Output:
-            return combined ? indexOnBoard_ >= inputs && indexOnBoard_ < inputs + outputs
-                            : indexOnBoard_ < outputs;
+            return indexOnBoard_ < slot->GetInputCount(0);
+        case ConnectorDirection_Output: {
+            const std::int32_t outputs = slot->GetOutputCount(0);
+            if (!combined) return indexOnBoard_ < outputs;
+            const std::int32_t inputs = slot->GetInputCount(0);
+            return indexOnBoard_ >= inputs && indexOnBoard_ < inputs + outputs;
+        }
         default:
             return false;
     }

@@ -18,7 +18,7 @@ class Matrix;
 // them when it is removed. A connector's name is generated from the
 // enclosure's name, its signal type, direction and number (BuildName) and is
 // rebuilt whenever one of them may have changed; SetName cannot change it.
-class Connector : public ConfigNode, public ConnectorRef {
+class Connector final : public ConfigNode, public ConnectorRef {
 public:
     // Looks the connector type up at once. Raises EnclosureError
     // InvalidParentEnclosure (the connector as detail) without an enclosure.

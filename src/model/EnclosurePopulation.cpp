@@ -286,7 +286,8 @@ std::int32_t Enclosure::GetNormalizedConnectorNumber(const Connector& connector)
 Connector* Enclosure::ListedConnector(const ConnectorLists& lists, std::int32_t number,
                                       int path) const {
     if (number <= 0 || stale_) return nullptr;
-    const int p = ResolvePath(path);
+    // A builder names the path: only path 0 needs the enclosure's paths.
+    const int p = path != 0 ? path : ResolvePath(path);
     if (p <= 0 || static_cast<std::size_t>(p) >= lists.size()) return nullptr;
     const auto& list = lists[static_cast<std::size_t>(p)];
     if (static_cast<std::size_t>(number) >= list.size()) return nullptr;

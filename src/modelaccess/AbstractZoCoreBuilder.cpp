@@ -17,29 +17,49 @@ constexpr std::uint16_t Times(std::uint16_t a, std::uint16_t b) {
 
 }  // namespace
 
-void AbstractZoCoreBuilder::DirectConnectorMapping::Map(std::uint16_t /*k*/, ZCFNumbers connectors,
+std::uint16_t AbstractZoCoreBuilder::ShiftOf(ZCFMappingClass mapping, std::uint16_t k,
+                                             ZCFNumbers connectors) {
+    switch (mapping) {
+        case ZCFMappingClass::Spanning:
+            return U16(k - 1u);
+        case ZCFMappingClass::Sequential:
+            return Times(U16(connectors.back() - connectors.front() + 1u), U16(k - 1u));
+        case ZCFMappingClass::Offset:
+            return U16(k - connectors.front());
+        default:
+            return 0;
+    }
+}
+
+namespace {
+
+void AppendShifted(ZCFMappingClass mapping, std::uint16_t k, ZCFNumbers connectors,
+                   std::vector<std::uint16_t>& out) {
+    if (connectors.empty()) return;
+    const std::uint16_t shift = AbstractZoCoreBuilder::ShiftOf(mapping, k, connectors);
+    for (const std::uint16_t x : connectors) out.push_back(U16(x + shift));
+}
+
+}  // namespace
+
+void AbstractZoCoreBuilder::DirectConnectorMapping::Map(std::uint16_t k, ZCFNumbers connectors,
                                                         std::vector<std::uint16_t>& out) const {
-    out.insert(out.end(), connectors.begin(), connectors.end());
+    AppendShifted(ZCFMappingClass::Direct, k, connectors, out);
 }
 
 void AbstractZoCoreBuilder::SpanningConnectorMapping::Map(std::uint16_t k, ZCFNumbers connectors,
                                                           std::vector<std::uint16_t>& out) const {
-    for (const std::uint16_t x : connectors) out.push_back(U16(x + k - 1u));
+    AppendShifted(ZCFMappingClass::Spanning, k, connectors, out);
 }
 
 void AbstractZoCoreBuilder::SequentialConnectorMapping::Map(std::uint16_t k, ZCFNumbers connectors,
                                                             std::vector<std::uint16_t>& out) const {
-    if (connectors.empty()) return;
-    const std::uint16_t span = U16(connectors.back() - connectors.front() + 1u);
-    const std::uint16_t step = Times(span, U16(k - 1u));
-    for (const std::uint16_t x : connectors) out.push_back(U16(x + step));
+    AppendShifted(ZCFMappingClass::Sequential, k, connectors, out);
 }
 
 void AbstractZoCoreBuilder::OffsetConnectorMapping::Map(std::uint16_t k, ZCFNumbers connectors,
                                                         std::vector<std::uint16_t>& out) const {
-    if (connectors.empty()) return;
-    const std::uint16_t first = connectors.front();
-    for (const std::uint16_t x : connectors) out.push_back(U16(x + k - first));
+    AppendShifted(ZCFMappingClass::Offset, k, connectors, out);
 }
 
 std::unique_ptr<Mapping> AbstractZoCoreBuilder::MakeConnectorMapping(ZCFMappingClass mapping) {
@@ -57,21 +77,13 @@ std::unique_ptr<Mapping> AbstractZoCoreBuilder::MakeConnectorMapping(ZCFMappingC
     }
 }
 
-const Mapping& AbstractZoCoreBuilder::ConnectorMappingOf(ZCFMappingClass mapping) {
-    // The mappings hold no state: one of each serves every line.
-    static const DirectConnectorMapping direct;
-    static const SpanningConnectorMapping spanning;
-    static const SequentialConnectorMapping sequential;
-    static const OffsetConnectorMapping offset;
+void AbstractZoCoreBuilder::CheckMappingClass(ZCFMappingClass mapping) {
     switch (mapping) {
         case ZCFMappingClass::Direct:
-            return direct;
         case ZCFMappingClass::Spanning:
-            return spanning;
         case ZCFMappingClass::Sequential:
-            return sequential;
         case ZCFMappingClass::Offset:
-            return offset;
+            return;
         default:
             throw std::runtime_error(texts::kUnsupportedMappingClass);
     }
@@ -100,13 +112,13 @@ void AbstractZoCoreBuilder::MapDirection(std::uint32_t enclosure, ConnectorDirec
     // The buffers are kept between lines: a file has a line per channel and
     // enclosure, so building them anew would cost an allocation each time.
     std::vector<std::uint16_t>& absolute = absoluteScratch_;
-    absolute.clear();
-    absolute.reserve(slots.size() * connectors.size());
+    absolute.resize(slots.size() * connectors.size());
+    std::uint16_t* next = absolute.data();
     for (const std::uint16_t slot : slots) {
         const std::uint16_t base = Times(U16(slot - 1u), slotSize);
-        for (const std::uint16_t position : connectors) absolute.push_back(U16(base + position));
+        for (const std::uint16_t position : connectors) *next++ = U16(base + position);
     }
-    const Mapping& mapper = ConnectorMappingOf(mapping);
+    CheckMappingClass(mapping);
     // A copy: adding participants must not see the block change under it.
     std::vector<std::uint16_t>& channels = channelsScratch_;
     const std::vector<std::uint16_t>& current = GetCurrentChannelNumbers();
@@ -115,8 +127,15 @@ void AbstractZoCoreBuilder::MapDirection(std::uint32_t enclosure, ConnectorDirec
     const std::uint16_t first = channels.front();
     std::vector<std::uint16_t>& out = mappedScratch_;
     for (const std::uint16_t channel : channels) {
-        out.clear();
-        mapper.Map(U16(channel - first + 1u), absolute, out);
+        const std::uint16_t shift =
+            absolute.empty() ? 0 : ShiftOf(mapping, U16(channel - first + 1u), absolute);
+        if (shift == 0) {
+            // The channel's connectors are the block's own.
+            AddParticipant(channel, enclosure, direction, absolute);
+            continue;
+        }
+        out.resize(absolute.size());
+        for (std::size_t i = 0; i < absolute.size(); ++i) out[i] = U16(absolute[i] + shift);
         AddParticipant(channel, enclosure, direction, out);
     }
 }

@@ -65,6 +65,10 @@ public:
     // The mapping of a class 0 to 3. Any other class throws std::runtime_error
     // "unsupported mapping class requested".
     static std::unique_ptr<ConnectorMapping> MakeConnectorMapping(ZCFMappingClass mapping);
+    // Each class moves the connectors of the k-th channel on by one amount
+    // (16-bit, wrapping): the amount for the block's connectors in line
+    // order, which must not be empty; 0 for class 0 and any unsupported one.
+    static std::uint16_t ShiftOf(ZCFMappingClass mapping, std::uint16_t k, ZCFNumbers connectors);
 
     // Expands the line for the current direction: inputs (direction input or
     // both) with the input slot size, then outputs (output or both) with the
@@ -92,9 +96,8 @@ protected:
     AbstractZoCoreBuilder() = default;
 
 private:
-    // The mapping of the class as a shared instance; throws as
-    // MakeConnectorMapping does.
-    static const ConnectorMapping& ConnectorMappingOf(ZCFMappingClass mapping);
+    // Throws as MakeConnectorMapping does for a class it cannot make.
+    static void CheckMappingClass(ZCFMappingClass mapping);
     void MapDirection(std::uint32_t enclosure, ConnectorDirection direction, std::uint16_t slotSize,
                       ZCFNumbers connectors, ZCFNumbers slots, ZCFMappingClass mapping);
 
