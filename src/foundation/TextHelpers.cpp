@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -182,14 +183,16 @@ std::string ChannelLabel(int direction, int number) {
     if (direction == kChannelDirectionBoth || number < 0) {
         throw QvCodingError(QV_LOC(SourceFile::TextHelpers));
     }
-    // Composed by hand: a channel is labelled each time one is made.
+    // Composed by hand in place: a channel is labelled each time one is made.
+    // The digits fill at least four places, zeros in front.
+    char label[5 + 4 + 16] = {'I', '_', 'C', 'h', ':', '0', '0', '0', '0'};
+    if (direction == kChannelDirectionOutput) label[0] = 'O';
     char digits[16];
     const char* const end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
     const auto length = static_cast<std::size_t>(end - digits);
-    std::string label = direction == kChannelDirectionOutput ? "O_Ch:" : "I_Ch:";
-    if (length < 4) label.append(4 - length, '0');
-    label.append(digits, length);
-    return label;
+    const std::size_t width = length < 4 ? 4 : length;
+    std::memcpy(label + 5 + width - length, digits, length);
+    return std::string(label, 5 + width);
 }
 
 std::string LocateFile(std::string_view name) {

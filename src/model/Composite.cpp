@@ -5,8 +5,8 @@
 
 namespace qv {
 
-Composite::Composite(const std::string& name, bool hasChildren)
-    : ConfigNode(name), hasChildren_(hasChildren) {}
+Composite::Composite(std::string name, bool hasChildren)
+    : ConfigNode(std::move(name)), hasChildren_(hasChildren) {}
 
 Composite::~Composite() { Composite::DeleteChildren(); }
 

@@ -13,7 +13,7 @@ namespace qv {
 // list (and on a null node) do nothing.
 class Composite : public ConfigNode {
 public:
-    Composite(const std::string& name, bool hasChildren);
+    Composite(std::string name, bool hasChildren);
     // Deletes the children in list order.
     ~Composite() override;
 

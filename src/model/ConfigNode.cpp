@@ -1,5 +1,7 @@
 #include "model/ConfigNode.h"
 
+#include <utility>
+
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "model/Enumerations.h"
@@ -23,15 +25,11 @@ std::uint32_t RegisterNode(ConfigNode& node) {
 
 }  // namespace
 
-ConfigNode::ConfigNode(const std::string& name) : id_(0) {
-    // The node is in no index yet: naming it here is no key edit.
-    if (!name.empty()) name_ = name;
-    id_ = RegisterNode(*this);
-}
+// The node is in no index yet: naming it here is no key edit.
+ConfigNode::ConfigNode(std::string name) : name_(std::move(name)), id_(RegisterNode(*this)) {}
 
-ConfigNode::ConfigNode(const ConfigNode& other) : name_(other.name_), id_(0) {
-    id_ = RegisterNode(*this);
-}
+ConfigNode::ConfigNode(const ConfigNode& other)
+    : name_(other.name_), id_(RegisterNode(*this)) {}
 
 ConfigNode::~ConfigNode() { NodeRegistry::Instance().Unregister(id_, *this); }
 

@@ -23,7 +23,7 @@ public:
     // (MaxNodeCountExceeded) when the ids have run out; after the counter has
     // wrapped, a node whose id is still held by a live node keeps that id but
     // is not filed (Lookup keeps finding the older node).
-    explicit ConfigNode(const std::string& name = {});
+    explicit ConfigNode(std::string name = {});
     virtual ~ConfigNode();
     ConfigNode& operator=(const ConfigNode&) = delete;
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace qv {
@@ -24,7 +26,10 @@ public:
         bool filed;  // false: kExhaustedId, or the id is held by another node
     };
 
-    static NodeRegistry& Instance();
+    static NodeRegistry& Instance() {
+        static NodeRegistry registry;
+        return registry;
+    }
 
     // Takes the next id (the counter wraps from kExhaustedId to 0) and files the
     // node under it unless the id is kExhaustedId or already held; an existing
@@ -58,7 +63,23 @@ private:
     };
     ConfigNode** Slot(std::uint32_t id) const;
 
-    mutable std::mutex mutex_;
+    // Held for a few instructions at a time, so a thread that finds it held
+    // waits by spinning (yielding its time slice) rather than sleeping;
+    // filing a node then costs no mutex call.
+    class SpinLock {
+    public:
+        void lock() noexcept {
+            while (held_.exchange(true, std::memory_order_acquire)) {
+                while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
+            }
+        }
+        void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> held_{false};
+    };
+
+    mutable SpinLock lock_;
     std::uint32_t nextId_ = 1;
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> pages_;  // by id >> kPageBits
     // The page that took the last registration (null once it has gone): a

@@ -1,6 +1,7 @@
 #include "model/VirtualChannel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "foundation/QvError.h"
@@ -17,10 +18,6 @@ constexpr int kFile = SourceFile::VirtualChannel;
 constexpr int kNumberWeight = 15;
 constexpr int kNameWeight = 10;
 constexpr int kSignalWeight = 25;
-
-std::string CutLabel(const std::string& label) {
-    return LeftString(label, VirtualChannel::kMaxLabelLength);
-}
 
 // The number by which the connector's enclosure device counts it.
 std::int32_t DeviceNumber(const ConnectorRef& connector, EnclosureRef& enclosure,
@@ -45,14 +42,15 @@ std::string RefusalText(const ConnectorRef& connector, const EnclosureRef* enclo
 }  // namespace
 
 VirtualChannel::VirtualChannel(std::uint16_t number, ChannelDirection direction,
-                               SignalConnectorMap signals, const std::string& channelName,
-                               const std::string& label)
+                               SignalConnectorMap signals, std::string_view channelName,
+                               std::string_view label)
     : Composite(ChannelLabel(ChannelDirectionNumber(direction), number), true),
       number_(number),
       direction_(direction),
       signals_(std::move(signals)),
-      channelName_(channelName.empty() ? ConfigNode::GetName() : channelName),
-      label_(CutLabel(label)) {}
+      channelName_(channelName.empty() ? std::string_view(StoredName()) : channelName) {
+    SetLabel(label);
+}
 
 VirtualChannel::~VirtualChannel() = default;
 
@@ -63,13 +61,14 @@ void VirtualChannel::Accept(Reporter& reporter) {
     report.direction = ChannelDirectionNumber(direction_);
     report.signalMap = signals_;
     report.channelName = channelName_;
-    report.label = label_;
+    report.label = Label();
     report.nodeId = GetId();
     reporter.ReportVirtualChannel(report);
 }
 
 std::unique_ptr<ConfigNode> VirtualChannel::Clone() const {
-    return std::make_unique<VirtualChannel>(number_, direction_, signals_, channelName_, label_);
+    return std::make_unique<VirtualChannel>(number_, direction_, signals_, channelName_,
+                                            Label());
 }
 
 int VirtualChannel::Compare(const ConfigNode& other, ExceptionAccumulator& /*errors*/,
@@ -148,13 +147,26 @@ void VirtualChannel::SetNumber(std::uint16_t number) {
     if (channelName_ == oldNodeName) channelName_ = newNodeName;
 }
 
-void VirtualChannel::SetLabel(const std::string& label) { label_ = CutLabel(label); }
+void VirtualChannel::SetLabel(std::string_view label) {
+    StoreLabel(label.substr(0, kMaxLabelLength));
+}
+
+void VirtualChannel::StoreLabel(std::string_view label) {
+    if (label.size() > kMaxLabelLength) {
+        longLabel_ = std::make_unique<std::string>(label);
+        return;
+    }
+    // The text may be this channel's own label: it is moved, not copied.
+    if (!label.empty()) std::memmove(labelChars_, label.data(), label.size());
+    labelLength_ = static_cast<std::uint8_t>(label.size());
+    longLabel_.reset();
+}
 
 void VirtualChannel::Assign(const VirtualChannelReport& record) {
     ConfigNode::SetName(record.nodeName);
     number_ = record.number;
     channelName_ = record.channelName;
-    label_ = record.label;
+    StoreLabel(record.label);
 }
 
 void VirtualChannel::CopyConnectorMap(SignalConnectorMap& out) const {
@@ -272,7 +284,7 @@ void VirtualChannel::GetConnectorsOfEnclosure(const EnclosureRef* enclosure,
 
 bool VirtualChannel::IsEqual(const VirtualChannel& other) const {
     if (GetNodeName() != other.GetNodeName() || direction_ != other.direction_ ||
-        number_ != other.number_ || label_ != other.label_ ||
+        number_ != other.number_ || Label() != other.Label() ||
         signals_.size() != other.signals_.size()) {
         return false;
     }

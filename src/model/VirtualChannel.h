@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/ChannelDirection.h"
@@ -31,8 +32,8 @@ public:
     // An empty channel name gives the node name; the label is cut to
     // kMaxLabelLength characters.
     VirtualChannel(std::uint16_t number, ChannelDirection direction,
-                   SignalConnectorMap signals = {}, const std::string& channelName = {},
-                   const std::string& label = {});
+                   SignalConnectorMap signals = {}, std::string_view channelName = {},
+                   std::string_view label = {});
     ~VirtualChannel() override;
     VirtualChannel(const VirtualChannel&) = delete;
     VirtualChannel& operator=(const VirtualChannel&) = delete;
@@ -61,10 +62,10 @@ public:
     ChannelDirection GetDirection() const { return direction_; }
     std::string GetNodeName() const { return ConfigNode::GetName(); }
     const std::string& GetChannelName() const { return channelName_; }
-    void SetChannelName(const std::string& name) { channelName_ = name; }
-    std::string GetLabel() const { return label_; }
+    void SetChannelName(std::string_view name) { channelName_.assign(name); }
+    std::string GetLabel() const { return std::string(Label()); }
     // Cut to kMaxLabelLength characters.
-    void SetLabel(const std::string& label);
+    void SetLabel(std::string_view label);
     // Node name, number, channel name and label from a record edited on a
     // property page, as they are.
     void Assign(const VirtualChannelReport& record);
@@ -116,12 +117,24 @@ public:
     VirtualChannel* SetRoutedSource(VirtualChannel* source);
 
 private:
+    std::string_view Label() const {
+        return longLabel_ ? std::string_view(*longLabel_)
+                          : std::string_view(labelChars_, labelLength_);
+    }
+    // Up to kMaxLabelLength characters in place; a longer label (Assign
+    // takes one as it is) on the heap.
+    void StoreLabel(std::string_view label);
+
     std::uint16_t number_;
     ChannelDirection direction_;
+    std::uint8_t labelLength_ = 0;
     SignalConnectorMap signals_;
     std::string channelName_;
-    std::string label_;
     VirtualChannel* routedSource_ = nullptr;
+    // A channel is made with a label that fits in place, so that making one
+    // takes no allocation for it.
+    std::unique_ptr<std::string> longLabel_;
+    char labelChars_[kMaxLabelLength];
 };
 
 }  // namespace qv

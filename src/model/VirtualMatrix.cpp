@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -327,20 +328,24 @@ bool VirtualMatrix::SetChannelName(ChannelDirection direction, std::uint16_t num
     const Channels& channels = GetChannels(direction);
     VirtualChannel* channel = FindNumbered(channels, number);
     if (channel == nullptr) return false;
-    std::string cut = FreeChannelName(channels, name);
+    const std::string_view cut = FreeChannelName(channels, name);
     if (cut.empty()) return false;
-    channel->SetChannelName(std::move(cut));
+    channel->SetChannelName(cut);
     return true;
 }
 
-std::string VirtualMatrix::FreeChannelName(const Channels& channels, const std::string& name) {
-    const std::string_view cut = std::string_view(name).substr(0, kMaxChannelNameLength);
-    if (cut.empty() || std::any_of(channels.begin(), channels.end(), [cut](const auto& c) {
-            return c->GetChannelName() == cut;
-        })) {
-        return {};
-    }
-    return std::string(cut);
+std::string_view VirtualMatrix::FreeChannelName(const Channels& channels, std::string_view name) {
+    const std::string_view cut = name.substr(0, kMaxChannelNameLength);
+    if (cut.empty()) return {};
+    // The names of a series mostly differ in their last characters: those
+    // are compared before the rest.
+    const char last = cut.back();
+    const bool taken = std::any_of(channels.begin(), channels.end(), [cut, last](const auto& c) {
+        const std::string& held = c->GetChannelName();
+        return held.size() == cut.size() && held.back() == last &&
+               std::memcmp(held.data(), cut.data(), cut.size()) == 0;
+    });
+    return taken ? std::string_view() : cut;
 }
 
 bool VirtualMatrix::SetChannelLabel(ChannelDirection direction, std::uint16_t channel,
@@ -356,13 +361,13 @@ bool VirtualMatrix::AddChannel(ChannelDirection direction, std::uint16_t number,
     Channels& channels = ChannelsOf(direction);
     if (number == 0) number = static_cast<std::uint16_t>(NextFreeNumber(channels));
     if (FindNumbered(channels, number) != nullptr) return false;
-    AppendChannel(direction, number, connectors, {}, {});
+    AppendChannel(channels, direction, number, connectors, {}, {});
     return true;
 }
 
-void VirtualMatrix::AppendChannel(ChannelDirection direction, std::uint16_t number,
-                                  const SignalConnectorMap& connectors,
-                                  const std::string& channelName, const std::string& label) {
+void VirtualMatrix::AppendChannel(Channels& channels, ChannelDirection direction,
+                                  std::uint16_t number, const SignalConnectorMap& connectors,
+                                  std::string_view channelName, std::string_view label) {
     // Both maps share one order: each entry goes at the end.
     SignalConnectorMap signals;
     signals.reserve(signalMatrixMap_.size());
@@ -371,7 +376,6 @@ void VirtualMatrix::AppendChannel(ChannelDirection direction, std::uint16_t numb
         signals.emplace_hint(signals.end(), signal,
                              it == connectors.end() ? nullptr : it->second);
     }
-    Channels& channels = ChannelsOf(direction);
     // A VM is given its channels one by one: room for a few at once spares
     // the first reallocations.
     if (channels.size() == channels.capacity()) {
@@ -382,7 +386,7 @@ void VirtualMatrix::AppendChannel(ChannelDirection direction, std::uint16_t numb
 }
 
 void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t number,
-                                    const std::string& name, const std::string& label) {
+                                    std::string_view name, std::string_view label) {
     if (number == 0) {
         // The number the channel takes is not looked up for the name.
         AddChannel(direction, number);
@@ -390,14 +394,14 @@ void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t nu
     }
     Channels& channels = ChannelsOf(direction);
     if (VirtualChannel* channel = FindNumbered(channels, number)) {
-        std::string cut = FreeChannelName(channels, name);
-        if (!cut.empty()) channel->SetChannelName(std::move(cut));
+        const std::string_view cut = FreeChannelName(channels, name);
+        if (!cut.empty()) channel->SetChannelName(cut);
         channel->SetLabel(label);
         return;
     }
     // A new channel is made with its name and label. Its own default name
     // needs no check: refusing it would leave the same name.
-    AppendChannel(direction, number, {}, FreeChannelName(channels, name), label);
+    AppendChannel(channels, direction, number, {}, FreeChannelName(channels, name), label);
 }
 
 void VirtualMatrix::AddChannelPairs(const std::vector<std::uint16_t>& numbers) {

@@ -200,8 +200,8 @@ public:
     // number keeps its channel, which is named and labelled all the same;
     // number 0 takes the next free number and keeps the default name and an
     // empty label.
-    void AddNamedChannel(ChannelDirection direction, std::uint16_t number,
-                         const std::string& name, const std::string& label);
+    void AddNamedChannel(ChannelDirection direction, std::uint16_t number, std::string_view name,
+                         std::string_view label);
     // Deletes the channels with the number; a destination channel that
     // recorded a deleted source channel as its routed source records none.
     void RemoveChannel(ChannelDirection direction, std::uint16_t number);
@@ -603,13 +603,13 @@ private:
     SignalMatrixMap::iterator FindSignalEntry(ZoSignal* signal);
     // The name cut to kMaxChannelNameLength characters, or the empty text
     // when it is empty or a channel of the list bears it.
-    static std::string FreeChannelName(const Channels& channels, const std::string& name);
+    static std::string_view FreeChannelName(const Channels& channels, std::string_view name);
     // Appends a channel of the number with every signal of the VM and its
     // connector from connectors or none; an empty channel name gives the
     // channel's default name.
-    void AppendChannel(ChannelDirection direction, std::uint16_t number,
-                       const SignalConnectorMap& connectors, const std::string& channelName,
-                       const std::string& label);
+    void AppendChannel(Channels& channels, ChannelDirection direction, std::uint16_t number,
+                       const SignalConnectorMap& connectors, std::string_view channelName,
+                       std::string_view label);
     // AssignConnector once the channel, the connector and the signal's entry
     // (the end when the VM does not carry it) are found.
     void AssignOnChannel(ChannelDirection direction, VirtualChannel& channel,

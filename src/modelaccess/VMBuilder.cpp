@@ -72,15 +72,14 @@ ZoSignal* VMBuilder::GetSignalAt(std::size_t position) const {
 // --- Channels ----------------------------------------------------------------------
 
 void VMBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
-                             const std::string& name, const std::string& label) {
+                             std::string_view name, std::string_view label) {
     channelNumbers_.assign(channels.begin(), channels.end());
     channelDirection_ = direction;
     participantCalls_ = 0;
     signalBase_ = 0;
     if (!vm_) return;
     // Several channels cannot share a name: each keeps the one the VM gives it.
-    static const std::string kNoName;
-    const std::string& channelName = channels.size() > 1 ? kNoName : name;
+    const std::string_view channelName = channels.size() > 1 ? std::string_view() : name;
     for (const std::uint16_t number : channels) {
         errors_.Guard(texts::kTooManyErrors, [&] {
             if (direction != ConnectorDirection_Output) {

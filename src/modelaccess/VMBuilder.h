@@ -77,8 +77,8 @@ public:
     // destination channels unless it is input. A number the VM uses already
     // keeps its channel. The label goes to every channel, the name only when
     // the statement has a single number (an empty name is no name).
-    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, const std::string& name,
-                      const std::string& label);
+    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, std::string_view name,
+                      std::string_view label);
     // One channel's participant: the enclosure's connectors (by normalized
     // number, 0 for none) for consecutive signals of the VM. Answers true when
     // this call began the VM's signal generation.

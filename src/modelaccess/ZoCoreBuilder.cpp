@@ -203,9 +203,8 @@ void ZoCoreBuilder::SetDisplay(std::uint16_t value) { bindable_.SetDisplay(value
 
 void ZoCoreBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
                                  ZCFText description) {
-    channelName_.assign(name ? *name : std::string_view());
-    channelLabel_.assign(description ? *description : std::string_view());
-    vm_.BeginChannel(direction, channels, channelName_, channelLabel_);
+    vm_.BeginChannel(direction, channels, name.value_or(std::string_view()),
+                     description.value_or(std::string_view()));
 }
 
 void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {

@@ -168,10 +168,6 @@ private:
     VMBuilder vm_;
     MetaVMBuilder metaVM_;
     bool signalsCreated_ = false;
-    // A channel statement's name and description, kept between statements
-    // so that a file's line per channel costs no allocation here.
-    std::string channelName_;
-    std::string channelLabel_;
 };
 
 }  // namespace qv

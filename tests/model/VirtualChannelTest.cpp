@@ -102,6 +102,27 @@ TEST_F(VirtualChannelTest, LabelsKeep63CharactersAlsoInCopies) {
     EXPECT_TRUE(copy.IsEqual(ch));
 }
 
+TEST_F(VirtualChannelTest, AnAssignedLabelIsKeptWholeUntilReplaced) {
+    const std::string seventy(70, 'b');
+    VirtualChannel ch(1, VirtualChannel::kSource, {}, "", "short");
+    ch.Assign(VirtualChannelReport{"I_Ch:0001", 1, 0, {}, "I_Ch:0001", seventy, 0});
+    EXPECT_EQ(ch.GetLabel(), seventy);
+    test::RecordingReporter recorder;
+    ch.Accept(recorder);
+    ASSERT_EQ(recorder.channels.size(), 1u);
+    EXPECT_EQ(recorder.channels[0].label, seventy);
+    // A copy is made with the label cut, so it differs.
+    const std::unique_ptr<ConfigNode> clone = ch.Clone();
+    const auto& copy = dynamic_cast<const VirtualChannel&>(*clone);
+    EXPECT_EQ(copy.GetLabel(), seventy.substr(0, 63));
+    EXPECT_FALSE(copy.IsEqual(ch));
+    // Its own label, short again, replaces the long one.
+    ch.SetLabel(copy.GetLabel().substr(0, 3));
+    EXPECT_EQ(ch.GetLabel(), "bbb");
+    ch.SetLabel("");
+    EXPECT_EQ(ch.GetLabel(), "");
+}
+
 TEST_F(VirtualChannelTest, CloneCopiesTheMapButNotTheRoutedSource) {
     VirtualChannel source(4, VirtualChannel::kSource);
     VirtualChannel out(1, VirtualChannel::kDestination,
