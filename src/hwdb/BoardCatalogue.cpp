@@ -118,18 +118,12 @@ void BoardCatalogue::GetConnectorLayout(std::uint32_t boardId,
         inputs = center->GetMatrixInputCount();
         outputs = center->GetMatrixOutputCount();
     }
-    const std::size_t total = static_cast<std::size_t>(std::max(inputs, 0)) +
-                              static_cast<std::size_t>(std::max(outputs, 0));
-    directions.reserve(directions.size() + total);
-    types.reserve(types.size() + total);
-    for (std::int32_t i = 0; i < inputs; ++i) {
-        directions.push_back(ConnectorDirection_Input);
-        types.push_back(type);
-    }
-    for (std::int32_t i = 0; i < outputs; ++i) {
-        directions.push_back(ConnectorDirection_Output);
-        types.push_back(type);
-    }
+    const auto inputCount = static_cast<std::size_t>(std::max(inputs, 0));
+    const auto outputCount = static_cast<std::size_t>(std::max(outputs, 0));
+    directions.reserve(directions.size() + inputCount + outputCount);
+    directions.insert(directions.end(), inputCount, ConnectorDirection_Input);
+    directions.insert(directions.end(), outputCount, ConnectorDirection_Output);
+    types.insert(types.end(), inputCount + outputCount, type);
 }
 
 Board* BoardCatalogue::FindDefaultBoard(ConfigNodeType nodeType, ConnectorSignalType signalType,

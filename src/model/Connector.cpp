@@ -1,7 +1,8 @@
 #include "model/Connector.h"
 
+#include <algorithm>
 #include <charconv>
-#include <iterator>
+#include <string_view>
 
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
@@ -17,22 +18,48 @@ namespace {
 
 constexpr int kFile = SourceFile::Connector;
 
-// Appends the number in decimal.
-void AppendDecimal(std::string& text, std::int32_t number) {
-    char digits[16];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-    text.append(digits, end);
+// The longest a name can be past the enclosure's part: the longest signal
+// type prefix, the longest direction, the number with its zeros, "." and
+// the path.
+constexpr std::size_t kMostNameTail = 8 + 4 + 13 + 1 + 11;
+
+// Writes the number in decimal at out (11 characters at most) and answers
+// the end.
+char* PutDecimal(char* out, std::int32_t number) {
+    if (number >= 0 && number < 10) {
+        *out = static_cast<char>('0' + number);
+        return out + 1;
+    }
+    return std::to_chars(out, out + 11, number).ptr;
 }
 
-// Appends the number with at least three digits ("007"; a number below 10
-// or 100 gets its zeros also when it is negative, as "00-5").
-void AppendThreeDigitNumber(std::string& text, std::int32_t number) {
-    if (number < 10) {
-        text += "00";
-    } else if (number < 100) {
-        text += '0';
+// Writes the number with at least three digits ("007"; a number below 10
+// or 100 gets its zeros also when it is negative, as "00-5"), at most 13
+// characters, and answers the end.
+char* PutThreeDigitNumber(char* out, std::int32_t number) {
+    if (number >= 0 && number < 1000) {
+        out[0] = static_cast<char>('0' + number / 100);
+        out[1] = static_cast<char>('0' + number / 10 % 10);
+        out[2] = static_cast<char>('0' + number % 10);
+        return out + 3;
     }
-    AppendDecimal(text, number);
+    if (number < 10) {
+        *out++ = '0';
+        *out++ = '0';
+    }
+    return PutDecimal(out, number);
+}
+
+// The direction part of a connector's name.
+std::string_view DirectionText(ConnectorDirection direction) {
+    switch (direction) {
+        case ConnectorDirection_Input:
+            return "IN_";
+        case ConnectorDirection_Output:
+            return "OUT_";
+        default:
+            return "None";
+    }
 }
 
 // The IO board prototype of the enclosure's slot, or null.
@@ -64,9 +91,8 @@ const IOBoard* SlotBoardPrototype(const Enclosure& enclosure, std::int32_t slotN
 }  // namespace
 
 std::string ThreeDigitNumber(std::int32_t number) {
-    std::string text;
-    AppendThreeDigitNumber(text, number);
-    return text;
+    char digits[16];
+    return std::string(digits, PutThreeDigitNumber(digits, number));
 }
 
 Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
@@ -169,6 +195,11 @@ bool Connector::SupportsSignalType(ConnectorSignalType type) const {
 }
 
 const char* Connector::SignalTypePrefix(ConnectorSignalType type) {
+    // The views are of whole literals, ended by their nul.
+    return SignalTypePrefixText(type).data();
+}
+
+std::string_view Connector::SignalTypePrefixText(ConnectorSignalType type) {
     switch (type) {
         case ConnectorSignalType_Audio:
             return " A_";
@@ -228,28 +259,29 @@ void Connector::BuildName(const std::string& enclosureLead, std::int32_t numberB
         builtName_.severalPaths == severalPaths && builtName_.enclosureLead == enclosureLead) {
         return;
     }
-    // Composed in a buffer kept between calls, and set only when it differs:
-    // renaming every connector of an enclosure mostly finds the same names.
-    thread_local std::string name;
-    name.assign(enclosureLead);
-    name += SignalTypePrefix(signalType_);
-    switch (direction_) {
-        case ConnectorDirection_Input:
-            name += "IN_";
-            break;
-        case ConnectorDirection_Output:
-            name += "OUT_";
-            break;
-        default:
-            name += "None";
-            break;
-    }
-    AppendThreeDigitNumber(name, numberByBoards);
+    // Composed in place in a buffer kept between calls, and set only when it
+    // differs: renaming every connector of an enclosure mostly finds the
+    // same names, and making one is on the path of every board inserted.
+    thread_local std::string buffer;
+    const std::size_t most = enclosureLead.size() + kMostNameTail;
+    if (buffer.size() < most) buffer.resize(most);
+    char* const begin = buffer.data();
+    char* out = std::copy(enclosureLead.begin(), enclosureLead.end(), begin);
+    const std::string_view prefix = SignalTypePrefixText(signalType_);
+    out = std::copy(prefix.begin(), prefix.end(), out);
+    const std::string_view direction = DirectionText(direction_);
+    out = std::copy(direction.begin(), direction.end(), out);
+    out = PutThreeDigitNumber(out, numberByBoards);
     if (severalPaths) {
-        name += '.';
-        AppendDecimal(name, signalPath_);
+        *out++ = '.';
+        out = PutDecimal(out, signalPath_);
     }
-    if (name != StoredName()) ConfigNode::SetName(name);
+    const std::string_view name(begin, static_cast<std::size_t>(out - begin));
+    if (name != StoredName()) {
+        thread_local std::string text;
+        text.assign(name);
+        ConfigNode::SetName(text);
+    }
     builtName_.enclosureLead = enclosureLead;
     builtName_.numberByBoards = numberByBoards;
     builtName_.severalPaths = severalPaths;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/ConfigNode.h"
 #include "model/ConnectorRef.h"
@@ -87,6 +88,7 @@ public:
 
     // The name part of a signal type (" V_" ...; " *_" for types without one).
     static const char* SignalTypePrefix(ConnectorSignalType type);
+    static std::string_view SignalTypePrefixText(ConnectorSignalType type);
 
 private:
     Connector(const Connector& other) = default;

@@ -250,23 +250,22 @@ void Enclosure::RebuildConnectorLists() {
         inputLists_.assign(1, {});
         outputLists_.assign(1, {});
         for (const auto& slot : slots_) {
-            std::set<int> paths;
-            slot->GetSignalPaths(paths);
-            for (const int path : paths) {
+            // Each path of the slot's board, as its signal paths would list
+            // them (a board path 0 has no connectors to list).
+            slot->ForEachPath([this](int path, const IOSlot::ConnectorList& list,
+                                     std::size_t count) {
                 const auto p = static_cast<std::size_t>(path);
                 while (inputLists_.size() <= p) inputLists_.push_back({nullptr});
                 while (outputLists_.size() <= p) outputLists_.push_back({nullptr});
-                const std::int32_t count = slot->GetConnectorCount(path);
-                for (std::int32_t i = 0; i < count; ++i) {
-                    Connector* connector = slot->GetConnectorByIndex(i, path);
-                    if (!connector) continue;
-                    if (connector->GetDirection() == ConnectorDirection_Input) {
-                        inputLists_[p].push_back(connector);
-                    } else if (connector->GetDirection() == ConnectorDirection_Output) {
-                        outputLists_[p].push_back(connector);
+                for (std::size_t i = 0; i < count; ++i) {
+                    Connector& connector = list[i];
+                    if (connector.GetDirection() == ConnectorDirection_Input) {
+                        inputLists_[p].push_back(&connector);
+                    } else if (connector.GetDirection() == ConnectorDirection_Output) {
+                        outputLists_[p].push_back(&connector);
                     }
                 }
-            }
+            });
         }
     }
     UpdateConnectorNames();

@@ -175,13 +175,19 @@ bool LocalPreset::CanAddSwitch(std::uint16_t output, std::uint16_t input) const 
 }
 
 bool LocalPreset::AddSwitch(std::uint16_t output, std::uint16_t input) {
-    if (!CanAddSwitch(output, input)) return false;
-    if (output != 0) {
-        switches_.emplace(output, input);
-    } else {
+    if (IsInputDisconnected(input)) return false;
+    if (output == 0) {
+        if (switches_.count(output) != 0) return false;
         inputDisconnects_.push_back(input);
+        return true;
     }
-    return true;
+    // A preset's switches mostly come in rising output order: each then
+    // goes after the last without a search.
+    if (switches_.empty() || switches_.rbegin()->first < output) {
+        switches_.emplace_hint(switches_.end(), output, input);
+        return true;
+    }
+    return switches_.try_emplace(output, input).second;
 }
 
 void LocalPreset::RemoveSwitch(std::uint16_t output, std::uint16_t input) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -138,6 +139,17 @@ public:
         for (const auto& list : connectorsByPath_) {
             if (!list) continue;
             for (std::size_t i = 0; i < list->size(); ++i) visit((*list)[i]);
+        }
+    }
+    // Calls visit(path, list, count) for each signal path of the board from
+    // 1 up, in path order, with the path's connectors and how many of them
+    // the slot's counts hold (at most the list's size).
+    template <typename Visit>
+    void ForEachPath(Visit visit) const {
+        const auto held = static_cast<std::size_t>(std::max(inputs_ + outputs_, 0));
+        for (std::size_t p = 1; p < connectorsByPath_.size(); ++p) {
+            const ConnectorList* list = connectorsByPath_[p].get();
+            if (list) visit(static_cast<int>(p), *list, std::min(list->size(), held));
         }
     }
     // Appends every connector of the board, path by path.

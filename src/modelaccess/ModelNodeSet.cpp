@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "foundation/QvError.h"
@@ -11,6 +12,7 @@
 #include "model/ConfigNode.h"
 #include "model/NodeKeyEdits.h"
 #include "model/RootNode.h"
+#include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 
 namespace qv {
@@ -74,12 +76,19 @@ bool ModelNodeSet::Insert(std::unique_ptr<ConfigNode> node) {
     }
     ModelNodeEntry entry;
     entry.node = node.get();
-    entry.root = dynamic_cast<RootNode*>(node.get());
-    if (!entry.root || node->GetNodeType() == ConfigNodeType_Signal) {
-        throw QvCodingError(QV_LOC(kFile));
+    if (typeid(*node) == typeid(VirtualMatrix)) {
+        // Most of a model's nodes: its facets without the cost of cross casts.
+        auto* vm = static_cast<VirtualMatrix*>(node.get());
+        entry.root = vm;
+        entry.target = vm;
+    } else {
+        entry.root = dynamic_cast<RootNode*>(node.get());
+        if (!entry.root || node->GetNodeType() == ConfigNodeType_Signal) {
+            throw QvCodingError(QV_LOC(kFile));
+        }
+        entry.target = dynamic_cast<BindTarget*>(node.get());
+        entry.bindable = dynamic_cast<BindableNode*>(node.get());
     }
-    entry.target = dynamic_cast<BindTarget*>(node.get());
-    entry.bindable = dynamic_cast<BindableNode*>(node.get());
     entry.owned = std::move(node);
     Emplace(std::move(entry));
     return true;
