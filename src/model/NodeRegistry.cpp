@@ -8,7 +8,7 @@ ConfigNode** NodeRegistry::Slot(std::uint32_t id) const {
 }
 
 NodeRegistry::Registration NodeRegistry::Register(ConfigNode& node) {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     const std::uint32_t id = nextId_++;
     if (id == kExhaustedId) return {id, false};
     const std::uint32_t index = id >> kPageBits;
@@ -29,7 +29,7 @@ NodeRegistry::Registration NodeRegistry::Register(ConfigNode& node) {
 }
 
 void NodeRegistry::Unregister(std::uint32_t id, const ConfigNode& node) {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     const auto it = pages_.find(id >> kPageBits);
     if (it == pages_.end()) return;
     ConfigNode*& slot = it->second->nodes[id & kPageMask];
@@ -43,23 +43,23 @@ void NodeRegistry::Unregister(std::uint32_t id, const ConfigNode& node) {
 }
 
 ConfigNode* NodeRegistry::Find(std::uint32_t id) const {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     ConfigNode* const* slot = Slot(id);
     return slot == nullptr ? nullptr : *slot;
 }
 
 std::size_t NodeRegistry::Size() const {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     return size_;
 }
 
 std::uint32_t NodeRegistry::NextId() const {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     return nextId_;
 }
 
 void NodeRegistry::ResetForTesting(std::uint32_t nextId) {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     pages_.clear();
     lastPage_ = nullptr;
     size_ = 0;
@@ -67,7 +67,7 @@ void NodeRegistry::ResetForTesting(std::uint32_t nextId) {
 }
 
 void NodeRegistry::SetNextIdForTesting(std::uint32_t nextId) {
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     nextId_ = nextId;
 }
 

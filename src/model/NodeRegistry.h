@@ -1,11 +1,9 @@
 #pragma once
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 namespace qv {
@@ -63,23 +61,7 @@ private:
     };
     ConfigNode** Slot(std::uint32_t id) const;
 
-    // Held for a few instructions at a time, so a thread that finds it held
-    // waits by spinning (yielding its time slice) rather than sleeping;
-    // filing a node then costs no mutex call.
-    class SpinLock {
-    public:
-        void lock() noexcept {
-            while (held_.exchange(true, std::memory_order_acquire)) {
-                while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
-            }
-        }
-        void unlock() noexcept { held_.store(false, std::memory_order_release); }
-
-    private:
-        std::atomic<bool> held_{false};
-    };
-
-    mutable SpinLock lock_;
+    mutable std::mutex mutex_;
     std::uint32_t nextId_ = 1;
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> pages_;  // by id >> kPageBits
     // The page that took the last registration (null once it has gone): a
