@@ -52,6 +52,7 @@ ZoSignal* ZoCoreBuilder::FindSignal(std::string_view name) const { return nodes_
 
 void ZoCoreBuilder::Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
                             ZCFText description) {
+    lineEnclosure_ = nullptr;
     if (IsBindableKind(kind)) {
         state_ = CoreBuilderState_Bindable;
         bindable_.Create(kind, address, name, description);
@@ -87,6 +88,7 @@ bool ZoCoreBuilder::End() {
     }
     nodes_.PushBack(std::move(node));
     state_ = CoreBuilderState_Idle;
+    lineEnclosure_ = nullptr;
     return true;
 }
 
@@ -230,9 +232,19 @@ void ZoCoreBuilder::AddDisconnectInput(ZCFNumbers inputs) { vm_.AddInputDisconne
 
 void ZoCoreBuilder::AddDisconnectOutput(ZCFNumbers outputs) { vm_.AddOutputDisconnect(outputs); }
 
+Enclosure* ZoCoreBuilder::FindLineEnclosure(std::uint32_t enclosure) {
+    if (lineEnclosure_ != nullptr && lineEnclosureId_ == enclosure) return lineEnclosure_;
+    Enclosure* found = nodes_.FindEnclosure(enclosure);
+    if (found != nullptr) {
+        lineEnclosureId_ = enclosure;
+        lineEnclosure_ = found;
+    }
+    return found;
+}
+
 void ZoCoreBuilder::AddParticipant(std::uint16_t channel, std::uint32_t enclosure,
                                    ConnectorDirection direction, ZCFNumbers connectors) {
-    Enclosure* found = nodes_.FindEnclosure(enclosure);
+    Enclosure* found = FindLineEnclosure(enclosure);
     if (found == nullptr) {
         errors_.AddError(
             fmt::format(fmt::runtime(texts::kParticipantAddressNotFound), HexIdString(enclosure)));
@@ -367,7 +379,7 @@ void ZoCoreBuilder::DefineSignal(ConnectorSignalType type, std::string_view name
 // --- Slot sizes and the channel block -----------------------------------------------------------
 
 std::uint16_t ZoCoreBuilder::SlotSize(std::uint32_t enclosure, bool input) {
-    if (const Enclosure* found = nodes_.FindEnclosure(enclosure)) {
+    if (const Enclosure* found = FindLineEnclosure(enclosure)) {
         return static_cast<std::uint16_t>(input ? found->GetInputSlotSize()
                                                 : found->GetOutputSlotSize());
     }

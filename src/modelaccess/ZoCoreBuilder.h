@@ -155,6 +155,12 @@ public:
 
 private:
     std::uint16_t SlotSize(std::uint32_t enclosure, bool input);
+    // nodes_.FindEnclosure for the lines of a participant statement: the
+    // slot sizes and every channel of a line ask for the same enclosure, and
+    // the list never changes what an address it has found names (the first
+    // node of an address keeps it). Forgotten at every declaration and end,
+    // so that it never outlives the node under construction.
+    Enclosure* FindLineEnclosure(std::uint32_t enclosure);
     void SignalSetError(const std::string& what);
     // A signal-set entry naming an enclosure; enclosureText identifies it in
     // the error when it was not found.
@@ -168,6 +174,8 @@ private:
     VMBuilder vm_;
     MetaVMBuilder metaVM_;
     bool signalsCreated_ = false;
+    std::uint32_t lineEnclosureId_ = 0;
+    Enclosure* lineEnclosure_ = nullptr;
 };
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/CoreBuilderTestSupport.h"
+#include "modelaccess/ZoModel.h"
 
 // The core builder: declarations by kind, the end of each node, references
 // by address and name, signals, slot sizes and the build's error limit.
@@ -239,6 +240,64 @@ TEST_F(ZoCoreBuilderTest, ABlockOfBothDirectionsServesTheSameSignalsBothWays) {
     EXPECT_EQ(row(ChannelDirection::Destination, 1), "T1:1 T2:17 T2:18 ");
     EXPECT_EQ(row(ChannelDirection::Destination, 2), "T1:2 T2:19 T2:20 ");
     EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+}
+
+// Each line finds its enclosure by address: lines that change enclosures,
+// name an unknown address in between or come back to an earlier one each
+// reach the enclosure of their own address, and a list that no longer holds
+// an address (its nodes moved into a model) finds none for the next VM.
+TEST_F(ZoCoreBuilderTest, EachParticipantLineReachesTheEnclosureOfItsAddress) {
+    AddTorvane("T1", 0x101);
+    AddTorvane("T2", 0x102);
+    builder->DefineSignal(ConnectorSignalType_Video, "V", std::nullopt);
+    builder->Declare(ZoCoreRootNode_VirtualMatrix, 1, "Show", std::nullopt);
+    builder->AddSignalSet("V");
+    const std::vector<std::uint16_t> slot{1};
+    const std::vector<std::uint16_t> first{1};
+    struct Line {
+        std::uint16_t channel;
+        std::uint32_t enclosure;
+        const char* expected;  // the channel's connector, "-" for none
+    };
+    const Line lines[] = {{1, 0x101, "T1:1"}, {2, 0x102, "T2:1"}, {3, 0x42, "-"},
+                          {4, 0x101, "T1:1"}, {5, 0x101, "T1:1"}, {6, 0x102, "T2:1"}};
+    for (const Line& line : lines) {
+        const std::vector<std::uint16_t> channel{line.channel};
+        builder->BeginChannel(ConnectorDirection_Input, channel, std::nullopt, std::nullopt);
+        builder->MapConnectors(line.enclosure, first, slot, ZCFMappingClass::Direct);
+    }
+    EXPECT_TRUE(builder->End());
+    const auto* show = Listed<VirtualMatrix>(3);
+    ASSERT_NE(show, nullptr);
+    for (const Line& line : lines) {
+        const ConnectorRef* c =
+            show->GetConnector(ChannelDirection::Source, line.channel, builder->FindSignal("V"));
+        EXPECT_EQ(c ? c->GetEnclosureRef()->EnclosureNode().GetName() + ":" +
+                          std::to_string(c->GetNormalizedNumber())
+                    : std::string("-"),
+                  line.expected)
+            << "channel " << line.channel;
+    }
+    EXPECT_EQ(Texts(errors),
+              (std::vector<std::string>{
+                  "error: GetInputSlotSize was given invalid address of 0x000042. Returning a "
+                  "default 16.",
+                  "error: The given address 0x000042, was not found in the list. Could not build "
+                  "Participants."}));
+
+    errors.Clear();
+    ZoModel model;
+    nodes->MoveInto(model);
+    builder->Declare(ZoCoreRootNode_VirtualMatrix, 2, "Later", std::nullopt);
+    builder->BeginChannel(ConnectorDirection_Input, first, std::nullopt, std::nullopt);
+    builder->MapConnectors(0x101, first, slot, ZCFMappingClass::Direct);
+    EXPECT_TRUE(builder->End());
+    EXPECT_EQ(Texts(errors),
+              (std::vector<std::string>{
+                  "error: GetInputSlotSize was given invalid address of 0x000101. Returning a "
+                  "default 16.",
+                  "error: The given address 0x000101, was not found in the list. Could not build "
+                  "Participants."}));
 }
 
 TEST_F(ZoCoreBuilderTest, SubVMNamesCompareCaseSensitively) {
