@@ -52,7 +52,7 @@ ZoSignal* ZoCoreBuilder::FindSignal(std::string_view name) const { return nodes_
 
 void ZoCoreBuilder::Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
                             ZCFText description) {
-    lineEnclosure_ = nullptr;
+    lineEnclosures_ = {};
     if (IsBindableKind(kind)) {
         state_ = CoreBuilderState_Bindable;
         bindable_.Create(kind, address, name, description);
@@ -88,7 +88,7 @@ bool ZoCoreBuilder::End() {
     }
     nodes_.PushBack(std::move(node));
     state_ = CoreBuilderState_Idle;
-    lineEnclosure_ = nullptr;
+    lineEnclosures_ = {};
     return true;
 }
 
@@ -233,11 +233,14 @@ void ZoCoreBuilder::AddDisconnectInput(ZCFNumbers inputs) { vm_.AddInputDisconne
 void ZoCoreBuilder::AddDisconnectOutput(ZCFNumbers outputs) { vm_.AddOutputDisconnect(outputs); }
 
 Enclosure* ZoCoreBuilder::FindLineEnclosure(std::uint32_t enclosure) {
-    if (lineEnclosure_ != nullptr && lineEnclosureId_ == enclosure) return lineEnclosure_;
+    for (const LineEnclosure& line : lineEnclosures_) {
+        if (line.enclosure != nullptr && line.id == enclosure) return line.enclosure;
+    }
     Enclosure* found = nodes_.FindEnclosure(enclosure);
     if (found != nullptr) {
-        lineEnclosureId_ = enclosure;
-        lineEnclosure_ = found;
+        // The older one goes: channel lines mostly take turns on a few enclosures.
+        lineEnclosures_[1] = lineEnclosures_[0];
+        lineEnclosures_[0] = LineEnclosure{enclosure, found};
     }
     return found;
 }
