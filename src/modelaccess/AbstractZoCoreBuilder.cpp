@@ -111,18 +111,23 @@ void AbstractZoCoreBuilder::MapDirection(std::uint32_t enclosure, ConnectorDirec
     if (!slots.empty() && connectors.size() > kMaxMappedConnectors / slots.size()) {
         throw std::runtime_error(texts::kMappingTooLarge);
     }
-    // A line names a few connectors, which fit a buffer on the stack; a
-    // longer one goes to a buffer kept between lines, so that no line costs
-    // an allocation.
+    // A line in the first slot alone (a line that names no slots) keeps its
+    // positions as they are. Another line names a few connectors, which fit
+    // a buffer on the stack; a longer one goes to a buffer kept between
+    // lines, so that no line costs an allocation.
     const std::size_t count = slots.size() * connectors.size();
+    ZCFNumbers absolute = connectors;
     std::array<std::uint16_t, kShortLine> shortLine;
-    if (count > shortLine.size()) absoluteScratch_.resize(count);
-    const std::span<std::uint16_t> absolute(
-        count > shortLine.size() ? absoluteScratch_.data() : shortLine.data(), count);
-    std::uint16_t* next = absolute.data();
-    for (const std::uint16_t slot : slots) {
-        const std::uint16_t base = Times(U16(slot - 1u), slotSize);
-        for (const std::uint16_t position : connectors) *next++ = U16(base + position);
+    if (slots.size() != 1 || Times(U16(slots.front() - 1u), slotSize) != 0) {
+        if (count > shortLine.size()) absoluteScratch_.resize(count);
+        std::uint16_t* const begin =
+            count > shortLine.size() ? absoluteScratch_.data() : shortLine.data();
+        std::uint16_t* next = begin;
+        for (const std::uint16_t slot : slots) {
+            const std::uint16_t base = Times(U16(slot - 1u), slotSize);
+            for (const std::uint16_t position : connectors) *next++ = U16(base + position);
+        }
+        absolute = ZCFNumbers(begin, count);
     }
     CheckMappingClass(mapping);
     const std::vector<std::uint16_t>& current = GetCurrentChannelNumbers();
