@@ -242,48 +242,53 @@ TEST_F(ZoCoreBuilderTest, ABlockOfBothDirectionsServesTheSameSignalsBothWays) {
     EXPECT_EQ(Texts(errors), std::vector<std::string>{});
 }
 
-// Each line finds its enclosure by address: lines that change enclosures,
-// name an unknown address in between or come back to an earlier one each
-// reach the enclosure of their own address, and a list that no longer holds
-// an address (its nodes moved into a model) finds none for the next VM.
+// Each line finds its enclosure by address: lines that take turns on three
+// enclosures, or name an unknown address in between, each reach the
+// enclosure of their own address, and a list that no longer holds an
+// address (its nodes moved into a model) finds none for the next VM.
 TEST_F(ZoCoreBuilderTest, EachParticipantLineReachesTheEnclosureOfItsAddress) {
     AddTorvane("T1", 0x101);
     AddTorvane("T2", 0x102);
-    builder->DefineSignal(ConnectorSignalType_Video, "V", std::nullopt);
+    AddTorvane("T3", 0x103);
+    const std::vector<std::string> names{"V", "W", "X"};
+    for (const std::string& name : names) {
+        builder->DefineSignal(ConnectorSignalType_Video, name, std::nullopt);
+    }
     builder->Declare(ZoCoreRootNode_VirtualMatrix, 1, "Show", std::nullopt);
-    builder->AddSignalSet("V");
+    for (const std::string& name : names) builder->AddSignalSet(name);
     const std::vector<std::uint16_t> slot{1};
     const std::vector<std::uint16_t> first{1};
-    struct Line {
-        std::uint16_t channel;
-        std::uint32_t enclosure;
-        const char* expected;  // the channel's connector, "-" for none
-    };
-    const Line lines[] = {{1, 0x101, "T1:1"}, {2, 0x102, "T2:1"}, {3, 0x42, "-"},
-                          {4, 0x101, "T1:1"}, {5, 0x101, "T1:1"}, {6, 0x102, "T2:1"}};
-    for (const Line& line : lines) {
-        const std::vector<std::uint16_t> channel{line.channel};
-        builder->BeginChannel(ConnectorDirection_Input, channel, std::nullopt, std::nullopt);
-        builder->MapConnectors(line.enclosure, first, slot, ZCFMappingClass::Direct);
+    // A block per channel: the lines serve V, W and X in turn.
+    const std::vector<std::vector<std::uint32_t>> blocks{
+        {0x101, 0x102, 0x103}, {0x101, 0x102, 0x103, 0x42}, {0x101, 0x102, 0x103}};
+    for (std::uint16_t channel = 1; channel <= blocks.size(); ++channel) {
+        const std::vector<std::uint16_t> numbers{channel};
+        builder->BeginChannel(ConnectorDirection_Input, numbers, std::nullopt, std::nullopt);
+        for (const std::uint32_t enclosure : blocks[channel - 1u]) {
+            builder->MapConnectors(enclosure, first, slot, ZCFMappingClass::Direct);
+        }
     }
     EXPECT_TRUE(builder->End());
-    const auto* show = Listed<VirtualMatrix>(3);
+    const auto* show = Listed<VirtualMatrix>(6);
     ASSERT_NE(show, nullptr);
-    for (const Line& line : lines) {
-        const ConnectorRef* c =
-            show->GetConnector(ChannelDirection::Source, line.channel, builder->FindSignal("V"));
-        EXPECT_EQ(c ? c->GetEnclosureRef()->EnclosureNode().GetName() + ":" +
-                          std::to_string(c->GetNormalizedNumber())
-                    : std::string("-"),
-                  line.expected)
-            << "channel " << line.channel;
+    for (std::uint16_t channel = 1; channel <= blocks.size(); ++channel) {
+        std::string row;
+        for (const std::string& name : names) {
+            const ConnectorRef* c =
+                show->GetConnector(ChannelDirection::Source, channel, builder->FindSignal(name));
+            row += (c ? c->GetEnclosureRef()->EnclosureNode().GetName() + ":" +
+                            std::to_string(c->GetNormalizedNumber())
+                      : std::string("-")) +
+                   " ";
+        }
+        EXPECT_EQ(row, "T1:1 T2:1 T3:1 ") << "channel " << channel;
     }
-    EXPECT_EQ(Texts(errors),
-              (std::vector<std::string>{
-                  "error: GetInputSlotSize was given invalid address of 0x000042. Returning a "
-                  "default 16.",
-                  "error: The given address 0x000042, was not found in the list. Could not build "
-                  "Participants."}));
+    const std::vector<std::string> unknown{
+        "error: GetInputSlotSize was given invalid address of 0x000042. Returning a default 16.",
+        "error: The given address 0x000042, was not found in the list. Could not build "
+        "Participants.",
+        "warning: Show did not pass Assert Valid."};
+    EXPECT_EQ(Texts(errors), unknown);
 
     errors.Clear();
     ZoModel model;
@@ -292,12 +297,12 @@ TEST_F(ZoCoreBuilderTest, EachParticipantLineReachesTheEnclosureOfItsAddress) {
     builder->BeginChannel(ConnectorDirection_Input, first, std::nullopt, std::nullopt);
     builder->MapConnectors(0x101, first, slot, ZCFMappingClass::Direct);
     EXPECT_TRUE(builder->End());
-    EXPECT_EQ(Texts(errors),
-              (std::vector<std::string>{
-                  "error: GetInputSlotSize was given invalid address of 0x000101. Returning a "
-                  "default 16.",
-                  "error: The given address 0x000101, was not found in the list. Could not build "
-                  "Participants."}));
+    const std::vector<std::string> gone{
+        "error: GetInputSlotSize was given invalid address of 0x000101. Returning a default 16.",
+        "error: The given address 0x000101, was not found in the list. Could not build "
+        "Participants.",
+        "warning: Later did not pass Assert Valid."};
+    EXPECT_EQ(Texts(errors), gone);
 }
 
 TEST_F(ZoCoreBuilderTest, SubVMNamesCompareCaseSensitively) {
