@@ -26,12 +26,6 @@ Matrix::~Matrix() {
     if (usedByVM_) DetachMatrixFromVirtualMatrices(*this);
 }
 
-bool Matrix::RangeHolds(bool input, std::int32_t runningNumber) const {
-    const std::int32_t first = input ? firstInput_ : firstOutput_;
-    const std::int32_t count = input ? inputCount_ : outputCount_;
-    return runningNumber >= first && runningNumber <= first + count - 1;
-}
-
 void Matrix::Accept(Reporter& reporter) {
     MatrixReport report;
     report.name = GetName();

@@ -63,7 +63,11 @@ public:
     bool IsEqual(const Matrix& other) const;
     // Whether the input range (input true) or the output range, first to
     // first + count - 1, holds the running number.
-    bool RangeHolds(bool input, std::int32_t runningNumber) const;
+    bool RangeHolds(bool input, std::int32_t runningNumber) const {
+        const std::int32_t first = input ? firstInput_ : firstOutput_;
+        const std::int32_t count = input ? inputCount_ : outputCount_;
+        return runningNumber >= first && runningNumber <= first + count - 1;
+    }
     // The input (direction 0) or output (direction 1) connectors of the
     // matrix's range, appended to the list.
     void GetConnectors(ConnectorDirection direction, std::vector<Connector*>& connectors) const;

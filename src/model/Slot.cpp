@@ -154,20 +154,6 @@ std::uint16_t IOSlot::RemoveBoard() {
     return id;
 }
 
-const IOSlot::ConnectorList* IOSlot::PathList(int path) const {
-    const int p = path == 0 ? firstPath_ : path;
-    if (p <= 0 || static_cast<std::size_t>(p) >= connectorsByPath_.size()) return nullptr;
-    return connectorsByPath_[static_cast<std::size_t>(p)].get();
-}
-
-std::int32_t IOSlot::GetInputCount(int path) const { return PathList(path) ? inputs_ : 0; }
-
-std::int32_t IOSlot::GetOutputCount(int path) const { return PathList(path) ? outputs_ : 0; }
-
-std::int32_t IOSlot::GetConnectorCount(int path) const {
-    return PathList(path) ? inputs_ + outputs_ : 0;
-}
-
 Connector* IOSlot::GetConnector(int number, int path) const {
     return GetConnectorByIndex(number - 1, path);
 }

@@ -118,9 +118,12 @@ public:
 
     // The board's counts when the path is one of its paths with connectors
     // (or 0); else 0. The connector count is inputs + outputs.
-    std::int32_t GetInputCount(int path) const;
-    std::int32_t GetOutputCount(int path) const;
-    std::int32_t GetConnectorCount(int path) const;
+    // (Inline: the connector checks ask for them per connector.)
+    std::int32_t GetInputCount(int path) const { return PathList(path) ? inputs_ : 0; }
+    std::int32_t GetOutputCount(int path) const { return PathList(path) ? outputs_ : 0; }
+    std::int32_t GetConnectorCount(int path) const {
+        return PathList(path) ? inputs_ + outputs_ : 0;
+    }
     bool IsSingleDirection() const { return singleDirection_; }
     // By 1-based number or 0-based index on the path; null when there is none.
     Connector* GetConnector(int number, int path) const;
@@ -157,7 +160,11 @@ public:
 
 private:
     // The path's list, or null; path 0 is the board's first path.
-    const ConnectorList* PathList(int path) const;
+    const ConnectorList* PathList(int path) const {
+        const int p = path == 0 ? firstPath_ : path;
+        if (p <= 0 || static_cast<std::size_t>(p) >= connectorsByPath_.size()) return nullptr;
+        return connectorsByPath_[static_cast<std::size_t>(p)].get();
+    }
 
     std::int32_t inputs_ = 0;
     std::int32_t outputs_ = 0;

@@ -238,6 +238,7 @@ void VirtualMatrix::Update(const RootNode& other, ExceptionAccumulator& errors) 
     vmFlags_ = vm->vmFlags_;
     sourceChannels_.clear();
     destinationChannels_.clear();
+    ForgetSignalEntries();
     signalMatrixMap_.clear();
     localPresets_.clear();
     pmFlags_.clear();

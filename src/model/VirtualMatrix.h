@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -601,6 +602,9 @@ private:
     VirtualChannel& ConnectorChannel(ChannelDirection direction, std::uint16_t number) const;
     // The signal's entry of the signal -> matrix map; the end for none.
     SignalMatrixMap::iterator FindSignalEntry(ZoSignal* signal);
+    // Forgets the entries FindSignalEntry remembers; whatever erases an
+    // entry of the map calls it first.
+    void ForgetSignalEntries() { entryMemo_ = {}; }
     // The name cut to kMaxChannelNameLength characters, or the empty text
     // when it is empty or a channel of the list bears it.
     static std::string_view FreeChannelName(const Channels& channels, std::string_view name);
@@ -635,6 +639,15 @@ private:
     LocalPresets localPresets_;
     bool checkDuplicateConnectors_ = true;
     SignalMatrixMap signalMatrixMap_;
+    // The entries FindSignalEntry found last (a builder asks for the same
+    // few signals connector after connector); adding to the map leaves
+    // every entry where it is. Never copied.
+    struct SignalEntryMemo {
+        ZoSignal* signal = nullptr;
+        SignalMatrixMap::iterator entry;
+    };
+    std::array<SignalEntryMemo, 4> entryMemo_{};
+    std::size_t entryMemoNext_ = 0;
     bool prioritiesDefined_ = false;
     ParticipantPriorityMap priorities_;
     SyncParticipantMap syncParticipants_;

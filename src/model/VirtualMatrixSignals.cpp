@@ -94,6 +94,7 @@ void VirtualMatrix::AddSignal(ZoSignal* signal, Matrix* matrix) {
 }
 
 std::size_t VirtualMatrix::RemoveSignal(ZoSignal* signal) {
+    ForgetSignalEntries();
     if (signalMatrixMap_.erase(signal) != 0) {
         for (const auto& channel : sourceChannels_) channel->RemoveSignal(signal);
         for (const auto& channel : destinationChannels_) channel->RemoveSignal(signal);
@@ -159,6 +160,7 @@ void VirtualMatrix::ReplaceSignal(ZoSignal* oldSignal, ZoSignal* newSignal) {
         channel->ReplaceSignal(oldSignal, newSignal);
     }
     Matrix* matrix = entry->second;
+    ForgetSignalEntries();
     signalMatrixMap_.erase(entry);
     signalMatrixMap_.emplace(newSignal, matrix);
     if (Enclosure* enclosure = EnclosureOf(matrix)) AddParticipant(enclosure);
@@ -449,7 +451,17 @@ bool VirtualMatrix::AssignConnectorOnSignalPath(ChannelDirection direction,
 }
 
 SignalMatrixMap::iterator VirtualMatrix::FindSignalEntry(ZoSignal* signal) {
-    return signal == nullptr ? signalMatrixMap_.end() : signalMatrixMap_.find(signal);
+    if (signal == nullptr) return signalMatrixMap_.end();
+    for (const SignalEntryMemo& memo : entryMemo_) {
+        if (memo.signal == signal) return memo.entry;
+    }
+    const auto entry = signalMatrixMap_.find(signal);
+    // Only an entry found: a signal not held yet may be added.
+    if (entry != signalMatrixMap_.end()) {
+        entryMemo_[entryMemoNext_] = SignalEntryMemo{signal, entry};
+        entryMemoNext_ = (entryMemoNext_ + 1) % entryMemo_.size();
+    }
+    return entry;
 }
 
 void VirtualMatrix::AssignOnChannel(ChannelDirection direction, VirtualChannel& channel,

@@ -1,5 +1,7 @@
 #include "modelaccess/AbstractZoCoreBuilder.h"
 
+#include <array>
+#include <span>
 #include <stdexcept>
 
 #include "modelaccess/ModelAccessTexts.h"
@@ -109,35 +111,52 @@ void AbstractZoCoreBuilder::MapDirection(std::uint32_t enclosure, ConnectorDirec
     if (!slots.empty() && connectors.size() > kMaxMappedConnectors / slots.size()) {
         throw std::runtime_error(texts::kMappingTooLarge);
     }
-    // The buffers are kept between lines: a file has a line per channel and
-    // enclosure, so building them anew would cost an allocation each time.
-    std::vector<std::uint16_t>& absolute = absoluteScratch_;
-    absolute.resize(slots.size() * connectors.size());
-    std::uint16_t* next = absolute.data();
-    for (const std::uint16_t slot : slots) {
-        const std::uint16_t base = Times(U16(slot - 1u), slotSize);
-        for (const std::uint16_t position : connectors) *next++ = U16(base + position);
+    // A line in the first slot alone (a line that names no slots) keeps its
+    // positions as they are. Another line names a few connectors, which fit
+    // a buffer on the stack; a longer one goes to a buffer kept between
+    // lines, so that no line costs an allocation.
+    const std::size_t count = slots.size() * connectors.size();
+    ZCFNumbers absolute = connectors;
+    std::array<std::uint16_t, kShortLine> shortLine;
+    if (slots.size() != 1 || Times(U16(slots.front() - 1u), slotSize) != 0) {
+        if (count > shortLine.size()) absoluteScratch_.resize(count);
+        std::uint16_t* const begin =
+            count > shortLine.size() ? absoluteScratch_.data() : shortLine.data();
+        std::uint16_t* next = begin;
+        for (const std::uint16_t slot : slots) {
+            const std::uint16_t base = Times(U16(slot - 1u), slotSize);
+            for (const std::uint16_t position : connectors) *next++ = U16(base + position);
+        }
+        absolute = ZCFNumbers(begin, count);
     }
     CheckMappingClass(mapping);
-    // A copy: adding participants must not see the block change under it.
-    std::vector<std::uint16_t>& channels = channelsScratch_;
     const std::vector<std::uint16_t>& current = GetCurrentChannelNumbers();
-    channels.assign(current.begin(), current.end());
-    if (channels.empty()) throw std::runtime_error(texts::kMappingWithoutChannels);
-    const std::uint16_t first = channels.front();
-    std::vector<std::uint16_t>& out = mappedScratch_;
-    for (const std::uint16_t channel : channels) {
+    if (current.empty()) throw std::runtime_error(texts::kMappingWithoutChannels);
+    const std::uint16_t first = current.front();
+    const auto addChannel = [&](std::uint16_t channel) {
         const std::uint16_t shift =
             absolute.empty() ? 0 : ShiftOf(mapping, U16(channel - first + 1u), absolute);
         if (shift == 0) {
             // The channel's connectors are the block's own.
             AddParticipant(channel, enclosure, direction, absolute);
-            continue;
+            return;
         }
-        out.resize(absolute.size());
-        for (std::size_t i = 0; i < absolute.size(); ++i) out[i] = U16(absolute[i] + shift);
+        std::array<std::uint16_t, kShortLine> shortMapped;
+        if (count > shortMapped.size()) mappedScratch_.resize(count);
+        const std::span<std::uint16_t> out(
+            count > shortMapped.size() ? mappedScratch_.data() : shortMapped.data(), count);
+        for (std::size_t i = 0; i < count; ++i) out[i] = U16(absolute[i] + shift);
         AddParticipant(channel, enclosure, direction, out);
+    };
+    if (current.size() == 1) {
+        // Most blocks have one channel: its number is all the copy needs.
+        addChannel(first);
+        return;
     }
+    // A copy: adding participants must not see the block change under it.
+    std::vector<std::uint16_t>& channels = channelsScratch_;
+    channels.assign(current.begin(), current.end());
+    for (const std::uint16_t channel : channels) addChannel(channel);
 }
 
 }  // namespace qv

@@ -101,8 +101,12 @@ private:
     void MapDirection(std::uint32_t enclosure, ConnectorDirection direction, std::uint16_t slotSize,
                       ZCFNumbers connectors, ZCFNumbers slots, ZCFMappingClass mapping);
 
-    // MapDirection's buffers: the line's absolute connectors, the block's
-    // channel numbers and one channel's mapped connectors.
+    // Lines of at most this many connectors (connectors x slots) are mapped
+    // in buffers on the stack.
+    static constexpr std::size_t kShortLine = 16;
+    // MapDirection's buffers for longer lines: the line's absolute
+    // connectors, the block's channel numbers and one channel's mapped
+    // connectors.
     std::vector<std::uint16_t> absoluteScratch_;
     std::vector<std::uint16_t> channelsScratch_;
     std::vector<std::uint16_t> mappedScratch_;

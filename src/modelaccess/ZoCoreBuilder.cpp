@@ -52,6 +52,7 @@ ZoSignal* ZoCoreBuilder::FindSignal(std::string_view name) const { return nodes_
 
 void ZoCoreBuilder::Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
                             ZCFText description) {
+    lineEnclosures_ = {};
     if (IsBindableKind(kind)) {
         state_ = CoreBuilderState_Bindable;
         bindable_.Create(kind, address, name, description);
@@ -87,6 +88,7 @@ bool ZoCoreBuilder::End() {
     }
     nodes_.PushBack(std::move(node));
     state_ = CoreBuilderState_Idle;
+    lineEnclosures_ = {};
     return true;
 }
 
@@ -230,9 +232,22 @@ void ZoCoreBuilder::AddDisconnectInput(ZCFNumbers inputs) { vm_.AddInputDisconne
 
 void ZoCoreBuilder::AddDisconnectOutput(ZCFNumbers outputs) { vm_.AddOutputDisconnect(outputs); }
 
+Enclosure* ZoCoreBuilder::FindLineEnclosure(std::uint32_t enclosure) {
+    for (const LineEnclosure& line : lineEnclosures_) {
+        if (line.enclosure != nullptr && line.id == enclosure) return line.enclosure;
+    }
+    Enclosure* found = nodes_.FindEnclosure(enclosure);
+    if (found != nullptr) {
+        // The older one goes: channel lines mostly take turns on a few enclosures.
+        lineEnclosures_[1] = lineEnclosures_[0];
+        lineEnclosures_[0] = LineEnclosure{enclosure, found};
+    }
+    return found;
+}
+
 void ZoCoreBuilder::AddParticipant(std::uint16_t channel, std::uint32_t enclosure,
                                    ConnectorDirection direction, ZCFNumbers connectors) {
-    Enclosure* found = nodes_.FindEnclosure(enclosure);
+    Enclosure* found = FindLineEnclosure(enclosure);
     if (found == nullptr) {
         errors_.AddError(
             fmt::format(fmt::runtime(texts::kParticipantAddressNotFound), HexIdString(enclosure)));
@@ -367,7 +382,7 @@ void ZoCoreBuilder::DefineSignal(ConnectorSignalType type, std::string_view name
 // --- Slot sizes and the channel block -----------------------------------------------------------
 
 std::uint16_t ZoCoreBuilder::SlotSize(std::uint32_t enclosure, bool input) {
-    if (const Enclosure* found = nodes_.FindEnclosure(enclosure)) {
+    if (const Enclosure* found = FindLineEnclosure(enclosure)) {
         return static_cast<std::uint16_t>(input ? found->GetInputSlotSize()
                                                 : found->GetOutputSlotSize());
     }

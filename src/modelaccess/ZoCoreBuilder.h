@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -155,6 +156,14 @@ public:
 
 private:
     std::uint16_t SlotSize(std::uint32_t enclosure, bool input);
+    // nodes_.FindEnclosure for the lines of a participant statement,
+    // remembering the last two found: the slot sizes and every channel of a
+    // line ask for the same enclosure, the lines of a channel take turns on
+    // a few, and the list never changes what an address it has found names
+    // (the first node of an address keeps it). Forgotten at every
+    // declaration and end, so that it never outlives the node under
+    // construction.
+    Enclosure* FindLineEnclosure(std::uint32_t enclosure);
     void SignalSetError(const std::string& what);
     // A signal-set entry naming an enclosure; enclosureText identifies it in
     // the error when it was not found.
@@ -168,6 +177,11 @@ private:
     VMBuilder vm_;
     MetaVMBuilder metaVM_;
     bool signalsCreated_ = false;
+    struct LineEnclosure {
+        std::uint32_t id = 0;
+        Enclosure* enclosure = nullptr;
+    };
+    std::array<LineEnclosure, 2> lineEnclosures_{};
 };
 
 }  // namespace qv

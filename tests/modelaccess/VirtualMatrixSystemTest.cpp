@@ -290,6 +290,43 @@ TEST_F(VirtualMatrixSystem, AssociationFollowsConnectors) {
     EXPECT_EQ(vm->GetSignalMatrixMap().at(video), StudioMatrix());
 }
 
+// However a signal's entry leaves the VM and comes back (or is replaced),
+// the next assignment for the signal reaches the entry the VM holds now: its
+// connector lands in the channel and the entry takes the connector's matrix.
+TEST_F(VirtualMatrixSystem, AssignmentsReachTheEntryASignalHasNow) {
+    struct Case {
+        const char* what;
+        std::function<void(VirtualMatrix&)> change;
+    };
+    const Case cases[] = {
+        {"removed and added again",
+         [&](VirtualMatrix& vm) {
+             vm.RemoveSignal(audio);
+             vm.AddSignal(audio, nullptr);
+         }},
+        {"dissociated", [&](VirtualMatrix& vm) { vm.DissociateSignal(audio); }},
+        {"replaced by itself", [&](VirtualMatrix& vm) { vm.ReplaceSignal(audio, audio); }},
+        {"updated from another VM",
+         [&](VirtualMatrix& vm) {
+             ExceptionAccumulator errors;
+             vm.Update(*MakeVM(), errors);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto vm = MakeVM();
+        vm->AssignConnector(0, 1, studio, audio, 20, 1);
+        ASSERT_EQ(vm->GetSignalMatrixMap().at(audio), StudioMatrix()) << c.what;
+        c.change(*vm);
+        int path = 0;
+        ASSERT_TRUE(vm->AssignConnectorOnSignalPath(ChannelDirection::Source, 2, nullptr, *studio,
+                                                    audio, 21, path))
+            << c.what;
+        EXPECT_EQ(path, 1) << c.what;
+        EXPECT_EQ(vm->GetSourceConnector(2, audio), studio->GetInputConnector(21, 1)) << c.what;
+        EXPECT_EQ(vm->GetSignalMatrixMap().at(audio), StudioMatrix()) << c.what;
+    }
+}
+
 TEST_F(VirtualMatrixSystem, ClonesAndBreakaways) {
     Looping_VM meta(9, "Meta", "M");
     auto vm = MakeVM();

@@ -10,6 +10,7 @@
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/CoreBuilderTestSupport.h"
+#include "modelaccess/ZoModel.h"
 
 // The core builder: declarations by kind, the end of each node, references
 // by address and name, signals, slot sizes and the build's error limit.
@@ -239,6 +240,69 @@ TEST_F(ZoCoreBuilderTest, ABlockOfBothDirectionsServesTheSameSignalsBothWays) {
     EXPECT_EQ(row(ChannelDirection::Destination, 1), "T1:1 T2:17 T2:18 ");
     EXPECT_EQ(row(ChannelDirection::Destination, 2), "T1:2 T2:19 T2:20 ");
     EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+}
+
+// Each line finds its enclosure by address: lines that take turns on three
+// enclosures, or name an unknown address in between, each reach the
+// enclosure of their own address, and a list that no longer holds an
+// address (its nodes moved into a model) finds none for the next VM.
+TEST_F(ZoCoreBuilderTest, EachParticipantLineReachesTheEnclosureOfItsAddress) {
+    AddTorvane("T1", 0x101);
+    AddTorvane("T2", 0x102);
+    AddTorvane("T3", 0x103);
+    const std::vector<std::string> names{"V", "W", "X"};
+    for (const std::string& name : names) {
+        builder->DefineSignal(ConnectorSignalType_Video, name, std::nullopt);
+    }
+    builder->Declare(ZoCoreRootNode_VirtualMatrix, 1, "Show", std::nullopt);
+    for (const std::string& name : names) builder->AddSignalSet(name);
+    const std::vector<std::uint16_t> slot{1};
+    const std::vector<std::uint16_t> first{1};
+    // A block per channel: the lines serve V, W and X in turn.
+    const std::vector<std::vector<std::uint32_t>> blocks{
+        {0x101, 0x102, 0x103}, {0x101, 0x102, 0x103, 0x42}, {0x101, 0x102, 0x103}};
+    for (std::uint16_t channel = 1; channel <= blocks.size(); ++channel) {
+        const std::vector<std::uint16_t> numbers{channel};
+        builder->BeginChannel(ConnectorDirection_Input, numbers, std::nullopt, std::nullopt);
+        for (const std::uint32_t enclosure : blocks[channel - 1u]) {
+            builder->MapConnectors(enclosure, first, slot, ZCFMappingClass::Direct);
+        }
+    }
+    EXPECT_TRUE(builder->End());
+    const auto* show = Listed<VirtualMatrix>(6);
+    ASSERT_NE(show, nullptr);
+    for (std::uint16_t channel = 1; channel <= blocks.size(); ++channel) {
+        std::string row;
+        for (const std::string& name : names) {
+            const ConnectorRef* c =
+                show->GetConnector(ChannelDirection::Source, channel, builder->FindSignal(name));
+            row += (c ? c->GetEnclosureRef()->EnclosureNode().GetName() + ":" +
+                            std::to_string(c->GetNormalizedNumber())
+                      : std::string("-")) +
+                   " ";
+        }
+        EXPECT_EQ(row, "T1:1 T2:1 T3:1 ") << "channel " << channel;
+    }
+    const std::vector<std::string> unknown{
+        "error: GetInputSlotSize was given invalid address of 0x000042. Returning a default 16.",
+        "error: The given address 0x000042, was not found in the list. Could not build "
+        "Participants.",
+        "warning: Show did not pass Assert Valid."};
+    EXPECT_EQ(Texts(errors), unknown);
+
+    errors.Clear();
+    ZoModel model;
+    nodes->MoveInto(model);
+    builder->Declare(ZoCoreRootNode_VirtualMatrix, 2, "Later", std::nullopt);
+    builder->BeginChannel(ConnectorDirection_Input, first, std::nullopt, std::nullopt);
+    builder->MapConnectors(0x101, first, slot, ZCFMappingClass::Direct);
+    EXPECT_TRUE(builder->End());
+    const std::vector<std::string> gone{
+        "error: GetInputSlotSize was given invalid address of 0x000101. Returning a default 16.",
+        "error: The given address 0x000101, was not found in the list. Could not build "
+        "Participants.",
+        "warning: Later did not pass Assert Valid."};
+    EXPECT_EQ(Texts(errors), gone);
 }
 
 TEST_F(ZoCoreBuilderTest, SubVMNamesCompareCaseSensitively) {
