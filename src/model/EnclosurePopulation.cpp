@@ -15,6 +15,7 @@
 #include "model/EnclosureModelTexts.h"
 #include "model/EnclosureServices.h"
 #include "model/INIError.h"
+#include "model/NodeKeyEdits.h"
 
 namespace qv {
 namespace {
@@ -616,8 +617,10 @@ void Enclosure::UpdateConnectorNames() {
         inputsBefore[k + 1] = inputsBefore[k] + (boards[k] ? boards[k]->GetInputCount() : 0);
         outputsBefore[k + 1] = outputsBefore[k] + (boards[k] ? boards[k]->GetOutputCount() : 0);
     }
-    const std::string lead = LeftString(GetName(), 8);
+    const ConnectorNameLead lead(GetName());
     const bool severalPaths = GetSignalPathCount() > 1;
+    // One key edit for all the names that change.
+    bool renamed = false;
     for (const auto& slot : slots_) {
         slot->ForEachConnector([&](Connector& c) {
             if (c.GetEnclosure() != this) {
@@ -634,9 +637,10 @@ void Enclosure::UpdateConnectorNames() {
             const std::int32_t number =
                 (input ? inputsBefore[before] : outputsBefore[before]) +
                 (input ? i + 1 : i - (board ? board->GetInputCount() : 0) + 1);
-            c.BuildName(lead, number, severalPaths);
+            renamed |= c.RebuildName(lead, number, severalPaths);
         });
     }
+    if (renamed) CountNodeKeyEdit();
     for (const auto& matrix : matrices_) {
         if (matrix->GetReplicationLevel() <= 0) continue;
         AddReplicaSuffixes(*matrix, ConnectorDirection_Input);
