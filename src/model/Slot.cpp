@@ -9,6 +9,7 @@
 #include "model/Enclosure.h"
 #include "model/EnclosureError.h"
 #include "model/EnclosureServices.h"
+#include "model/NodeRegistry.h"
 #include "model/Reporter.h"
 #include "model/VMReferences.h"
 
@@ -99,6 +100,7 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
     // Built aside and taken over only when complete, so that a failure leaves
     // the slot empty rather than half filled.
     std::vector<std::unique_ptr<ConnectorList>> lists;
+    lists.reserve(pathTypes.size());
     SetBoard(board);
     std::int32_t pathCount = 0;
     int firstPath = 0;
@@ -124,6 +126,8 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
                                         signalTypes);
             const std::size_t count = std::min(directions.size(), signalTypes.size());
             auto& list = lists.emplace_back(std::make_unique<ConnectorList>(count));
+            // The connectors are filed in the node registry in one run.
+            const NodeRegistry::Run run;
             for (std::size_t i = 0; i < count; ++i) {
                 list->Emplace(static_cast<std::int32_t>(i), GetSlotNumber(), &enclosure, path,
                               signalTypes[i], directions[i], prototype);
