@@ -250,6 +250,25 @@ void Enclosure::RebuildConnectorLists() {
         stale_ = false;
         inputLists_.assign(1, {});
         outputLists_.assign(1, {});
+        // Room for each path's connectors first, by the slots' counts (the
+        // boards list their inputs before their outputs).
+        std::vector<std::pair<std::size_t, std::size_t>> sizes;
+        for (const auto& slot : slots_) {
+            slot->ForEachPath([&](int path, const IOSlot::ConnectorList&, std::size_t count) {
+                const auto p = static_cast<std::size_t>(path);
+                if (sizes.size() <= p) sizes.resize(p + 1);
+                const auto inputs = std::min(
+                    count, static_cast<std::size_t>(std::max(slot->GetInputCount(path), 0)));
+                sizes[p].first += inputs;
+                sizes[p].second += count - inputs;
+            });
+        }
+        for (std::size_t p = 1; p < sizes.size(); ++p) {
+            inputLists_.emplace_back().reserve(sizes[p].first + 1);
+            inputLists_.back().push_back(nullptr);
+            outputLists_.emplace_back().reserve(sizes[p].second + 1);
+            outputLists_.back().push_back(nullptr);
+        }
         for (const auto& slot : slots_) {
             // Each path of the slot's board, as its signal paths would list
             // them (a board path 0 has no connectors to list).
