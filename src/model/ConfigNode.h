@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/CompareFlags.h"
 #include "model/Enumerations.h"
@@ -60,6 +61,14 @@ protected:
     // The name as stored here (GetName answers a copy, and derived nodes may
     // answer another name).
     const std::string& StoredName() const noexcept { return name_; }
+    // Replaces the stored name when it differs, without the checks of
+    // SetName and without counting a key edit (the caller counts one for
+    // all the names it changes); answers whether it changed.
+    bool ReplaceStoredName(std::string_view name) {
+        if (name == std::string_view(name_)) return false;
+        name_.assign(name);
+        return true;
+    }
 
 private:
     std::string name_;

@@ -1,8 +1,11 @@
 #include "model/Connector.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
@@ -10,6 +13,7 @@
 #include "model/Enclosure.h"
 #include "model/EnclosureError.h"
 #include "model/EnclosureServices.h"
+#include "model/NodeKeyEdits.h"
 #include "model/Reporter.h"
 #include "model/Slot.h"
 
@@ -50,8 +54,56 @@ char* PutThreeDigitNumber(char* out, std::int32_t number) {
     return PutDecimal(out, number);
 }
 
+// The signal-type part of a connector's name.
+constexpr std::string_view PrefixText(ConnectorSignalType type) {
+    switch (type) {
+        case ConnectorSignalType_Audio:
+            return " A_";
+        case ConnectorSignalType_Video:
+            return " V_";
+        case ConnectorSignalType_Sync:
+            return " S_";
+        case ConnectorSignalType_WideBand:
+            return " WB_";
+        case ConnectorSignalType_UltraWide:
+            return " UW_";
+        case ConnectorSignalType_HVSync:
+            return " HV_";
+        case ConnectorSignalType_Stereo:
+            return " St_";
+        case ConnectorSignalType_SerialDigital:
+            return " SD_";
+        case ConnectorSignalType_SerialDigitalAudio:
+            return " DA_";
+        case ConnectorSignalType_SD_SerialDigitalVideo:
+            return " SDV_";
+        case ConnectorSignalType_HD_SerialDigitalVideo:
+            return " HDV_";
+        case ConnectorSignalType_Firewire:
+            return " FW_";
+        case ConnectorSignalType_SVideo:
+            return " SV_";
+        case ConnectorSignalType_OpticalDigital:
+            return " OD_";
+        case ConnectorSignalType_OpticalVideo:
+            return " OV_";
+        case ConnectorSignalType_OpticalAudio:
+            return " OA_";
+        case ConnectorSignalType_USB:
+            return " USB_";
+        case ConnectorSignalType_DVI:
+            return " DVI_";
+        case ConnectorSignalType_422_X:
+            return " 422_X_";
+        case ConnectorSignalType_422_Y:
+            return " 422_Y_";
+        default:
+            return " *_";
+    }
+}
+
 // The direction part of a connector's name.
-std::string_view DirectionText(ConnectorDirection direction) {
+constexpr std::string_view DirectionText(ConnectorDirection direction) {
     switch (direction) {
         case ConnectorDirection_Input:
             return "IN_";
@@ -60,6 +112,51 @@ std::string_view DirectionText(ConnectorDirection direction) {
         default:
             return "None";
     }
+}
+
+// A part of a connector's name, padded with zeros to a whole block that is
+// copied at once.
+struct NamePart {
+    std::array<char, 8> text{};
+    std::size_t size = 0;
+};
+
+constexpr NamePart Padded(std::string_view text) {
+    NamePart part;
+    for (std::size_t i = 0; i < text.size(); ++i) part.text[i] = text[i];
+    part.size = text.size();
+    return part;
+}
+
+// The name parts by signal type (the last one for every type beyond the
+// table) and by direction (the last one for every other direction).
+constexpr std::size_t kTypedPrefixes = ConnectorSignalType_DigitalAV + 1;
+constexpr auto kPrefixParts = [] {
+    std::array<NamePart, kTypedPrefixes + 1> parts{};
+    for (std::size_t t = 0; t <= kTypedPrefixes; ++t) {
+        parts[t] = Padded(PrefixText(static_cast<ConnectorSignalType>(t)));
+    }
+    return parts;
+}();
+constexpr std::array<NamePart, 3> kDirectionParts = {
+    Padded(DirectionText(ConnectorDirection_Input)),
+    Padded(DirectionText(ConnectorDirection_Output)), Padded(DirectionText(ConnectorDirection_None))};
+
+const NamePart& PrefixPart(ConnectorSignalType type) {
+    const auto t = static_cast<std::size_t>(type);
+    return kPrefixParts[t < kTypedPrefixes ? t : kTypedPrefixes];
+}
+
+const NamePart& DirectionPart(ConnectorDirection direction) {
+    const auto d = static_cast<std::size_t>(direction);
+    return kDirectionParts[d < 2 ? d : 2];
+}
+
+// Appends the part, a whole block that the buffer has room for, and answers
+// the end of its text.
+char* PutPart(char* out, const NamePart& part) {
+    std::memcpy(out, part.text.data(), part.text.size());
+    return out + part.size;
 }
 
 // The IO board prototype of the enclosure's slot, or null.
@@ -104,14 +201,14 @@ Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosu
 Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
                      std::int32_t signalPath, ConnectorSignalType signalType,
                      ConnectorDirection direction, const IOBoard* slotBoardPrototype)
-    : Connector(indexOnBoard, slotNumber, enclosure, signalPath, signalType, direction, "None",
-                slotBoardPrototype, false) {}
+    : Connector(indexOnBoard, slotNumber, enclosure, signalPath, signalType, direction,
+                std::string("None"), slotBoardPrototype, false) {}
 
 Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
                      std::int32_t signalPath, ConnectorSignalType signalType,
-                     ConnectorDirection direction, const std::string& name,
+                     ConnectorDirection direction, std::string name,
                      const IOBoard* slotBoardPrototype, bool lookUpPrototype)
-    : ConfigNode(name),
+    : ConfigNode(std::move(name)),
       indexOnBoard_(indexOnBoard),
       slotNumber_(slotNumber),
       signalPath_(signalPath),
@@ -200,50 +297,7 @@ const char* Connector::SignalTypePrefix(ConnectorSignalType type) {
 }
 
 std::string_view Connector::SignalTypePrefixText(ConnectorSignalType type) {
-    switch (type) {
-        case ConnectorSignalType_Audio:
-            return " A_";
-        case ConnectorSignalType_Video:
-            return " V_";
-        case ConnectorSignalType_Sync:
-            return " S_";
-        case ConnectorSignalType_WideBand:
-            return " WB_";
-        case ConnectorSignalType_UltraWide:
-            return " UW_";
-        case ConnectorSignalType_HVSync:
-            return " HV_";
-        case ConnectorSignalType_Stereo:
-            return " St_";
-        case ConnectorSignalType_SerialDigital:
-            return " SD_";
-        case ConnectorSignalType_SerialDigitalAudio:
-            return " DA_";
-        case ConnectorSignalType_SD_SerialDigitalVideo:
-            return " SDV_";
-        case ConnectorSignalType_HD_SerialDigitalVideo:
-            return " HDV_";
-        case ConnectorSignalType_Firewire:
-            return " FW_";
-        case ConnectorSignalType_SVideo:
-            return " SV_";
-        case ConnectorSignalType_OpticalDigital:
-            return " OD_";
-        case ConnectorSignalType_OpticalVideo:
-            return " OV_";
-        case ConnectorSignalType_OpticalAudio:
-            return " OA_";
-        case ConnectorSignalType_USB:
-            return " USB_";
-        case ConnectorSignalType_DVI:
-            return " DVI_";
-        case ConnectorSignalType_422_X:
-            return " 422_X_";
-        case ConnectorSignalType_422_Y:
-            return " 422_Y_";
-        default:
-            return " *_";
-    }
+    return PrefixText(type);
 }
 
 void Connector::BuildName() {
@@ -253,39 +307,39 @@ void Connector::BuildName() {
               enclosure_->GetSignalPathCount() > 1);
 }
 
-void Connector::BuildName(const std::string& enclosureLead, std::int32_t numberByBoards,
+void Connector::BuildName(std::string_view enclosureLead, std::int32_t numberByBoards,
                           bool severalPaths) {
-    if (builtName_.current && builtName_.numberByBoards == numberByBoards &&
-        builtName_.severalPaths == severalPaths && builtName_.enclosureLead == enclosureLead) {
-        return;
+    if (RebuildName(ConnectorNameLead(enclosureLead), numberByBoards, severalPaths)) {
+        CountNodeKeyEdit();
     }
-    // Composed in place in a buffer kept between calls, and set only when it
-    // differs: renaming every connector of an enclosure mostly finds the
-    // same names, and making one is on the path of every board inserted.
-    thread_local std::string buffer;
-    const std::size_t most = enclosureLead.size() + kMostNameTail;
-    if (buffer.size() < most) buffer.resize(most);
-    char* const begin = buffer.data();
-    char* out = std::copy(enclosureLead.begin(), enclosureLead.end(), begin);
-    const std::string_view prefix = SignalTypePrefixText(signalType_);
-    out = std::copy(prefix.begin(), prefix.end(), out);
-    const std::string_view direction = DirectionText(direction_);
-    out = std::copy(direction.begin(), direction.end(), out);
+}
+
+bool Connector::RebuildName(const ConnectorNameLead& lead, std::int32_t numberByBoards,
+                            bool severalPaths) {
+    if (builtName_.current && builtName_.numberByBoards == numberByBoards &&
+        builtName_.severalPaths == severalPaths && builtName_.lead == lead) {
+        return false;
+    }
+    // Composed in place, whole blocks at a time, and stored only when it
+    // differs: renaming every connector of an enclosure mostly finds the same
+    // names, and making one is on the path of every board inserted.
+    char buffer[ConnectorNameLead::kMostLength + 2 * sizeof(NamePart::text) + kMostNameTail];
+    std::memcpy(buffer, lead.Padded(), ConnectorNameLead::kMostLength);
+    char* out = buffer + lead.Size();
+    out = PutPart(out, PrefixPart(signalType_));
+    out = PutPart(out, DirectionPart(direction_));
     out = PutThreeDigitNumber(out, numberByBoards);
     if (severalPaths) {
         *out++ = '.';
         out = PutDecimal(out, signalPath_);
     }
-    const std::string_view name(begin, static_cast<std::size_t>(out - begin));
-    if (name != StoredName()) {
-        thread_local std::string text;
-        text.assign(name);
-        ConfigNode::SetName(text);
-    }
-    builtName_.enclosureLead = enclosureLead;
+    const bool changed =
+        ReplaceStoredName(std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
+    builtName_.lead = lead;
     builtName_.numberByBoards = numberByBoards;
     builtName_.severalPaths = severalPaths;
     builtName_.current = true;
+    return changed;
 }
 
 }  // namespace qv

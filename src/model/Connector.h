@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +15,27 @@ namespace qv {
 class Enclosure;
 class IOBoard;
 class Matrix;
+
+// The enclosure's part of its connectors' names: the first 8 characters of
+// its name, kept padded with zeros so that it is copied and compared whole.
+class ConnectorNameLead {
+public:
+    static constexpr std::size_t kMostLength = 8;
+
+    ConnectorNameLead() = default;
+    explicit ConnectorNameLead(std::string_view enclosureName) {
+        size_ = static_cast<std::uint8_t>(std::min(enclosureName.size(), kMostLength));
+        for (std::size_t i = 0; i < size_; ++i) text_[i] = enclosureName[i];
+    }
+    // The padded text; its first Size() characters are the lead.
+    const char* Padded() const { return text_.data(); }
+    std::size_t Size() const { return size_; }
+    bool operator==(const ConnectorNameLead& other) const = default;
+
+private:
+    std::array<char, kMostLength> text_{};
+    std::uint8_t size_ = 0;
+};
 
 // One physical input or output of an IO board installed in an enclosure. The
 // IO slot creates a board's connectors when the board is inserted and deletes
@@ -76,10 +99,16 @@ public:
     // digits) and, on enclosures of several signal paths, "." and the path.
     void BuildName();
     // The same with the parts already known: the enclosure name's first 8
-    // characters, the number by installed boards and whether the enclosure
-    // has several signal paths (for renaming every connector at once).
-    void BuildName(const std::string& enclosureLead, std::int32_t numberByBoards,
-                   bool severalPaths);
+    // characters (a longer lead is cut to them), the number by installed
+    // boards and whether the enclosure has several signal paths (for
+    // renaming every connector at once).
+    void BuildName(std::string_view enclosureLead, std::int32_t numberByBoards, bool severalPaths);
+    // BuildName with the lead made once for every connector of an enclosure,
+    // and without counting the key edit of a changed name: answers whether
+    // the name changed, so that a caller that renames many connectors counts
+    // one edit for all of them.
+    bool RebuildName(const ConnectorNameLead& lead, std::int32_t numberByBoards,
+                     bool severalPaths);
     // Replaces the name as it stands, bypassing SetName (replica suffixes).
     void SetGeneratedName(const std::string& name) {
         ConfigNode::SetName(name);
@@ -96,7 +125,7 @@ private:
     // lookUpPrototype is set (after the check for an enclosure).
     Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
               std::int32_t signalPath, ConnectorSignalType signalType, ConnectorDirection direction,
-              const std::string& name, const IOBoard* slotBoardPrototype, bool lookUpPrototype);
+              std::string name, const IOBoard* slotBoardPrototype, bool lookUpPrototype);
     // Both validity checks: the preconditions and the slot's counts.
     bool IsValid(bool combined) const;
 
@@ -112,7 +141,7 @@ private:
     // connectors again with the same parts (as each step of building a frame
     // does) leaves it as it is without composing it anew.
     struct BuiltName {
-        std::string enclosureLead;
+        ConnectorNameLead lead;
         std::int32_t numberByBoards = 0;
         bool severalPaths = false;
         bool current = false;

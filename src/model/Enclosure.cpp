@@ -66,6 +66,7 @@ Enclosure::Enclosure(const EnclosureRecord& record)
     : BindTarget(record.qvNetId, record.name, record.description),
       slotCount_(std::max(record.slotCount, 0)),
       enclosureType_(record.enclosureType) {
+    slots_.reserve(static_cast<std::size_t>(slotCount_));
     for (std::int32_t k = 1; k <= slotCount_; ++k) slots_.push_back(std::make_unique<IOSlot>(k));
     const TypeDefaults d = DefaultsOf(enclosureType_, slotCount_);
     SetSlotSizes(d.slotSize, d.slotSize);

@@ -15,6 +15,7 @@
 #include "model/EnclosureModelTexts.h"
 #include "model/EnclosureServices.h"
 #include "model/INIError.h"
+#include "model/NodeKeyEdits.h"
 
 namespace qv {
 namespace {
@@ -249,6 +250,25 @@ void Enclosure::RebuildConnectorLists() {
         stale_ = false;
         inputLists_.assign(1, {});
         outputLists_.assign(1, {});
+        // Room for each path's connectors first, by the slots' counts (the
+        // boards list their inputs before their outputs).
+        std::vector<std::pair<std::size_t, std::size_t>> sizes;
+        for (const auto& slot : slots_) {
+            slot->ForEachPath([&](int path, const IOSlot::ConnectorList&, std::size_t count) {
+                const auto p = static_cast<std::size_t>(path);
+                if (sizes.size() <= p) sizes.resize(p + 1);
+                const auto inputs = std::min(
+                    count, static_cast<std::size_t>(std::max(slot->GetInputCount(path), 0)));
+                sizes[p].first += inputs;
+                sizes[p].second += count - inputs;
+            });
+        }
+        for (std::size_t p = 1; p < sizes.size(); ++p) {
+            inputLists_.emplace_back().reserve(sizes[p].first + 1);
+            inputLists_.back().push_back(nullptr);
+            outputLists_.emplace_back().reserve(sizes[p].second + 1);
+            outputLists_.back().push_back(nullptr);
+        }
         for (const auto& slot : slots_) {
             // Each path of the slot's board, as its signal paths would list
             // them (a board path 0 has no connectors to list).
@@ -616,8 +636,10 @@ void Enclosure::UpdateConnectorNames() {
         inputsBefore[k + 1] = inputsBefore[k] + (boards[k] ? boards[k]->GetInputCount() : 0);
         outputsBefore[k + 1] = outputsBefore[k] + (boards[k] ? boards[k]->GetOutputCount() : 0);
     }
-    const std::string lead = LeftString(GetName(), 8);
+    const ConnectorNameLead lead(GetName());
     const bool severalPaths = GetSignalPathCount() > 1;
+    // One key edit for all the names that change.
+    bool renamed = false;
     for (const auto& slot : slots_) {
         slot->ForEachConnector([&](Connector& c) {
             if (c.GetEnclosure() != this) {
@@ -634,9 +656,10 @@ void Enclosure::UpdateConnectorNames() {
             const std::int32_t number =
                 (input ? inputsBefore[before] : outputsBefore[before]) +
                 (input ? i + 1 : i - (board ? board->GetInputCount() : 0) + 1);
-            c.BuildName(lead, number, severalPaths);
+            renamed |= c.RebuildName(lead, number, severalPaths);
         });
     }
+    if (renamed) CountNodeKeyEdit();
     for (const auto& matrix : matrices_) {
         if (matrix->GetReplicationLevel() <= 0) continue;
         AddReplicaSuffixes(*matrix, ConnectorDirection_Input);

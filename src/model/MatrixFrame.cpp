@@ -26,6 +26,7 @@ template <class Slot>
 std::vector<std::unique_ptr<Slot>> MatrixFrame::MakeSlots(std::int32_t count, std::uint32_t boardId,
                                                           Enclosure& enclosure) {
     std::vector<std::unique_ptr<Slot>> slots;
+    slots.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (std::int32_t n = 1; n <= count; ++n) {
         auto slot = std::make_unique<Slot>(n);
         if (boardId != 0) slot->InsertBoard(boardId, enclosure);

@@ -2,13 +2,19 @@
 
 namespace qv {
 
+NodeRegistry::Run::Run() : lock_(Instance().Lock()) { heldByRun_ = true; }
+
+NodeRegistry::Run::~Run() {
+    if (lock_.owns_lock()) heldByRun_ = false;
+}
+
 ConfigNode** NodeRegistry::Slot(std::uint32_t id) const {
     const auto it = pages_.find(id >> kPageBits);
     return it == pages_.end() ? nullptr : &it->second->nodes[id & kPageMask];
 }
 
 NodeRegistry::Registration NodeRegistry::Register(ConfigNode& node) {
-    std::lock_guard lock(mutex_);
+    const auto lock = Lock();
     const std::uint32_t id = nextId_++;
     if (id == kExhaustedId) return {id, false};
     const std::uint32_t index = id >> kPageBits;
@@ -29,7 +35,7 @@ NodeRegistry::Registration NodeRegistry::Register(ConfigNode& node) {
 }
 
 void NodeRegistry::Unregister(std::uint32_t id, const ConfigNode& node) {
-    std::lock_guard lock(mutex_);
+    const auto lock = Lock();
     const auto it = pages_.find(id >> kPageBits);
     if (it == pages_.end()) return;
     ConfigNode*& slot = it->second->nodes[id & kPageMask];
@@ -43,23 +49,23 @@ void NodeRegistry::Unregister(std::uint32_t id, const ConfigNode& node) {
 }
 
 ConfigNode* NodeRegistry::Find(std::uint32_t id) const {
-    std::lock_guard lock(mutex_);
+    const auto lock = Lock();
     ConfigNode* const* slot = Slot(id);
     return slot == nullptr ? nullptr : *slot;
 }
 
 std::size_t NodeRegistry::Size() const {
-    std::lock_guard lock(mutex_);
+    const auto lock = Lock();
     return size_;
 }
 
 std::uint32_t NodeRegistry::NextId() const {
-    std::lock_guard lock(mutex_);
+    const auto lock = Lock();
     return nextId_;
 }
 
 void NodeRegistry::ResetForTesting(std::uint32_t nextId) {
-    std::lock_guard lock(mutex_);
+    const auto lock = Lock();
     pages_.clear();
     lastPage_ = nullptr;
     size_ = 0;
@@ -67,7 +73,7 @@ void NodeRegistry::ResetForTesting(std::uint32_t nextId) {
 }
 
 void NodeRegistry::SetNextIdForTesting(std::uint32_t nextId) {
-    std::lock_guard lock(mutex_);
+    const auto lock = Lock();
     nextId_ = nextId;
 }
 

@@ -29,6 +29,23 @@ public:
         return registry;
     }
 
+    // Holds the registry's lock on this thread for a run of registrations (a
+    // board's connectors), so that the nodes made meanwhile are filed without
+    // locking each one; every operation of this thread goes on without the
+    // lock while it is held, and other threads wait for the run to end. The
+    // run must not wait for another thread. A run inside a run is part of
+    // the outer one.
+    class Run {
+    public:
+        Run();
+        ~Run();
+        Run(const Run&) = delete;
+        Run& operator=(const Run&) = delete;
+
+    private:
+        std::unique_lock<std::mutex> lock_;
+    };
+
     // Takes the next id (the counter wraps from kExhaustedId to 0) and files the
     // node under it unless the id is kExhaustedId or already held; an existing
     // entry is never replaced.
@@ -60,6 +77,13 @@ private:
         std::size_t count = 0;
     };
     ConfigNode** Slot(std::uint32_t id) const;
+    // The lock, or none when this thread holds it for a run.
+    std::unique_lock<std::mutex> Lock() const {
+        return heldByRun_ ? std::unique_lock<std::mutex>() : std::unique_lock<std::mutex>(mutex_);
+    }
+
+    // Whether this thread holds the lock for a run.
+    static inline thread_local bool heldByRun_ = false;
 
     mutable std::mutex mutex_;
     std::uint32_t nextId_ = 1;

@@ -72,14 +72,14 @@ std::vector<ZoCoreKeyClass> SingleBusModes() {
     return {ZoCoreKeyClass_Noop, ZoCoreKeyClass_Source, ZoCoreKeyClass_Destination};
 }
 
-// A remappable key of the class with VM 0 on the channel.
-RemapButton ChannelKey(const std::vector<ZoCoreKeyClass>& allowed, std::int32_t index,
-                       ZoCoreKeyClass keyClass, std::int32_t channel) {
-    RemapButton key(allowed, static_cast<std::uint16_t>(index));
+// Appends a remappable key of the class with VM 0 on the channel, made in
+// place.
+void AddChannelKey(std::vector<RemapButton>& keys, const std::vector<ZoCoreKeyClass>& allowed,
+                   std::int32_t index, ZoCoreKeyClass keyClass, std::int32_t channel) {
+    RemapButton& key = keys.emplace_back(allowed, static_cast<std::uint16_t>(index));
     key.SetKeyClass(keyClass);
     key.SetVM(0);
     key.SetChannel(channel);
-    return key;
 }
 
 // A key fixed to an index class.
@@ -139,10 +139,11 @@ void PushbuttonController::BuildDefaultKeyMap(ZoCoreRootNode kind) {
             const std::int32_t group = kind == ZoCoreRootNode_40Key_LM15Controller   ? 10
                                        : kind == ZoCoreRootNode_32Key_LM15Controller ? 8
                                                                                      : 4;
+            keys_.reserve(keys_.size() + static_cast<std::size_t>(std::max(keys, 0)));
             for (std::int32_t i = 0; i < keys; ++i) {
                 const ZoCoreKeyClass keyClass =
                     (i / group) % 2 == 0 ? ZoCoreKeyClass_Source : ZoCoreKeyClass_Destination;
-                keys_.push_back(ChannelKey(sourceOrDestination, i, keyClass, i + 1));
+                AddChannelKey(keys_, sourceOrDestination, i, keyClass, i + 1);
             }
             return;
         }
@@ -151,12 +152,12 @@ void PushbuttonController::BuildDefaultKeyMap(ZoCoreRootNode kind) {
                                                       ZoCoreKeyClass_Destination,
                                                       ZoCoreKeyClass_Macro};
             constexpr std::int32_t kSources = 16;
+            keys_.reserve(keys_.size() + 2 * kSources);
             for (std::int32_t i = 0; i < kSources; ++i) {
-                keys_.push_back(ChannelKey(allowed, i, ZoCoreKeyClass_Source, i + 1));
+                AddChannelKey(keys_, allowed, i, ZoCoreKeyClass_Source, i + 1);
             }
             for (std::int32_t i = kSources; i < 2 * kSources; ++i) {
-                keys_.push_back(
-                    ChannelKey(allowed, i, ZoCoreKeyClass_Destination, i - kSources + 1));
+                AddChannelKey(keys_, allowed, i, ZoCoreKeyClass_Destination, i - kSources + 1);
             }
             return;
         }
@@ -165,6 +166,8 @@ void PushbuttonController::BuildDefaultKeyMap(ZoCoreRootNode kind) {
         case ZoCoreRootNode_12x8JWController: {
             const std::int32_t sources = kind == ZoCoreRootNode_12x8JWController ? 12 : 8;
             const std::int32_t destinations = kind == ZoCoreRootNode_8x4JWController ? 4 : 8;
+            keys_.reserve(keys_.size() +
+                          static_cast<std::size_t>(kJWVMKeys + sources + destinations));
             for (std::int32_t i = 0; i < kJWVMKeys; ++i) {
                 RemapButton key(ZoCoreKeyClass_VirtualMatrix, static_cast<std::uint16_t>(i),
                                 static_cast<std::uint16_t>(i));

@@ -9,6 +9,7 @@
 #include "model/Enclosure.h"
 #include "model/EnclosureError.h"
 #include "model/EnclosureServices.h"
+#include "model/NodeRegistry.h"
 #include "model/Reporter.h"
 #include "model/VMReferences.h"
 
@@ -93,24 +94,40 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
         throw EnclosureError(&enclosure, EnclosureError::ErrorType_InvalidBoardID, QV_LOC(kFile),
                              static_cast<std::int64_t>(boardId));
     }
-    std::set<int> paths;
-    board->GetSignalPaths(paths);
+    // The board's signal paths are the indexes of its non-empty type lists,
+    // in rising order.
+    const PathSignalTypes& pathTypes = board->GetPathSignalTypes();
     // Built aside and taken over only when complete, so that a failure leaves
     // the slot empty rather than half filled.
     std::vector<std::unique_ptr<ConnectorList>> lists;
+    lists.reserve(pathTypes.size());
     SetBoard(board);
+    std::int32_t pathCount = 0;
+    int firstPath = 0;
     try {
         // The type of each connector comes from the prototype of the slot's
-        // board, the same for all of them.
-        const IOBoard* prototype = Connector::LookUpSlotBoardPrototype(enclosure, GetSlotNumber());
-        for (const int path : paths) {
-            lists.resize(static_cast<std::size_t>(path));
-            std::vector<ConnectorDirection> directions;
-            std::vector<ConnectorSignalType> signalTypes;
+        // board, the same for all of them: the board just installed, when
+        // this is the enclosure's slot of the number and the id is its own.
+        const IOBoard* prototype =
+            enclosure.GetSlot(GetSlotNumber()) == this && GetBoardId() == boardId
+                ? board
+                : Connector::LookUpSlotBoardPrototype(enclosure, GetSlotNumber());
+        // The layouts are read into buffers kept between boards.
+        thread_local std::vector<ConnectorDirection> directions;
+        thread_local std::vector<ConnectorSignalType> signalTypes;
+        for (std::size_t p = 0; p < pathTypes.size(); ++p) {
+            if (pathTypes[p].empty()) continue;
+            const int path = static_cast<int>(p);
+            if (pathCount++ == 0) firstPath = path;
+            lists.resize(p);
+            directions.clear();
+            signalTypes.clear();
             services.GetConnectorLayout(static_cast<std::uint16_t>(boardId), type, path, directions,
                                         signalTypes);
             const std::size_t count = std::min(directions.size(), signalTypes.size());
             auto& list = lists.emplace_back(std::make_unique<ConnectorList>(count));
+            // The connectors are filed in the node registry in one run.
+            const NodeRegistry::Run run;
             for (std::size_t i = 0; i < count; ++i) {
                 list->Emplace(static_cast<std::int32_t>(i), GetSlotNumber(), &enclosure, path,
                               signalTypes[i], directions[i], prototype);
@@ -121,8 +138,8 @@ std::int32_t IOSlot::InsertBoard(std::uint32_t boardId, Enclosure& enclosure) {
         throw;
     }
     connectorsByPath_ = std::move(lists);
-    pathCount_ = static_cast<std::int32_t>(paths.size());
-    firstPath_ = paths.empty() ? 0 : *paths.begin();
+    pathCount_ = pathCount;
+    firstPath_ = firstPath;
     enclosure.SetInputSlotSize(board->GetInputCount());
     enclosure.SetOutputSlotSize(board->GetOutputCount());
     inputs_ = board->GetInputCount();

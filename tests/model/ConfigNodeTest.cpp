@@ -191,5 +191,47 @@ TEST_F(ConfigNodeTest, LookupWhileAnotherThreadBuildsNodes) {
     EXPECT_EQ(NodeRegistry::Instance().NextId(), 2002u);
 }
 
+TEST_F(ConfigNodeTest, NodesMadeInARunAreFiledOneByOne) {
+    std::uint32_t kept = 0;
+    auto first = std::make_unique<LeafNode>("first");
+    {
+        const NodeRegistry::Run run;
+        LeafNode a("a");
+        {
+            // A run inside the run is part of it.
+            const NodeRegistry::Run inner;
+            LeafNode b("b");
+            EXPECT_EQ(b.GetId(), 3u);
+            EXPECT_EQ(&ConfigNode::Lookup(b.GetId()), &b);
+        }
+        EXPECT_EQ(a.GetId(), 2u);
+        EXPECT_EQ(&ConfigNode::Lookup(a.GetId()), &a);
+        EXPECT_EQ(NodeRegistry::Instance().Size(), 2u);
+        first.reset();
+        EXPECT_EQ(LookupFailure(1), "error: Attempt to access a non-existent configNode");
+        kept = LeafNode("gone").GetId();
+        EXPECT_EQ(NodeRegistry::Instance().NextId(), 5u);
+    }
+    EXPECT_EQ(kept, 4u);
+    EXPECT_EQ(NodeRegistry::Instance().Size(), 0u);
+    // The lock is free again for other threads.
+    LeafNode anchor("anchor");
+    std::atomic<bool> done{false};
+    std::thread builder([&done] {
+        for (int i = 0; i < 100; ++i) {
+            const NodeRegistry::Run run;
+            std::vector<std::unique_ptr<LeafNode>> nodes;
+            for (int k = 0; k < 16; ++k) nodes.push_back(std::make_unique<LeafNode>("t"));
+        }
+        done = true;
+    });
+    int found = 0;
+    while (!done) found += &ConfigNode::Lookup(anchor.GetId()) == &anchor ? 1 : 0;
+    builder.join();
+    EXPECT_GT(found, 0);
+    EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
+    EXPECT_EQ(NodeRegistry::Instance().NextId(), 1606u);
+}
+
 }  // namespace
 }  // namespace qv

@@ -50,6 +50,30 @@ TEST_F(ConnectorNames, AreBuiltFromEnclosureSignalTypeDirectionAndNumber) {
     }
 }
 
+TEST_F(ConnectorNames, EverySignalTypeAndDirectionHasItsPart) {
+    Enclosure e({"Studio", "", 2, ZoCoreRootNode_Torvane, 0x100});
+    struct Direction {
+        ConnectorDirection direction;
+        const char* text;
+    };
+    const Direction directions[] = {{ConnectorDirection_Input, "IN_"},
+                                    {ConnectorDirection_Output, "OUT_"},
+                                    {ConnectorDirection_Both, "None"},
+                                    {static_cast<ConnectorDirection>(7), "None"}};
+    // Past both ends of the types, and the widest parts with the longest lead.
+    for (int type = -1; type <= ConnectorSignalType_DigitalAV + 2; ++type) {
+        const auto signalType = static_cast<ConnectorSignalType>(type);
+        for (const Direction& d : directions) {
+            Connector c(0, 1, &e, 2147483647, signalType, d.direction);
+            c.BuildName("LongLeadName", -2147483647 - 1, true);
+            EXPECT_EQ(c.GetName(), "LongLead" +
+                                       std::string(Connector::SignalTypePrefixText(signalType)) +
+                                       d.text + "00-2147483648.2147483647")
+                << type << " " << d.text;
+        }
+    }
+}
+
 TEST_F(ConnectorNames, RenamingOnlyRegeneratesTheName) {
     Boards().AddIO(
         IOBoardOf(0x10, ZoCoreRootNode_Torvane, 16, 0, OnePath(ConnectorSignalType_Video)));
