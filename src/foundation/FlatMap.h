@@ -123,6 +123,18 @@ public:
     }
 
     friend bool operator==(const FlatMap& a, const FlatMap& b) { return a.entries_ == b.entries_; }
+    // Erases every entry that the predicate holds for, keeping the order of
+    // the rest (as std::erase_if); answers how many went.
+    template <class Pred>
+    friend size_type erase_if(FlatMap& map, Pred pred) {
+        const size_type before = map.size();
+        auto kept = map.begin();
+        for (auto& entry : map) {
+            if (!pred(std::as_const(entry))) *kept++ = entry;
+        }
+        map.entries_.erase(kept, map.end());
+        return before - map.size();
+    }
 
 private:
     struct KeyBefore {

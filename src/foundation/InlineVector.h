@@ -102,6 +102,12 @@ public:
         return at;
     }
 
+    iterator erase(const_iterator first, const_iterator last) {
+        T* const at = begin_ + (first - begin_);
+        end_ = std::move(at + (last - first), end_, at);
+        return at;
+    }
+
     friend bool operator==(const InlineVector& a, const InlineVector& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }

@@ -72,5 +72,14 @@ TEST(FlatMap, AppendOrderedAndAMovedFromMapIsEmpty) {
     EXPECT_EQ(Entries(taken), (std::vector<std::pair<int, int>>{{2, 1}}));
 }
 
+TEST(FlatMap, EraseIfKeepsTheOrderOfTheRest) {
+    Small map{{1, 0}, {2, 7}, {3, 0}, {4, 7}, {5, 7}, {6, 0}};
+    EXPECT_EQ(erase_if(map, [](const auto& entry) { return entry.second == 7; }), 3u);
+    EXPECT_EQ(Entries(map), (std::vector<std::pair<int, int>>{{1, 0}, {3, 0}, {6, 0}}));
+    EXPECT_EQ(erase_if(map, [](const auto&) { return false; }), 0u);
+    EXPECT_EQ(erase_if(map, [](const auto&) { return true; }), 3u);
+    EXPECT_TRUE(map.empty());
+}
+
 }  // namespace
 }  // namespace qv
