@@ -21,6 +21,16 @@ ZCFText View(const std::optional<std::string>& text) {
     return std::string_view(*text);
 }
 
+// Compared in place: node names are a few characters, shorter than the call
+// of a library comparison.
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ZCFParser::ZCFParser(ZCFScanner& scanner, ZCFBuilder& builder, std::size_t maxListLength)
@@ -192,7 +202,7 @@ std::uint32_t ZCFParser::TakeNodeRef() {
     const std::string_view text = scanner_.Text();
     std::uint32_t address = 0;
     const auto recent = std::find_if(recentNodes_.begin(), recentNodes_.end(),
-                                     [text](const RecentNode& r) { return r.set && r.name == text; });
+                                     [text](const RecentNode& r) { return r.set && SameText(r.name, text); });
     if (recent != recentNodes_.end()) {
         address = recent->address;
     } else {

@@ -1,20 +1,23 @@
 #pragma once
 // An ordered map kept as one sorted vector: the same order and the same
-// answers as std::map for the operations it offers, with one allocation for
-// the whole map instead of one per entry. Meant for small maps that are made
-// and copied often (a channel's signal -> connector map). Inserting or
-// erasing invalidates iterators, as with a vector.
+// answers as std::map for the operations it offers, with its first
+// InlineCount entries in place and one allocation for the whole map beyond
+// them, instead of one per entry. Meant for small maps that are made and
+// copied often (a channel's signal -> connector map). Inserting or erasing
+// invalidates iterators, as with a vector.
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
-#include <vector>
+
+#include "foundation/InlineVector.h"
 
 namespace qv {
 
-template <class Key, class Value, class Less = std::less<Key>>
+template <class Key, class Value, class Less = std::less<Key>, std::size_t InlineCount = 4>
 class FlatMap {
 public:
     using key_type = Key;
@@ -22,8 +25,8 @@ public:
     using value_type = std::pair<Key, Value>;
     using key_compare = Less;
     using size_type = std::size_t;
-    using iterator = typename std::vector<value_type>::iterator;
-    using const_iterator = typename std::vector<value_type>::const_iterator;
+    using iterator = value_type*;
+    using const_iterator = const value_type*;
 
     FlatMap() = default;
     // As std::map: of equal keys the first one given stays.
@@ -95,6 +98,12 @@ public:
     iterator emplace_hint(const_iterator /*hint*/, K&& key, V&& value) {
         return emplace(std::forward<K>(key), std::forward<V>(value)).first;
     }
+    // Appends the entry of a key that goes after every key held, as when the
+    // keys come from a map of the same order; only asserted, not searched.
+    void append_ordered(const Key& key, const Value& value) {
+        assert(entries_.empty() || Less{}(entries_.back().first, key));
+        entries_.emplace_back(key, value);
+    }
     std::pair<iterator, bool> insert(const value_type& entry) {
         return try_emplace(entry.first, entry.second);
     }
@@ -114,6 +123,18 @@ public:
     }
 
     friend bool operator==(const FlatMap& a, const FlatMap& b) { return a.entries_ == b.entries_; }
+    // Erases every entry that the predicate holds for, keeping the order of
+    // the rest (as std::erase_if); answers how many went.
+    template <class Pred>
+    friend size_type erase_if(FlatMap& map, Pred pred) {
+        const size_type before = map.size();
+        auto kept = map.begin();
+        for (auto& entry : map) {
+            if (!pred(std::as_const(entry))) *kept++ = entry;
+        }
+        map.entries_.erase(kept, map.end());
+        return before - map.size();
+    }
 
 private:
     struct KeyBefore {
@@ -122,7 +143,7 @@ private:
         }
     };
 
-    std::vector<value_type> entries_;
+    InlineVector<value_type, InlineCount> entries_;
 };
 
 }  // namespace qv

@@ -185,14 +185,17 @@ std::string ChannelLabel(int direction, int number) {
     }
     // Composed by hand in place: a channel is labelled each time one is made.
     // The digits fill at least four places, zeros in front.
-    char label[5 + 4 + 16] = {'I', '_', 'C', 'h', ':', '0', '0', '0', '0'};
+    char label[5 + 16] = {'I', '_', 'C', 'h', ':'};
     if (direction == kChannelDirectionOutput) label[0] = 'O';
-    char digits[16];
-    const char* const end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-    const auto length = static_cast<std::size_t>(end - digits);
-    const std::size_t width = length < 4 ? 4 : length;
-    std::memcpy(label + 5 + width - length, digits, length);
-    return std::string(label, 5 + width);
+    if (number < 10000) {
+        label[5] = static_cast<char>('0' + number / 1000);
+        label[6] = static_cast<char>('0' + number / 100 % 10);
+        label[7] = static_cast<char>('0' + number / 10 % 10);
+        label[8] = static_cast<char>('0' + number % 10);
+        return std::string(label, 9);
+    }
+    const char* const end = std::to_chars(label + 5, std::end(label), number).ptr;
+    return std::string(label, static_cast<std::size_t>(end - label));
 }
 
 std::string LocateFile(std::string_view name) {

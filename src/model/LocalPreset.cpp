@@ -181,12 +181,8 @@ bool LocalPreset::AddSwitch(std::uint16_t output, std::uint16_t input) {
         inputDisconnects_.push_back(input);
         return true;
     }
-    // A preset's switches mostly come in rising output order: each then
-    // goes after the last without a search.
-    if (switches_.empty() || switches_.rbegin()->first < output) {
-        switches_.emplace_hint(switches_.end(), output, input);
-        return true;
-    }
+    // A preset's switches mostly come in rising output order: the map
+    // tries the end first.
     return switches_.try_emplace(output, input).second;
 }
 
@@ -203,7 +199,7 @@ void LocalPreset::RemoveOutput(std::uint16_t output) { switches_.erase(output); 
 
 void LocalPreset::RemoveInput(std::uint16_t input) {
     EraseFirst(inputDisconnects_, input);
-    std::erase_if(switches_, [input](const auto& entry) { return entry.second == input; });
+    erase_if(switches_, [input](const auto& entry) { return entry.second == input; });
 }
 
 void LocalPreset::AddInputDisconnect(std::uint16_t input) {

@@ -40,7 +40,8 @@ using ParticipantSet = std::set<Enclosure*, NodeIdLess>;
 // Meta-VM constituents by role: 0 the final stage or master, 1... the others.
 using ConstituentMap = std::map<std::int32_t, VirtualMatrix*>;
 // Local-preset switches: output -> input (input 0 disconnects the output).
-using PresetSwitchMap = std::map<std::uint16_t, std::uint16_t>;
+// A preset of up to 16 switches holds them in place.
+using PresetSwitchMap = FlatMap<std::uint16_t, std::uint16_t, std::less<std::uint16_t>, 16>;
 // Allowed signal types per signal-path number (element 0 unused).
 using PathSignalTypes = std::vector<std::vector<ConnectorSignalType>>;
 

@@ -41,15 +41,37 @@ std::string RefusalText(const ConnectorRef& connector, const EnclosureRef* enclo
 
 }  // namespace
 
-VirtualChannel::VirtualChannel(std::uint16_t number, ChannelDirection direction,
-                               SignalConnectorMap signals, std::string_view channelName,
-                               std::string_view label)
+VirtualChannel::VirtualChannel(Unmapped, std::uint16_t number, ChannelDirection direction,
+                               std::string_view channelName, std::string_view label)
     : Composite(ChannelLabel(ChannelDirectionNumber(direction), number), true),
       number_(number),
       direction_(direction),
-      signals_(std::move(signals)),
       channelName_(channelName.empty() ? std::string_view(StoredName()) : channelName) {
     SetLabel(label);
+}
+
+VirtualChannel::VirtualChannel(std::uint16_t number, ChannelDirection direction,
+                               const SignalConnectorMap& signals, std::string_view channelName,
+                               std::string_view label)
+    : VirtualChannel(Unmapped{}, number, direction, channelName, label) {
+    signals_ = signals;
+}
+
+VirtualChannel::VirtualChannel(std::uint16_t number, ChannelDirection direction,
+                               const SignalMatrixMap& vmSignals,
+                               const SignalConnectorMap& connectors, std::string_view channelName,
+                               std::string_view label)
+    : VirtualChannel(Unmapped{}, number, direction, channelName, label) {
+    // Both maps share one order: each entry goes at the end.
+    signals_.reserve(vmSignals.size());
+    if (connectors.empty()) {
+        for (const auto& entry : vmSignals) signals_.append_ordered(entry.first, nullptr);
+        return;
+    }
+    for (const auto& entry : vmSignals) {
+        const auto it = connectors.find(entry.first);
+        signals_.append_ordered(entry.first, it == connectors.end() ? nullptr : it->second);
+    }
 }
 
 VirtualChannel::~VirtualChannel() = default;

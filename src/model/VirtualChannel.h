@@ -32,8 +32,13 @@ public:
     // An empty channel name gives the node name; the label is cut to
     // kMaxLabelLength characters.
     VirtualChannel(std::uint16_t number, ChannelDirection direction,
-                   SignalConnectorMap signals = {}, std::string_view channelName = {},
+                   const SignalConnectorMap& signals = {}, std::string_view channelName = {},
                    std::string_view label = {});
+    // An entry for each signal of the VM's map, in its order, with the
+    // connector that connectors holds for the signal or none.
+    VirtualChannel(std::uint16_t number, ChannelDirection direction,
+                   const SignalMatrixMap& vmSignals, const SignalConnectorMap& connectors,
+                   std::string_view channelName, std::string_view label);
     ~VirtualChannel() override;
     VirtualChannel(const VirtualChannel&) = delete;
     VirtualChannel& operator=(const VirtualChannel&) = delete;
@@ -117,6 +122,11 @@ public:
     VirtualChannel* SetRoutedSource(VirtualChannel* source);
 
 private:
+    struct Unmapped {};
+    // Without signal entries.
+    VirtualChannel(Unmapped, std::uint16_t number, ChannelDirection direction,
+                   std::string_view channelName, std::string_view label);
+
     std::string_view Label() const {
         return longLabel_ ? std::string_view(*longLabel_)
                           : std::string_view(labelChars_, labelLength_);

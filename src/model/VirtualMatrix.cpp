@@ -335,17 +335,23 @@ bool VirtualMatrix::SetChannelName(ChannelDirection direction, std::uint16_t num
     return true;
 }
 
+namespace {
+
+// The channel's name is the text (not empty). The names of a series mostly
+// differ in their last characters: those are compared before the rest.
+bool HasChannelName(const VirtualChannel& channel, std::string_view name) {
+    const std::string& held = channel.GetChannelName();
+    return held.size() == name.size() && held.back() == name.back() &&
+           std::memcmp(held.data(), name.data(), name.size()) == 0;
+}
+
+}  // namespace
+
 std::string_view VirtualMatrix::FreeChannelName(const Channels& channels, std::string_view name) {
     const std::string_view cut = name.substr(0, kMaxChannelNameLength);
     if (cut.empty()) return {};
-    // The names of a series mostly differ in their last characters: those
-    // are compared before the rest.
-    const char last = cut.back();
-    const bool taken = std::any_of(channels.begin(), channels.end(), [cut, last](const auto& c) {
-        const std::string& held = c->GetChannelName();
-        return held.size() == cut.size() && held.back() == last &&
-               std::memcmp(held.data(), cut.data(), cut.size()) == 0;
-    });
+    const bool taken = std::any_of(channels.begin(), channels.end(),
+                                   [cut](const auto& c) { return HasChannelName(*c, cut); });
     return taken ? std::string_view() : cut;
 }
 
@@ -369,21 +375,13 @@ bool VirtualMatrix::AddChannel(ChannelDirection direction, std::uint16_t number,
 void VirtualMatrix::AppendChannel(Channels& channels, ChannelDirection direction,
                                   std::uint16_t number, const SignalConnectorMap& connectors,
                                   std::string_view channelName, std::string_view label) {
-    // Both maps share one order: each entry goes at the end.
-    SignalConnectorMap signals;
-    signals.reserve(signalMatrixMap_.size());
-    for (const auto& [signal, matrix] : signalMatrixMap_) {
-        const auto it = connectors.empty() ? connectors.end() : connectors.find(signal);
-        signals.emplace_hint(signals.end(), signal,
-                             it == connectors.end() ? nullptr : it->second);
-    }
     // A VM is given its channels one by one: room for a few at once spares
     // the first reallocations.
     if (channels.size() == channels.capacity()) {
         channels.reserve(std::max<std::size_t>(kChannelsAtOnce, channels.size() * 2));
     }
-    channels.push_back(std::make_unique<VirtualChannel>(number, direction, std::move(signals),
-                                                        channelName, label));
+    channels.push_back(std::make_unique<VirtualChannel>(number, direction, signalMatrixMap_,
+                                                        connectors, channelName, label));
 }
 
 void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t number,
@@ -394,15 +392,27 @@ void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t nu
         return;
     }
     Channels& channels = ChannelsOf(direction);
-    if (VirtualChannel* channel = FindNumbered(channels, number)) {
-        const std::string_view cut = FreeChannelName(channels, name);
-        if (!cut.empty()) channel->SetChannelName(cut);
-        channel->SetLabel(label);
+    // One pass answers FindNumbered and FreeChannelName together: a new
+    // number is in no channel, so that each would walk the whole list.
+    std::string_view cut = name.substr(0, kMaxChannelNameLength);
+    VirtualChannel* numbered = nullptr;
+    bool taken = false;
+    for (const auto& channel : channels) {
+        if (numbered == nullptr && channel->GetNumber() == number) numbered = channel.get();
+        if (!cut.empty() && HasChannelName(*channel, cut)) taken = true;
+    }
+    if (number <= channels.size() && channels[number - 1]->GetNumber() == number) {
+        numbered = channels[number - 1].get();
+    }
+    if (taken) cut = {};
+    if (numbered != nullptr) {
+        if (!cut.empty()) numbered->SetChannelName(cut);
+        numbered->SetLabel(label);
         return;
     }
     // A new channel is made with its name and label. Its own default name
     // needs no check: refusing it would leave the same name.
-    AppendChannel(channels, direction, number, {}, FreeChannelName(channels, name), label);
+    AppendChannel(channels, direction, number, {}, cut, label);
 }
 
 void VirtualMatrix::AddChannelPairs(const std::vector<std::uint16_t>& numbers) {

@@ -154,6 +154,8 @@ TEST(TextHelpers, ChannelLabel) {
         {
             {1, 7, "O_Ch:0007"},  {0, 12345, "I_Ch:12345"}, {0, 0, "I_Ch:0000"},
             {1, 12, "O_Ch:0012"}, {0, 999, "I_Ch:0999"},    {1, 1000, "O_Ch:1000"},
+            {1, 9999, "O_Ch:9999"}, {0, 10000, "I_Ch:10000"},
+            {1, 2147483647, "O_Ch:2147483647"},
             {3, 5, "I_Ch:0005"},  // any direction but output reads as input
         };
     for (const Case& c : cases) {

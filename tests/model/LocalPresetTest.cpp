@@ -87,6 +87,41 @@ TEST_F(LocalPresetTest, EditingSequences) {
     EXPECT_FALSE(p.AssertValid());
 }
 
+TEST_F(LocalPresetTest, ManySwitchesInAnyOrderStaySortedThroughRemovalsAndCopies) {
+    // More switches than a preset holds in place, falling outputs first,
+    // then rising ones in between: each goes to its place by output.
+    const auto inputOf = [](int output) { return static_cast<std::uint16_t>(output % 3 + 1); };
+    LocalPreset p(1, "P", "");
+    for (int output = 40; output >= 2; output -= 2) {
+        EXPECT_TRUE(p.AddSwitch(static_cast<std::uint16_t>(output), inputOf(output)));
+    }
+    for (int output = 1; output < 40; output += 2) {
+        EXPECT_TRUE(p.AddSwitch(static_cast<std::uint16_t>(output), inputOf(output)));
+    }
+    EXPECT_FALSE(p.AddSwitch(17, 9));  // the output has its entry
+    ASSERT_EQ(p.GetSwitchMap().size(), 40u);
+    int expected = 1;
+    for (const auto& [output, input] : p.GetSwitchMap()) {
+        EXPECT_EQ(output, expected);
+        EXPECT_EQ(input, inputOf(expected));
+        ++expected;
+    }
+
+    const std::unique_ptr<ConfigNode> clone = p.Clone();
+    const auto& copy = dynamic_cast<const LocalPreset&>(*clone);
+    EXPECT_TRUE(copy.IsEqual(p));
+
+    // Input 2 goes from every output (a third of them); the copy keeps them.
+    p.RemoveInput(2);
+    Inputs outputs;
+    EXPECT_EQ(p.GetOutputsForInput(2, outputs), -1);
+    EXPECT_EQ(p.GetSwitchMap().size(), 26u);
+    EXPECT_EQ(p.GetInputForOutput(3), 1);
+    EXPECT_EQ(p.GetInputForOutput(4), -1);
+    EXPECT_EQ(copy.GetSwitchMap().size(), 40u);
+    EXPECT_FALSE(copy.IsEqual(p));
+}
+
 TEST_F(LocalPresetTest, OutputDisconnectsAndRemovals) {
     LocalPreset p(1, "None", "");
     p.AddSwitch(5, 2);

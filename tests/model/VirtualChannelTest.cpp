@@ -137,6 +137,41 @@ TEST_F(VirtualChannelTest, CloneCopiesTheMapButNotTheRoutedSource) {
     EXPECT_EQ(copy.GetRoutedSource(), nullptr);
 }
 
+TEST_F(VirtualChannelTest, AMapBeyondItsRoomInPlaceIsAssignedAndCloned) {
+    // More signals than a channel keeps in place, each added in front of
+    // the others: the map moves to the heap while it grows.
+    std::vector<std::unique_ptr<ZoSignal>> signals;
+    for (int i = 0; i < 7; ++i) {
+        signals.push_back(
+            std::make_unique<ZoSignal>("S" + std::to_string(i), "s", ConnectorSignalType_Video));
+    }
+    VirtualChannel ch(1, VirtualChannel::kSource);
+    for (auto it = signals.rbegin(); it != signals.rend(); ++it) ch.AddSignal(it->get(), nullptr);
+    std::vector<ZoSignal*> order;
+    for (const auto& entry : ch.GetConnectorMap()) order.push_back(entry.first);
+    ASSERT_EQ(order.size(), signals.size());
+    for (std::size_t i = 0; i < signals.size(); ++i) EXPECT_EQ(order[i], signals[i].get());
+
+    ch.AssignConnector(&w().in7, signals[6].get());
+    ch.AssignConnector(&w().in8, signals[0].get());
+    ch.AssignConnector(&w().annex3, signals[3].get());
+    const std::unique_ptr<ConfigNode> clone = ch.Clone();
+    const auto& copy = dynamic_cast<const VirtualChannel&>(*clone);
+    EXPECT_TRUE(copy.IsEqual(ch));
+    EXPECT_EQ(copy.GetConnectorMap(), ch.GetConnectorMap());
+    EXPECT_TRUE(copy.HoldsConnector(&w().in7, signals[6].get()));
+    EXPECT_TRUE(copy.HoldsConnector(&w().annex3, signals[3].get()));
+
+    // The original changes alone; the clone keeps its entries.
+    EXPECT_EQ(ch.RemoveSignal(signals[0].get()), 1u);
+    ch.ReplaceSignal(signals[6].get(), signals[5].get());
+    EXPECT_FALSE(ch.HoldsConnector(&w().in8));
+    EXPECT_TRUE(ch.HoldsConnector(&w().in7, signals[5].get()));
+    EXPECT_EQ(ch.GetSignalCount(), 5u);
+    EXPECT_EQ(copy.GetSignalCount(), 7u);
+    EXPECT_TRUE(copy.HoldsConnector(&w().in8, signals[0].get()));
+}
+
 TEST_F(VirtualChannelTest, AddRemoveReplaceSignals) {
     VirtualChannel ch(1, VirtualChannel::kSource);
     ch.AddSignal(nullptr, &w().in7);
