@@ -34,6 +34,21 @@ std::string LookupFailure(std::uint32_t id) {
     }
 }
 
+// Looks the anchor up over and over while another thread runs the build;
+// answers how many lookups found it.
+template <class Build>
+int LookupsWhileBuilding(const ConfigNode& anchor, Build build) {
+    std::atomic<bool> done{false};
+    std::thread builder([&done, &build] {
+        build();
+        done = true;
+    });
+    int found = 0;
+    while (!done) found += &ConfigNode::Lookup(anchor.GetId()) == &anchor ? 1 : 0;
+    builder.join();
+    return found;
+}
+
 TEST_F(ConfigNodeTest, IdsCountFromOneAndLookupFindsTheNode) {
     LeafNode first("first");
     LeafNode second("second");
@@ -178,14 +193,9 @@ TEST_F(ConfigNodeTest, BaseComparisonChecksTheNodeTypeOnly) {
 
 TEST_F(ConfigNodeTest, LookupWhileAnotherThreadBuildsNodes) {
     LeafNode anchor("anchor");
-    std::atomic<bool> done{false};
-    std::thread builder([&done] {
+    const int found = LookupsWhileBuilding(anchor, [] {
         for (int i = 0; i < 2000; ++i) LeafNode temporary("t");
-        done = true;
     });
-    int found = 0;
-    while (!done) found += &ConfigNode::Lookup(anchor.GetId()) == &anchor ? 1 : 0;
-    builder.join();
     EXPECT_GT(found, 0);
     EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
     EXPECT_EQ(NodeRegistry::Instance().NextId(), 2002u);
@@ -216,18 +226,13 @@ TEST_F(ConfigNodeTest, NodesMadeInARunAreFiledOneByOne) {
     EXPECT_EQ(NodeRegistry::Instance().Size(), 0u);
     // The lock is free again for other threads.
     LeafNode anchor("anchor");
-    std::atomic<bool> done{false};
-    std::thread builder([&done] {
+    const int found = LookupsWhileBuilding(anchor, [] {
         for (int i = 0; i < 100; ++i) {
             const NodeRegistry::Run run;
             std::vector<std::unique_ptr<LeafNode>> nodes;
             for (int k = 0; k < 16; ++k) nodes.push_back(std::make_unique<LeafNode>("t"));
         }
-        done = true;
     });
-    int found = 0;
-    while (!done) found += &ConfigNode::Lookup(anchor.GetId()) == &anchor ? 1 : 0;
-    builder.join();
     EXPECT_GT(found, 0);
     EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
     EXPECT_EQ(NodeRegistry::Instance().NextId(), 1606u);

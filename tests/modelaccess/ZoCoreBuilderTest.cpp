@@ -283,12 +283,16 @@ TEST_F(ZoCoreBuilderTest, EachParticipantLineReachesTheEnclosureOfItsAddress) {
         }
         EXPECT_EQ(row, "T1:1 T2:1 T3:1 ") << "channel " << channel;
     }
-    const std::vector<std::string> unknown{
-        "error: GetInputSlotSize was given invalid address of 0x000042. Returning a default 16.",
-        "error: The given address 0x000042, was not found in the list. Could not build "
-        "Participants.",
-        "warning: Show did not pass Assert Valid."};
-    EXPECT_EQ(Texts(errors), unknown);
+    // The errors of a line whose address names no listed enclosure.
+    const auto notFound = [](const std::string& address, const std::string& vm) {
+        return std::vector<std::string>{
+            "error: GetInputSlotSize was given invalid address of " + address +
+                ". Returning a default 16.",
+            "error: The given address " + address +
+                ", was not found in the list. Could not build Participants.",
+            "warning: " + vm + " did not pass Assert Valid."};
+    };
+    EXPECT_EQ(Texts(errors), notFound("0x000042", "Show"));
 
     errors.Clear();
     ZoModel model;
@@ -297,12 +301,7 @@ TEST_F(ZoCoreBuilderTest, EachParticipantLineReachesTheEnclosureOfItsAddress) {
     builder->BeginChannel(ConnectorDirection_Input, first, std::nullopt, std::nullopt);
     builder->MapConnectors(0x101, first, slot, ZCFMappingClass::Direct);
     EXPECT_TRUE(builder->End());
-    const std::vector<std::string> gone{
-        "error: GetInputSlotSize was given invalid address of 0x000101. Returning a default 16.",
-        "error: The given address 0x000101, was not found in the list. Could not build "
-        "Participants.",
-        "warning: Later did not pass Assert Valid."};
-    EXPECT_EQ(Texts(errors), gone);
+    EXPECT_EQ(Texts(errors), notFound("0x000101", "Later"));
 }
 
 TEST_F(ZoCoreBuilderTest, SubVMNamesCompareCaseSensitively) {
