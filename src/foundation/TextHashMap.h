@@ -10,9 +10,12 @@
 
 namespace qv {
 
+// Not declared noexcept on purpose: the standard library then keeps each
+// key's hash beside it, so growing the map and walking a bucket neither
+// hash every key again nor read the keys' texts from memory.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
+    std::size_t operator()(std::string_view text) const {
         return std::hash<std::string_view>{}(text);
     }
 };

@@ -174,7 +174,7 @@ void VirtualChannel::SetLabel(std::string_view label) {
 }
 
 void VirtualChannel::StoreLabel(std::string_view label) {
-    if (label.size() > kMaxLabelLength) {
+    if (label.size() > kLabelInPlace) {
         longLabel_ = std::make_unique<std::string>(label);
         return;
     }

@@ -131,20 +131,21 @@ private:
         return longLabel_ ? std::string_view(*longLabel_)
                           : std::string_view(labelChars_, labelLength_);
     }
-    // Up to kMaxLabelLength characters in place; a longer label (Assign
-    // takes one as it is) on the heap.
+    // Up to kLabelInPlace characters in place; a longer label on the heap.
     void StoreLabel(std::string_view label);
 
+    // Labels are mostly a few words: those take no allocation, and a channel
+    // stays small (a large system holds hundreds of thousands of them).
+    static constexpr std::size_t kLabelInPlace = 24;
+
     std::uint16_t number_;
-    ChannelDirection direction_;
     std::uint8_t labelLength_ = 0;
+    ChannelDirection direction_;
     SignalConnectorMap signals_;
     std::string channelName_;
     VirtualChannel* routedSource_ = nullptr;
-    // A channel is made with a label that fits in place, so that making one
-    // takes no allocation for it.
     std::unique_ptr<std::string> longLabel_;
-    char labelChars_[kMaxLabelLength];
+    char labelChars_[kLabelInPlace];
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "modelaccess/ModelNodeSet.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <typeinfo>
 #include <utility>
@@ -61,7 +62,19 @@ ModelNodeSet::~ModelNodeSet() { Clear(); }
 
 ModelNodeSet::Entries::iterator ModelNodeSet::Emplace(ModelNodeEntry entry) {
     const Key key{entry.node->GetNodeType(), entry.root->GetRootNodeType(), nextSequence_++};
-    const auto it = entries_.emplace(key, std::move(entry)).first;
+    // The new key is the last of its type and kind: its place is right after
+    // the node of that type and kind inserted last, while that node is held.
+    const auto last = std::find_if(lastOfGroup_.begin(), lastOfGroup_.end(), [&key](const auto& l) {
+        return l.first.type == key.type && l.first.kind == key.kind;
+    });
+    Entries::iterator it;
+    if (last != lastOfGroup_.end()) {
+        it = entries_.emplace_hint(std::next(last->second), key, std::move(entry));
+        last->second = it;
+    } else {
+        it = entries_.emplace(key, std::move(entry)).first;
+        lastOfGroup_.emplace_back(key, it);
+    }
     positions_.emplace(it->second.node, key);
     if (IndexesCurrent()) AddToIndexes(*it);
     return it;
@@ -108,6 +121,7 @@ std::unique_ptr<ConfigNode> ModelNodeSet::Remove(const ConfigNode& node) {
     if (position == positions_.end()) return nullptr;
     const auto it = entries_.find(position->second);
     if (IndexesCurrent()) RemoveFromIndexes(*it);
+    std::erase_if(lastOfGroup_, [&it](const auto& last) { return last.second == it; });
     std::unique_ptr<ConfigNode> owned = std::move(it->second.owned);
     positions_.erase(position);
     entries_.erase(it);
@@ -121,6 +135,7 @@ void ModelNodeSet::Clear() {
     byAddress_.clear();
     indexed_ = false;
     positions_.clear();
+    lastOfGroup_.clear();
     // A node's destructor may still look at nodes later in the order (bound
     // devices at their targets): delete one at a time, in set order, except
     // that the VMs go first. An enclosure that goes looks through every live

@@ -102,6 +102,25 @@ TEST_F(VirtualChannelTest, LabelsKeep63CharactersAlsoInCopies) {
     EXPECT_TRUE(copy.IsEqual(ch));
 }
 
+// Short labels are kept in the channel and longer ones beside it: every
+// change between the two keeps the text.
+TEST_F(VirtualChannelTest, LabelsOfEveryLengthAroundTheRoomInPlace) {
+    const std::size_t lengths[] = {0, 1, 23, 24, 25, 40, 63, 64, 24, 0, 63, 1};
+    VirtualChannel ch(1, VirtualChannel::kSource);
+    char fill = 'a';
+    for (const std::size_t length : lengths) {
+        const std::string label(length, fill++);
+        const std::string kept = label.substr(0, 63);
+        EXPECT_EQ(VirtualChannel(2, VirtualChannel::kSource, {}, "", label).GetLabel(), kept);
+        ch.SetLabel(label);
+        EXPECT_EQ(ch.GetLabel(), kept) << length;
+        const std::unique_ptr<ConfigNode> clone = ch.Clone();
+        EXPECT_EQ(dynamic_cast<const VirtualChannel&>(*clone).GetLabel(), kept);
+        ch.Assign(VirtualChannelReport{"I_Ch:0001", 1, 0, {}, "I_Ch:0001", label + label, 0});
+        EXPECT_EQ(ch.GetLabel(), label + label) << length;
+    }
+}
+
 TEST_F(VirtualChannelTest, AnAssignedLabelIsKeptWholeUntilReplaced) {
     const std::string seventy(70, 'b');
     VirtualChannel ch(1, VirtualChannel::kSource, {}, "", "short");

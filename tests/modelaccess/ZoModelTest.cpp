@@ -105,6 +105,38 @@ TEST_F(ZoModelTest, KeepsNodesInTypeKindAndInsertionOrder) {
     EXPECT_EQ(kinds, (Strings{"Studio", "Studio"}));
 }
 
+// Each insertion goes after the node of its type and kind inserted last; when
+// that node has gone (removed, or the model cleared) the order still holds.
+TEST_F(ZoModelTest, InsertionsAfterRemovalsKeepTheOrder) {
+    ZoModel model;
+    Add(model, MakeEnclosure("Studio", 0x102));
+    Add(model, MakeVM(4, "VM4"));
+    ConfigNode& hall = Add(model, MakeEnclosure("Hall", 0x103));
+    ConfigNode& vm2 = Add(model, MakeVM(2, "VM2"));
+    Add(model, MakeEnclosure("Rack", 0x104, ZoCoreRootNode_16W, 4));
+
+    // The last of its kind goes: the next goes after the one before it.
+    EXPECT_NE(model.RemoveNode(hall), nullptr);
+    Add(model, MakeEnclosure("Attic", 0x105));
+    EXPECT_NE(model.RemoveNode(vm2), nullptr);
+    Add(model, MakeVM(7, "VM7"));
+    Add(model, MakeEnclosure("Cellar", 0x106));
+    EXPECT_EQ(AllNames(model), (Strings{"Studio", "Attic", "Cellar", "Rack", "VM4", "VM7"}));
+    EXPECT_EQ(model.GetAddressByName("Cellar"), 0x106u);
+
+    // Every node of a kind gone, and then every node.
+    for (const char* name : {"Studio", "Attic", "Cellar"}) {
+        EXPECT_NE(model.RemoveNode(*model.FindNodeByName(name)), nullptr) << name;
+    }
+    Add(model, MakeEnclosure("Loft", 0x107));
+    EXPECT_EQ(AllNames(model), (Strings{"Loft", "Rack", "VM4", "VM7"}));
+    model.Clear();
+    Add(model, MakeVM(9, "VM9"));
+    Add(model, MakeEnclosure("Barn", 0x108));
+    Add(model, MakeVM(8, "VM8"));
+    EXPECT_EQ(AllNames(model), (Strings{"Barn", "VM9", "VM8"}));
+}
+
 TEST_F(ZoModelTest, HoldsEachNodeOnceAndOwnsAllButSignals) {
     auto video = std::make_unique<ZoSignal>("V", "Video", ConnectorSignalType_Video);
     {
