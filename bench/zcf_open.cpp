@@ -3,13 +3,16 @@
 // enclosures, thousands of VMs) read into a model, against the scanner's
 // tokenizing pass over the same files in the same run. Prints the open's MB/s,
 // its ratio to the tokenizing pass, and how its time grows with the file; and
-// how the time to close the model (destroy it) grows.
+// how the time to close the model (destroy it) grows. The first open of the
+// process, into memory the process never had, is timed apart: the repeated
+// opens reuse the memory of the models before them.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -103,7 +106,22 @@ BENCHMARK(ScanFile)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(OpenFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(CloseFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-void PrintSummary(const std::map<std::string, double>& seconds) {
+// The largest file opened once, before anything else has used much memory.
+double FirstOpenSeconds(int factor) {
+    const std::string& path = Files().Path(factor);
+    const auto start = std::chrono::steady_clock::now();
+    ExceptionAccumulator errors;
+    std::unique_ptr<ZoModel> model = LoadModelFromFile(path, false, errors);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (!errors.IsEmpty()) throw std::runtime_error(errors.Errors().front()->GetText());
+    model.reset();
+    SignalCatalogue::DestroyInstance();
+    return took.count();
+}
+
+constexpr int kFirstOpenFactor = 100;
+
+void PrintSummary(const std::map<std::string, double>& seconds, double firstOpen) {
     const auto time = [&](const char* name, int factor) {
         const auto it = seconds.find(fmt::format("{}/{}", name, factor));
         return it == seconds.end() ? 0.0 : it->second;
@@ -117,6 +135,12 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
             "x%-3d %6.1f MB: open %.0f MB/s (goal >= 50), tokenizing pass %.0f MB/s, "
             "ratio %.2f (goal <= 3)\n",
             factor, bytes / 1e6, bytes / open / 1e6, bytes / scan / 1e6, open / scan);
+    }
+    if (firstOpen > 0) {
+        const double bytes = static_cast<double>(Files().Size(kFirstOpenFactor));
+        std::printf("x%d first open of the process: %.0f ms, %.0f MB/s (the figures above are of "
+                    "later opens)\n",
+                    kFirstOpenFactor, firstOpen * 1e3, bytes / firstOpen / 1e6);
     }
     for (const int factor : {10, 100}) {
         const double large = time("OpenFile", factor);
@@ -137,5 +161,9 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
 
 int main(int argc, char** argv) {
     qv::bench::LoadShippedHardware();
-    return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {}, qv::PrintSummary);
+    const double firstOpen = qv::FirstOpenSeconds(qv::kFirstOpenFactor);
+    return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {},
+                                 [firstOpen](const std::map<std::string, double>& seconds) {
+                                     qv::PrintSummary(seconds, firstOpen);
+                                 });
 }
