@@ -1,11 +1,13 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "foundation/NodePool.h"
 #include "model/ConfigNode.h"
 #include "model/ConnectorRef.h"
 #include "model/Enumerations.h"
@@ -44,6 +46,12 @@ private:
 // rebuilt whenever one of them may have changed; SetName cannot change it.
 class Connector final : public ConfigNode, public ConnectorRef {
 public:
+    // A system holds very many of them: they come from a node pool.
+    static void* operator new(std::size_t size) { return AllocatePooled<Connector>(size); }
+    static void operator delete(void* node, std::size_t size) noexcept {
+        ReleasePooled<Connector>(node, size);
+    }
+
     // Looks the connector type up at once. Raises EnclosureError
     // InvalidParentEnclosure (the connector as detail) without an enclosure.
     Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,

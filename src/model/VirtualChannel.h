@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/NodePool.h"
 #include "model/ChannelDirection.h"
 #include "model/Composite.h"
 #include "model/ConnectorRef.h"
@@ -24,6 +25,12 @@ namespace qv {
 // name is what is shown and downloaded, and what GetName answers.
 class VirtualChannel : public Composite {
 public:
+    // A system holds very many of them: they come from a node pool.
+    static void* operator new(std::size_t size) { return AllocatePooled<VirtualChannel>(size); }
+    static void operator delete(void* node, std::size_t size) noexcept {
+        ReleasePooled<VirtualChannel>(node, size);
+    }
+
     static constexpr ChannelDirection kSource = ChannelDirection::Source;
     static constexpr ChannelDirection kDestination = ChannelDirection::Destination;
     // The longest label kept.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/ExceptionAccumulator.h"
+#include "foundation/NodePool.h"
 #include "model/FakeConnectors.h"
 #include "model/RecordingReporter.h"
 #include "model/TestNodes.h"
@@ -119,6 +120,19 @@ TEST_F(VirtualChannelTest, LabelsOfEveryLengthAroundTheRoomInPlace) {
         ch.Assign(VirtualChannelReport{"I_Ch:0001", 1, 0, {}, "I_Ch:0001", label + label, 0});
         EXPECT_EQ(ch.GetLabel(), label + label) << length;
     }
+}
+
+// Channels are made in the node pool of their size: making enough of them
+// takes a new block of it.
+TEST_F(VirtualChannelTest, ChannelsComeFromTheirNodePool) {
+    NodePool& pool = NodePoolOfSize<sizeof(VirtualChannel)>();
+    const std::size_t blocks = pool.BlockCount();
+    std::vector<std::unique_ptr<ConfigNode>> channels;
+    while (pool.BlockCount() == blocks && channels.size() < 1000000) {
+        channels.push_back(std::make_unique<VirtualChannel>(1, VirtualChannel::kSource));
+        channels.push_back(channels.back()->Clone());
+    }
+    EXPECT_GT(pool.BlockCount(), blocks);
 }
 
 TEST_F(VirtualChannelTest, AnAssignedLabelIsKeptWholeUntilReplaced) {

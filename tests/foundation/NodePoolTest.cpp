@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "foundation/NodePool.h"
+
+namespace qv {
+namespace {
+
+constexpr std::size_t kSlot = 232;
+
+TEST(NodePool, SlotsAreAlignedApartAndSpanBlocks) {
+    NodePool pool(kSlot - 3);
+    EXPECT_EQ(pool.SlotSize(), kSlot + 8);
+    const std::size_t count = 2 * NodePool::kBlockSize / pool.SlotSize() + 10;
+    std::vector<char*> slots;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* slot = static_cast<char*>(pool.Allocate());
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) % 16, 0u);
+        std::memset(slot, static_cast<int>(i & 0xFF), kSlot - 3);
+        slots.push_back(slot);
+    }
+    EXPECT_EQ(pool.BlockCount(), 3u);
+    std::sort(slots.begin(), slots.end());
+    for (std::size_t i = 1; i < slots.size(); ++i) {
+        ASSERT_GE(static_cast<std::size_t>(slots[i] - slots[i - 1]), pool.SlotSize());
+    }
+    for (char* slot : slots) pool.Release(slot);
+    pool.Release(nullptr);
+}
+
+TEST(NodePool, AReleasedSlotIsTheNextOneUnlessTheSanitizerWatchesIt) {
+    NodePool pool(kSlot);
+    void* first = pool.Allocate();
+    void* second = pool.Allocate();
+    pool.Release(first);
+    void* third = pool.Allocate();
+    EXPECT_NE(third, second);
+    if (NodePool::kReusesReleasedSlots) {
+        EXPECT_EQ(third, first);
+    } else {
+        EXPECT_NE(third, first);
+    }
+    pool.Release(second);
+    pool.Release(third);
+}
+
+#ifdef QV_NODE_POOL_ASAN
+TEST(NodePoolDeathTest, AUseAfterReleaseIsReported) {
+    NodePool pool(kSlot);
+    auto* slot = static_cast<volatile char*>(pool.Allocate());
+    slot[0] = 1;
+    pool.Release(const_cast<char*>(slot));
+    EXPECT_DEATH(slot[kSlot - 1] = 2, "use-after-poison");
+}
+#endif
+
+// Threads taking and giving back slots at once never get one slot twice.
+TEST(NodePool, ThreadsShareAPool) {
+    NodePool pool(kSlot);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 4000;
+    std::vector<std::vector<void*>> kept(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&pool, &kept, t] {
+            std::vector<void*> mine;
+            for (int i = 0; i < kRounds; ++i) {
+                void* slot = pool.Allocate();
+                std::memset(slot, t, kSlot);
+                mine.push_back(slot);
+                if (i % 3 == 2) {
+                    pool.Release(mine[mine.size() - 2]);
+                    mine.erase(mine.end() - 2);
+                }
+            }
+            for (void* slot : mine) {
+                const auto* bytes = static_cast<const unsigned char*>(slot);
+                EXPECT_TRUE(std::all_of(bytes, bytes + kSlot, [t](unsigned char b) { return b == t; }));
+            }
+            kept[t] = std::move(mine);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    std::set<void*> all;
+    for (const auto& mine : kept) all.insert(mine.begin(), mine.end());
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads) * (kRounds - kRounds / 3));
+}
+
+}  // namespace
+}  // namespace qv
