@@ -103,30 +103,24 @@ void BoardCatalogue::GetConnectorLayout(std::uint32_t boardId,
                            " for an Enclosure.",
                        QV_LOC(kFile));
     }
-    // The board's signal paths are the indexes of its non-empty type lists.
     std::int32_t inputs = 0;
     std::int32_t outputs = 0;
-    const PathSignalTypes* lists = nullptr;
+    const SignalPathTable* paths = nullptr;
     if (const IOBoard* io = AsIOBoard(board)) {
         inputs = io->GetInputCount();
         outputs = io->GetOutputCount();
-        lists = &io->GetPathSignalTypes();
+        paths = &io->GetSignalPathTable();
     } else if (const CenterBoard* center = AsCenterBoard(board)) {
         inputs = center->GetMatrixInputCount();
         outputs = center->GetMatrixOutputCount();
-        lists = &center->GetPathSignalTypes();
+        paths = &center->GetSignalPathTable();
     }
-    auto isPath = [lists](std::size_t p) {
-        return lists != nullptr && p < lists->size() && !(*lists)[p].empty();
-    };
-    if (path != 0 && (path < 0 || !isPath(static_cast<std::size_t>(path)))) return;
-    std::size_t first = 0;
-    while (lists != nullptr && first < lists->size() && !isPath(first)) ++first;
+    if (path != 0 && (paths == nullptr || !paths->IsSignalPath(path))) return;
+    const int first = paths == nullptr ? -1 : paths->FirstSignalPath();
     // A board that allows no type on any path gives its connectors no type.
-    const bool noPaths = lists == nullptr || first == lists->size();
     const ConnectorSignalType type =
-        noPaths ? ConnectorSignalType_Unspecified
-                : board->GetPathSignalType(path == 0 ? static_cast<int>(first) : path);
+        first < 0 ? ConnectorSignalType_Unspecified
+                  : board->GetPathSignalType(path == 0 ? first : path);
     const auto inputCount = static_cast<std::size_t>(std::max(inputs, 0));
     const auto outputCount = static_cast<std::size_t>(std::max(outputs, 0));
     directions.reserve(directions.size() + inputCount + outputCount);

@@ -96,11 +96,17 @@ const std::vector<ConnectorSignalType>& SignalPathTable::List(int path) const {
         throw QvCodingError(QV_LOC(kFile));
     }
     if (path == 0) {
-        const auto first = std::find_if(paths_.begin(), paths_.end(),
-                                        [](const auto& list) { return !list.empty(); });
-        if (first != paths_.end()) return *first;
+        const int first = FirstSignalPath();
+        if (first >= 0) return paths_[static_cast<std::size_t>(first)];
     }
     return paths_[static_cast<std::size_t>(path)];
+}
+
+int SignalPathTable::FirstSignalPath() const {
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+        if (!paths_[i].empty()) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 ConnectorSignalType SignalPathTable::GetPathSignalType(int path) const {
@@ -115,7 +121,7 @@ bool SignalPathTable::SupportsSignalType(ConnectorSignalType type, int path) con
 
 void SignalPathTable::GetSignalPaths(std::set<int>& paths) const {
     for (std::size_t i = 0; i < paths_.size(); ++i) {
-        if (!paths_[i].empty()) paths.insert(static_cast<int>(i));
+        if (IsSignalPath(static_cast<int>(i))) paths.insert(static_cast<int>(i));
     }
 }
 

@@ -64,6 +64,13 @@ public:
     bool SupportsSignalType(ConnectorSignalType type, int path) const;
     // Inserts every path number whose list is not empty.
     void GetSignalPaths(std::set<int>& paths) const;
+    // Whether the path's list allows a type (false for any other number).
+    bool IsSignalPath(int path) const {
+        return path >= 0 && static_cast<std::size_t>(path) < paths_.size() &&
+               !paths_[static_cast<std::size_t>(path)].empty();
+    }
+    // The first path that allows a type; -1 when none does.
+    int FirstSignalPath() const;
     const PathSignalTypes& Lists() const { return paths_; }
 
 private:
@@ -147,6 +154,7 @@ public:
         return paths_.SupportsSignalType(type, path);
     }
     const PathSignalTypes& GetPathSignalTypes() const { return paths_.Lists(); }
+    const SignalPathTable& GetSignalPathTable() const { return paths_; }
 
 private:
     ConnectorDirection direction_;
@@ -178,6 +186,7 @@ public:
         return paths_.SupportsSignalType(type, path);
     }
     const PathSignalTypes& GetPathSignalTypes() const { return paths_.Lists(); }
+    const SignalPathTable& GetSignalPathTable() const { return paths_; }
 
 private:
     std::int32_t signalPathCount_;

@@ -64,16 +64,16 @@ ModelNodeSet::Entries::iterator ModelNodeSet::Emplace(ModelNodeEntry entry) {
     const Key key{entry.node->GetNodeType(), entry.root->GetRootNodeType(), nextSequence_++};
     // The new key is the last of its type and kind: its place is right after
     // the node of that type and kind inserted last, while that node is held.
-    const auto last = std::find_if(lastOfGroup_.begin(), lastOfGroup_.end(), [&key](const auto& l) {
-        return l.first.type == key.type && l.first.kind == key.kind;
+    const auto last = std::find_if(lastOfGroup_.begin(), lastOfGroup_.end(), [&key](auto l) {
+        return l->first.type == key.type && l->first.kind == key.kind;
     });
     Entries::iterator it;
     if (last != lastOfGroup_.end()) {
-        it = entries_.emplace_hint(std::next(last->second), key, std::move(entry));
-        last->second = it;
+        it = entries_.emplace_hint(std::next(*last), key, std::move(entry));
+        *last = it;
     } else {
         it = entries_.emplace(key, std::move(entry)).first;
-        lastOfGroup_.emplace_back(key, it);
+        lastOfGroup_.push_back(it);
     }
     positions_.emplace(it->second.node, key);
     if (IndexesCurrent()) AddToIndexes(*it);
@@ -121,7 +121,7 @@ std::unique_ptr<ConfigNode> ModelNodeSet::Remove(const ConfigNode& node) {
     if (position == positions_.end()) return nullptr;
     const auto it = entries_.find(position->second);
     if (IndexesCurrent()) RemoveFromIndexes(*it);
-    std::erase_if(lastOfGroup_, [&it](const auto& last) { return last.second == it; });
+    std::erase(lastOfGroup_, it);
     std::unique_ptr<ConfigNode> owned = std::move(it->second.owned);
     positions_.erase(position);
     entries_.erase(it);

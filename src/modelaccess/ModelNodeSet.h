@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "model/Enumerations.h"
@@ -121,10 +120,11 @@ private:
 
     Entries entries_;
     std::uint64_t nextSequence_ = 0;
-    // The entry inserted last of each type and kind (a few pairs), where the
-    // next of that pair goes: a model is filled in file order, and a search
-    // from the root for each node would touch cold nodes all the way down.
-    std::vector<std::pair<Key, Entries::iterator>> lastOfGroup_;
+    // The entry inserted last of each type and kind (a few), where the next
+    // of that type and kind goes: a model is filled in file order, and a
+    // search from the root for each node would touch cold nodes all the way
+    // down.
+    std::vector<Entries::iterator> lastOfGroup_;
     // Where each node sits: identity only, never iterated.
     std::unordered_map<const ConfigNode*, Key> positions_;
 

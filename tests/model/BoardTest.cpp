@@ -200,6 +200,11 @@ TEST(Board, PathSignalTypes) {
     std::set<int> paths;
     onlyPath3.GetSignalPaths(paths);
     EXPECT_EQ(paths, (std::set<int>{3}));
+    const SignalPathTable& table = onlyPath3.GetSignalPathTable();
+    EXPECT_EQ(table.FirstSignalPath(), 3);
+    for (const int path : {-1, 0, 1, 4}) EXPECT_FALSE(table.IsSignalPath(path)) << path;
+    EXPECT_TRUE(table.IsSignalPath(3));
+    EXPECT_EQ(SignalPathTable({{}, {}}).FirstSignalPath(), -1);
 
     CPUBoardParameters cpu;
     EXPECT_EQ(CPUBoard(cpu).GetPathSignalType(5), kNoSignalType);
