@@ -27,7 +27,7 @@ void Unpoison([[maybe_unused]] void* at, [[maybe_unused]] std::size_t size) {
 // A block aligned to its size, so that it can be one huge page: twice the
 // size is mapped and what lies outside the aligned block given back.
 char* MapBlock() {
-    constexpr std::size_t kSize = NodePool::kBlockSize;
+    constexpr std::size_t kSize = BlockCarver::kBlockSize;
     void* const mapped =
         ::mmap(nullptr, 2 * kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -44,6 +44,20 @@ char* MapBlock() {
 
 }  // namespace
 
+char* BlockCarver::Carve(std::size_t size) {
+    if (size > kBlockSize) throw std::bad_alloc();
+    if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < size) {
+        char* const block = MapBlock();
+        Poison(block, kBlockSize);
+        next_ = block;
+        end_ = block + kBlockSize;
+        ++blocks_;
+    }
+    char* const piece = next_;
+    next_ += size;
+    return piece;
+}
+
 void* NodePool::Allocate() {
     const std::lock_guard<std::mutex> lock(mutex_);
     void* slot = nullptr;
@@ -51,9 +65,7 @@ void* NodePool::Allocate() {
         slot = free_;
         free_ = free_->next;
     } else {
-        if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < slotSize_) AddBlock();
-        slot = next_;
-        next_ += slotSize_;
+        slot = blocks_.Carve(slotSize_);
     }
     Unpoison(slot, slotSize_);
     return slot;
@@ -74,16 +86,50 @@ void NodePool::Release(void* slot) noexcept {
 
 std::size_t NodePool::BlockCount() const {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return blocks_;
+    return blocks_.BlockCount();
 }
 
-void NodePool::AddBlock() {
-    if (slotSize_ > kBlockSize) throw std::bad_alloc();
-    char* const block = MapBlock();
-    Poison(block, kBlockSize);
-    next_ = block;
-    end_ = block + kBlockSize;
-    ++blocks_;
+void* PieceArena::Allocate(std::size_t size) {
+    if (size > kLargestPiece) return ::operator new(size);
+    const std::size_t sizeClass = SizeClass(size);
+    const std::size_t rounded = (sizeClass + 1) * kGrain;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    void* piece = nullptr;
+    if (FreePiece*& head = free_[sizeClass]; head != nullptr) {
+        piece = head;
+        head = head->next;
+    } else {
+        piece = blocks_.Carve(rounded);
+    }
+    Unpoison(piece, rounded);
+    return piece;
+}
+
+void PieceArena::Release(void* piece, std::size_t size) noexcept {
+    if (piece == nullptr) return;
+    if (size > kLargestPiece) {
+        ::operator delete(piece, size);
+        return;
+    }
+    const std::size_t sizeClass = SizeClass(size);
+#ifdef QV_NODE_POOL_ASAN
+    Poison(piece, (sizeClass + 1) * kGrain);
+#else
+    const std::lock_guard<std::mutex> lock(mutex_);
+    auto* const freed = static_cast<FreePiece*>(piece);
+    freed->next = free_[sizeClass];
+    free_[sizeClass] = freed;
+#endif
+}
+
+std::size_t PieceArena::BlockCount() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return blocks_.BlockCount();
+}
+
+PieceArena& NodeArrayArena() {
+    constinit static PieceArena arena;
+    return arena;
 }
 
 }  // namespace qv

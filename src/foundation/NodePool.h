@@ -24,9 +24,27 @@
 
 namespace qv {
 
-class NodePool {
+// The blocks of the pools and arenas below, carved from the front; a new
+// block is taken when the rest of the current one is too small.
+class BlockCarver {
 public:
     static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+
+    constexpr BlockCarver() noexcept = default;
+    // size bytes, at most kBlockSize, of the current block or of a new one
+    // (std::bad_alloc when none can be had). The caller holds its lock.
+    char* Carve(std::size_t size);
+    std::size_t BlockCount() const { return blocks_; }
+
+private:
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t blocks_ = 0;
+};
+
+class NodePool {
+public:
+    static constexpr std::size_t kBlockSize = BlockCarver::kBlockSize;
 #ifdef QV_NODE_POOL_ASAN
     static constexpr bool kReusesReleasedSlots = false;
 #else
@@ -52,15 +70,53 @@ private:
     struct FreeSlot {
         FreeSlot* next;
     };
-    void AddBlock();
 
     const std::size_t slotSize_;
     mutable std::mutex mutex_;
     FreeSlot* free_ = nullptr;
-    char* next_ = nullptr;
-    char* end_ = nullptr;
-    std::size_t blocks_ = 0;
+    BlockCarver blocks_;
 };
+
+// Pieces of any size up to kLargestPiece bytes, 16-byte aligned, carved one
+// after another from blocks like the node pools' (larger pieces come from
+// the global operator new): the arrays of a large model's nodes, which would
+// otherwise be spread over the heap in small pages. A released piece is kept
+// with the others of its size for the next piece of that size; under
+// AddressSanitizer it is poisoned and never reused.
+class PieceArena {
+public:
+    static constexpr std::size_t kLargestPiece = 16 * 1024;
+
+    constexpr PieceArena() noexcept = default;
+    PieceArena(const PieceArena&) = delete;
+    PieceArena& operator=(const PieceArena&) = delete;
+
+    // Raises std::bad_alloc when no memory can be had.
+    void* Allocate(std::size_t size);
+    // A piece of this arena with the size it was asked for; null is ignored.
+    void Release(void* piece, std::size_t size) noexcept;
+
+    // Blocks taken so far.
+    std::size_t BlockCount() const;
+
+private:
+    static constexpr std::size_t kGrain = 16;
+    struct FreePiece {
+        FreePiece* next;
+    };
+    static std::size_t SizeClass(std::size_t size) {
+        return size == 0 ? 0 : (size - 1) / kGrain;
+    }
+
+    mutable std::mutex mutex_;
+    FreePiece* free_[kLargestPiece / kGrain] = {};
+    BlockCarver blocks_;
+};
+
+static_assert(std::is_trivially_destructible_v<PieceArena>);
+
+// The arena of the model's node arrays, for the life of the process.
+PieceArena& NodeArrayArena();
 
 // Nodes may be deleted as late as the end of the process: a pool needs no
 // destruction, so it stays usable until then.

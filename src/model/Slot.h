@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/NodePool.h"
 #include "model/Composite.h"
 #include "model/Connector.h"
 #include "model/ReportRecords.h"
@@ -67,13 +69,16 @@ private:
 class IOSlot : public AbstractSlot {
 public:
     // The connectors of one signal path, made in place in one block of the
-    // count given, and destroyed first to last.
+    // count given (from the arena of node arrays), and destroyed first to
+    // last.
     class ConnectorList {
     public:
         explicit ConnectorList(std::size_t capacity)
-            : items_(std::make_unique<std::optional<Connector>[]>(capacity)), capacity_(capacity) {}
+            : items_(static_cast<Connector*>(NodeArrayArena().Allocate(BytesFor(capacity)))),
+              capacity_(capacity) {}
         ~ConnectorList() {
-            for (std::size_t i = 0; i < size_; ++i) items_[i].reset();
+            for (std::size_t i = 0; i < size_; ++i) items_[i].~Connector();
+            NodeArrayArena().Release(items_, BytesFor(capacity_));
         }
         ConnectorList(const ConnectorList&) = delete;
         ConnectorList& operator=(const ConnectorList&) = delete;
@@ -82,15 +87,21 @@ public:
         template <class... Args>
         Connector& Emplace(Args&&... args) {
             if (size_ == capacity_) throw std::length_error("ConnectorList");
-            Connector& made = items_[size_].emplace(std::forward<Args>(args)...);
+            Connector* made = ::new (static_cast<void*>(items_ + size_))
+                Connector(std::forward<Args>(args)...);
             ++size_;
-            return made;
+            return *made;
         }
         std::size_t size() const { return size_; }
-        Connector& operator[](std::size_t index) const { return *items_[index]; }
+        Connector& operator[](std::size_t index) const { return items_[index]; }
 
     private:
-        std::unique_ptr<std::optional<Connector>[]> items_;
+        static std::size_t BytesFor(std::size_t count) {
+            if (count > SIZE_MAX / sizeof(Connector)) throw std::bad_array_new_length();
+            return count * sizeof(Connector);
+        }
+
+        Connector* items_;
         std::size_t size_ = 0;
         std::size_t capacity_;
     };

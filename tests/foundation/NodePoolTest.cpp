@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/NodePool.h"
@@ -57,6 +58,67 @@ TEST(NodePoolDeathTest, AUseAfterReleaseIsReported) {
     slot[0] = 1;
     pool.Release(const_cast<char*>(slot));
     EXPECT_DEATH(slot[kSlot - 1] = 2, "use-after-poison");
+}
+#endif
+
+// Pieces of mixed sizes lie apart, aligned, over as many blocks as they need.
+TEST(PieceArena, PiecesOfMixedSizesAreAlignedAndApart) {
+    PieceArena arena;
+    const std::size_t sizes[] = {1, 16, 17, 112, 1920, 2240, PieceArena::kLargestPiece};
+    std::vector<std::pair<char*, std::size_t>> pieces;
+    std::size_t total = 0;
+    for (int round = 0; total < 2 * PieceArena::kLargestPiece * 200; ++round) {
+        for (const std::size_t size : sizes) {
+            auto* piece = static_cast<char*>(arena.Allocate(size));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(piece) % 16, 0u);
+            std::memset(piece, round & 0xFF, size);
+            pieces.emplace_back(piece, size);
+            total += size;
+        }
+    }
+    EXPECT_GE(arena.BlockCount(), total / NodePool::kBlockSize);
+    std::sort(pieces.begin(), pieces.end());
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        ASSERT_GE(static_cast<std::size_t>(pieces[i].first - pieces[i - 1].first),
+                  pieces[i - 1].second);
+    }
+    for (const auto& [piece, size] : pieces) arena.Release(piece, size);
+    arena.Release(nullptr, 16);
+}
+
+TEST(PieceArena, AReleasedPieceServesTheNextPieceOfItsSizeOnly) {
+    PieceArena arena;
+    void* first = arena.Allocate(1920);
+    arena.Release(first, 1920);
+    void* other = arena.Allocate(2240);
+    EXPECT_NE(other, first);
+    void* same = arena.Allocate(1915);  // rounds to the same size
+    if (NodePool::kReusesReleasedSlots) {
+        EXPECT_EQ(same, first);
+    } else {
+        EXPECT_NE(same, first);
+    }
+    arena.Release(other, 2240);
+    arena.Release(same, 1915);
+}
+
+// A piece larger than the arena keeps comes from the heap and goes back there.
+TEST(PieceArena, LargePiecesComeFromTheHeap) {
+    PieceArena arena;
+    const std::size_t size = PieceArena::kLargestPiece + 1;
+    auto* piece = static_cast<char*>(arena.Allocate(size));
+    std::memset(piece, 7, size);
+    EXPECT_EQ(arena.BlockCount(), 0u);
+    arena.Release(piece, size);
+}
+
+#ifdef QV_NODE_POOL_ASAN
+TEST(PieceArenaDeathTest, AUseAfterReleaseIsReported) {
+    PieceArena arena;
+    auto* piece = static_cast<volatile char*>(arena.Allocate(100));
+    piece[99] = 1;
+    arena.Release(const_cast<char*>(piece), 100);
+    EXPECT_DEATH(piece[50] = 2, "use-after-poison");
 }
 #endif
 
