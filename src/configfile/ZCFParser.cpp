@@ -107,6 +107,18 @@ std::string ZCFParser::TakeQuotedText(std::int32_t quote) {
     return text;
 }
 
+// At an opening quote: the text up to the closing quote, which is taken too.
+void ZCFParser::TakeQuotedInto(std::int32_t quote, std::string& text) {
+    std::string_view run;
+    if (scanner_.TakeQuotedRun(run)) {
+        text.assign(run);
+        Advance();
+        return;
+    }
+    Expect(quote);
+    TakeQuotedTextInto(quote, text);
+}
+
 void ZCFParser::TakeQuotedTextInto(std::int32_t quote, std::string& text) {
     if (Accept(quote)) {
         text.clear();
@@ -119,7 +131,15 @@ void ZCFParser::TakeQuotedTextInto(std::int32_t quote, std::string& text) {
 }
 
 ZCFParser::Name ZCFParser::TakeName() {
-    if (Accept('\'')) {
+    if (token_ == '\'') {
+        std::string_view run;
+        if (scanner_.TakeQuotedRun(run)) {
+            Name name{std::string(run), scanner_.Line()};
+            Advance();
+            return name;
+        }
+        Advance();
+        // The line where the text ends.
         const std::int32_t line = scanner_.Line();
         std::string text = TakeQuotedText('\'');
         return Name{std::move(text), line};
@@ -136,13 +156,15 @@ std::optional<ZCFParser::Name> ZCFParser::TakeOptionalName() {
 }
 
 std::optional<std::string> ZCFParser::TakeDescription() {
-    if (!Accept('"')) return std::nullopt;
-    return TakeQuotedText('"');
+    if (token_ != '"') return std::nullopt;
+    std::string text;
+    TakeQuotedInto('"', text);
+    return text;
 }
 
 bool ZCFParser::TakeOptionalNameInto(std::string& text) {
-    if (Accept('\'')) {
-        TakeQuotedTextInto('\'', text);
+    if (token_ == '\'') {
+        TakeQuotedInto('\'', text);
         return true;
     }
     if (token_ != ZCFToken_Text) return false;
@@ -152,8 +174,8 @@ bool ZCFParser::TakeOptionalNameInto(std::string& text) {
 }
 
 bool ZCFParser::TakeDescriptionInto(std::string& text) {
-    if (!Accept('"')) return false;
-    TakeQuotedTextInto('"', text);
+    if (token_ != '"') return false;
+    TakeQuotedInto('"', text);
     return true;
 }
 
@@ -192,14 +214,22 @@ std::uint32_t ZCFParser::TakeNodeRef() {
     if (token_ == ZCFToken_Hex) return TakeHex();
     // The name is looked up where the scanner holds it; it is copied only
     // for the error of a name not declared.
-    const bool quoted = Accept('\'');
-    if (quoted && token_ == '\'') {
-        const std::int32_t line = scanner_.Line();
-        Advance();
-        return Resolve(NodeRef{Name{std::string(), line}, 0});
+    const bool quoted = token_ == '\'';
+    std::string_view text;
+    // A quoted name is mostly taken whole, with its closing quote.
+    const bool whole = quoted && scanner_.TakeQuotedRun(text);
+    if (!whole) {
+        if (quoted) {
+            Advance();
+            if (token_ == '\'') {
+                const std::int32_t line = scanner_.Line();
+                Advance();
+                return Resolve(NodeRef{Name{std::string(), line}, 0});
+            }
+        }
+        if (token_ != ZCFToken_Text) SyntaxError();
+        text = scanner_.Text();
     }
-    if (token_ != ZCFToken_Text) SyntaxError();
-    const std::string_view text = scanner_.Text();
     std::uint32_t address = 0;
     const auto recent = std::find_if(recentNodes_.begin(), recentNodes_.end(),
                                      [text](const RecentNode& r) { return r.set && SameText(r.name, text); });
@@ -210,7 +240,7 @@ std::uint32_t ZCFParser::TakeNodeRef() {
         if (it == nodeNames_.end()) {
             NodeRef ref{Name{std::string(text), scanner_.Line()}, 0};
             Advance();
-            if (quoted) Expect('\'');
+            if (quoted && !whole) Expect('\'');
             return Resolve(ref);
         }
         address = it->second;
@@ -221,7 +251,7 @@ std::uint32_t ZCFParser::TakeNodeRef() {
         slot.set = true;
     }
     Advance();
-    if (quoted) Expect('\'');
+    if (quoted && !whole) Expect('\'');
     return address;
 }
 
@@ -294,6 +324,19 @@ void ZCFParser::TakeNumberList(std::vector<std::uint16_t>& list) {
         }
         Advance();
     } while (AtDecimal() || token_ == ',');
+}
+
+// "(" number list ")", mostly read in one go.
+void ZCFParser::TakeParenthesizedList(std::vector<std::uint16_t>& list) {
+    const std::size_t room =
+        list.size() < maxListLength_ ? maxListLength_ - list.size() : std::size_t{0};
+    if (token_ == '(' && scanner_.TakeDecimalList(list, room)) {
+        Advance();
+        return;
+    }
+    Expect('(');
+    TakeNumberList(list);
+    Expect(')');
 }
 
 // "{" VM reference, "," VM reference, ... "}".
@@ -913,15 +956,11 @@ void ZCFParser::ParseParticipant() {
             default:
                 return;
         }
-        Expect('(');
         connectors_.clear();
-        TakeNumberList(connectors_);
-        Expect(')');
+        TakeParenthesizedList(connectors_);
         numbers_.clear();
         if (Accept(ZCFToken_Slot)) {
-            Expect('(');
-            TakeNumberList(numbers_);
-            Expect(')');
+            TakeParenthesizedList(numbers_);
         } else {
             numbers_.push_back(1);
         }

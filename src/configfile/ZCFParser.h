@@ -92,6 +92,8 @@ private:
     bool TakeDescriptionInto(std::string& text);
     // TakeQuotedText into the buffer.
     void TakeQuotedTextInto(std::int32_t quote, std::string& text);
+    // The same from the opening quote on.
+    void TakeQuotedInto(std::int32_t quote, std::string& text);
     std::int32_t LookUp(std::string_view word, std::int32_t line, int table) const;
     std::int32_t TakeSymbol(int table);
     NodeRef ReadNodeRef();
@@ -101,6 +103,7 @@ private:
     std::uint8_t TakeModifier();
     ConnectorDirection TakeDirection();
     void TakeNumberList(std::vector<std::uint16_t>& list);
+    void TakeParenthesizedList(std::vector<std::uint16_t>& list);
     void TakeVMList(std::vector<std::uint16_t>& list);
     template <typename T>
     void CheckRoom(const std::vector<T>& list, std::size_t count) const;

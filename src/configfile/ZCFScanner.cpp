@@ -495,4 +495,56 @@ std::int32_t ZCFScanner::ScanQuoted() {
     }
 }
 
+bool ZCFScanner::TakeQuotedRun(std::string_view& text) {
+    if (state_ == State::Normal) return false;
+    const char quote = state_ == State::DoubleQuoted ? '"' : '\'';
+    const char* p = pos_;
+    for (; p < end_ && *p != quote; ++p) {
+        if (*p == '\n' || *p == '\r') return false;
+    }
+    // The end of the bytes in hand, or an empty text: token by token.
+    if (p == end_ || p == pos_) return false;
+    text_ = std::string_view(pos_, static_cast<std::size_t>(p - pos_));
+    text = text_;
+    pos_ = p + 1;
+    state_ = State::Normal;
+    return true;
+}
+
+bool ZCFScanner::TakeDecimalList(std::vector<std::uint16_t>& list, std::size_t room) {
+    if (state_ != State::Normal) return false;
+    const std::size_t before = list.size();
+    const char* p = pos_;
+    std::size_t lines = 0;
+    const auto skipBlanks = [&] {
+        for (; p < end_ && Is(*p, kBlank); ++p) lines += (*p == '\n');
+    };
+    for (;;) {
+        skipBlanks();
+        if (p < end_ && *p == ',') {
+            ++p;
+            skipBlanks();
+        }
+        if (p == end_ || !Is(*p, kDigit) || list.size() - before == room) break;
+        std::uint32_t value = 0;
+        for (; p < end_ && Is(*p, kDigit) && value <= 0xFFFF; ++p) {
+            value = value * 10 + static_cast<unsigned>(*p - '0');
+        }
+        // A number that runs on (more digits, or to the end of the bytes in
+        // hand) or is too large: token by token.
+        if (p == end_ || value > 0xFFFF || Is(*p, kDigit)) break;
+        list.push_back(static_cast<std::uint16_t>(value));
+        skipBlanks();
+        if (p < end_ && *p == ')') {
+            pos_ = p + 1;
+            if (lines != 0) AddLines(lines);
+            text_ = std::string_view(p, 1);
+            return true;
+        }
+        // Anything but ",", a digit or blanks comes back as a failure above.
+    }
+    list.resize(before);
+    return false;
+}
+
 }  // namespace qv

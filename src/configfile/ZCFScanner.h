@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -180,6 +181,21 @@ public:
     std::uint32_t Decimal() const { return decimal_; }
     // The value of the last ZCFToken_Hex.
     std::int32_t Hex() const { return hex_; }
+
+    // Whole phrases at once, for the parser's most frequent lines. Each is all
+    // or nothing: when the bytes in hand hold the phrase in its plainest form
+    // it is taken and true answered, as if Next had answered its tokens one
+    // by one; otherwise nothing is read or changed and false answered, and
+    // the caller goes on token by token.
+    //
+    // Right after an opening quote: a text of one or more characters, no line
+    // end among them, and the closing quote. text (and Text()) views it until
+    // the next call of Next, Bind or Reset.
+    bool TakeQuotedRun(std::string_view& text);
+    // Right after "(": decimals of at most 65535, each after blanks and at
+    // most one ",", then blanks and ")". At most room of them, appended to
+    // list.
+    bool TakeDecimalList(std::vector<std::uint16_t>& list, std::size_t room);
 
 private:
     std::int32_t ScanQuoted();

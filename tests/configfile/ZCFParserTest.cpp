@@ -548,6 +548,55 @@ TEST(ZCFParser, NoListGrowsPastItsLimit) {
     EXPECT_EQ(once.error, "line 2: ']': list too long");
 }
 
+// Quoted names and connector lists are mostly read a phrase at a time from
+// the bytes in hand; every form reads as it does token by token (a stream in
+// blocks of one byte), calls, lines and errors alike.
+TEST(ZCFParser, PhrasesReadInOneGoReadAsTokenByToken) {
+    ParseOptions options;
+    options.maxListLength = 3;
+    const std::string head =
+        "declare torvane 'T' 0x1 end declare\ndefine 'V' 1\ninput 'IN 1' \"In\" 1\n";
+    struct Case {
+        std::string participant;
+        std::string error;  // empty: parses
+    };
+    const std::vector<Case> cases = {
+        {"'T' direct (1, 2)", ""},
+        {"'T' (1 2 3)", ""},
+        {"'T' direct ( , 1 ,2 )", ""},
+        {"'T' direct (\n1,\r\n2\n)\n'T' (3) slot (1, 2)", ""},
+        {"'T' direct (007, 65535)", ""},
+        {"'T' direct (1..3)", ""},
+        {"'T' direct (1 // one\n)", ""},
+        {"'T' direct (65536)", "line 4: '65536': number out of range"},
+        {"'T' direct (99999999999)", "line 4: '99999999999': number out of range"},
+        {"'T' direct (1, 2, 3, 4)", "line 4: ')': list too long"},
+        {"'T' direct (1,,2)", "line 4: ',': syntax error"},
+        {"'T' direct (1,)", "line 4: ')': syntax error"},
+        {"'T' direct ()", "line 4: ')': syntax error"},
+        {"'T' direct (1a)", "line 4: 'a': syntax error"},
+        {"'T' direct (0x1)", "line 4: '0x1': syntax error"},
+        {"'T' direct (1.2)", "line 4: '2': syntax error"},
+        {"'T' direct (1", "line 5: 'end': syntax error"},
+        {"'U' direct (1)", "line 4: 'U': undeclared reference to node"},
+        {"'T\nU' direct (1)", "line 5: 'T\nU': undeclared reference to node"},
+        {"'' direct (1)", "line 4: '': undeclared reference to node"},
+        {"'T", "line 6: '': syntax error"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = head + c.participant + "\nend define\n";
+        const ParseRecord inPlace = ParseText(text, options);
+        EXPECT_EQ(ParseStream(text, 1, options), inPlace) << c.participant;
+        if (c.error.empty()) {
+            EXPECT_FALSE(inPlace.failed) << c.participant << ": " << inPlace.error;
+        } else {
+            EXPECT_EQ(inPlace.error, c.error) << c.participant;
+        }
+    }
+    const ParseRecord record = ParseText(head + "'T' direct (\n1,\r\n2\n) slot (2)\nend define\n");
+    EXPECT_EQ(record.calls.at(4), "MapConnectors(0x00000001, [1 2], [2], 0)");
+}
+
 TEST(ZCFParser, AVeryLongFileNeedsNoDeeperStack) {
     // Statements and blocks follow one another; none nests in another, so the
     // parser's stack stays flat however many there are.
