@@ -40,6 +40,10 @@ ZCFParser::ZCFParser(ZCFScanner& scanner, ZCFBuilder& builder, std::size_t maxLi
 
 void ZCFParser::Advance() { token_ = scanner_.Next(); }
 
+void ZCFParser::AdvanceExpecting(std::int32_t keyword) {
+    token_ = scanner_.TakeKeyword(keyword) ? keyword : scanner_.Next();
+}
+
 bool ZCFParser::Accept(std::int32_t token) {
     if (token_ != token) return false;
     Advance();
@@ -210,7 +214,7 @@ std::uint32_t ZCFParser::Resolve(const NodeRef& ref) const {
     return it->second;
 }
 
-std::uint32_t ZCFParser::TakeNodeRef() {
+std::uint32_t ZCFParser::TakeNodeRef(std::int32_t likelyNext) {
     if (token_ == ZCFToken_Hex) return TakeHex();
     // The name is looked up where the scanner holds it; it is copied only
     // for the error of a name not declared.
@@ -250,8 +254,12 @@ std::uint32_t ZCFParser::TakeNodeRef() {
         slot.address = address;
         slot.set = true;
     }
-    Advance();
-    if (quoted && !whole) Expect('\'');
+    if (quoted && !whole) {
+        Advance();
+        Expect('\'');
+    } else {
+        AdvanceExpecting(likelyNext);
+    }
     return address;
 }
 
@@ -328,15 +336,27 @@ void ZCFParser::TakeNumberList(std::vector<std::uint16_t>& list) {
 
 // "(" number list ")", mostly read in one go.
 void ZCFParser::TakeParenthesizedList(std::vector<std::uint16_t>& list) {
-    const std::size_t room =
-        list.size() < maxListLength_ ? maxListLength_ - list.size() : std::size_t{0};
-    if (token_ == '(' && scanner_.TakeDecimalList(list, room)) {
+    if (token_ == '(' && scanner_.TakeDecimalList(list, Room(list))) {
         Advance();
         return;
     }
     Expect('(');
     TakeNumberList(list);
     Expect(')');
+}
+
+// The same after the keyword that is the current token.
+void ZCFParser::TakeListAfterKeyword(std::vector<std::uint16_t>& list) {
+    if (scanner_.TakeDecimalList(list, Room(list), true)) {
+        Advance();
+        return;
+    }
+    Advance();
+    TakeParenthesizedList(list);
+}
+
+std::size_t ZCFParser::Room(const std::vector<std::uint16_t>& list) const {
+    return list.size() < maxListLength_ ? maxListLength_ - list.size() : std::size_t{0};
 }
 
 // "{" VM reference, "," VM reference, ... "}".
@@ -930,34 +950,42 @@ void ZCFParser::ParseObsoleteSuffix() {
 // A node and its connector groups: an optional mapping class, "(" connectors
 // ")" and optionally "slot" "(" slots ")".
 void ZCFParser::ParseParticipant() {
-    const std::uint32_t node = TakeNodeRef();
+    // Files mostly name the mapping class of each line.
+    const std::uint32_t node = TakeNodeRef(ZCFToken_Direct);
     for (;;) {
         ZCFMappingClass mapping = defaultMapping_;
+        bool afterKeyword = true;
         switch (token_) {
             case ZCFToken_Direct:
                 mapping = ZCFMappingClass::Direct;
-                Advance();
                 break;
             case ZCFToken_Spanning:
                 mapping = ZCFMappingClass::Spanning;
-                Advance();
                 break;
             case ZCFToken_Sequential:
                 mapping = ZCFMappingClass::Sequential;
-                Advance();
                 break;
             case ZCFToken_Offset:
                 Advance();
-                mapping = Accept(ZCFToken_Spanning) ? ZCFMappingClass::OffsetSpanning
-                                                    : ZCFMappingClass::Offset;
+                if (token_ == ZCFToken_Spanning) {
+                    mapping = ZCFMappingClass::OffsetSpanning;
+                } else {
+                    mapping = ZCFMappingClass::Offset;
+                    afterKeyword = false;
+                }
                 break;
             case '(':
+                afterKeyword = false;
                 break;
             default:
                 return;
         }
         connectors_.clear();
-        TakeParenthesizedList(connectors_);
+        if (afterKeyword) {
+            TakeListAfterKeyword(connectors_);
+        } else {
+            TakeParenthesizedList(connectors_);
+        }
         numbers_.clear();
         if (Accept(ZCFToken_Slot)) {
             TakeParenthesizedList(numbers_);

@@ -66,6 +66,8 @@ private:
 
     // Tokens.
     void Advance();
+    // Advance, the keyword's token tried first.
+    void AdvanceExpecting(std::int32_t keyword);
     bool At(std::int32_t token) const { return token_ == token; }
     bool Accept(std::int32_t token);
     void Expect(std::int32_t token);
@@ -98,12 +100,15 @@ private:
     std::int32_t TakeSymbol(int table);
     NodeRef ReadNodeRef();
     std::uint32_t Resolve(const NodeRef& ref) const;
-    std::uint32_t TakeNodeRef();
+    // likelyNext: the keyword that mostly follows, tried first (0: none).
+    std::uint32_t TakeNodeRef(std::int32_t likelyNext = 0);
     std::uint16_t TakeVMRef();
     std::uint8_t TakeModifier();
     ConnectorDirection TakeDirection();
     void TakeNumberList(std::vector<std::uint16_t>& list);
     void TakeParenthesizedList(std::vector<std::uint16_t>& list);
+    void TakeListAfterKeyword(std::vector<std::uint16_t>& list);
+    std::size_t Room(const std::vector<std::uint16_t>& list) const;
     void TakeVMList(std::vector<std::uint16_t>& list);
     template <typename T>
     void CheckRoom(const std::vector<T>& list, std::size_t count) const;

@@ -94,6 +94,9 @@ enum : std::uint8_t {
     kWordChar = 4,
     kDigit = 8,
     kHexDigit = 16,
+    kLineEnd = 32,
+    kSingleQuote = 64,
+    kDoubleQuote = 128,
 };
 
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
@@ -106,6 +109,10 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
     for (int b = '0'; b <= '9'; ++b) c[b] |= kWordChar | kDigit | kHexDigit;
     for (int b = 'a'; b <= 'f'; ++b) c[b] |= kHexDigit;
     for (int b = 'A'; b <= 'F'; ++b) c[b] |= kHexDigit;
+    c['\n'] |= kLineEnd;
+    c['\r'] |= kLineEnd;
+    c['\''] |= kSingleQuote;
+    c['"'] |= kDoubleQuote;
     return c;
 }
 constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
@@ -213,6 +220,29 @@ const FirstWord* FindFirstWord(std::string_view word) {
         i = (i + 1) & (kSlots - 1);
     }
 }
+
+// The spelling of each keyword that a word alone makes (the first spelling);
+// empty for two-word keywords and for those whose word can start one.
+constexpr std::size_t kKeywordTokens = ZCFToken_SubVM - ZCFToken_Set + 1;
+
+constexpr std::array<std::string_view, kKeywordTokens> MakePlainKeywords() {
+    std::array<std::string_view, kKeywordTokens> plain{};
+    for (const ZCFKeyword& k : kKeywords) {
+        std::string_view& slot = plain[static_cast<std::size_t>(k.token - ZCFToken_Set)];
+        if (!slot.empty() || k.text.find(' ') != std::string_view::npos) continue;
+        bool startsAnother = false;
+        for (const ZCFKeyword& other : kKeywords) {
+            startsAnother |= other.text.size() > k.text.size() &&
+                             other.text.substr(0, k.text.size()) == k.text &&
+                             other.text[k.text.size()] == ' ';
+        }
+        if (!startsAnother) slot = k.text;
+    }
+    return plain;
+}
+constexpr std::array<std::string_view, kKeywordTokens> kPlainKeywords = MakePlainKeywords();
+static_assert(kPlainKeywords[ZCFToken_Direct - ZCFToken_Set] == "direct");
+static_assert(kPlainKeywords[ZCFToken_End - ZCFToken_Set].empty());
 
 std::size_t CountLineFeeds(const char* begin, const char* end) {
     return static_cast<std::size_t>(std::count(begin, end, '\n'));
@@ -497,13 +527,13 @@ std::int32_t ZCFScanner::ScanQuoted() {
 
 bool ZCFScanner::TakeQuotedRun(std::string_view& text) {
     if (state_ == State::Normal) return false;
-    const char quote = state_ == State::DoubleQuoted ? '"' : '\'';
+    const bool doubleQuoted = state_ == State::DoubleQuoted;
+    const std::uint8_t stop = kLineEnd | (doubleQuoted ? kDoubleQuote : kSingleQuote);
     const char* p = pos_;
-    for (; p < end_ && *p != quote; ++p) {
-        if (*p == '\n' || *p == '\r') return false;
-    }
-    // The end of the bytes in hand, or an empty text: token by token.
-    if (p == end_ || p == pos_) return false;
+    while (p < end_ && !Is(*p, stop)) ++p;
+    // The end of the bytes in hand, an empty text or a line end: token by
+    // token.
+    if (p == end_ || p == pos_ || Is(*p, kLineEnd)) return false;
     text_ = std::string_view(pos_, static_cast<std::size_t>(p - pos_));
     text = text_;
     pos_ = p + 1;
@@ -511,7 +541,27 @@ bool ZCFScanner::TakeQuotedRun(std::string_view& text) {
     return true;
 }
 
-bool ZCFScanner::TakeDecimalList(std::vector<std::uint16_t>& list, std::size_t room) {
+bool ZCFScanner::TakeKeyword(std::int32_t token) {
+    if (state_ != State::Normal || token < ZCFToken_Set || token > ZCFToken_SubVM) return false;
+    const std::string_view word = kPlainKeywords[static_cast<std::size_t>(token - ZCFToken_Set)];
+    if (word.empty()) return false;
+    const char* p = pos_;
+    std::size_t lines = 0;
+    for (; p < end_ && Is(*p, kBlank); ++p) lines += (*p == '\n');
+    // The byte after the word must be in hand: a word character there makes
+    // a longer bare word.
+    if (static_cast<std::size_t>(end_ - p) <= word.size() || !SameBytes(p, word) ||
+        Is(p[word.size()], kWordChar)) {
+        return false;
+    }
+    pos_ = p + word.size();
+    if (lines != 0) AddLines(lines);
+    text_ = std::string_view(p, word.size());
+    return true;
+}
+
+bool ZCFScanner::TakeDecimalList(std::vector<std::uint16_t>& list, std::size_t room,
+                                 bool withOpening) {
     if (state_ != State::Normal) return false;
     const std::size_t before = list.size();
     const char* p = pos_;
@@ -519,6 +569,11 @@ bool ZCFScanner::TakeDecimalList(std::vector<std::uint16_t>& list, std::size_t r
     const auto skipBlanks = [&] {
         for (; p < end_ && Is(*p, kBlank); ++p) lines += (*p == '\n');
     };
+    if (withOpening) {
+        skipBlanks();
+        if (p == end_ || *p != '(') return false;
+        ++p;
+    }
     for (;;) {
         skipBlanks();
         if (p < end_ && *p == ',') {

@@ -192,10 +192,15 @@ public:
     // end among them, and the closing quote. text (and Text()) views it until
     // the next call of Next, Bind or Reset.
     bool TakeQuotedRun(std::string_view& text);
-    // Right after "(": decimals of at most 65535, each after blanks and at
-    // most one ",", then blanks and ")". At most room of them, appended to
-    // list.
-    bool TakeDecimalList(std::vector<std::uint16_t>& list, std::size_t room);
+    // Right after "(" (or, withOpening, blanks and "("): decimals of at most
+    // 65535, each after blanks and at most one ",", then blanks and ")". At
+    // most room of them, appended to list.
+    bool TakeDecimalList(std::vector<std::uint16_t>& list, std::size_t room,
+                         bool withOpening = false);
+    // Blanks and the keyword of the token spelled out, when a word alone
+    // makes it (never a two-word keyword or its first word) and no word
+    // character follows it.
+    bool TakeKeyword(std::int32_t token);
 
 private:
     std::int32_t ScanQuoted();
