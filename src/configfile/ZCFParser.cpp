@@ -284,22 +284,23 @@ std::uint8_t ZCFParser::TakeModifier() {
 }
 
 ConnectorDirection ZCFParser::TakeDirection() {
-    ConnectorDirection direction = ConnectorDirection_Input;
-    switch (token_) {
+    const ConnectorDirection direction = DirectionOf(token_);
+    Advance();
+    return direction;
+}
+
+// The direction word's direction, not taken.
+ConnectorDirection ZCFParser::DirectionOf(std::int32_t token) const {
+    switch (token) {
         case ZCFToken_Input:
-            direction = ConnectorDirection_Input;
-            break;
+            return ConnectorDirection_Input;
         case ZCFToken_Output:
-            direction = ConnectorDirection_Output;
-            break;
+            return ConnectorDirection_Output;
         case ZCFToken_Channel:
-            direction = ConnectorDirection_Both;
-            break;
+            return ConnectorDirection_Both;
         default:
             SyntaxError();
     }
-    Advance();
-    return direction;
 }
 
 template <typename T>
@@ -895,11 +896,39 @@ void ZCFParser::ParseMatrix() {
 // description, numbers, then the VM list or the participants.
 void ZCFParser::ParseChannel() {
     const bool join = Accept(ZCFToken_Join);
-    const ConnectorDirection direction = TakeDirection();
-    const bool named = TakeOptionalNameInto(channelName_);
-    const bool described = TakeDescriptionInto(channelDescription_);
+    const ConnectorDirection direction = DirectionOf(token_);
+    // The line is mostly read a phrase at a time after the direction word;
+    // from the first phrase that does not match on, token by token.
+    bool pending = true;
+    const auto phrase = [&](bool taken) {
+        if (!taken) {
+            Advance();
+            pending = false;
+        }
+        return taken;
+    };
+    std::string_view run;
+    bool named = false;
+    if (phrase(scanner_.TakeQuotedRun(run, '\''))) {
+        channelName_.assign(run);
+        named = true;
+    } else {
+        named = TakeOptionalNameInto(channelName_);
+    }
+    bool described = false;
+    if (pending && phrase(scanner_.TakeQuotedRun(run, '"'))) {
+        channelDescription_.assign(run);
+        described = true;
+    } else {
+        described = TakeDescriptionInto(channelDescription_);
+    }
     numbers_.clear();
-    if (Accept('[')) {
+    std::uint16_t number = 0;
+    if (pending && phrase(scanner_.TakeDecimal16(number))) {
+        Advance();
+        numbers_.push_back(number);
+        defaultMapping_ = ZCFMappingClass::Direct;
+    } else if (Accept('[')) {
         TakeNumberList(numbers_);
         Expect(']');
         defaultMapping_ = ZCFMappingClass::Sequential;
@@ -1009,7 +1038,12 @@ void ZCFParser::ParseLocalPreset() {
                               View(description));
     for (;;) {
         numbers_.clear();
-        if (Accept(ZCFToken_Switch)) {
+        std::uint16_t from = 0;
+        if (At(ZCFToken_Switch) && scanner_.TakeArrowList(from, numbers_, Room(numbers_))) {
+            // The whole line in one go.
+            Advance();
+            builder_.AddSwitch(from, numbers_);
+        } else if (Accept(ZCFToken_Switch)) {
             const std::uint16_t input = TakeDecimal16();
             Expect('-');
             Expect('>');

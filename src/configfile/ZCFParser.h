@@ -105,6 +105,7 @@ private:
     std::uint16_t TakeVMRef();
     std::uint8_t TakeModifier();
     ConnectorDirection TakeDirection();
+    ConnectorDirection DirectionOf(std::int32_t token) const;
     void TakeNumberList(std::vector<std::uint16_t>& list);
     void TakeParenthesizedList(std::vector<std::uint16_t>& list);
     void TakeListAfterKeyword(std::vector<std::uint16_t>& list);

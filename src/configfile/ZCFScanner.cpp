@@ -525,18 +525,87 @@ std::int32_t ZCFScanner::ScanQuoted() {
     }
 }
 
-bool ZCFScanner::TakeQuotedRun(std::string_view& text) {
-    if (state_ == State::Normal) return false;
-    const bool doubleQuoted = state_ == State::DoubleQuoted;
-    const std::uint8_t stop = kLineEnd | (doubleQuoted ? kDoubleQuote : kSingleQuote);
-    const char* p = pos_;
+namespace {
+
+// A reader of the bytes in hand for the phrases: only a phrase that matches
+// in full moves the scanner to where the cursor stands.
+struct PhraseCursor {
+    const char* p;
+    const char* end;
+    std::size_t lines = 0;
+
+    void SkipBlanks() {
+        for (; p < end && Is(*p, kBlank); ++p) lines += (*p == '\n');
+    }
+    // Blanks and the character.
+    bool Char(char c) {
+        SkipBlanks();
+        if (p == end || *p != c) return false;
+        ++p;
+        return true;
+    }
+    // Blanks and a decimal of at most 65535 that ends in hand, before
+    // anything but a digit or a word ("0x" starts a hexadecimal number).
+    bool Decimal16(std::uint16_t& value) {
+        SkipBlanks();
+        if (p == end || !Is(*p, kDigit)) return false;
+        std::uint32_t v = 0;
+        for (; p < end && Is(*p, kDigit) && v <= 0xFFFF; ++p) {
+            v = v * 10 + static_cast<unsigned>(*p - '0');
+        }
+        if (p == end || v > 0xFFFF || Is(*p, kDigit | kWordStart)) return false;
+        value = static_cast<std::uint16_t>(v);
+        return true;
+    }
+    // One decimal or more, each after blanks and at most one ",", appended to
+    // the list while it has room; it ends before the next byte in hand (after
+    // blanks) that is neither "," nor a digit.
+    bool Decimals(std::vector<std::uint16_t>& list, std::size_t room) {
+        const std::size_t before = list.size();
+        for (;;) {
+            SkipBlanks();
+            if (p == end) return false;
+            const bool comma = *p == ',';
+            if (!comma && !Is(*p, kDigit)) return list.size() > before;
+            if (comma) ++p;
+            std::uint16_t value = 0;
+            if (!Decimal16(value) || list.size() - before == room) return false;
+            list.push_back(value);
+        }
+    }
+    // A word starts at the next byte in hand (after blanks).
+    bool AtWord() {
+        SkipBlanks();
+        return p < end && Is(*p, kWordStart);
+    }
+};
+
+}  // namespace
+
+void ZCFScanner::Take(const char* to, std::size_t lines) {
+    pos_ = to;
+    if (lines != 0) AddLines(lines);
+}
+
+bool ZCFScanner::TakeQuotedRun(std::string_view& text, char opening) {
+    PhraseCursor cursor{pos_, end_};
+    char quote = opening;
+    if (opening == 0) {
+        if (state_ == State::Normal) return false;
+        quote = state_ == State::DoubleQuoted ? '"' : '\'';
+    } else if (state_ != State::Normal || !cursor.Char(opening)) {
+        return false;
+    }
+    const std::uint8_t stop = kLineEnd | (quote == '"' ? kDoubleQuote : kSingleQuote);
+    const char* const begin = cursor.p;
+    const char* p = begin;
     while (p < end_ && !Is(*p, stop)) ++p;
     // The end of the bytes in hand, an empty text or a line end: token by
     // token.
-    if (p == end_ || p == pos_ || Is(*p, kLineEnd)) return false;
-    text_ = std::string_view(pos_, static_cast<std::size_t>(p - pos_));
+    if (p == end_ || p == begin || Is(*p, kLineEnd)) return false;
+    Take(p + 1, cursor.lines);
+    text_ = std::string_view(begin, static_cast<std::size_t>(p - begin));
     text = text_;
-    pos_ = p + 1;
     state_ = State::Normal;
     return true;
 }
@@ -545,18 +614,29 @@ bool ZCFScanner::TakeKeyword(std::int32_t token) {
     if (state_ != State::Normal || token < ZCFToken_Set || token > ZCFToken_SubVM) return false;
     const std::string_view word = kPlainKeywords[static_cast<std::size_t>(token - ZCFToken_Set)];
     if (word.empty()) return false;
-    const char* p = pos_;
-    std::size_t lines = 0;
-    for (; p < end_ && Is(*p, kBlank); ++p) lines += (*p == '\n');
+    PhraseCursor cursor{pos_, end_};
+    cursor.SkipBlanks();
+    const char* const p = cursor.p;
     // The byte after the word must be in hand: a word character there makes
     // a longer bare word.
     if (static_cast<std::size_t>(end_ - p) <= word.size() || !SameBytes(p, word) ||
         Is(p[word.size()], kWordChar)) {
         return false;
     }
-    pos_ = p + word.size();
-    if (lines != 0) AddLines(lines);
+    Take(p + word.size(), cursor.lines);
     text_ = std::string_view(p, word.size());
+    return true;
+}
+
+bool ZCFScanner::TakeDecimal16(std::uint16_t& value) {
+    if (state_ != State::Normal) return false;
+    PhraseCursor cursor{pos_, end_};
+    cursor.SkipBlanks();
+    const char* const begin = cursor.p;
+    if (!cursor.Decimal16(value)) return false;
+    Take(cursor.p, cursor.lines);
+    text_ = std::string_view(begin, static_cast<std::size_t>(cursor.p - begin));
+    decimal_ = value;
     return true;
 }
 
@@ -564,39 +644,26 @@ bool ZCFScanner::TakeDecimalList(std::vector<std::uint16_t>& list, std::size_t r
                                  bool withOpening) {
     if (state_ != State::Normal) return false;
     const std::size_t before = list.size();
-    const char* p = pos_;
-    std::size_t lines = 0;
-    const auto skipBlanks = [&] {
-        for (; p < end_ && Is(*p, kBlank); ++p) lines += (*p == '\n');
-    };
-    if (withOpening) {
-        skipBlanks();
-        if (p == end_ || *p != '(') return false;
-        ++p;
+    PhraseCursor cursor{pos_, end_};
+    if ((!withOpening || cursor.Char('(')) && cursor.Decimals(list, room) && cursor.Char(')')) {
+        Take(cursor.p, cursor.lines);
+        text_ = std::string_view(cursor.p - 1, 1);
+        return true;
     }
-    for (;;) {
-        skipBlanks();
-        if (p < end_ && *p == ',') {
-            ++p;
-            skipBlanks();
-        }
-        if (p == end_ || !Is(*p, kDigit) || list.size() - before == room) break;
-        std::uint32_t value = 0;
-        for (; p < end_ && Is(*p, kDigit) && value <= 0xFFFF; ++p) {
-            value = value * 10 + static_cast<unsigned>(*p - '0');
-        }
-        // A number that runs on (more digits, or to the end of the bytes in
-        // hand) or is too large: token by token.
-        if (p == end_ || value > 0xFFFF || Is(*p, kDigit)) break;
-        list.push_back(static_cast<std::uint16_t>(value));
-        skipBlanks();
-        if (p < end_ && *p == ')') {
-            pos_ = p + 1;
-            if (lines != 0) AddLines(lines);
-            text_ = std::string_view(p, 1);
-            return true;
-        }
-        // Anything but ",", a digit or blanks comes back as a failure above.
+    list.resize(before);
+    return false;
+}
+
+bool ZCFScanner::TakeArrowList(std::uint16_t& from, std::vector<std::uint16_t>& list,
+                               std::size_t room) {
+    if (state_ != State::Normal) return false;
+    const std::size_t before = list.size();
+    PhraseCursor cursor{pos_, end_};
+    if (cursor.Decimal16(from) && cursor.Char('-') && cursor.Char('>') &&
+        cursor.Decimals(list, room) && cursor.AtWord()) {
+        Take(cursor.p, cursor.lines);
+        text_ = {};
+        return true;
     }
     list.resize(before);
     return false;

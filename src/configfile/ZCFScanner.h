@@ -188,19 +188,25 @@ public:
     // by one; otherwise nothing is read or changed and false answered, and
     // the caller goes on token by token.
     //
-    // Right after an opening quote: a text of one or more characters, no line
-    // end among them, and the closing quote. text (and Text()) views it until
-    // the next call of Next, Bind or Reset.
-    bool TakeQuotedRun(std::string_view& text);
+    // Right after an opening quote (or, with opening, blanks and that
+    // quote): a text of one or more characters, no line end among them, and
+    // the closing quote. text (and Text()) views it until the next call of
+    // Next, Bind or Reset.
+    bool TakeQuotedRun(std::string_view& text, char opening = 0);
+    // Blanks and the keyword of the token spelled out, when a word alone
+    // makes it (never a two-word keyword or its first word) and no word
+    // character follows it.
+    bool TakeKeyword(std::int32_t token);
+    // Blanks and a decimal of at most 65535 (Decimal() answers it too).
+    bool TakeDecimal16(std::uint16_t& value);
     // Right after "(" (or, withOpening, blanks and "("): decimals of at most
     // 65535, each after blanks and at most one ",", then blanks and ")". At
     // most room of them, appended to list.
     bool TakeDecimalList(std::vector<std::uint16_t>& list, std::size_t room,
                          bool withOpening = false);
-    // Blanks and the keyword of the token spelled out, when a word alone
-    // makes it (never a two-word keyword or its first word) and no word
-    // character follows it.
-    bool TakeKeyword(std::int32_t token);
+    // A decimal, "-", ">" and decimals as in TakeDecimalList up to the word
+    // that follows them (not taken).
+    bool TakeArrowList(std::uint16_t& from, std::vector<std::uint16_t>& list, std::size_t room);
 
 private:
     std::int32_t ScanQuoted();
@@ -212,6 +218,8 @@ private:
     void AddLines(std::size_t count);
     bool Refill(const char*& keep);
     std::uint64_t Offset(const char* p) const;
+    // Moves on to a place in hand, counting the line feeds passed.
+    void Take(const char* to, std::size_t lines);
 
     const std::size_t blockSize_;
     std::istream* in_ = nullptr;

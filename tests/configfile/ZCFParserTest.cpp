@@ -548,53 +548,86 @@ TEST(ZCFParser, NoListGrowsPastItsLimit) {
     EXPECT_EQ(once.error, "line 2: ']': list too long");
 }
 
-// Quoted names and connector lists are mostly read a phrase at a time from
-// the bytes in hand; every form reads as it does token by token (a stream in
-// blocks of one byte), calls, lines and errors alike.
+// Channel lines, participant lines and switch lines are mostly read a phrase
+// at a time from the bytes in hand; every form reads as it does token by
+// token (a stream in blocks of one byte), calls, lines and errors alike.
 TEST(ZCFParser, PhrasesReadInOneGoReadAsTokenByToken) {
     ParseOptions options;
     options.maxListLength = 3;
-    const std::string head =
-        "declare torvane 'T' 0x1 end declare\ndefine 'V' 1\ninput 'IN 1' \"In\" 1\n";
+    const std::string head = "declare torvane 'T' 0x1 end declare\ndefine 'V' 1\n";
+    const std::string channel = "input 'IN 1' \"In\" 1\n";
+    const std::string preset = "local preset 'P' \"Preset\" 1\n";
     struct Case {
-        std::string participant;
+        std::string body;
         std::string error;  // empty: parses
     };
     const std::vector<Case> cases = {
-        {"'T' direct (1, 2)", ""},
-        {"'T' (1 2 3)", ""},
-        {"'T' direct ( , 1 ,2 )", ""},
-        {"'T' direct (\n1,\r\n2\n)\n'T' (3) slot (1, 2)", ""},
-        {"'T' direct (007, 65535)", ""},
-        {"'T' direct (1..3)", ""},
-        {"'T' direct (1 // one\n)", ""},
-        {"'T' direct (65536)", "line 4: '65536': number out of range"},
-        {"'T' direct (99999999999)", "line 4: '99999999999': number out of range"},
-        {"'T' direct (1, 2, 3, 4)", "line 4: ')': list too long"},
-        {"'T' direct (1,,2)", "line 4: ',': syntax error"},
-        {"'T' direct (1,)", "line 4: ')': syntax error"},
-        {"'T' direct ()", "line 4: ')': syntax error"},
-        {"'T' direct (1a)", "line 4: 'a': syntax error"},
-        {"'T' direct (0x1)", "line 4: '0x1': syntax error"},
-        {"'T' direct (1.2)", "line 4: '2': syntax error"},
-        {"'T' direct (1", "line 5: 'end': syntax error"},
-        {"'U' direct (1)", "line 4: 'U': undeclared reference to node"},
-        {"'T\nU' direct (1)", "line 5: 'T\nU': undeclared reference to node"},
-        {"'' direct (1)", "line 4: '': undeclared reference to node"},
-        {"'T", "line 6: '': syntax error"},
+        // Participant lines.
+        {channel + "'T' direct (1, 2)", ""},
+        {channel + "'T' (1 2 3)", ""},
+        {channel + "'T' direct ( , 1 ,2 )", ""},
+        {channel + "'T' direct (\n1,\r\n2\n)\n'T' (3) slot (1, 2)", ""},
+        {channel + "'T' direct (007, 65535)", ""},
+        {channel + "'T' direct (1..3)", ""},
+        {channel + "'T' direct (1 // one\n)", ""},
+        {channel + "'T' directly (1)", "line 4: 'directly': undeclared reference to node"},
+        {channel + "'T' direct-x (1)", "line 4: 'direct-x': undeclared reference to node"},
+        {channel + "'T' spanning (1) offset spanning (2) offset (3)", ""},
+        {channel + "'T' direct (65536)", "line 4: '65536': number out of range"},
+        {channel + "'T' direct (99999999999)", "line 4: '99999999999': number out of range"},
+        {channel + "'T' direct (1, 2, 3, 4)", "line 4: ')': list too long"},
+        {channel + "'T' direct (1,,2)", "line 4: ',': syntax error"},
+        {channel + "'T' direct (1,)", "line 4: ')': syntax error"},
+        {channel + "'T' direct ()", "line 4: ')': syntax error"},
+        {channel + "'T' direct (1a)", "line 4: 'a': syntax error"},
+        {channel + "'T' direct (0x1)", "line 4: '0x1': syntax error"},
+        {channel + "'T' direct (1.2)", "line 4: '2': syntax error"},
+        {channel + "'T' direct (1", "line 5: 'end': syntax error"},
+        {channel + "'U' direct (1)", "line 4: 'U': undeclared reference to node"},
+        {channel + "'T\nU' direct (1)", "line 5: 'T\nU': undeclared reference to node"},
+        {channel + "'' direct (1)", "line 4: '': undeclared reference to node"},
+        {channel + "'T", "line 6: '': syntax error"},
+        // Channel lines.
+        {"output 'OUT 1' \"Out\" 2", ""},
+        {"input\n'IN 1'\n\"In\"\n3\n'T' (1)", ""},
+        {"input \"In\" 4", ""},
+        {"input IN \"In\" 5", ""},
+        {"input 'IN' '' 5", "line 3: ''': syntax error"},
+        {"input 'IN' \"\" 6", ""},
+        {"input 'IN' \"In\nput\" 7", ""},
+        {"input 'IN' \"In\" [1..3]", ""},
+        {"input 'IN' \"In\" 65536", "line 3: '65536': number out of range"},
+        {"input 'IN' \"In\" 1x", "line 3: 'x': undeclared reference to node"},
+        {"input 'IN' \"In\" 0x1", "line 3: '0x1': syntax error"},
+        {"join input 'IN' \"In\" 1 { 'V' }", ""},
+        {"inputs 'IN' \"In\" 1", "line 3: 'inputs': syntax error"},
+        // Switch lines of a local preset.
+        {preset + "switch 1 -> 2, 3\nswitch 2 -> 1 end preset", ""},
+        {preset + "switch 1 - > ,2 3\n\nswitch 2->1\nend preset", ""},
+        {preset + "switch 1 -> 2..3 end preset", ""},
+        {preset + "switch 1 -> 2 // two\nend preset", ""},
+        {preset + "switch 1 -> 1 2 3 4 end preset", "line 4: 'end preset': list too long"},
+        {preset + "switch 65536 -> 1 end preset", "line 4: '65536': number out of range"},
+        {preset + "switch 1 -> 2x end preset", "line 4: 'x': syntax error"},
+        {preset + "switch 1 -> 0x2 end preset", "line 4: '0x2': syntax error"},
+        {preset + "switch 1 > 2 end preset", "line 4: '>': syntax error"},
+        {preset + "switch 1 -> , end preset", "line 4: 'end preset': syntax error"},
     };
     for (const Case& c : cases) {
-        const std::string text = head + c.participant + "\nend define\n";
+        const std::string text = head + c.body + "\nend define\n";
         const ParseRecord inPlace = ParseText(text, options);
-        EXPECT_EQ(ParseStream(text, 1, options), inPlace) << c.participant;
+        EXPECT_EQ(ParseStream(text, 1, options), inPlace) << c.body;
         if (c.error.empty()) {
-            EXPECT_FALSE(inPlace.failed) << c.participant << ": " << inPlace.error;
+            EXPECT_FALSE(inPlace.failed) << c.body << ": " << inPlace.error;
         } else {
-            EXPECT_EQ(inPlace.error, c.error) << c.participant;
+            EXPECT_EQ(inPlace.error, c.error) << c.body;
         }
     }
-    const ParseRecord record = ParseText(head + "'T' direct (\n1,\r\n2\n) slot (2)\nend define\n");
+    const ParseRecord record =
+        ParseText(head + channel + "'T' direct (\n1,\r\n2\n) slot (2)\nend define\n");
     EXPECT_EQ(record.calls.at(4), "MapConnectors(0x00000001, [1 2], [2], 0)");
+    const ParseRecord lines = ParseText(head + "input\n'IN 1'\n\"In\"\n3 'U' (1)\nend define\n");
+    EXPECT_EQ(lines.error, "line 6: 'U': undeclared reference to node");
 }
 
 TEST(ZCFParser, AVeryLongFileNeedsNoDeeperStack) {
