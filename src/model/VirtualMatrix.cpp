@@ -40,7 +40,9 @@ LiveVMs& Live() {
 void Enlist(VirtualMatrix* vm) {
     LiveVMs& live = Live();
     const std::lock_guard lock(live.mutex);
-    live.vms.insert(vm);
+    // Ids rise as nodes are made: a new VM mostly goes last, which the hint
+    // checks against the last one alone instead of searching the set.
+    live.vms.insert(live.vms.end(), vm);
 }
 
 void Delist(VirtualMatrix* vm) {
