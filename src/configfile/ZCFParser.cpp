@@ -335,10 +335,11 @@ void ZCFParser::TakeNumberList(std::vector<std::uint16_t>& list) {
     } while (AtDecimal() || token_ == ',');
 }
 
-// "(" number list ")", mostly read in one go.
-void ZCFParser::TakeParenthesizedList(std::vector<std::uint16_t>& list) {
+// "(" number list ")", mostly read in one go; then the next token, the
+// keyword likelyNext tried first.
+void ZCFParser::TakeParenthesizedList(std::vector<std::uint16_t>& list, std::int32_t likelyNext) {
     if (token_ == '(' && scanner_.TakeDecimalList(list, Room(list))) {
-        Advance();
+        AdvanceExpecting(likelyNext);
         return;
     }
     Expect('(');
@@ -347,13 +348,13 @@ void ZCFParser::TakeParenthesizedList(std::vector<std::uint16_t>& list) {
 }
 
 // The same after the keyword that is the current token.
-void ZCFParser::TakeListAfterKeyword(std::vector<std::uint16_t>& list) {
+void ZCFParser::TakeListAfterKeyword(std::vector<std::uint16_t>& list, std::int32_t likelyNext) {
     if (scanner_.TakeDecimalList(list, Room(list), true)) {
-        Advance();
+        AdvanceExpecting(likelyNext);
         return;
     }
     Advance();
-    TakeParenthesizedList(list);
+    TakeParenthesizedList(list, likelyNext);
 }
 
 std::size_t ZCFParser::Room(const std::vector<std::uint16_t>& list) const {
@@ -897,6 +898,7 @@ void ZCFParser::ParseMatrix() {
 void ZCFParser::ParseChannel() {
     const bool join = Accept(ZCFToken_Join);
     const ConnectorDirection direction = DirectionOf(token_);
+    channelWord_ = token_;
     // The line is mostly read a phrase at a time after the direction word;
     // from the first phrase that does not match on, token by token.
     bool pending = true;
@@ -1009,11 +1011,12 @@ void ZCFParser::ParseParticipant() {
             default:
                 return;
         }
+        // After a block's last line mostly comes a channel of its direction.
         connectors_.clear();
         if (afterKeyword) {
-            TakeListAfterKeyword(connectors_);
+            TakeListAfterKeyword(connectors_, channelWord_);
         } else {
-            TakeParenthesizedList(connectors_);
+            TakeParenthesizedList(connectors_, channelWord_);
         }
         numbers_.clear();
         if (Accept(ZCFToken_Slot)) {
@@ -1040,8 +1043,8 @@ void ZCFParser::ParseLocalPreset() {
         numbers_.clear();
         std::uint16_t from = 0;
         if (At(ZCFToken_Switch) && scanner_.TakeArrowList(from, numbers_, Room(numbers_))) {
-            // The whole line in one go.
-            Advance();
+            // The whole line in one go; switch lines mostly follow one another.
+            AdvanceExpecting(ZCFToken_Switch);
             builder_.AddSwitch(from, numbers_);
         } else if (Accept(ZCFToken_Switch)) {
             const std::uint16_t input = TakeDecimal16();

@@ -107,8 +107,8 @@ private:
     ConnectorDirection TakeDirection();
     ConnectorDirection DirectionOf(std::int32_t token) const;
     void TakeNumberList(std::vector<std::uint16_t>& list);
-    void TakeParenthesizedList(std::vector<std::uint16_t>& list);
-    void TakeListAfterKeyword(std::vector<std::uint16_t>& list);
+    void TakeParenthesizedList(std::vector<std::uint16_t>& list, std::int32_t likelyNext = 0);
+    void TakeListAfterKeyword(std::vector<std::uint16_t>& list, std::int32_t likelyNext = 0);
     std::size_t Room(const std::vector<std::uint16_t>& list) const;
     void TakeVMList(std::vector<std::uint16_t>& list);
     template <typename T>
@@ -155,6 +155,8 @@ private:
     std::size_t nextRecentNode_ = 0;
     void ForgetRecentNodes();
 
+    // The direction word of the channel line being read.
+    std::int32_t channelWord_ = 0;
     std::string channelName_;
     std::string channelDescription_;
     std::vector<std::uint16_t> numbers_;

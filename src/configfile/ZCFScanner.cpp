@@ -617,13 +617,15 @@ bool ZCFScanner::TakeKeyword(std::int32_t token) {
     PhraseCursor cursor{pos_, end_};
     cursor.SkipBlanks();
     const char* const p = cursor.p;
+    // The blanks are passed over whatever follows them, as Next would.
+    Take(p, cursor.lines);
     // The byte after the word must be in hand: a word character there makes
     // a longer bare word.
     if (static_cast<std::size_t>(end_ - p) <= word.size() || !SameBytes(p, word) ||
         Is(p[word.size()], kWordChar)) {
         return false;
     }
-    Take(p + word.size(), cursor.lines);
+    Take(p + word.size(), 0);
     text_ = std::string_view(p, word.size());
     return true;
 }

@@ -195,7 +195,8 @@ public:
     bool TakeQuotedRun(std::string_view& text, char opening = 0);
     // Blanks and the keyword of the token spelled out, when a word alone
     // makes it (never a two-word keyword or its first word) and no word
-    // character follows it.
+    // character follows it. Otherwise only the blanks are passed over (and
+    // their line feeds counted), which changes no token that Next answers.
     bool TakeKeyword(std::int32_t token);
     // Blanks and a decimal of at most 65535 (Decimal() answers it too).
     bool TakeDecimal16(std::uint16_t& value);

@@ -587,6 +587,10 @@ TEST(ZCFParser, PhrasesReadInOneGoReadAsTokenByToken) {
         {channel + "'T\nU' direct (1)", "line 5: 'T\nU': undeclared reference to node"},
         {channel + "'' direct (1)", "line 4: '': undeclared reference to node"},
         {channel + "'T", "line 6: '': syntax error"},
+        {channel + "'T' (1)\ninput 'IN 2' \"In\" 2\n'T' (2)\n\noutput 'O' \"O\" 1", ""},
+        {channel + "'T' (1) // next\n  input 'IN 2' \"In\" 2", ""},
+        {channel + "'T' (1)\ninputs 'IN 2' \"In\" 2", "line 5: 'inputs': undeclared reference to node"},
+        {channel + "'T' (1)\ninput_2 'IN 2' \"In\" 2", "line 5: 'input_2': undeclared reference to node"},
         // Channel lines.
         {"output 'OUT 1' \"Out\" 2", ""},
         {"input\n'IN 1'\n\"In\"\n3\n'T' (1)", ""},
@@ -605,6 +609,7 @@ TEST(ZCFParser, PhrasesReadInOneGoReadAsTokenByToken) {
         {preset + "switch 1 -> 2, 3\nswitch 2 -> 1 end preset", ""},
         {preset + "switch 1 - > ,2 3\n\nswitch 2->1\nend preset", ""},
         {preset + "switch 1 -> 2..3 end preset", ""},
+        {preset + "switch 1 -> 2 switches", "line 4: 'switches': syntax error"},
         {preset + "switch 1 -> 2 // two\nend preset", ""},
         {preset + "switch 1 -> 1 2 3 4 end preset", "line 4: 'end preset': list too long"},
         {preset + "switch 65536 -> 1 end preset", "line 4: '65536': number out of range"},
