@@ -109,6 +109,17 @@ inline std::string GenerateConfig(int systems) {
     return out;
 }
 
+// One VM of the given number of channel pairs, named and described, and
+// nothing else: what a file that gives a VM thousands of channels costs.
+inline std::string GenerateWideVM(int channels) {
+    std::string out = "define 'WIDE' \"One wide VM\" 1\n";
+    for (int n = 1; n <= channels; ++n) {
+        out += fmt::format("\tinput  'IN {0}'  \"Input {0}\"  {0}\n\toutput 'OUT {0}' \"Output {0}\" {0}\n", n);
+    }
+    out += "end define\n";
+    return out;
+}
+
 // The generated files by size factor, written once into a temporary folder
 // that goes at exit.
 class GeneratedFiles {
@@ -130,25 +141,45 @@ public:
     GeneratedFiles& operator=(const GeneratedFiles&) = delete;
 
     const std::string& Path(int factor) {
-        auto it = paths_.find(factor);
-        if (it == paths_.end()) {
-            const std::string path = (dir_ / fmt::format("system-x{}.zcf", factor)).string();
-            const std::string text = GenerateConfig(factor * kSystemsPerSample);
-            std::ofstream(path, std::ios::binary) << text;
-            sizes_[factor] = text.size();
-            it = paths_.emplace(factor, path).first;
-        }
-        return it->second;
+        return File(files_, factor, fmt::format("system-x{}.zcf", factor),
+                    [factor] { return GenerateConfig(factor * kSystemsPerSample); });
     }
     std::size_t Size(int factor) {
         Path(factor);
-        return sizes_[factor];
+        return files_[factor].size;
+    }
+    // The file of one wide VM (GenerateWideVM), by its channel pairs.
+    const std::string& WideVMPath(int channels) {
+        return File(wideVMs_, channels, fmt::format("wide-vm-{}.zcf", channels),
+                    [channels] { return GenerateWideVM(channels); });
+    }
+    std::size_t WideVMSize(int channels) {
+        WideVMPath(channels);
+        return wideVMs_[channels].size;
     }
 
 private:
+    struct Written {
+        std::string path;
+        std::size_t size = 0;
+    };
+    // The file of the key, written from make() the first time.
+    template <class Make>
+    const std::string& File(std::map<int, Written>& files, int key, const std::string& name,
+                            Make make) {
+        auto it = files.find(key);
+        if (it == files.end()) {
+            const std::string path = (dir_ / name).string();
+            const std::string text = make();
+            std::ofstream(path, std::ios::binary) << text;
+            it = files.emplace(key, Written{path, text.size()}).first;
+        }
+        return it->second.path;
+    }
+
     std::filesystem::path dir_;
-    std::map<int, std::string> paths_;
-    std::map<int, std::size_t> sizes_;
+    std::map<int, Written> files_;
+    std::map<int, Written> wideVMs_;
 };
 
 }  // namespace qv::bench

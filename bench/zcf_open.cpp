@@ -60,25 +60,49 @@ void ScanFile(benchmark::State& state) {
 
 // --- Opening the file into a model -------------------------------------------
 
+// One open of the file, timed; the model is closed untimed. False, the state
+// skipping, when the file does not load without an error.
+bool TimedOpen(benchmark::State& state, const std::string& path, std::size_t& nodes) {
+    ExceptionAccumulator errors;
+    std::unique_ptr<ZoModel> model = LoadModelFromFile(path, false, errors);
+    state.PauseTiming();
+    const bool loaded = errors.IsEmpty();
+    if (loaded) {
+        nodes = model->GetNodeCount();
+    } else {
+        state.SkipWithError(errors.Errors().front()->GetText());
+    }
+    model.reset();
+    SignalCatalogue::DestroyInstance();
+    state.ResumeTiming();
+    return loaded;
+}
+
 void OpenFile(benchmark::State& state) {
     const int factor = static_cast<int>(state.range(0));
     const std::string& path = Files().Path(factor);
     std::size_t nodes = 0;
     for (auto _ : state) {
-        ExceptionAccumulator errors;
-        std::unique_ptr<ZoModel> model = LoadModelFromFile(path, false, errors);
-        state.PauseTiming();
-        if (!errors.IsEmpty()) {
-            state.SkipWithError(errors.Errors().front()->GetText());
-            break;
-        }
-        nodes = model->GetNodeCount();
-        model.reset();
-        SignalCatalogue::DestroyInstance();
-        state.ResumeTiming();
+        if (!TimedOpen(state, path, nodes)) break;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(factor)));
     state.counters["nodes"] = static_cast<double>(nodes);
+}
+
+// --- One VM of many channels: each new channel's name and number are checked
+// against the others, which must not cost the square of their count ---------
+
+constexpr int kWideVMChannels[] = {4000, 16000};
+
+void OpenWideVM(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
+    const std::string& path = Files().WideVMPath(channels);
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        if (!TimedOpen(state, path, nodes)) break;
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * Files().WideVMSize(channels)));
 }
 
 // --- Closing it: the model and its nodes destroyed ---------------------------
@@ -105,6 +129,7 @@ constexpr int kRepetitions = 3;
 BENCHMARK(ScanFile)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(OpenFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(CloseFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenWideVM)->Arg(kWideVMChannels[0])->Arg(kWideVMChannels[1])->Unit(benchmark::kMillisecond);
 
 // The largest file opened once, before anything else has used much memory.
 double FirstOpenSeconds(int factor) {
@@ -153,6 +178,17 @@ void PrintSummary(const std::map<std::string, double>& seconds, double firstOpen
                     static_cast<double>(Files().Size(factor)) /
                         static_cast<double>(Files().Size(factor / 10)),
                     large / small, closeSmall > 0 ? closeLarge / closeSmall : 0.0);
+    }
+    const int few = kWideVMChannels[0];
+    const int many = kWideVMChannels[1];
+    const double wideFew = time("OpenWideVM", few);
+    const double wideMany = time("OpenWideVM", many);
+    if (wideFew > 0 && wideMany > 0) {
+        const double files = static_cast<double>(Files().WideVMSize(many)) /
+                             static_cast<double>(Files().WideVMSize(few));
+        std::printf("one VM of %d -> %d channel pairs: file x%.2f, open time x%.2f (a search "
+                    "of the VM's channels for each new one would make it about x%.0f)\n",
+                    few, many, files, wideMany / wideFew, files * files);
     }
 }
 

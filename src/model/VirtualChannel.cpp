@@ -154,10 +154,14 @@ bool VirtualChannel::AssertValid() const {
 
 bool VirtualChannel::SetName(const std::string& name) {
     if (name.empty()) {
-        if (channelName_.empty()) channelName_ = GetNodeName();
+        if (channelName_.empty()) {
+            channelName_ = GetNodeName();
+            CountKeyChange();
+        }
         return false;
     }
     channelName_ = name;
+    CountKeyChange();
     return true;
 }
 
@@ -165,8 +169,12 @@ void VirtualChannel::SetNumber(std::uint16_t number) {
     const std::string oldNodeName = GetNodeName();
     const std::string newNodeName = ChannelLabel(ChannelDirectionNumber(direction_), number);
     number_ = number;
+    CountKeyChange();
     ConfigNode::SetName(newNodeName);
-    if (channelName_ == oldNodeName) channelName_ = newNodeName;
+    if (channelName_ == oldNodeName) {
+        channelName_ = newNodeName;
+        CountKeyChange();
+    }
 }
 
 void VirtualChannel::SetLabel(std::string_view label) {
@@ -188,6 +196,7 @@ void VirtualChannel::Assign(const VirtualChannelReport& record) {
     ConfigNode::SetName(record.nodeName);
     number_ = record.number;
     channelName_ = record.channelName;
+    CountKeyChange();
     StoreLabel(record.label);
 }
 

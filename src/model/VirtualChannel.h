@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,7 +75,14 @@ public:
     ChannelDirection GetDirection() const { return direction_; }
     std::string GetNodeName() const { return ConfigNode::GetName(); }
     const std::string& GetChannelName() const { return channelName_; }
-    void SetChannelName(std::string_view name) { channelName_.assign(name); }
+    void SetChannelName(std::string_view name) {
+        channelName_.assign(name);
+        CountKeyChange();
+    }
+    // Grows whenever the channel name or the number of any channel changes
+    // after it was made, so that an index of them can tell that it is out of
+    // date.
+    static std::uint64_t KeyChanges() { return keyChanges_.load(std::memory_order_relaxed); }
     std::string GetLabel() const { return std::string(Label()); }
     // Cut to kMaxLabelLength characters.
     void SetLabel(std::string_view label);
@@ -149,6 +157,9 @@ private:
     std::uint8_t labelLength_ = 0;
     ChannelDirection direction_;
     SignalConnectorMap signals_;
+    static void CountKeyChange() { keyChanges_.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<std::uint64_t> keyChanges_{0};
+
     std::string channelName_;
     VirtualChannel* routedSource_ = nullptr;
     std::unique_ptr<std::string> longLabel_;

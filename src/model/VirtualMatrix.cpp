@@ -162,6 +162,7 @@ void VirtualMatrix::GetLiveInstances(std::vector<VirtualMatrix*>& vms) {
 }
 
 void VirtualMatrix::CopyChannelsAndPresets(const VirtualMatrix& other) {
+    ForgetChannelNames();
     for (const auto& channel : other.sourceChannels_) {
         sourceChannels_.push_back(CloneAs(*channel));
     }
@@ -240,6 +241,7 @@ void VirtualMatrix::Update(const RootNode& other, ExceptionAccumulator& errors) 
     vmFlags_ = vm->vmFlags_;
     sourceChannels_.clear();
     destinationChannels_.clear();
+    ForgetChannelNames();
     ForgetSignalEntries();
     signalMatrixMap_.clear();
     localPresets_.clear();
@@ -382,8 +384,48 @@ void VirtualMatrix::AppendChannel(Channels& channels, ChannelDirection direction
     if (channels.size() == channels.capacity()) {
         channels.reserve(std::max<std::size_t>(kChannelsAtOnce, channels.size() * 2));
     }
+    ChannelNameIndex& index = NameIndexOf(direction);
+    const bool indexed = index.IsCurrent();
     channels.push_back(std::make_unique<VirtualChannel>(number, direction, signalMatrixMap_,
                                                         connectors, channelName, label));
+    if (indexed) {
+        index.Add(*channels.back());
+    } else if (index.built) {
+        index.Forget();
+    }
+}
+
+void VirtualMatrix::ChannelNameIndex::Add(const VirtualChannel& channel) {
+    AddName(channel.GetChannelName());
+    const std::uint16_t number = channel.GetNumber();
+    numbers[number / 64] |= std::uint64_t{1} << (number % 64);
+}
+
+void VirtualMatrix::ChannelNameIndex::AddName(std::string_view name) {
+    const auto it = names.find(name);
+    if (it == names.end()) {
+        names.emplace(std::string(name), 1);
+    } else {
+        ++it->second;
+    }
+}
+
+void VirtualMatrix::ChannelNameIndex::RemoveName(std::string_view name) {
+    const auto it = names.find(name);
+    if (it != names.end() && --it->second == 0) names.erase(it);
+}
+
+const VirtualMatrix::ChannelNameIndex* VirtualMatrix::ChannelIndex(ChannelDirection direction) {
+    const Channels& channels = ChannelsOf(direction);
+    ChannelNameIndex& index = NameIndexOf(direction);
+    if (!index.IsCurrent()) {
+        index.Forget();
+        index.numbers.assign(std::size_t{1} << 10, 0);
+        index.keyChanges = VirtualChannel::KeyChanges();
+        for (const auto& channel : channels) index.Add(*channel);
+        index.built = true;
+    }
+    return &index;
 }
 
 void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t number,
@@ -394,21 +436,39 @@ void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t nu
         return;
     }
     Channels& channels = ChannelsOf(direction);
-    // One pass answers FindNumbered and FreeChannelName together: a new
-    // number is in no channel, so that each would walk the whole list.
     std::string_view cut = name.substr(0, kMaxChannelNameLength);
+    // A long list is asked of its index. A short one is searched in one pass
+    // for the number and the name together: a new number is in no channel,
+    // so that each would walk the whole list.
+    const ChannelNameIndex* index =
+        channels.size() >= kChannelsIndexedFrom ? ChannelIndex(direction) : nullptr;
     VirtualChannel* numbered = nullptr;
     bool taken = false;
-    for (const auto& channel : channels) {
-        if (numbered == nullptr && channel->GetNumber() == number) numbered = channel.get();
-        if (!cut.empty() && HasChannelName(*channel, cut)) taken = true;
-    }
-    if (number <= channels.size() && channels[number - 1]->GetNumber() == number) {
-        numbered = channels[number - 1].get();
+    if (index != nullptr) {
+        if (index->HasNumber(number)) numbered = FindNumbered(channels, number);
+        taken = !cut.empty() && index->HasName(cut);
+    } else {
+        for (const auto& channel : channels) {
+            if (numbered == nullptr && channel->GetNumber() == number) numbered = channel.get();
+            if (!cut.empty() && HasChannelName(*channel, cut)) taken = true;
+        }
+        if (number <= channels.size() && channels[number - 1]->GetNumber() == number) {
+            numbered = channels[number - 1].get();
+        }
     }
     if (taken) cut = {};
     if (numbered != nullptr) {
-        if (!cut.empty()) numbered->SetChannelName(cut);
+        if (!cut.empty()) {
+            // The index, when there is one, follows the one name changed.
+            const std::string previous = numbered->GetChannelName();
+            numbered->SetChannelName(cut);
+            if (index != nullptr) {
+                ChannelNameIndex& current = NameIndexOf(direction);
+                current.RemoveName(previous);
+                current.AddName(cut);
+                current.keyChanges = VirtualChannel::KeyChanges();
+            }
+        }
         numbered->SetLabel(label);
         return;
     }
@@ -440,6 +500,7 @@ void VirtualMatrix::RemoveChannel(ChannelDirection direction, std::uint16_t numb
         for (auto it = removed; it != channels.end(); ++it) ClearRoutesTo(**it);
     }
     channels.erase(removed, channels.end());
+    NameIndexOf(direction).Forget();
 }
 
 VirtualChannel* VirtualMatrix::GetChannel(ChannelDirection direction, std::uint16_t number) const {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/TextHashMap.h"
 #include "model/BindTarget.h"
 #include "model/ChannelDirection.h"
 #include "model/ConnectorRef.h"
@@ -608,6 +609,49 @@ private:
     // The name cut to kMaxChannelNameLength characters, or the empty text
     // when it is empty or a channel of the list bears it.
     static std::string_view FreeChannelName(const Channels& channels, std::string_view name);
+    // The channel names and numbers of a direction, for a file that gives a
+    // VM many channels one by one (each new one is checked against all the
+    // others). It stays current while the list changes only by AppendChannel
+    // and no channel name or number changes anywhere
+    // (VirtualChannel::KeyChanges); otherwise it is made again when next
+    // asked. A copy starts without one.
+    struct ChannelNameIndex {
+        ChannelNameIndex() = default;
+        ChannelNameIndex(const ChannelNameIndex&) {}
+        ChannelNameIndex& operator=(const ChannelNameIndex&) {
+            Forget();
+            return *this;
+        }
+        bool IsCurrent() const { return built && keyChanges == VirtualChannel::KeyChanges(); }
+        void Forget() {
+            names.clear();
+            numbers.clear();
+            built = false;
+        }
+        void Add(const VirtualChannel& channel);
+        void AddName(std::string_view name);
+        void RemoveName(std::string_view name);
+        bool HasName(std::string_view name) const { return names.find(name) != names.end(); }
+        bool HasNumber(std::uint16_t number) const {
+            return (numbers[number / 64] >> (number % 64) & 1u) != 0;
+        }
+
+        TextHashMap<std::uint32_t> names;      // by count
+        std::vector<std::uint64_t> numbers;  // a bit per 16-bit number
+        std::uint64_t keyChanges = 0;
+        bool built = false;
+    };
+    // Below this many channels a search costs less than an index. A list
+    // that shrinks forgets its index.
+    static constexpr std::size_t kChannelsIndexedFrom = 64;
+    // The direction's index, made when it is not current.
+    const ChannelNameIndex* ChannelIndex(ChannelDirection direction);
+    ChannelNameIndex& NameIndexOf(ChannelDirection direction) {
+        return nameIndex_[direction == kSource ? 0 : 1];
+    }
+    void ForgetChannelNames() {
+        for (ChannelNameIndex& index : nameIndex_) index.Forget();
+    }
     // Appends a channel of the number with every signal of the VM and its
     // connector from connectors or none; an empty channel name gives the
     // channel's default name.
@@ -636,6 +680,7 @@ private:
     std::uint16_t number_;
     Channels sourceChannels_;
     Channels destinationChannels_;
+    std::array<ChannelNameIndex, 2> nameIndex_;
     LocalPresets localPresets_;
     bool checkDuplicateConnectors_ = true;
     SignalMatrixMap signalMatrixMap_;

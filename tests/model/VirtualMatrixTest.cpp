@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,110 @@ TEST_F(VirtualMatrixTest, AddingANamedChannelIsAddingNamingAndLabellingIt) {
             }
         }
     }
+}
+
+// A file can give a VM thousands of channels, each checked against all the
+// others: the checks of a long list go by an index that must answer as the
+// search of the list does, whatever changed the channels since. One VM is
+// given its channels by AddNamedChannel, the other by AddChannel,
+// SetChannelName and SetChannelLabel (which search the list), both with the
+// same edits in between.
+TEST_F(VirtualMatrixTest, NamedChannelsOfALongListAreCheckedAsInAShortOne) {
+    std::mt19937 random(2026);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::vector<std::string> names = {"", "Cam", "Desk", "Stage", "Cam 2", "I_Ch:0005",
+                                            "O_Ch:0007", std::string(30, 'n')};
+    const SignalMatrixMap signals{{&video, &m1}};
+    VirtualMatrix oneCall(1, "VM1", "V1", signals);
+    VirtualMatrix threeCalls(2, "VM2", "V2", signals);
+    for (int step = 0; step < 6000; ++step) {
+        const ChannelDirection direction =
+            pick(2) == 0 ? VirtualChannel::kSource : VirtualChannel::kDestination;
+        const auto number = static_cast<std::uint16_t>(1 + pick(step < 3000 ? 150 : 90));
+        const std::string name = pick(3) == 0 ? names[static_cast<std::size_t>(pick(8))]
+                                              : "Name " + std::to_string(pick(400));
+        const int edit = pick(40);
+        for (VirtualMatrix* vm : {&oneCall, &threeCalls}) {
+            if (edit == 0) {
+                vm->RemoveChannel(direction, number);
+            } else if (edit == 1) {
+                if (vm->GetChannel(direction, number) != nullptr &&
+                    vm->GetChannel(direction, static_cast<std::uint16_t>(number + 300)) == nullptr) {
+                    vm->SetChannelNumber(direction, number, static_cast<std::uint16_t>(number + 300));
+                }
+            } else if (edit == 2) {
+                vm->SetChannelName(direction, number, name);
+            } else if (edit == 3) {
+                if (VirtualChannel* channel = vm->GetChannel(direction, number)) {
+                    channel->SetChannelName(name.empty() ? "Direct" : name);
+                }
+            } else if (edit == 4) {
+                vm->RenameChannel(direction, number, name);
+            } else if (edit == 5 && step % 500 == 5) {
+                vm->RenumberChannels();
+            }
+        }
+        oneCall.AddNamedChannel(direction, number, name, "label");
+        threeCalls.AddChannel(direction, number);
+        threeCalls.SetChannelName(direction, number, name);
+        threeCalls.SetChannelLabel(direction, number, "label");
+        const auto& mine = oneCall.GetChannels(direction);
+        const auto& theirs = threeCalls.GetChannels(direction);
+        ASSERT_EQ(mine.size(), theirs.size()) << "step " << step;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            ASSERT_EQ(mine[i]->GetNumber(), theirs[i]->GetNumber()) << "step " << step;
+            ASSERT_EQ(mine[i]->GetChannelName(), theirs[i]->GetChannelName()) << "step " << step;
+        }
+    }
+    // The lists grew past the length from which they are indexed.
+    EXPECT_GT(oneCall.GetSourceChannels().size(), 64u);
+    EXPECT_GT(oneCall.GetDestinationChannels().size(), 64u);
+}
+
+// The edits that the index of a long list follows, one at a time.
+TEST_F(VirtualMatrixTest, ALongListFollowsEveryEditOfItsChannels) {
+    const auto src = VirtualChannel::kSource;
+    VirtualMatrix vm(1, "VM1", "V1");
+    const auto fill = [&vm, src] {
+        for (std::uint16_t n = 1; n <= 100; ++n) {
+            vm.AddNamedChannel(src, n, "C" + std::to_string(n), "");
+        }
+    };
+    const auto nameOf = [&vm, src](std::uint16_t n) { return vm.GetChannel(src, n)->GetChannelName(); };
+    fill();
+    ASSERT_EQ(nameOf(100), "C100");
+    vm.AddNamedChannel(src, 101, "C7", "");  // taken
+    EXPECT_EQ(nameOf(101), "I_Ch:0101");
+
+    vm.RemoveChannel(src, 50);
+    vm.AddNamedChannel(src, 102, "C50", "");  // free again
+    EXPECT_EQ(nameOf(102), "C50");
+
+    vm.GetChannel(src, 10)->SetChannelName("X");
+    vm.AddNamedChannel(src, 103, "C10", "");
+    vm.AddNamedChannel(src, 104, "X", "");
+    EXPECT_EQ(nameOf(103), "C10");
+    EXPECT_EQ(nameOf(104), "I_Ch:0104");
+
+    vm.SetChannelNumber(src, 20, 220);
+    vm.AddNamedChannel(src, 20, "New", "");    // a new channel, not the moved one
+    vm.AddNamedChannel(src, 220, "Moved", "");  // renames the moved one
+    EXPECT_EQ(nameOf(20), "New");
+    EXPECT_EQ(nameOf(220), "Moved");
+    vm.AddNamedChannel(src, 105, "C20", "");  // its old name went with the rename
+    EXPECT_EQ(nameOf(105), "C20");
+
+    vm.AddNamedChannel(src, 30, "Thirty", "");  // a number in use: renamed
+    vm.AddNamedChannel(src, 106, "C30", "");
+    EXPECT_EQ(nameOf(30), "Thirty");
+    EXPECT_EQ(nameOf(106), "C30");
+
+    VirtualMatrix copy(2, "VM2", "V2");
+    ExceptionAccumulator errors;
+    copy.Update(vm, errors);
+    ASSERT_TRUE(errors.IsEmpty());
+    copy.AddNamedChannel(src, 107, "Thirty", "");  // the copy's own channels count
+    EXPECT_EQ(copy.GetChannel(src, 107)->GetChannelName(), "I_Ch:0107");
 }
 
 TEST_F(VirtualMatrixTest, RenumberingChannelsAndPresets) {
