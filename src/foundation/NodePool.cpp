@@ -108,7 +108,7 @@ void* PieceArena::Allocate(std::size_t size) {
 void PieceArena::Release(void* piece, std::size_t size) noexcept {
     if (piece == nullptr) return;
     if (size > kLargestPiece) {
-        ::operator delete(piece, size);
+        ::operator delete(piece);
         return;
     }
     const std::size_t sizeClass = SizeClass(size);

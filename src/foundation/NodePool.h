@@ -142,7 +142,8 @@ void ReleasePooled(void* node, std::size_t size) noexcept {
     if (size == sizeof(Node)) {
         NodePoolOfSize<sizeof(Node)>().Release(node);
     } else {
-        ::operator delete(node, size);
+        // Unsized: not every compiler offers the sized form by default.
+        ::operator delete(node);
     }
 }
 

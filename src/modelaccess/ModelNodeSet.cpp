@@ -89,7 +89,8 @@ bool ModelNodeSet::Insert(std::unique_ptr<ConfigNode> node) {
     }
     ModelNodeEntry entry;
     entry.node = node.get();
-    if (typeid(*node) == typeid(VirtualMatrix)) {
+    const ConfigNode& held = *entry.node;
+    if (typeid(held) == typeid(VirtualMatrix)) {
         // Most of a model's nodes: its facets without the cost of cross casts.
         auto* vm = static_cast<VirtualMatrix*>(node.get());
         entry.root = vm;
