@@ -42,6 +42,35 @@ char* MapBlock() {
     return block;
 }
 
+// The last slot of the list released, else a new one carved from the
+// blocks; the caller holds the lock of both.
+void* TakeSlot(FreeSlot*& freed, BlockCarver& blocks, std::size_t size) {
+    void* slot = nullptr;
+    if (freed != nullptr) {
+        slot = freed;
+        freed = freed->next;
+    } else {
+        slot = blocks.Carve(size);
+    }
+    Unpoison(slot, size);
+    return slot;
+}
+
+// A slot given back: first of the list for the next one, or, under
+// AddressSanitizer, poisoned and never handed out again, so that a use after
+// the release stays visible.
+void GiveBack(std::mutex& mutex, FreeSlot*& freed, void* slot,
+              [[maybe_unused]] std::size_t size) noexcept {
+#ifdef QV_NODE_POOL_ASAN
+    Poison(slot, size);
+#else
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto* const released = static_cast<FreeSlot*>(slot);
+    released->next = freed;
+    freed = released;
+#endif
+}
+
 }  // namespace
 
 char* BlockCarver::Carve(std::size_t size) {
@@ -60,28 +89,11 @@ char* BlockCarver::Carve(std::size_t size) {
 
 void* NodePool::Allocate() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    void* slot = nullptr;
-    if (free_ != nullptr) {
-        slot = free_;
-        free_ = free_->next;
-    } else {
-        slot = blocks_.Carve(slotSize_);
-    }
-    Unpoison(slot, slotSize_);
-    return slot;
+    return TakeSlot(free_, blocks_, slotSize_);
 }
 
 void NodePool::Release(void* slot) noexcept {
-    if (slot == nullptr) return;
-#ifdef QV_NODE_POOL_ASAN
-    // Never handed out again: a use after the release stays visible.
-    Poison(slot, slotSize_);
-#else
-    const std::lock_guard<std::mutex> lock(mutex_);
-    auto* const freed = static_cast<FreeSlot*>(slot);
-    freed->next = free_;
-    free_ = freed;
-#endif
+    if (slot != nullptr) GiveBack(mutex_, free_, slot, slotSize_);
 }
 
 std::size_t NodePool::BlockCount() const {
@@ -92,17 +104,8 @@ std::size_t NodePool::BlockCount() const {
 void* PieceArena::Allocate(std::size_t size) {
     if (size > kLargestPiece) return ::operator new(size);
     const std::size_t sizeClass = SizeClass(size);
-    const std::size_t rounded = (sizeClass + 1) * kGrain;
     const std::lock_guard<std::mutex> lock(mutex_);
-    void* piece = nullptr;
-    if (FreePiece*& head = free_[sizeClass]; head != nullptr) {
-        piece = head;
-        head = head->next;
-    } else {
-        piece = blocks_.Carve(rounded);
-    }
-    Unpoison(piece, rounded);
-    return piece;
+    return TakeSlot(free_[sizeClass], blocks_, (sizeClass + 1) * kGrain);
 }
 
 void PieceArena::Release(void* piece, std::size_t size) noexcept {
@@ -112,14 +115,7 @@ void PieceArena::Release(void* piece, std::size_t size) noexcept {
         return;
     }
     const std::size_t sizeClass = SizeClass(size);
-#ifdef QV_NODE_POOL_ASAN
-    Poison(piece, (sizeClass + 1) * kGrain);
-#else
-    const std::lock_guard<std::mutex> lock(mutex_);
-    auto* const freed = static_cast<FreePiece*>(piece);
-    freed->next = free_[sizeClass];
-    free_[sizeClass] = freed;
-#endif
+    GiveBack(mutex_, free_[sizeClass], piece, (sizeClass + 1) * kGrain);
 }
 
 std::size_t PieceArena::BlockCount() const {

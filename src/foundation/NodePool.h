@@ -24,6 +24,12 @@
 
 namespace qv {
 
+// A slot or piece released and kept for reuse, linked through its first
+// bytes.
+struct FreeSlot {
+    FreeSlot* next;
+};
+
 // The blocks of the pools and arenas below, carved from the front; a new
 // block is taken when the rest of the current one is too small.
 class BlockCarver {
@@ -67,10 +73,6 @@ public:
     std::size_t BlockCount() const;
 
 private:
-    struct FreeSlot {
-        FreeSlot* next;
-    };
-
     const std::size_t slotSize_;
     mutable std::mutex mutex_;
     FreeSlot* free_ = nullptr;
@@ -101,15 +103,12 @@ public:
 
 private:
     static constexpr std::size_t kGrain = 16;
-    struct FreePiece {
-        FreePiece* next;
-    };
     static std::size_t SizeClass(std::size_t size) {
         return size == 0 ? 0 : (size - 1) / kGrain;
     }
 
     mutable std::mutex mutex_;
-    FreePiece* free_[kLargestPiece / kGrain] = {};
+    FreeSlot* free_[kLargestPiece / kGrain] = {};
     BlockCarver blocks_;
 };
 

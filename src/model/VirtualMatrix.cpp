@@ -415,7 +415,7 @@ void VirtualMatrix::ChannelNameIndex::RemoveName(std::string_view name) {
     if (it != names.end() && --it->second == 0) names.erase(it);
 }
 
-const VirtualMatrix::ChannelNameIndex* VirtualMatrix::ChannelIndex(ChannelDirection direction) {
+VirtualMatrix::ChannelNameIndex* VirtualMatrix::ChannelIndex(ChannelDirection direction) {
     const Channels& channels = ChannelsOf(direction);
     ChannelNameIndex& index = NameIndexOf(direction);
     if (!index.IsCurrent()) {
@@ -440,7 +440,7 @@ void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t nu
     // A long list is asked of its index. A short one is searched in one pass
     // for the number and the name together: a new number is in no channel,
     // so that each would walk the whole list.
-    const ChannelNameIndex* index =
+    ChannelNameIndex* index =
         channels.size() >= kChannelsIndexedFrom ? ChannelIndex(direction) : nullptr;
     VirtualChannel* numbered = nullptr;
     bool taken = false;
@@ -463,10 +463,9 @@ void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t nu
             const std::string previous = numbered->GetChannelName();
             numbered->SetChannelName(cut);
             if (index != nullptr) {
-                ChannelNameIndex& current = NameIndexOf(direction);
-                current.RemoveName(previous);
-                current.AddName(cut);
-                current.keyChanges = VirtualChannel::KeyChanges();
+                index->RemoveName(previous);
+                index->AddName(cut);
+                index->keyChanges = VirtualChannel::KeyChanges();
             }
         }
         numbered->SetLabel(label);

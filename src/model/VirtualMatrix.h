@@ -645,7 +645,7 @@ private:
     // that shrinks forgets its index.
     static constexpr std::size_t kChannelsIndexedFrom = 64;
     // The direction's index, made when it is not current.
-    const ChannelNameIndex* ChannelIndex(ChannelDirection direction);
+    ChannelNameIndex* ChannelIndex(ChannelDirection direction);
     ChannelNameIndex& NameIndexOf(ChannelDirection direction) {
         return nameIndex_[direction == kSource ? 0 : 1];
     }

@@ -504,6 +504,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Bounds -------------------------------------------------------------------
 
+// The parse ended at the end of the text (error empty) or with the error.
+void ExpectOutcome(const ParseRecord& record, const std::string& error, const std::string& text) {
+    if (error.empty()) {
+        EXPECT_FALSE(record.failed) << text << ": " << record.error;
+    } else {
+        EXPECT_EQ(record.error, error) << text;
+    }
+}
+
 TEST(ZCFParser, ARangeUpToTheLargestNumberEnds) {
     const ParseRecord record = ParseText("define V 1 input [65530..65535]\nend define");
     EXPECT_FALSE(record.failed) << record.error;
@@ -535,12 +544,7 @@ TEST(ZCFParser, NoListGrowsPastItsLimit) {
         {"declare torvane T 0x1 password = 1 2 3 4 5", "line 1: '5': list too long"},
     };
     for (const Case& c : cases) {
-        const ParseRecord record = ParseText(c.text + "\nend define", options);
-        if (c.error.empty()) {
-            EXPECT_FALSE(record.failed) << c.text << ": " << record.error;
-        } else {
-            EXPECT_EQ(record.error, c.error) << c.text;
-        }
+        ExpectOutcome(ParseText(c.text + "\nend define", options), c.error, c.text);
     }
 
     // The limit of every parse unless told otherwise: each 16-bit number once.
@@ -622,11 +626,7 @@ TEST(ZCFParser, PhrasesReadInOneGoReadAsTokenByToken) {
         const std::string text = head + c.body + "\nend define\n";
         const ParseRecord inPlace = ParseText(text, options);
         EXPECT_EQ(ParseStream(text, 1, options), inPlace) << c.body;
-        if (c.error.empty()) {
-            EXPECT_FALSE(inPlace.failed) << c.body << ": " << inPlace.error;
-        } else {
-            EXPECT_EQ(inPlace.error, c.error) << c.body;
-        }
+        ExpectOutcome(inPlace, c.error, c.body);
     }
     const ParseRecord record =
         ParseText(head + channel + "'T' direct (\n1,\r\n2\n) slot (2)\nend define\n");

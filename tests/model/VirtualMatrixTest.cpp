@@ -192,6 +192,33 @@ TEST_F(VirtualMatrixTest, ChannelNamesAndLabels) {
 
 // A builder's one call per channel does what adding, naming and labelling it
 // one after the other does, also for numbers and names already in use.
+// A channel added both ways: by AddNamedChannel to one VM, by AddChannel,
+// SetChannelName and SetChannelLabel to the other; then both lists alike.
+testing::AssertionResult AddedAlikeBothWays(VirtualMatrix& oneCall, VirtualMatrix& threeCalls,
+                                            ChannelDirection direction, std::uint16_t number,
+                                            const std::string& name, const std::string& label) {
+    oneCall.AddNamedChannel(direction, number, name, label);
+    threeCalls.AddChannel(direction, number);
+    threeCalls.SetChannelName(direction, number, name);
+    threeCalls.SetChannelLabel(direction, number, label);
+    const auto& mine = oneCall.GetChannels(direction);
+    const auto& theirs = threeCalls.GetChannels(direction);
+    if (mine.size() != theirs.size()) {
+        return testing::AssertionFailure() << mine.size() << " channels against " << theirs.size();
+    }
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        const VirtualChannel& a = *mine[i];
+        const VirtualChannel& b = *theirs[i];
+        if (a.GetNumber() != b.GetNumber() || a.GetNodeName() != b.GetNodeName() ||
+            a.GetChannelName() != b.GetChannelName() || a.GetLabel() != b.GetLabel()) {
+            return testing::AssertionFailure()
+                   << "channel " << a.GetNumber() << " '" << a.GetChannelName() << "' against "
+                   << b.GetNumber() << " '" << b.GetChannelName() << "'";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST_F(VirtualMatrixTest, AddingANamedChannelIsAddingNamingAndLabellingIt) {
     struct Step {
         std::uint16_t number;
@@ -210,20 +237,11 @@ TEST_F(VirtualMatrixTest, AddingANamedChannelIsAddingNamingAndLabellingIt) {
         VirtualMatrix oneCall(1, "VM1", "V1", signals);
         VirtualMatrix threeCalls(2, "VM2", "V2", signals);
         for (const Step& step : steps) {
-            oneCall.AddNamedChannel(direction, step.number, step.name, step.label);
-            threeCalls.AddChannel(direction, step.number);
-            threeCalls.SetChannelName(direction, step.number, step.name);
-            threeCalls.SetChannelLabel(direction, step.number, step.label);
-            const auto& mine = oneCall.GetChannels(direction);
-            const auto& theirs = threeCalls.GetChannels(direction);
-            ASSERT_EQ(mine.size(), theirs.size()) << step.number << " " << step.name;
-            for (std::size_t i = 0; i < mine.size(); ++i) {
-                EXPECT_EQ(mine[i]->GetNumber(), theirs[i]->GetNumber());
-                EXPECT_EQ(mine[i]->GetNodeName(), theirs[i]->GetNodeName());
-                EXPECT_EQ(mine[i]->GetChannelName(), theirs[i]->GetChannelName())
-                    << step.number << " " << step.name;
-                EXPECT_EQ(mine[i]->GetLabel(), theirs[i]->GetLabel());
-                EXPECT_EQ(mine[i]->GetConnectorMap().size(), 2u);
+            ASSERT_TRUE(AddedAlikeBothWays(oneCall, threeCalls, direction, step.number, step.name,
+                                           step.label))
+                << step.number << " " << step.name;
+            for (const auto& channel : oneCall.GetChannels(direction)) {
+                EXPECT_EQ(channel->GetConnectorMap().size(), 2u);
             }
         }
     }
@@ -270,17 +288,8 @@ TEST_F(VirtualMatrixTest, NamedChannelsOfALongListAreCheckedAsInAShortOne) {
                 vm->RenumberChannels();
             }
         }
-        oneCall.AddNamedChannel(direction, number, name, "label");
-        threeCalls.AddChannel(direction, number);
-        threeCalls.SetChannelName(direction, number, name);
-        threeCalls.SetChannelLabel(direction, number, "label");
-        const auto& mine = oneCall.GetChannels(direction);
-        const auto& theirs = threeCalls.GetChannels(direction);
-        ASSERT_EQ(mine.size(), theirs.size()) << "step " << step;
-        for (std::size_t i = 0; i < mine.size(); ++i) {
-            ASSERT_EQ(mine[i]->GetNumber(), theirs[i]->GetNumber()) << "step " << step;
-            ASSERT_EQ(mine[i]->GetChannelName(), theirs[i]->GetChannelName()) << "step " << step;
-        }
+        ASSERT_TRUE(AddedAlikeBothWays(oneCall, threeCalls, direction, number, name, "label"))
+            << "step " << step;
     }
     // The lists grew past the length from which they are indexed.
     EXPECT_GT(oneCall.GetSourceChannels().size(), 64u);
