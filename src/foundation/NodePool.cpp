@@ -59,7 +59,7 @@ void* TakeSlot(FreeSlot*& freed, BlockCarver& blocks, std::size_t size) {
 // A slot given back: first of the list for the next one, or, under
 // AddressSanitizer, poisoned and never handed out again, so that a use after
 // the release stays visible.
-void GiveBack(std::mutex& mutex, FreeSlot*& freed, void* slot,
+void GiveBack([[maybe_unused]] std::mutex& mutex, [[maybe_unused]] FreeSlot*& freed, void* slot,
               [[maybe_unused]] std::size_t size) noexcept {
 #ifdef QV_NODE_POOL_ASAN
     Poison(slot, size);
