@@ -1,8 +1,11 @@
 #include "configfile/ZCFImporter.h"
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
+#include "configfile/ZCFConcurrentParse.h"
 #include "configfile/ZCFParser.h"
 
 namespace qv {
@@ -37,7 +40,14 @@ void ZCFImporter::Import(const std::string& path) {
     scanner_.Reset();
     scanner_.Bind(file);
     scanner_.SetLine(1);
-    ZCFParse(scanner_, builder_);
+    // A large file is parsed on a thread of its own while the builder builds.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size >= kConcurrentParseFrom) {
+        ZCFParseConcurrently(scanner_, builder_);
+    } else {
+        ZCFParse(scanner_, builder_);
+    }
 }
 
 }  // namespace qv

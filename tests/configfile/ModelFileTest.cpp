@@ -6,14 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ModelDump.h"
 #include "configfile/ModelFile.h"
+#include "configfile/ZCFConcurrentParse.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/TypedErrors.h"
 #include "hwdb/HardwareDatabase.h"
@@ -161,6 +165,40 @@ TEST_F(ModelFileTest, TheBuildsErrorLimitLeavesWithoutAModel) {
     EXPECT_EQ(errors.Count(ErrorRating_Error), 100);
 }
 
+// Comment lines enough to make a file large enough for the parser to run on
+// a thread of its own, and how many lines they are.
+std::pair<std::string, int> LargeFilePadding() {
+    std::string padding;
+    int lines = 0;
+    while (padding.size() < kConcurrentParseFrom) {
+        padding += "// " + std::string(76, '-') + "\n";
+        ++lines;
+    }
+    return {padding, lines};
+}
+
+TEST_F(ModelFileTest, ALargeFileStoppedByAParseErrorOrTheErrorLimitEndsAlike) {
+    const auto [padding, lines] = LargeFilePadding();
+    Load(padding +
+         "signal 'V' = video\n"
+         "declare torvane 'T1' 0x101\n"
+         "end declare\n"
+         "declare lm10Controller 'P1' 0x102\n"
+         "\tdisplay = @\n"
+         "end declare\n");
+    EXPECT_EQ(NodeNames(), (std::vector<std::string>{"V", "T1"}));
+    EXPECT_EQ(Texts(errors), std::vector<std::string>{fmt::format(
+                                 "error: line {}: '@': syntax error", lines + 5)});
+
+    model.reset();
+    errors.Clear();
+    std::string text = padding + "declare lm10Controller 'P1' 0x102\n";
+    for (int i = 0; i < 120; ++i) text += "\tbinding = 0x77\n";
+    const test_support::TempIniFile file(text + "end declare\n", "large.zcf");
+    EXPECT_THROW(model = LoadModelFromFile(file.Path(), false, errors), BuildLimitError);
+    EXPECT_EQ(errors.Count(ErrorRating_Error), 100);
+}
+
 TEST_F(ModelFileTest, EmptyQuotedTextsReadAsEmptyTexts) {
     Load(
         "declare lm10Controller '' \"\" 0x102\n"
@@ -197,6 +235,25 @@ TEST_P(SampleFile, LoadsWithoutAnErrorOrAWarning) {
     for (const auto& [key, entry] : model->GetNodeSet().GetEntries()) {
         EXPECT_TRUE(entry.node->AssertValid()) << entry.node->GetName();
     }
+}
+
+// The same sample in a file large enough for the parser to run on a thread
+// of its own opens into the same model.
+TEST_P(SampleFile, OpensAlikeInAFileLargeEnoughForAParserThread) {
+    const std::string path = kSamples + "/" + GetParam();
+    model = LoadModelFromFile(path, false, errors);
+    const std::vector<std::string> small = DumpModel(*model);
+    model.reset();
+    SignalCatalogue::DestroyInstance();
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    ExceptionAccumulator largeErrors;
+    const test_support::TempIniFile file(LargeFilePadding().first + sample, "large.zcf");
+    model = LoadModelFromFile(file.Path(), false, largeErrors);
+    EXPECT_EQ(Texts(largeErrors), Texts(errors));
+    EXPECT_EQ(DumpModel(*model), small);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleFile, ::testing::ValuesIn(SampleFiles()),

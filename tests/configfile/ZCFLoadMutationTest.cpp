@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "configfile/ZCFParser.h"
 #include "model/NodeRegistry.h"
 #include "modelaccess/ShippedHardware.h"
 #include "test_support/ZCFModelLoad.h"
@@ -20,6 +21,8 @@ namespace qv::test {
 namespace {
 
 constexpr int kMutantsPerSample = 50;
+// Every so many mutants are loaded with the parser on a thread of its own too.
+constexpr int kConcurrentEvery = 2;
 
 std::vector<std::string> Samples() {
     std::vector<std::filesystem::path> paths;
@@ -53,6 +56,13 @@ TEST_F(ZCFLoadMutation, MutantsLoadOrEndTheBuildAndLeaveNoNode) {
             const std::string mutant = mutator.Mutate(sample);
             const test_support::LoadOutcome outcome = test_support::LoadText(mutant);
             ASSERT_EQ(NodeRegistry::Instance().Size(), nodes) << "mutant " << i << " left nodes";
+            if (i % kConcurrentEvery == 0) {
+                // The parser on a thread of its own builds alike.
+                ASSERT_EQ(test_support::LoadText(mutant, ZCFParser::kMaxListLength, true),
+                          outcome)
+                    << "mutant " << i << " on a parser thread";
+                ASSERT_EQ(NodeRegistry::Instance().Size(), nodes) << "mutant " << i;
+            }
             if (outcome.modelMade) {
                 ++made;
                 cut += outcome.readerError.empty() ? 0 : 1;

@@ -2,7 +2,7 @@
 // every mutant must parse to its end or to a placed parse error that fits its
 // 79 characters, nothing else may leave the parser, and read from a stream in
 // small blocks a mutant must give the same builder calls and the same error
-// as parsed in place. Long runs of the same idea are the fuzz target's job.
+// as parsed in place, and so must a parser on a thread of its own. Long runs of the same idea are the fuzz target's job.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@ namespace qv {
 namespace {
 
 constexpr int kMutantsPerSeed = 1500;
+// Every so many mutants are parsed on a thread of their own as well.
+constexpr int kConcurrentEvery = 5;
 
 TEST(ZCFParserMutation, MutantsParseOrFailAtAPlaceAlikeInEveryWay) {
     const std::vector<std::string> seeds = test_support::ZCFSeeds();
@@ -37,6 +39,10 @@ TEST(ZCFParserMutation, MutantsParseOrFailAtAPlaceAlikeInEveryWay) {
             const std::size_t block = 1 + static_cast<std::size_t>(i % 31);
             ASSERT_EQ(test_support::ParseStream(mutant, block), mapped)
                 << "mutant " << i << ", block size " << block;
+            if (i % kConcurrentEvery == 0) {
+                ASSERT_EQ(test_support::ParseConcurrently(mutant), mapped)
+                    << "mutant " << i << " on a parser thread";
+            }
         }
     }
     // Both outcomes are exercised.

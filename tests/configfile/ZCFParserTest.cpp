@@ -20,6 +20,7 @@
 namespace qv {
 namespace {
 
+using test_support::ParseConcurrently;
 using test_support::ParseOptions;
 using test_support::ParseRecord;
 using test_support::ParseText;
@@ -43,6 +44,8 @@ TEST_P(ParserStatement, MakesTheBuilderCallsInFileOrder) {
     const ParseRecord record = ParseText(GetParam().text);
     EXPECT_FALSE(record.failed) << record.error;
     EXPECT_EQ(record.calls, GetParam().calls);
+    // The same calls reach the builder from a parser on a thread of its own.
+    EXPECT_EQ(ParseConcurrently(GetParam().text), record);
 }
 
 // Device statements stand in a block of the device 'T1' at 0x10, after a VM
@@ -303,6 +306,7 @@ TEST_P(ParserError, EndsTheParseNamingLineAndToken) {
     ASSERT_TRUE(record.failed);
     EXPECT_TRUE(record.placed);
     EXPECT_EQ(record.error, GetParam().error);
+    EXPECT_EQ(ParseConcurrently(GetParam().text), record);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -415,8 +419,17 @@ TEST(ZCFParser, EndRefusedByTheBuilderIsAnInvalidNode) {
     EXPECT_EQ(record.calls, (Calls{"Declare(34, 0x00000001, 'V', null)", "End()",
                                    "Declare(1, 0x00000001, 'T', null)", "End()"}));
 
+    // A parser on a thread of its own reads on past the "end"; the builder's
+    // verdict stops the build at the same place with the same error.
+    EXPECT_EQ(ParseConcurrently(
+                  "define V 1 end define\ndeclare torvane T 0x1\nend\ndeclare\nsignal S = video",
+                  options),
+              record);
+
     options.endAnswers = {false};
     EXPECT_EQ(ParseText("define V 1\nend define", options).error,
+              "line 2: 'define': invalid or incomplete node detected");
+    EXPECT_EQ(ParseConcurrently("define V 1\nend define", options).error,
               "line 2: 'define': invalid or incomplete node detected");
 }
 

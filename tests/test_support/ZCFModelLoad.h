@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "configfile/ZCFConcurrentParse.h"
 #include "configfile/ZCFParser.h"
 #include "configfile/ZCFScanner.h"
 #include "foundation/ExceptionAccumulator.h"
@@ -27,12 +28,16 @@ struct LoadOutcome {
     std::string buildError;   // the text of the QvError that ended the build
     std::size_t nodes = 0;    // the model's nodes
     int errors = 0;           // the accumulator's entries
+
+    bool operator==(const LoadOutcome&) const = default;
 };
 
 // Loads the text into a model and discards it again, with every signal the
-// load gave the catalogue.
+// load gave the catalogue. Concurrently: the parser on a thread of its own
+// (ZCFParseConcurrently), with the default list length.
 inline LoadOutcome LoadText(std::string_view text,
-                            std::size_t maxListLength = ZCFParser::kMaxListLength) {
+                            std::size_t maxListLength = ZCFParser::kMaxListLength,
+                            bool concurrently = false) {
     LoadOutcome outcome;
     {
         ExceptionAccumulator errors;
@@ -44,7 +49,11 @@ inline LoadOutcome LoadText(std::string_view text,
             scanner.SetLine(1);
             ZCFParser parser(scanner, builder, maxListLength);
             try {
-                parser.Parse();
+                if (concurrently) {
+                    ZCFParseConcurrently(scanner, builder);
+                } else {
+                    parser.Parse();
+                }
             } catch (const std::exception& e) {
                 outcome.readerError = e.what();
             }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "configfile/ZCFConcurrentParse.h"
 #include "configfile/ZCFParser.h"
 #include "configfile/ZCFScanner.h"
 #include "modelaccess/ZCFParseError.h"
@@ -35,6 +36,9 @@ inline void PrintTo(const ParseRecord& r, std::ostream* os) {
 struct ParseOptions {
     std::deque<bool> endAnswers;  // what End() answers in turn, then true
     std::size_t maxListLength = ZCFParser::kMaxListLength;
+    // The parser on a thread of its own (ZCFParseConcurrently), with the
+    // default list length.
+    bool concurrently = false;
 };
 
 // Parses with the scanner as it is bound, from line 1.
@@ -44,8 +48,12 @@ inline ParseRecord ParseWith(ZCFScanner& scanner, const ParseOptions& options) {
     ParseRecord record;
     scanner.SetLine(1);
     try {
-        ZCFParser parser(scanner, builder, options.maxListLength);
-        parser.Parse();
+        if (options.concurrently) {
+            ZCFParseConcurrently(scanner, builder);
+        } else {
+            ZCFParser parser(scanner, builder, options.maxListLength);
+            parser.Parse();
+        }
     } catch (const ZCFParseError& e) {
         record.failed = true;
         record.error = e.what();
@@ -61,6 +69,12 @@ inline ParseRecord ParseText(std::string_view text, const ParseOptions& options 
     ZCFScanner scanner;
     scanner.Bind(text);
     return ParseWith(scanner, options);
+}
+
+// The text scanned in place by the parser on a thread of its own.
+inline ParseRecord ParseConcurrently(std::string_view text, ParseOptions options = {}) {
+    options.concurrently = true;
+    return ParseText(text, options);
 }
 
 // The text read from a stream in blocks of the given size.
