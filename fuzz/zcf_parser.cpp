@@ -3,7 +3,8 @@
 // placed ZCFParseError whose text fits its 79 characters (nothing else may
 // leave it), and it must make the same builder calls and end the same way
 // whether the scanner reads the bytes in place or from a stream in blocks of
-// any size.
+// any size, and, for every third input, whether the parser runs on the
+// caller's thread or on one of its own.
 //
 // The whole input is the file, so that the seeds are the fixtures as they
 // stand; its size picks the block size and what the builder's End() answers.
@@ -50,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!(qv::test_support::ParseStream(text, blockSize, options) == mapped)) {
         Fail("stream differs", mapped);
+    }
+    if (size % 3 == 0) {
+        options.concurrently = true;
+        if (!(qv::test_support::ParseText(text, options) == mapped)) {
+            Fail("parser thread differs", mapped);
+        }
     }
     return 0;
 }

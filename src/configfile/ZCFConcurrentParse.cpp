@@ -287,9 +287,7 @@ struct Call;
 
 template <class... A, void (ZCFBuilder::*Operation)(A...)>
 struct Call<Operation> {
-    static void Record(CallWriter& writer, A... args) {
-        writer.Write(&Replay, args...);
-    }
+    static void Record(CallWriter& writer, A... args) { writer.Write(&Replay, args...); }
     static const std::byte* Replay(ZCFBuilder& builder, const std::byte* at) {
         // A braced list reads the arguments in their order.
         std::tuple<std::remove_cvref_t<A>...> args{Get<std::remove_cvref_t<A>>(at)...};
@@ -313,52 +311,35 @@ public:
         return true;
     }
 
-    void Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name, ZCFText description) override {
+    void Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
+                 ZCFText description) override {
         Put<&ZCFBuilder::Declare>(kind, address, name, description);
     }
     void SetPassword(std::uint16_t index, ZCFNumbers digits, std::int32_t reserved) override {
         Put<&ZCFBuilder::SetPassword>(index, digits, reserved);
     }
-    void SetInputSlotSize(std::uint16_t size) override {
-        Put<&ZCFBuilder::SetInputSlotSize>(size);
-    }
+    void SetInputSlotSize(std::uint16_t size) override { Put<&ZCFBuilder::SetInputSlotSize>(size); }
     void SetOutputSlotSize(std::uint16_t size) override {
         Put<&ZCFBuilder::SetOutputSlotSize>(size);
     }
-    void AddBinding(std::uint32_t target) override {
-        Put<&ZCFBuilder::AddBinding>(target);
-    }
-    void BeginSerialPort(std::uint8_t port) override {
-        Put<&ZCFBuilder::BeginSerialPort>(port);
-    }
-    void SetBaud(std::uint32_t baud) override {
-        Put<&ZCFBuilder::SetBaud>(baud);
-    }
+    void AddBinding(std::uint32_t target) override { Put<&ZCFBuilder::AddBinding>(target); }
+    void BeginSerialPort(std::uint8_t port) override { Put<&ZCFBuilder::BeginSerialPort>(port); }
+    void SetBaud(std::uint32_t baud) override { Put<&ZCFBuilder::SetBaud>(baud); }
     void SetControlClass(std::uint16_t controlClass) override {
         Put<&ZCFBuilder::SetControlClass>(controlClass);
     }
-    void SetSerialMode(ZoCoreSerialMode mode) override {
-        Put<&ZCFBuilder::SetSerialMode>(mode);
-    }
-    void SetFlowControl(ZoCoreSerialFlow flow) override {
-        Put<&ZCFBuilder::SetFlowControl>(flow);
-    }
-    void SetSerialFlag(std::uint8_t flag) override {
-        Put<&ZCFBuilder::SetSerialFlag>(flag);
-    }
-    void ClearSerialFlag(std::uint8_t flag) override {
-        Put<&ZCFBuilder::ClearSerialFlag>(flag);
-    }
-    void BeginSizedTopology(ZCFTopologyKind kind, std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d, std::uint16_t e) override {
+    void SetSerialMode(ZoCoreSerialMode mode) override { Put<&ZCFBuilder::SetSerialMode>(mode); }
+    void SetFlowControl(ZoCoreSerialFlow flow) override { Put<&ZCFBuilder::SetFlowControl>(flow); }
+    void SetSerialFlag(std::uint8_t flag) override { Put<&ZCFBuilder::SetSerialFlag>(flag); }
+    void ClearSerialFlag(std::uint8_t flag) override { Put<&ZCFBuilder::ClearSerialFlag>(flag); }
+    void BeginSizedTopology(ZCFTopologyKind kind, std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                            std::uint16_t d, std::uint16_t e) override {
         Put<&ZCFBuilder::BeginSizedTopology>(kind, a, b, c, d, e);
     }
-    void BeginTopology(ZCFTopologyKind kind) override {
-        Put<&ZCFBuilder::BeginTopology>(kind);
-    }
-    void SetTopologyBase() override {
-        Put<&ZCFBuilder::SetTopologyBase>();
-    }
-    void SetInternalTopology(std::uint16_t first, std::uint16_t second, std::uint8_t replicate, std::uint8_t expandable) override {
+    void BeginTopology(ZCFTopologyKind kind) override { Put<&ZCFBuilder::BeginTopology>(kind); }
+    void SetTopologyBase() override { Put<&ZCFBuilder::SetTopologyBase>(); }
+    void SetInternalTopology(std::uint16_t first, std::uint16_t second, std::uint8_t replicate,
+                             std::uint8_t expandable) override {
         Put<&ZCFBuilder::SetInternalTopology>(first, second, replicate, expandable);
     }
     void AddFrontLink(std::uint16_t a, std::uint16_t b) override {
@@ -382,7 +363,8 @@ public:
     void MapKey(ZoCoreKeyClass kind, std::uint16_t key, std::uint16_t value) override {
         Put<&ZCFBuilder::MapKey>(kind, key, value);
     }
-    void SetMonitor(ConnectorDirection direction, std::uint16_t index, std::uint16_t vm, std::uint16_t channel) override {
+    void SetMonitor(ConnectorDirection direction, std::uint16_t index, std::uint16_t vm,
+                    std::uint16_t channel) override {
         Put<&ZCFBuilder::SetMonitor>(direction, index, vm, channel);
     }
     void BindButtonMacro(std::uint16_t button, std::uint16_t macro) override {
@@ -391,13 +373,13 @@ public:
     void BindButtonPreset(std::uint16_t button, std::uint16_t preset) override {
         Put<&ZCFBuilder::BindButtonPreset>(button, preset);
     }
-    void BindButtonVMPreset(std::uint16_t button, std::uint16_t vm, std::uint8_t modifier, std::uint16_t preset) override {
+    void BindButtonVMPreset(std::uint16_t button, std::uint16_t vm, std::uint8_t modifier,
+                            std::uint16_t preset) override {
         Put<&ZCFBuilder::BindButtonVMPreset>(button, vm, modifier, preset);
     }
-    void BindButtonNop(std::uint16_t button) override {
-        Put<&ZCFBuilder::BindButtonNop>(button);
-    }
-    void BindButtonSwitch(ConnectorDirection direction, std::uint16_t button, std::uint16_t vm, std::uint8_t modifier, std::uint16_t channel) override {
+    void BindButtonNop(std::uint16_t button) override { Put<&ZCFBuilder::BindButtonNop>(button); }
+    void BindButtonSwitch(ConnectorDirection direction, std::uint16_t button, std::uint16_t vm,
+                          std::uint8_t modifier, std::uint16_t channel) override {
         Put<&ZCFBuilder::BindButtonSwitch>(direction, button, vm, modifier, channel);
     }
     void SetVMBinding(std::uint16_t vm, std::uint8_t modifier) override {
@@ -409,15 +391,12 @@ public:
     void SetEnclosureProductType(std::int32_t productType) override {
         Put<&ZCFBuilder::SetEnclosureProductType>(productType);
     }
-    void SetDisplay(std::uint16_t value) override {
-        Put<&ZCFBuilder::SetDisplay>(value);
-    }
-    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name, ZCFText description) override {
+    void SetDisplay(std::uint16_t value) override { Put<&ZCFBuilder::SetDisplay>(value); }
+    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
+                      ZCFText description) override {
         Put<&ZCFBuilder::BeginChannel>(direction, channels, name, description);
     }
-    void EndChannel(ZCFNumbers vms) override {
-        Put<&ZCFBuilder::EndChannel>(vms);
-    }
+    void EndChannel(ZCFNumbers vms) override { Put<&ZCFBuilder::EndChannel>(vms); }
     void BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) override {
         Put<&ZCFBuilder::BeginLocalPreset>(preset, name, description);
     }
@@ -430,10 +409,12 @@ public:
     void AddDisconnectOutput(ZCFNumbers outputs) override {
         Put<&ZCFBuilder::AddDisconnectOutput>(outputs);
     }
-    void AddParticipant(std::uint16_t channel, std::uint32_t enclosure, ConnectorDirection direction, ZCFNumbers connectors) override {
+    void AddParticipant(std::uint16_t channel, std::uint32_t enclosure,
+                        ConnectorDirection direction, ZCFNumbers connectors) override {
         Put<&ZCFBuilder::AddParticipant>(channel, enclosure, direction, connectors);
     }
-    void MapConnectors(std::uint32_t enclosure, ZCFNumbers connectors, ZCFNumbers slots, ZCFMappingClass mapping) override {
+    void MapConnectors(std::uint32_t enclosure, ZCFNumbers connectors, ZCFNumbers slots,
+                       ZCFMappingClass mapping) override {
         Put<&ZCFBuilder::MapConnectors>(enclosure, connectors, slots, mapping);
     }
     void AddSubVM(std::uint16_t position, std::string_view vmName) override {
@@ -442,15 +423,15 @@ public:
     void BeginPartition(std::uint8_t partition) override {
         Put<&ZCFBuilder::BeginPartition>(partition);
     }
-    void AddPartitionInputs(std::uint32_t node, std::uint16_t first, std::uint16_t last, std::uint16_t offset, ZCFNumbers indices) override {
+    void AddPartitionInputs(std::uint32_t node, std::uint16_t first, std::uint16_t last,
+                            std::uint16_t offset, ZCFNumbers indices) override {
         Put<&ZCFBuilder::AddPartitionInputs>(node, first, last, offset, indices);
     }
-    void AddPartitionOutputs(std::uint32_t node, std::uint16_t first, std::uint16_t last, std::uint16_t offset, ZCFNumbers indices) override {
+    void AddPartitionOutputs(std::uint32_t node, std::uint16_t first, std::uint16_t last,
+                             std::uint16_t offset, ZCFNumbers indices) override {
         Put<&ZCFBuilder::AddPartitionOutputs>(node, first, last, offset, indices);
     }
-    void SetFlag(std::int32_t flagBit) override {
-        Put<&ZCFBuilder::SetFlag>(flagBit);
-    }
+    void SetFlag(std::int32_t flagBit) override { Put<&ZCFBuilder::SetFlag>(flagBit); }
     void SetFlagOnNodes(std::int32_t flagBit, ZCFAddresses nodes) override {
         Put<&ZCFBuilder::SetFlagOnNodes>(flagBit, nodes);
     }
@@ -460,22 +441,23 @@ public:
     void BeginMatrix(std::string_view name, const ZCFMatrixFlags& flags) override {
         Put<&ZCFBuilder::BeginMatrix>(name, flags);
     }
-    void AddSignalSetOnNamedEnclosure(std::string_view signal, std::string_view enclosure, std::uint16_t matrix) override {
+    void AddSignalSetOnNamedEnclosure(std::string_view signal, std::string_view enclosure,
+                                      std::uint16_t matrix) override {
         Put<&ZCFBuilder::AddSignalSetOnNamedEnclosure>(signal, enclosure, matrix);
     }
-    void AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t enclosure, std::uint16_t matrix) override {
+    void AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t enclosure,
+                                 std::uint16_t matrix) override {
         Put<&ZCFBuilder::AddSignalSetOnEnclosure>(signal, enclosure, matrix);
     }
-    void AddSignalSet(std::string_view signal) override {
-        Put<&ZCFBuilder::AddSignalSet>(signal);
-    }
+    void AddSignalSet(std::string_view signal) override { Put<&ZCFBuilder::AddSignalSet>(signal); }
     void BeginAggregateSignal(std::string_view name, ZCFText description) override {
         Put<&ZCFBuilder::BeginAggregateSignal>(name, description);
     }
     void AddAggregateComponent(std::string_view component) override {
         Put<&ZCFBuilder::AddAggregateComponent>(component);
     }
-    void DefineSignal(ConnectorSignalType type, std::string_view name, ZCFText description) override {
+    void DefineSignal(ConnectorSignalType type, std::string_view name,
+                      ZCFText description) override {
         Put<&ZCFBuilder::DefineSignal>(type, name, description);
     }
 
@@ -498,12 +480,13 @@ private:
 
 // The parser's thread: the whole parse, then every block, then what ended
 // it early, if anything did. Nothing leaves it.
-void ParseAhead(ZCFScanner& scanner, BlockQueue& queue) noexcept {
+void ParseAhead(ZCFScanner& scanner, std::size_t maxListLength, BlockQueue& queue) noexcept {
     std::exception_ptr failure;
     try {
         CallRecorder recorder(scanner, queue);
         try {
-            ZCFParse(scanner, recorder);
+            ZCFParser parser(scanner, recorder, maxListLength);
+            parser.Parse();
         } catch (const ParseStopped&) {
             throw;
         } catch (...) {
@@ -523,7 +506,8 @@ void ParseAhead(ZCFScanner& scanner, BlockQueue& queue) noexcept {
 // builder's side.
 class ParserThread {
 public:
-    ParserThread(BlockQueue& queue, std::thread thread) : queue_(queue), thread_(std::move(thread)) {}
+    ParserThread(BlockQueue& queue, std::thread thread)
+        : queue_(queue), thread_(std::move(thread)) {}
     ~ParserThread() {
         queue_.Stop();
         thread_.join();
@@ -538,13 +522,13 @@ private:
 
 }  // namespace
 
-void ZCFParseConcurrently(ZCFScanner& scanner, ZCFBuilder& builder) {
+void ZCFParseConcurrently(ZCFScanner& scanner, ZCFBuilder& builder, std::size_t maxListLength) {
     BlockQueue queue;
     std::thread thread;
     try {
-        thread = std::thread(ParseAhead, std::ref(scanner), std::ref(queue));
+        thread = std::thread(ParseAhead, std::ref(scanner), maxListLength, std::ref(queue));
     } catch (const std::system_error&) {
-        ZCFParse(scanner, builder);
+        ZCFParser(scanner, builder, maxListLength).Parse();
         return;
     }
     const ParserThread parser(queue, std::move(thread));

@@ -1,10 +1,9 @@
 #pragma once
 #include <cstddef>
 
-namespace qv {
+#include "configfile/ZCFParser.h"
 
-class ZCFBuilder;
-class ZCFScanner;
+namespace qv {
 
 // Parses the whole input of the scanner into the builder as ZCFParse does,
 // with the parser on a thread of its own: its statements are written into
@@ -18,7 +17,8 @@ class ZCFScanner;
 //   "invalid or incomplete node detected" at the line of its "end".
 // The scanner belongs to the parser's thread until the call returns. When no
 // thread can be started, the parse runs on the calling thread.
-void ZCFParseConcurrently(ZCFScanner& scanner, ZCFBuilder& builder);
+void ZCFParseConcurrently(ZCFScanner& scanner, ZCFBuilder& builder,
+                          std::size_t maxListLength = ZCFParser::kMaxListLength);
 
 // Inputs of at least this many bytes are worth a thread of their own.
 inline constexpr std::size_t kConcurrentParseFrom = std::size_t{256} * 1024;

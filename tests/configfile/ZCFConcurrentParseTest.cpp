@@ -70,14 +70,21 @@ TEST(ZCFConcurrentParse, ListsTextsAndFlagsOfAnySizeReplayAsWritten) {
         "password = 1 2 3 4 5\n"
         "serial number = \"\"\n"
         "end declare\n"
-        "signal '" + longName + "' \"a\ttab\" = video\n"
-        "signal 'with\x01" "byte'\n = video\n"
+        "signal '" +
+        longName +
+        "' \"a\ttab\" = video\n"
+        "signal 'with\x01"
+        "byte'\n = video\n"
         "define 'V' 1\n"
         "matrix 'pm' nodm = on transpose = off mcs_bit5 = 65535 matrix 'q'\n"
         "input [1..3]\n"
-        "\t'T' direct (" + list + ")\n"
+        "\t'T' direct (" +
+        list +
+        ")\n"
         "input '' \"\" 4\n"
-        "local preset 7\nswitch 1 -> " + list + "\nend preset\n"
+        "local preset 7\nswitch 1 -> " +
+        list +
+        "\nend preset\n"
         "end define\n";
     const ParseRecord record = ParseText(text);
     EXPECT_GE(record.calls.size(), 9u) << record.error;

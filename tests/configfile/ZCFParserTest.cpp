@@ -639,6 +639,7 @@ TEST(ZCFParser, PhrasesReadInOneGoReadAsTokenByToken) {
         const std::string text = head + c.body + "\nend define\n";
         const ParseRecord inPlace = ParseText(text, options);
         EXPECT_EQ(ParseStream(text, 1, options), inPlace) << c.body;
+        EXPECT_EQ(ParseConcurrently(text, options), inPlace) << c.body;
         ExpectOutcome(inPlace, c.error, c.body);
     }
     const ParseRecord record =

@@ -34,7 +34,7 @@ struct LoadOutcome {
 
 // Loads the text into a model and discards it again, with every signal the
 // load gave the catalogue. Concurrently: the parser on a thread of its own
-// (ZCFParseConcurrently), with the default list length.
+// (ZCFParseConcurrently).
 inline LoadOutcome LoadText(std::string_view text,
                             std::size_t maxListLength = ZCFParser::kMaxListLength,
                             bool concurrently = false) {
@@ -50,7 +50,7 @@ inline LoadOutcome LoadText(std::string_view text,
             ZCFParser parser(scanner, builder, maxListLength);
             try {
                 if (concurrently) {
-                    ZCFParseConcurrently(scanner, builder);
+                    ZCFParseConcurrently(scanner, builder, maxListLength);
                 } else {
                     parser.Parse();
                 }

@@ -36,8 +36,7 @@ inline void PrintTo(const ParseRecord& r, std::ostream* os) {
 struct ParseOptions {
     std::deque<bool> endAnswers;  // what End() answers in turn, then true
     std::size_t maxListLength = ZCFParser::kMaxListLength;
-    // The parser on a thread of its own (ZCFParseConcurrently), with the
-    // default list length.
+    // The parser on a thread of its own (ZCFParseConcurrently).
     bool concurrently = false;
 };
 
@@ -49,7 +48,7 @@ inline ParseRecord ParseWith(ZCFScanner& scanner, const ParseOptions& options) {
     scanner.SetLine(1);
     try {
         if (options.concurrently) {
-            ZCFParseConcurrently(scanner, builder);
+            ZCFParseConcurrently(scanner, builder, options.maxListLength);
         } else {
             ZCFParser parser(scanner, builder, options.maxListLength);
             parser.Parse();
