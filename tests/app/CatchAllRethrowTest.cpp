@@ -1,6 +1,7 @@
 // Every catch-all on the path of a device operation must let a cancel
-// through: it rethrows, or a catch of OperationCancelled that rethrows comes
-// right before it. This test reads the sources of those folders.
+// through: it rethrows, it takes the exception (std::current_exception) to
+// rethrow it on another thread, or a catch of OperationCancelled that
+// rethrows comes right before it. This test reads the sources of those folders.
 
 #include <algorithm>
 #include <filesystem>
@@ -21,7 +22,7 @@ std::vector<int> CatchAllsThatStopACancel(const std::string& text) {
     static const std::regex catchAll(R"(catch\s*\(\s*\.\.\.\s*\)\s*\{)");
     static const std::regex cancelFirst(
         R"(catch\s*\(\s*(const\s+)?(qv::)?OperationCancelled\s*&\s*\w*\s*\)\s*\{\s*throw\s*;\s*\}\s*$)");
-    static const std::regex rethrow(R"(\bthrow\s*;)");
+    static const std::regex rethrow(R"(\bthrow\s*;|std::current_exception\s*\(\s*\))");
     std::vector<int> lines;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), catchAll);
          it != std::sregex_iterator(); ++it) {
@@ -59,6 +60,7 @@ TEST(CatchAllRethrow, TheCheckTellsSafeFromUnsafe) {
         {"try { f(); }\ncatch (const OperationCancelled&) {\n throw;\n}\ncatch (...) { g(); }", {}},
         {"try { f(); } catch (OperationCancelled& c) { throw; } catch(...) { if (x) { y(); } }", {}},
         {"try { f(); } catch (const OperationCancelled&) { log(); } catch (...) { g(); }", {1}},
+        {"try { f(); } catch (...) { failure = std::current_exception(); }", {}},
         {"a();\nb();\ntry { f(); } catch ( ... ) { if (x) { y(); } }\n"
          "try { f(); } catch (...) { throw; }",
          {3}},
