@@ -57,13 +57,17 @@ struct ParseStopped {};
 // The blocks between the parser's thread and the builder's.
 class BlockQueue {
 public:
-    // The parser's side. Waits while the builder is kBlocksAhead behind.
+    // The parser's side. Waits while the builder is kBlocksAhead behind, and
+    // then until it has caught up half of it, so that neither thread wakes
+    // the other for each block.
     void Push(std::unique_ptr<CallBlock> block) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return full_.size() < kBlocksAhead || stopped_; });
+        parserWaits_ = true;
+        roomMade_.wait(lock, [this] { return full_.size() < kBlocksAhead || stopped_; });
+        parserWaits_ = false;
         if (stopped_) throw ParseStopped{};
         full_.push_back(std::move(block));
-        changed_.notify_all();
+        if (builderWaits_) blockIn_.notify_one();
     }
     // A block to fill: a spare one when it is large enough, else a new one.
     std::unique_ptr<CallBlock> Fresh(std::size_t size) {
@@ -84,18 +88,20 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         finished_ = true;
         failure_ = std::move(failure);
-        changed_.notify_all();
+        blockIn_.notify_one();
     }
 
     // The builder's side: the next block, or null once the parser has
     // finished and every block has been taken.
     std::unique_ptr<CallBlock> Pop() {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !full_.empty() || finished_; });
+        builderWaits_ = true;
+        blockIn_.wait(lock, [this] { return !full_.empty() || finished_; });
+        builderWaits_ = false;
         if (full_.empty()) return nullptr;
         auto block = std::move(full_.front());
         full_.pop_front();
-        changed_.notify_all();
+        if (parserWaits_ && full_.size() <= kBlocksAhead / 2) roomMade_.notify_one();
         return block;
     }
     void GiveBack(std::unique_ptr<CallBlock> block) {
@@ -107,7 +113,7 @@ public:
     void Stop() {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopped_ = true;
-        changed_.notify_all();
+        roomMade_.notify_one();
     }
     std::exception_ptr Failure() {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -116,9 +122,12 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable roomMade_;  // the parser waits on it
+    std::condition_variable blockIn_;   // the builder waits on it
     std::deque<std::unique_ptr<CallBlock>> full_;
     std::vector<std::unique_ptr<CallBlock>> spare_;
+    bool parserWaits_ = false;
+    bool builderWaits_ = false;
     bool finished_ = false;
     bool stopped_ = false;
     std::exception_ptr failure_;
