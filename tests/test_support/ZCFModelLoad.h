@@ -47,12 +47,11 @@ inline LoadOutcome LoadText(std::string_view text,
             ZCFScanner scanner;
             scanner.Bind(text);
             scanner.SetLine(1);
-            ZCFParser parser(scanner, builder, maxListLength);
             try {
                 if (concurrently) {
                     ZCFParseConcurrently(scanner, builder, maxListLength);
                 } else {
-                    parser.Parse();
+                    ZCFParser(scanner, builder, maxListLength).Parse();
                 }
             } catch (const std::exception& e) {
                 outcome.readerError = e.what();
