@@ -56,44 +56,61 @@ void* TakeSlot(FreeSlot*& freed, BlockCarver& blocks, std::size_t size) {
     return slot;
 }
 
-// A slot given back: first of the list for the next one, or, under
-// AddressSanitizer, poisoned and never handed out again, so that a use after
-// the release stays visible.
-void GiveBack([[maybe_unused]] std::mutex& mutex, [[maybe_unused]] FreeSlot*& freed, void* slot,
-              [[maybe_unused]] std::size_t size) noexcept {
-#ifdef QV_NODE_POOL_ASAN
-    Poison(slot, size);
-#else
-    const std::lock_guard<std::mutex> lock(mutex);
-    auto* const released = static_cast<FreeSlot*>(slot);
-    released->next = freed;
-    freed = released;
-#endif
-}
-
 }  // namespace
 
 char* BlockCarver::Carve(std::size_t size) {
-    if (size > kBlockSize) throw std::bad_alloc();
+    if (size > kBlockSize - kHeader) throw std::bad_alloc();
     if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < size) {
-        char* const block = MapBlock();
-        Poison(block, kBlockSize);
-        next_ = block;
-        end_ = block + kBlockSize;
-        ++blocks_;
+        char* following = current_ != nullptr ? *reinterpret_cast<char**>(current_) : nullptr;
+        if (following == nullptr) {
+            following = MapBlock();
+            *reinterpret_cast<char**>(following) = nullptr;
+            Poison(following + kHeader, kBlockSize - kHeader);
+            if (current_ != nullptr) {
+                *reinterpret_cast<char**>(current_) = following;
+            } else {
+                first_ = following;
+            }
+            ++blocks_;
+        }
+        current_ = following;
+        next_ = following + kHeader;
+        end_ = following + kBlockSize;
     }
     char* const piece = next_;
     next_ += size;
     return piece;
 }
 
+void BlockCarver::Rewind() {
+    if (first_ == nullptr) return;
+    current_ = first_;
+    next_ = first_ + kHeader;
+    end_ = first_ + kBlockSize;
+}
+
 void* NodePool::Allocate() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return TakeSlot(free_, blocks_, slotSize_);
+    void* const slot = TakeSlot(free_, blocks_, slotSize_);
+    ++inUse_;
+    return slot;
 }
 
 void NodePool::Release(void* slot) noexcept {
-    if (slot != nullptr) GiveBack(mutex_, free_, slot, slotSize_);
+    if (slot == nullptr) return;
+    if constexpr (!kReusesReleasedSlots) {
+        Poison(slot, slotSize_);
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (--inUse_ == 0) {
+        free_ = nullptr;
+        blocks_.Rewind();
+        return;
+    }
+    auto* const released = static_cast<FreeSlot*>(slot);
+    released->next = free_;
+    free_ = released;
 }
 
 std::size_t NodePool::BlockCount() const {
@@ -105,7 +122,9 @@ void* PieceArena::Allocate(std::size_t size) {
     if (size > kLargestPiece) return ::operator new(size);
     const std::size_t sizeClass = SizeClass(size);
     const std::lock_guard<std::mutex> lock(mutex_);
-    return TakeSlot(free_[sizeClass], blocks_, (sizeClass + 1) * kGrain);
+    void* const piece = TakeSlot(free_[sizeClass], blocks_, (sizeClass + 1) * kGrain);
+    ++inUse_;
+    return piece;
 }
 
 void PieceArena::Release(void* piece, std::size_t size) noexcept {
@@ -115,7 +134,19 @@ void PieceArena::Release(void* piece, std::size_t size) noexcept {
         return;
     }
     const std::size_t sizeClass = SizeClass(size);
-    GiveBack(mutex_, free_[sizeClass], piece, (sizeClass + 1) * kGrain);
+    if constexpr (!NodePool::kReusesReleasedSlots) {
+        Poison(piece, (sizeClass + 1) * kGrain);
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (--inUse_ == 0) {
+        for (FreeSlot*& freed : free_) freed = nullptr;
+        blocks_.Rewind();
+        return;
+    }
+    auto* const released = static_cast<FreeSlot*>(piece);
+    released->next = free_[sizeClass];
+    free_[sizeClass] = released;
 }
 
 std::size_t PieceArena::BlockCount() const {

@@ -5,9 +5,12 @@
 // model then costs a page fault per 2 MiB instead of one per 4 KiB when it
 // first fills the memory, and its nodes lie side by side.
 //
-// Released slots are reused for the next nodes of the size; the blocks stay
-// with the process. Under AddressSanitizer a released slot is poisoned and
-// never reused, so a node used after its deletion is still reported.
+// Released slots are reused for the next nodes of the size; once every slot
+// of a pool is back (the last model closed), the pool carves from the front
+// of its first block again, so the next model's nodes lie side by side in
+// the order they are made, as the first model's did, instead of where the
+// release order left them. The blocks stay with the process. Under AddressSanitizer a released slot
+// is poisoned and never reused, so a node used after its deletion is still reported.
 
 #include <cstddef>
 #include <mutex>
@@ -37,12 +40,21 @@ public:
     static constexpr std::size_t kBlockSize = std::size_t{2} << 20;
 
     constexpr BlockCarver() noexcept = default;
-    // size bytes, at most kBlockSize, of the current block or of a new one
-    // (std::bad_alloc when none can be had). The caller holds its lock.
+    // size bytes, at most kBlockSize - kHeader, of the current block, of the
+    // block after it, or of a new one (std::bad_alloc when none can be had).
+    // The caller holds its lock.
     char* Carve(std::size_t size);
+    // Carves again from the front of the first block: the caller has nothing
+    // carved in use any more.
+    void Rewind();
     std::size_t BlockCount() const { return blocks_; }
 
+    // Each block starts with the address of the block taken after it.
+    static constexpr std::size_t kHeader = 16;
+
 private:
+    char* first_ = nullptr;
+    char* current_ = nullptr;
     char* next_ = nullptr;
     char* end_ = nullptr;
     std::size_t blocks_ = 0;
@@ -76,6 +88,7 @@ private:
     const std::size_t slotSize_;
     mutable std::mutex mutex_;
     FreeSlot* free_ = nullptr;
+    std::size_t inUse_ = 0;
     BlockCarver blocks_;
 };
 
@@ -83,8 +96,9 @@ private:
 // after another from blocks like the node pools' (larger pieces come from
 // the global operator new): the arrays of a large model's nodes, which would
 // otherwise be spread over the heap in small pages. A released piece is kept
-// with the others of its size for the next piece of that size; under
-// AddressSanitizer it is poisoned and never reused.
+// with the others of its size for the next piece of that size, and once
+// every piece is back the arena carves from its front again; under
+// AddressSanitizer a released piece is poisoned and never reused.
 class PieceArena {
 public:
     static constexpr std::size_t kLargestPiece = 16 * 1024;
@@ -103,12 +117,11 @@ public:
 
 private:
     static constexpr std::size_t kGrain = 16;
-    static std::size_t SizeClass(std::size_t size) {
-        return size == 0 ? 0 : (size - 1) / kGrain;
-    }
+    static std::size_t SizeClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 
     mutable std::mutex mutex_;
     FreeSlot* free_[kLargestPiece / kGrain] = {};
+    std::size_t inUse_ = 0;
     BlockCarver blocks_;
 };
 

@@ -51,6 +51,33 @@ TEST(NodePool, AReleasedSlotIsTheNextOneUnlessTheSanitizerWatchesIt) {
     pool.Release(third);
 }
 
+// Once every slot is back, the pool carves from the front of its first block
+// again: the next nodes lie side by side in the order they are made, whatever
+// order the last ones were released in, and no block is added.
+TEST(NodePool, OnceEverySlotIsReleasedItCarvesFromTheFrontAgain) {
+    NodePool pool(kSlot);
+    const std::size_t count = 2 * NodePool::kBlockSize / pool.SlotSize() + 10;
+    const auto fill = [&pool, count] {
+        std::vector<void*> slots;
+        for (std::size_t i = 0; i < count; ++i) slots.push_back(pool.Allocate());
+        return slots;
+    };
+    const std::vector<void*> first = fill();
+    ASSERT_EQ(pool.BlockCount(), 3u);
+    // Released from the middle out, as a model's nodes may be.
+    for (std::size_t i = 0; i < count; ++i) {
+        pool.Release(first[i % 2 == 0 ? count / 2 + i / 2 : count / 2 - 1 - i / 2]);
+    }
+    const std::vector<void*> second = fill();
+    if (NodePool::kReusesReleasedSlots) {
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(pool.BlockCount(), 3u);
+    } else {
+        for (void* slot : second) EXPECT_EQ(std::count(first.begin(), first.end(), slot), 0);
+    }
+    for (void* slot : second) pool.Release(slot);
+}
+
 #ifdef QV_NODE_POOL_ASAN
 TEST(NodePoolDeathTest, AUseAfterReleaseIsReported) {
     NodePool pool(kSlot);
@@ -88,6 +115,7 @@ TEST(PieceArena, PiecesOfMixedSizesAreAlignedAndApart) {
 
 TEST(PieceArena, AReleasedPieceServesTheNextPieceOfItsSizeOnly) {
     PieceArena arena;
+    void* kept = arena.Allocate(16);
     void* first = arena.Allocate(1920);
     arena.Release(first, 1920);
     void* other = arena.Allocate(2240);
@@ -100,6 +128,36 @@ TEST(PieceArena, AReleasedPieceServesTheNextPieceOfItsSizeOnly) {
     }
     arena.Release(other, 2240);
     arena.Release(same, 1915);
+    arena.Release(kept, 16);
+}
+
+TEST(PieceArena, OnceEveryPieceIsReleasedItCarvesFromTheFrontAgain) {
+    PieceArena arena;
+    const std::size_t sizes[] = {112, 1920, 16, PieceArena::kLargestPiece, 2240};
+    const auto fill = [&arena, &sizes] {
+        std::vector<void*> pieces;
+        for (int round = 0; round < 300; ++round) {
+            for (const std::size_t size : sizes) pieces.push_back(arena.Allocate(size));
+        }
+        return pieces;
+    };
+    const std::vector<void*> first = fill();
+    const std::size_t blocks = arena.BlockCount();
+    ASSERT_GE(blocks, 3u);
+    // Released backwards; a heap piece in between does not count.
+    void* large = arena.Allocate(PieceArena::kLargestPiece + 1);
+    for (std::size_t i = first.size(); i-- > 0;)
+        arena.Release(first[i], sizes[i % std::size(sizes)]);
+    const std::vector<void*> second = fill();
+    if (NodePool::kReusesReleasedSlots) {
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(arena.BlockCount(), blocks);
+    } else {
+        for (void* piece : second) EXPECT_EQ(std::count(first.begin(), first.end(), piece), 0);
+    }
+    arena.Release(large, PieceArena::kLargestPiece + 1);
+    for (std::size_t i = 0; i < second.size(); ++i)
+        arena.Release(second[i], sizes[i % std::size(sizes)]);
 }
 
 // A piece larger than the arena keeps comes from the heap and goes back there.
@@ -143,7 +201,8 @@ TEST(NodePool, ThreadsShareAPool) {
             }
             for (void* slot : mine) {
                 const auto* bytes = static_cast<const unsigned char*>(slot);
-                EXPECT_TRUE(std::all_of(bytes, bytes + kSlot, [t](unsigned char b) { return b == t; }));
+                EXPECT_TRUE(
+                    std::all_of(bytes, bytes + kSlot, [t](unsigned char b) { return b == t; }));
             }
             kept[t] = std::move(mine);
         });
