@@ -6,6 +6,12 @@
 // how the time to close the model (destroy it) grows. The first open of the
 // process, into memory the process never had, is timed apart: the repeated
 // opens reuse the memory of the models before them.
+//
+// A large file is parsed on a thread of its own while the caller's thread
+// builds, so every figure is wall-clock time (the median of the
+// repetitions), and the repetitions of all the runs are interleaved in a
+// random order, so that a spell of a busy machine does not fall on the
+// tokenizing passes alone or on the opens alone.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -124,12 +130,16 @@ void CloseFile(benchmark::State& state) {
 }
 
 // Each figure is the median of several repetitions (BenchMedians.h).
-constexpr int kRepetitions = 3;
+constexpr int kRepetitions = 5;
 
-BENCHMARK(ScanFile)->Arg(1)->Arg(10)->Arg(100);
-BENCHMARK(OpenFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(CloseFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenWideVM)->Arg(kWideVMChannels[0])->Arg(kWideVMChannels[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(ScanFile)->Arg(1)->Arg(10)->Arg(100)->UseRealTime();
+BENCHMARK(OpenFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CloseFile)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenWideVM)
+    ->Arg(kWideVMChannels[0])
+    ->Arg(kWideVMChannels[1])
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The largest file opened once, before anything else has used much memory.
 double FirstOpenSeconds(int factor) {
@@ -163,9 +173,10 @@ void PrintSummary(const std::map<std::string, double>& seconds, double firstOpen
     }
     if (firstOpen > 0) {
         const double bytes = static_cast<double>(Files().Size(kFirstOpenFactor));
-        std::printf("x%d first open of the process: %.0f ms, %.0f MB/s (the figures above are of "
-                    "later opens)\n",
-                    kFirstOpenFactor, firstOpen * 1e3, bytes / firstOpen / 1e6);
+        std::printf(
+            "x%d first open of the process: %.0f ms, %.0f MB/s (the figures above are of "
+            "later opens)\n",
+            kFirstOpenFactor, firstOpen * 1e3, bytes / firstOpen / 1e6);
     }
     for (const int factor : {10, 100}) {
         const double large = time("OpenFile", factor);
@@ -186,9 +197,10 @@ void PrintSummary(const std::map<std::string, double>& seconds, double firstOpen
     if (wideFew > 0 && wideMany > 0) {
         const double files = static_cast<double>(Files().WideVMSize(many)) /
                              static_cast<double>(Files().WideVMSize(few));
-        std::printf("one VM of %d -> %d channel pairs: file x%.2f, open time x%.2f (a search "
-                    "of the VM's channels for each new one would make it about x%.0f)\n",
-                    few, many, files, wideMany / wideFew, files * files);
+        std::printf(
+            "one VM of %d -> %d channel pairs: file x%.2f, open time x%.2f (a search "
+            "of the VM's channels for each new one would make it about x%.0f)\n",
+            few, many, files, wideMany / wideFew, files * files);
     }
 }
 
@@ -198,8 +210,10 @@ void PrintSummary(const std::map<std::string, double>& seconds, double firstOpen
 int main(int argc, char** argv) {
     qv::bench::LoadShippedHardware();
     const double firstOpen = qv::FirstOpenSeconds(qv::kFirstOpenFactor);
-    return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {},
-                                 [firstOpen](const std::map<std::string, double>& seconds) {
-                                     qv::PrintSummary(seconds, firstOpen);
-                                 });
+    return qv::bench::RunMedians(
+        argc, argv, qv::kRepetitions, {"--benchmark_enable_random_interleaving=true"},
+        [firstOpen](const std::map<std::string, double>& seconds) {
+            qv::PrintSummary(seconds, firstOpen);
+        },
+        qv::bench::MedianClock::Wall);
 }
