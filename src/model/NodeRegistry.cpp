@@ -1,6 +1,23 @@
 #include "model/NodeRegistry.h"
 
+#include "foundation/NodePool.h"
+
 namespace qv {
+
+// Under AddressSanitizer a pool never reuses a slot, and pages come and go
+// with every model a test run makes: there they come from the heap.
+void* NodeRegistry::Page::operator new(std::size_t size) {
+    if constexpr (NodePool::kReusesReleasedSlots) return AllocatePooled<Page>(size);
+    return ::operator new(size);
+}
+
+void NodeRegistry::Page::operator delete(void* page, std::size_t size) noexcept {
+    if constexpr (NodePool::kReusesReleasedSlots) {
+        ReleasePooled<Page>(page, size);
+    } else {
+        ::operator delete(page);
+    }
+}
 
 NodeRegistry::Run::Run() : lock_(Instance().Lock()) { heldByRun_ = true; }
 

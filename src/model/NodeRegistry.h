@@ -75,6 +75,12 @@ private:
     struct Page {
         std::array<ConfigNode*, std::size_t{1} << kPageBits> nodes{};
         std::size_t count = 0;
+
+        // A large build files hundreds of pages: they come from a node pool,
+        // whose blocks are filled with a fault per huge page instead of one
+        // per 4 KiB.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* page, std::size_t size) noexcept;
     };
     ConfigNode** Slot(std::uint32_t id) const;
     // The lock, or none when this thread holds it for a run.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/NodePool.h"
 #include "foundation/TextHashMap.h"
 #include "model/BindTarget.h"
 #include "model/ChannelDirection.h"
@@ -47,6 +48,12 @@ class VirtualMatrix : public BindTarget, public IVirtualMatrix {
 public:
     using Channels = std::vector<std::unique_ptr<VirtualChannel>>;
     using LocalPresets = std::vector<std::unique_ptr<LocalPreset>>;
+
+    // A large system holds thousands of them: they come from a node pool.
+    static void* operator new(std::size_t size) { return AllocatePooled<VirtualMatrix>(size); }
+    static void operator delete(void* node, std::size_t size) noexcept {
+        ReleasePooled<VirtualMatrix>(node, size);
+    }
 
     static constexpr std::uint32_t kQvNetIdBase = 0x80000000u;
     static constexpr int kFlagImplicit = 0;
@@ -457,8 +464,8 @@ public:
     // changes and the answer is false; path answers the signal path looked
     // at in either case.
     bool AssignConnectorOnSignalPath(ChannelDirection direction, std::uint16_t channel,
-                                     VirtualChannel* found, Enclosure& enclosure,
-                                     ZoSignal* signal, std::int32_t connectorNumber, int& path);
+                                     VirtualChannel* found, Enclosure& enclosure, ZoSignal* signal,
+                                     std::int32_t connectorNumber, int& path);
     // The channel's first entry holding the connector loses it; errors as
     // AssignConnector.
     void UnassignConnector(ChannelDirection direction, std::uint16_t channel, Enclosure* enclosure,
@@ -541,8 +548,8 @@ public:
     bool ConfigureOnEnclosure(ExceptionAccumulator& errors, QvProgress& progress,
                               Enclosure& enclosure);
     // which: 0 the source channels, 1 the destination channels, 2 both.
-    bool ConfigureChannels(ExceptionAccumulator& errors, QvProgress& progress,
-                           Enclosure& enclosure, std::int32_t which);
+    bool ConfigureChannels(ExceptionAccumulator& errors, QvProgress& progress, Enclosure& enclosure,
+                           std::int32_t which);
     bool ConfigureLocalPresets(ExceptionAccumulator& errors, QvProgress& progress,
                                Enclosure& enclosure);
     // Channel and preset texts at the VM master (when enclosure is null or the
@@ -636,7 +643,7 @@ private:
             return (numbers[number / 64] >> (number % 64) & 1u) != 0;
         }
 
-        TextHashMap<std::uint32_t> names;      // by count
+        TextHashMap<std::uint32_t> names;    // by count
         std::vector<std::uint64_t> numbers;  // a bit per 16-bit number
         std::uint64_t keyChanges = 0;
         bool built = false;
