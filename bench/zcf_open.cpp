@@ -8,21 +8,27 @@
 // opens reuse the memory of the models before them.
 //
 // A large file is parsed on a thread of its own while the caller's thread
-// builds, so every figure is wall-clock time (the median of the
-// repetitions), and the repetitions of all the runs are interleaved in a
-// random order, so that a spell of a busy machine does not fall on the
-// tokenizing passes alone or on the opens alone.
+// builds, so every figure is wall-clock time. The summary's ratios and
+// growth come from rounds in which each file is scanned and opened in turn
+// (the smaller files as often as it takes to cover the bytes of the largest
+// once), the median round standing for each: a spell of a busy or an idle
+// machine then falls on the tokenizing passes and the opens of every size
+// alike, instead of on whichever benchmark ran at the time. The benchmark
+// table above it (medians of randomly interleaved repetitions) shows the
+// same runs one by one.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -50,17 +56,19 @@ bench::GeneratedFiles& Files() { return bench::GeneratedFiles::Instance(); }
 
 // --- The baseline: the scanner's tokenizing pass over the file --------------
 
+void Scan(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    ZCFScanner scanner(kStreamBlock);
+    scanner.Bind(in);
+    std::int64_t tokens = 0;
+    while (scanner.Next() != ZCFToken_EndOfInput) ++tokens;
+    benchmark::DoNotOptimize(tokens);
+}
+
 void ScanFile(benchmark::State& state) {
     const int factor = static_cast<int>(state.range(0));
     const std::string& path = Files().Path(factor);
-    for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        ZCFScanner scanner(kStreamBlock);
-        scanner.Bind(in);
-        std::int64_t tokens = 0;
-        while (scanner.Next() != ZCFToken_EndOfInput) ++tokens;
-        benchmark::DoNotOptimize(tokens);
-    }
+    for (auto _ : state) Scan(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Files().Size(factor)));
 }
 
@@ -141,9 +149,8 @@ BENCHMARK(OpenWideVM)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The largest file opened once, before anything else has used much memory.
-double FirstOpenSeconds(int factor) {
-    const std::string& path = Files().Path(factor);
+// One open of the file, timed by the wall clock; the model is closed untimed.
+double OpenSeconds(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     ExceptionAccumulator errors;
     std::unique_ptr<ZoModel> model = LoadModelFromFile(path, false, errors);
@@ -154,22 +161,90 @@ double FirstOpenSeconds(int factor) {
     return took.count();
 }
 
+double ScanSeconds(const std::string& path) {
+    const auto start = std::chrono::steady_clock::now();
+    Scan(path);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
+}
+
 constexpr int kFirstOpenFactor = 100;
+
+// --- The summary's rounds ----------------------------------------------------
+
+constexpr int kRounds = 15;
+constexpr int kLargest = kSizes[std::size(kSizes) - 1];
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// What the rounds give for one file: the median of the rounds' seconds per
+// open and per tokenizing pass, and of the rounds' ratios of the two.
+struct RoundFigures {
+    double open = 0;
+    double scan = 0;
+    double ratio = 0;
+};
+
+struct Rounds {
+    std::map<int, RoundFigures> byFactor;
+    // By the larger factor of each step: the median of the rounds' open time
+    // of the larger file over the smaller one's.
+    std::map<int, double> growth;
+};
+
+Rounds RunRounds() {
+    std::map<int, std::vector<double>> opens;
+    std::map<int, std::vector<double>> scans;
+    std::map<int, std::vector<double>> ratios;
+    std::map<int, std::vector<double>> growths;
+    for (int round = 0; round < kRounds; ++round) {
+        std::map<int, double> open;
+        for (const int factor : kSizes) {
+            const std::string& path = Files().Path(factor);
+            const int times = kLargest / factor;
+            double openSum = 0;
+            double scanSum = 0;
+            for (int i = 0; i < times; ++i) {
+                scanSum += ScanSeconds(path);
+                openSum += OpenSeconds(path);
+            }
+            open[factor] = openSum / times;
+            opens[factor].push_back(openSum / times);
+            scans[factor].push_back(scanSum / times);
+            ratios[factor].push_back(openSum / scanSum);
+        }
+        for (const int factor : kSizes) {
+            if (factor >= 10) growths[factor].push_back(open[factor] / open[factor / 10]);
+        }
+    }
+    Rounds rounds;
+    for (const int factor : kSizes) {
+        rounds.byFactor[factor] = {Median(opens[factor]), Median(scans[factor]),
+                                   Median(ratios[factor])};
+    }
+    for (const auto& [factor, values] : growths) rounds.growth[factor] = Median(values);
+    return rounds;
+}
 
 void PrintSummary(const std::map<std::string, double>& seconds, double firstOpen) {
     const auto time = [&](const char* name, int factor) {
         const auto it = seconds.find(fmt::format("{}/{}", name, factor));
         return it == seconds.end() ? 0.0 : it->second;
     };
-    for (const int factor : kSizes) {
-        const double open = time("OpenFile", factor);
-        const double scan = time("ScanFile", factor);
-        if (open <= 0 || scan <= 0) continue;
+    const Rounds rounds = RunRounds();
+    std::printf("%d rounds of scanning and opening each file in turn (medians of the rounds):\n",
+                kRounds);
+    for (const auto& [factor, figures] : rounds.byFactor) {
         const double bytes = static_cast<double>(Files().Size(factor));
         std::printf(
             "x%-3d %6.1f MB: open %.0f MB/s (goal >= 50), tokenizing pass %.0f MB/s, "
             "ratio %.2f (goal <= 3)\n",
-            factor, bytes / 1e6, bytes / open / 1e6, bytes / scan / 1e6, open / scan);
+            factor, bytes / 1e6, bytes / figures.open / 1e6, bytes / figures.scan / 1e6,
+            figures.ratio);
     }
     if (firstOpen > 0) {
         const double bytes = static_cast<double>(Files().Size(kFirstOpenFactor));
@@ -178,17 +253,14 @@ void PrintSummary(const std::map<std::string, double>& seconds, double firstOpen
             "later opens)\n",
             kFirstOpenFactor, firstOpen * 1e3, bytes / firstOpen / 1e6);
     }
-    for (const int factor : {10, 100}) {
-        const double large = time("OpenFile", factor);
-        const double small = time("OpenFile", factor / 10);
-        if (large <= 0 || small <= 0) continue;
+    for (const auto& [factor, growth] : rounds.growth) {
         const double closeLarge = time("CloseFile", factor);
         const double closeSmall = time("CloseFile", factor / 10);
         std::printf("x%d -> x%d: file x%.2f, open time x%.2f (goal <= 11), close time x%.2f\n",
                     factor / 10, factor,
                     static_cast<double>(Files().Size(factor)) /
                         static_cast<double>(Files().Size(factor / 10)),
-                    large / small, closeSmall > 0 ? closeLarge / closeSmall : 0.0);
+                    growth, closeSmall > 0 ? closeLarge / closeSmall : 0.0);
     }
     const int few = kWideVMChannels[0];
     const int many = kWideVMChannels[1];
@@ -209,7 +281,9 @@ void PrintSummary(const std::map<std::string, double>& seconds, double firstOpen
 
 int main(int argc, char** argv) {
     qv::bench::LoadShippedHardware();
-    const double firstOpen = qv::FirstOpenSeconds(qv::kFirstOpenFactor);
+    // The largest file opened once, before anything else has used much memory.
+    const double firstOpen =
+        qv::OpenSeconds(qv::bench::GeneratedFiles::Instance().Path(qv::kFirstOpenFactor));
     return qv::bench::RunMedians(
         argc, argv, qv::kRepetitions, {"--benchmark_enable_random_interleaving=true"},
         [firstOpen](const std::map<std::string, double>& seconds) {
