@@ -2,7 +2,8 @@
 // sample (GeneratedConfig.h, over 20 MB) is opened once; the benchmark then
 // writes the model as configuration-file text into memory, against opening
 // the same file into a model in the same run. Prints the save's MB/s and the
-// ratio of its time to the open's.
+// ratio of its time to the open's, both by the wall clock (a large file is
+// parsed on a thread of its own while the caller's thread builds).
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -76,8 +77,8 @@ void SaveModel(benchmark::State& state) {
 
 constexpr int kRepetitions = 3;
 
-BENCHMARK(OpenFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PrintSummary(const std::map<std::string, double>& seconds) {
     const auto time = [&](const char* name) {
@@ -91,8 +92,8 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
         "x%d: file %.1f MB, saved text %.1f MB: save %.0f MB/s (goal >= 50), open %.0f MB/s, "
         "save time / open time %.2f (goal <= 2)\n",
         kFactor, static_cast<double>(Size()) / 1e6, static_cast<double>(savedBytes) / 1e6,
-        static_cast<double>(savedBytes) / save / 1e6,
-        static_cast<double>(Size()) / open / 1e6, save / open);
+        static_cast<double>(savedBytes) / save / 1e6, static_cast<double>(Size()) / open / 1e6,
+        save / open);
 }
 
 }  // namespace
@@ -100,5 +101,6 @@ void PrintSummary(const std::map<std::string, double>& seconds) {
 
 int main(int argc, char** argv) {
     qv::bench::LoadShippedHardware();
-    return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {}, qv::PrintSummary);
+    return qv::bench::RunMedians(argc, argv, qv::kRepetitions, {}, qv::PrintSummary,
+                                 qv::bench::MedianClock::Wall);
 }
