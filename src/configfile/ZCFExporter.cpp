@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
-#include <exception>
 #include <charconv>
+#include <exception>
 #include <iterator>
 
 #include "configfile/ConfigFileTexts.h"
+#include "foundation/HugePages.h"
 #include "hwdb/HardwareDatabase.h"
 
 namespace qv {
@@ -180,30 +182,43 @@ std::string ZCFExporter::BlockNode() const { return Quoted(blockName_); }
 
 // --- Number formats -------------------------------------------------------------------------
 
+void ZCFExporter::Grow(std::size_t more) {
+    // The text of a large system runs to tens of megabytes: in huge pages its
+    // buffer costs a page fault per 2 MiB as it fills, not one per 4 KiB.
+    constexpr std::size_t kHugeFrom = 2 * kHugePageSize;
+    // The advice is given before the text is copied over, while none of
+    // the new memory has been touched.
+    std::string grown;
+    grown.reserve(std::max(buffer_.size() + more, 2 * buffer_.capacity()));
+    if (grown.capacity() >= kHugeFrom) AdviseHugePages(grown.data(), grown.capacity());
+    grown.append(buffer_);
+    buffer_.swap(grown);
+}
+
 void ZCFExporter::AppendNumber(std::uint64_t value) {
     char digits[24];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    buffer_.append(digits, result.ptr);
+    Append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
 void ZCFExporter::AppendSigned(std::int64_t value) {
     char digits[24];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    buffer_.append(digits, result.ptr);
+    Append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
 void ZCFExporter::AppendHex(std::uint32_t value) {
     char digits[16];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value, 16);
-    buffer_.append(digits, result.ptr);
+    Append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
 void ZCFExporter::AppendPadded(std::uint32_t value, std::size_t width) {
     char digits[16];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
     const auto length = static_cast<std::size_t>(result.ptr - digits);
-    if (length < width) buffer_.append(width - length, ' ');
-    buffer_.append(digits, result.ptr);
+    for (std::size_t pad = length; pad < width; ++pad) Append(' ');
+    Append(std::string_view(digits, length));
 }
 
 void ZCFExporter::AppendList(ZCFNumbers numbers) {
@@ -241,7 +256,8 @@ void ZCFExporter::Declare(ZoCoreRootNode kind, std::uint32_t address, std::strin
         serialPending_ = false;
         return;
     }
-    const bool device = kind >= 0 && kind <= kLastDeviceKind && kind != ZoCoreRootNode_128Key_TqController;
+    const bool device =
+        kind >= 0 && kind <= kLastDeviceKind && kind != ZoCoreRootNode_128Key_TqController;
     const bool meta = kind == ZoCoreRootNode_MSRVM || kind == ZoCoreRootNode_LoopingVM;
     if ((device || meta || kind == ZoCoreRootNode_VirtualMatrix) &&
         !(Plain(name, '\'') && Plain(description, '"'))) {
@@ -451,8 +467,7 @@ void ZCFExporter::BindButtonNop(std::uint16_t button) {
 }
 
 void ZCFExporter::BindButtonSwitch(ConnectorDirection direction, std::uint16_t button,
-                                   std::uint16_t vm, std::uint8_t modifier,
-                                   std::uint16_t channel) {
+                                   std::uint16_t vm, std::uint8_t modifier, std::uint16_t channel) {
     if (insideBlock_) return;
     Append("\tbutton ");
     AppendNumber(button);
@@ -726,7 +741,8 @@ void ZCFExporter::SetMasterPriority(std::uint32_t enclosure, std::uint8_t priori
 }
 
 void ZCFExporter::BeginMatrix(std::string_view name, const ZCFMatrixFlags& flags) {
-    if (!Plain(name, '\'')) CheckName(name, fmt::format("matrix {} of {}", Quoted(name), BlockNode()));
+    if (!Plain(name, '\''))
+        CheckName(name, fmt::format("matrix {} of {}", Quoted(name), BlockNode()));
     Append("\n\tmatrix '");
     Append(name);
     Append("'\n");

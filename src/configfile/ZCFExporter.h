@@ -87,8 +87,8 @@ public:
     void SetFlowControl(ZoCoreSerialFlow flow) override;
     void SetSerialFlag(std::uint8_t flag) override;
     void ClearSerialFlag(std::uint8_t flag) override;
-    void BeginSizedTopology(ZCFTopologyKind kind, std::uint16_t a, std::uint16_t b,
-                            std::uint16_t c, std::uint16_t d, std::uint16_t e) override;
+    void BeginSizedTopology(ZCFTopologyKind kind, std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                            std::uint16_t d, std::uint16_t e) override;
     void BeginTopology(ZCFTopologyKind kind) override;
     void SetTopologyBase() override;
     void SetInternalTopology(std::uint16_t first, std::uint16_t second, std::uint8_t replicate,
@@ -165,8 +165,17 @@ private:
     void CheckQuoted(std::string_view text, char quote, const char* what,
                      std::string_view node) const;
 
-    void Append(std::string_view text) { buffer_.append(text); }
-    void Append(char c) { buffer_.push_back(c); }
+    void Append(std::string_view text) {
+        if (text.size() > buffer_.capacity() - buffer_.size()) Grow(text.size());
+        buffer_.append(text);
+    }
+    void Append(char c) {
+        if (buffer_.size() == buffer_.capacity()) Grow(1);
+        buffer_.push_back(c);
+    }
+    // Makes room for more bytes: twice the capacity at least, and a large
+    // buffer in huge pages.
+    void Grow(std::size_t more);
     void AppendNumber(std::uint64_t value);
     void AppendSigned(std::int64_t value);
     void AppendHex(std::uint32_t value);
@@ -177,8 +186,7 @@ private:
     void AppendLabel(ZCFText description);
     void SlotLine(const char* head, std::uint16_t slot, std::uint16_t boardId);
     void SerialFlagLine(const char* head, std::uint8_t flag);
-    void SignalSetEntry(std::string_view signal, std::string_view enclosure,
-                        std::uint16_t matrix);
+    void SignalSetEntry(std::string_view signal, std::string_view enclosure, std::uint16_t matrix);
     // The node being written, for refusals.
     std::string BlockNode() const;
 

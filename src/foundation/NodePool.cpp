@@ -1,5 +1,7 @@
 #include "foundation/NodePool.h"
 
+#include "foundation/HugePages.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -37,8 +39,7 @@ char* MapBlock() {
     const std::uintptr_t tail = start + 2 * kSize - (aligned + kSize);
     if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + kSize), tail);
     auto* const block = reinterpret_cast<char*>(aligned);
-    // Only advice: without huge pages the block is used as it is.
-    ::madvise(block, kSize, MADV_HUGEPAGE);
+    AdviseHugePages(block, kSize);
     return block;
 }
 

@@ -42,7 +42,9 @@ protected:
     }
 };
 
-TEST_P(ZCFExporterTest, WritesExactlyThisText) { EXPECT_EQ(Write(GetParam().drive), GetParam().text); }
+TEST_P(ZCFExporterTest, WritesExactlyThisText) {
+    EXPECT_EQ(Write(GetParam().drive), GetParam().text);
+}
 
 const Numbers kTwo{3, 4};
 const std::array<std::uint32_t, 2> kNodes{0x10, 0x99};
@@ -71,7 +73,8 @@ const WriterCase kCases[] = {
     {"KindZeroIsMatrix",
      [](ZCFExporter& w) { w.Declare(ZoCoreRootNode_Matrix, 0x5, "M", std::nullopt); },
      "declare matrix 'M' 0x5\n"},
-    {"VMHeader", [](ZCFExporter& w) { w.Declare(ZoCoreRootNode_VirtualMatrix, 12, "Show", "Main"); },
+    {"VMHeader",
+     [](ZCFExporter& w) { w.Declare(ZoCoreRootNode_VirtualMatrix, 12, "Show", "Main"); },
      "define 'Show' \"Main\" 12\n"},
     {"MetaVMBlock",
      [](ZCFExporter& w) {
@@ -436,8 +439,7 @@ const RefusalCase kRefusals[] = {
      "error: The configuration cannot be saved: the serial number of 'T' holds a control "
      "character, which a configuration file cannot hold.",
      "declare torvane 'T' 0x1\n"},
-    {"QuoteInASerialNumber",
-     [](ZCFExporter& w) { w.SetSerialNumber("12\"3"); },
+    {"QuoteInASerialNumber", [](ZCFExporter& w) { w.SetSerialNumber("12\"3"); },
      "error: The configuration cannot be saved: the serial number of '' holds a double quote, "
      "which a configuration file cannot hold."},
     {"QuoteInAChannelName",
@@ -449,8 +451,7 @@ const RefusalCase kRefusals[] = {
      "error: The configuration cannot be saved: the name of output 4 of 'V' holds a single quote, "
      "which a configuration file cannot hold.",
      "define 'V' 1\n"},
-    {"LineBreakInAPresetLabel",
-     [](ZCFExporter& w) { w.BeginLocalPreset(2, "P", "a\r\nb"); },
+    {"LineBreakInAPresetLabel", [](ZCFExporter& w) { w.BeginLocalPreset(2, "P", "a\r\nb"); },
      "error: The configuration cannot be saved: the label of local preset 2 of '' holds a line "
      "break, which a configuration file cannot hold."},
     {"QuoteInASignalName",
@@ -476,6 +477,26 @@ TEST(ZCFExporterStream, TextReachesTheStreamOnFlushAndNotAfterDiscard) {
     writer.Discard();
     EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(out.str(), "//  one\n");
+}
+
+// The text of a large system runs to tens of megabytes: the buffer grows many
+// times over (into huge pages once it is large) and keeps every byte in order.
+TEST(ZCFExporterStream, ATextOfManyMegabytesIsKeptWhole) {
+    std::ostringstream out;
+    ZCFExporter writer(out);
+    std::string expected;
+    for (int i = 0; expected.size() < 12'000'000; ++i) {
+        const std::string text =
+            std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
+        writer.WriteComment(text);
+        expected += "//  " + text + "\n";
+    }
+    ASSERT_EQ(writer.Pending().size(), expected.size());
+    EXPECT_TRUE(writer.Pending() == expected);
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_TRUE(out.str() == expected);
+    writer.WriteComment("after");
+    EXPECT_EQ(writer.TakeText(), "//  after\n");
 }
 
 TEST(ZCFExporterStream, AnswersTheDirectionAndChannelsOfTheLastChannelAndSlotSize16) {
