@@ -184,12 +184,15 @@ std::string ZCFExporter::BlockNode() const { return Quoted(blockName_); }
 
 void ZCFExporter::Grow(std::size_t more) {
     // The text of a large system runs to tens of megabytes: in huge pages its
-    // buffer costs a page fault per 2 MiB as it fills, not one per 4 KiB.
+    // buffer costs a page fault per 2 MiB as it fills, not one per 4 KiB, and
+    // a large buffer grows four times over, so that less of the text is
+    // copied from buffer to buffer (memory not yet written costs nothing).
     constexpr std::size_t kHugeFrom = 2 * kHugePageSize;
+    const std::size_t factor = buffer_.capacity() >= kHugeFrom ? 4 : 2;
     // The advice is given before the text is copied over, while none of
     // the new memory has been touched.
     std::string grown;
-    grown.reserve(std::max(buffer_.size() + more, 2 * buffer_.capacity()));
+    grown.reserve(std::max(buffer_.size() + more, factor * buffer_.capacity()));
     if (grown.capacity() >= kHugeFrom) AdviseHugePages(grown.data(), grown.capacity());
     grown.append(buffer_);
     buffer_.swap(grown);
