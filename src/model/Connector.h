@@ -97,6 +97,10 @@ public:
     // The 1-based position in the enclosure's list of its direction and
     // signal path; 0 when not listed.
     std::int32_t GetNormalizedNumber() const override;
+    // Where the enclosure last listed the connector: a hint that the
+    // enclosure checks against its list before it trusts it.
+    std::int32_t GetListedAt() const { return listedAt_; }
+    void SetListedAt(std::int32_t position) { listedAt_ = position; }
     // The physical matrix whose range holds the connector, or null.
     Matrix* GetMatrix() const;
     // Whether the IO board in the connector's slot allows the type on the
@@ -115,8 +119,7 @@ public:
     // and without counting the key edit of a changed name: answers whether
     // the name changed, so that a caller that renames many connectors counts
     // one edit for all of them.
-    bool RebuildName(const ConnectorNameLead& lead, std::int32_t numberByBoards,
-                     bool severalPaths);
+    bool RebuildName(const ConnectorNameLead& lead, std::int32_t numberByBoards, bool severalPaths);
     // Replaces the name as it stands, bypassing SetName (replica suffixes).
     void SetGeneratedName(const std::string& name) {
         ConfigNode::SetName(name);
@@ -140,6 +143,7 @@ private:
     std::int32_t indexOnBoard_;
     std::int32_t slotNumber_;
     std::int32_t signalPath_;
+    std::int32_t listedAt_ = 0;
     Enclosure* enclosure_;
     ConnectorSignalType signalType_;
     ConnectorDirection direction_;

@@ -280,8 +280,10 @@ void Enclosure::RebuildConnectorLists() {
                 for (std::size_t i = 0; i < count; ++i) {
                     Connector& connector = list[i];
                     if (connector.GetDirection() == ConnectorDirection_Input) {
+                        connector.SetListedAt(static_cast<std::int32_t>(inputLists_[p].size()));
                         inputLists_[p].push_back(&connector);
                     } else if (connector.GetDirection() == ConnectorDirection_Output) {
+                        connector.SetListedAt(static_cast<std::int32_t>(outputLists_[p].size()));
                         outputLists_[p].push_back(&connector);
                     }
                 }
@@ -298,6 +300,11 @@ std::int32_t Enclosure::GetNormalizedConnectorNumber(const Connector& connector)
     const int path = connector.GetSignalPath();
     if (path <= 0 || static_cast<std::size_t>(path) >= lists.size()) return 0;
     const auto& list = lists[static_cast<std::size_t>(path)];
+    // Where the lists put it, unless the lists were made without it.
+    const auto listedAt = static_cast<std::size_t>(connector.GetListedAt());
+    if (listedAt > 0 && listedAt < list.size() && list[listedAt] == &connector) {
+        return connector.GetListedAt();
+    }
     auto it = std::find(list.begin(), list.end(), &connector);
     return it == list.end() ? 0 : static_cast<std::int32_t>(it - list.begin());
 }
@@ -651,8 +658,9 @@ void Enclosure::UpdateConnectorNames() {
             const bool input = IsInput(c);
             const auto before = static_cast<std::size_t>(
                 std::clamp<std::int32_t>(s - 1, 0, static_cast<std::int32_t>(slotCount)));
-            const IOBoard* board =
-                s >= 1 && static_cast<std::size_t>(s) <= slotCount ? boards[static_cast<std::size_t>(s - 1)] : nullptr;
+            const IOBoard* board = s >= 1 && static_cast<std::size_t>(s) <= slotCount
+                                       ? boards[static_cast<std::size_t>(s - 1)]
+                                       : nullptr;
             const std::int32_t number =
                 (input ? inputsBefore[before] : outputsBefore[before]) +
                 (input ? i + 1 : i - (board ? board->GetInputCount() : 0) + 1);

@@ -240,6 +240,32 @@ TEST_F(Population, NormalizedNumbersRunSlotBySlot) {
     EXPECT_EQ(e.GetNormalizedConnectorNumber(*other.GetSlot(1)->GetConnector(1, 0)), 0);
 }
 
+// Each listed connector's number is its place in the list of its direction
+// and path, also once an earlier board has gone and the lists are remade.
+TEST_F(Population, NormalizedNumbersFollowTheListsWhenABoardGoes) {
+    Enclosure e(Torvane(8));
+    Populate(e);
+    const auto expectListed = [&e](const char* when) {
+        std::int32_t listed = 0;
+        for (std::int32_t n = 1; const Connector* c = e.GetInputConnector(n, 0); ++n) {
+            EXPECT_EQ(c->GetNormalizedNumber(), n) << when;
+            ++listed;
+        }
+        for (std::int32_t n = 1; const Connector* c = e.GetOutputConnector(n, 0); ++n) {
+            EXPECT_EQ(c->GetNormalizedNumber(), n) << when;
+            ++listed;
+        }
+        return listed;
+    };
+    const std::int32_t before = expectListed("populated");
+    const Connector* later = e.GetSlot(3)->GetConnector(1, 0);
+    const std::int32_t number = later->GetNormalizedNumber();
+    ASSERT_NE(e.RemoveBoard(1, ConfigNodeType_IOBoard), 0);
+    e.RebuildConnectorLists();
+    EXPECT_LT(later->GetNormalizedNumber(), number);
+    EXPECT_LT(expectListed("after the removal"), before);
+}
+
 TEST_F(Population, ConnectorListLengths) {
     Enclosure e(Torvane(8));
     Populate(e);
@@ -255,21 +281,19 @@ TEST_F(Population, ConnectorListLengths) {
     struct Counted : Case {
         std::int32_t count;
     };
-    for (const Counted& c : {Counted{{0, 1, 41}, 40}, Counted{{1, 1, 33}, 32},
-                             Counted{{0, 2, 17}, 16}, Counted{{1, 2, 1}, 0},
-                             Counted{{0, 0, 40}, 40}, Counted{{1, 0, 32}, 32},
-                             Counted{{2, 0, 40}, 40}}) {
+    for (const Counted& c :
+         {Counted{{0, 1, 41}, 40}, Counted{{1, 1, 33}, 32}, Counted{{0, 2, 17}, 16},
+          Counted{{1, 2, 1}, 0}, Counted{{0, 0, 40}, 40}, Counted{{1, 0, 32}, 32},
+          Counted{{2, 0, 40}, 40}}) {
         EXPECT_EQ(e.GetConnectorListLength(c.direction, c.path), c.length)
             << c.direction << "/" << c.path;
         EXPECT_EQ(e.GetPathConnectorCount(c.direction, c.path), c.count)
             << c.direction << "/" << c.path;
     }
-    for (const std::pair<std::int32_t, int>& bad : {std::pair{0, 3}, std::pair{2, 1},
-                                                    std::pair{3, 0}}) {
-        EXPECT_EQ(ErrorOf([&] { e.GetConnectorListLength(bad.first, bad.second); }),
-                  kCodingError);
-        EXPECT_EQ(ErrorOf([&] { e.GetPathConnectorCount(bad.first, bad.second); }),
-                  kCodingError);
+    for (const std::pair<std::int32_t, int>& bad :
+         {std::pair{0, 3}, std::pair{2, 1}, std::pair{3, 0}}) {
+        EXPECT_EQ(ErrorOf([&] { e.GetConnectorListLength(bad.first, bad.second); }), kCodingError);
+        EXPECT_EQ(ErrorOf([&] { e.GetPathConnectorCount(bad.first, bad.second); }), kCodingError);
     }
 }
 
