@@ -485,11 +485,13 @@ TEST(ZCFExporterStream, ATextOfManyMegabytesIsKeptWhole) {
     std::ostringstream out;
     ZCFExporter writer(out);
     std::string expected;
-    for (int i = 0; expected.size() < 12'000'000; ++i) {
+    // Past 8 MB the buffer has grown both ways: twice over while small, four
+    // times over once large.
+    for (int i = 0; expected.size() < 9'000'000; ++i) {
         const std::string text =
             std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
         writer.WriteComment(text);
-        expected += "//  " + text + "\n";
+        expected.append("//  ").append(text).append(1, '\n');
     }
     ASSERT_EQ(writer.Pending().size(), expected.size());
     EXPECT_TRUE(writer.Pending() == expected);

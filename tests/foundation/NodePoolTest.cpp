@@ -73,7 +73,8 @@ TEST(NodePool, OnceEverySlotIsReleasedItCarvesFromTheFrontAgain) {
         EXPECT_EQ(second, first);
         EXPECT_EQ(pool.BlockCount(), 3u);
     } else {
-        for (void* slot : second) EXPECT_EQ(std::count(first.begin(), first.end(), slot), 0);
+        const std::set<void*> before(first.begin(), first.end());
+        for (void* slot : second) EXPECT_EQ(before.count(slot), 0u);
     }
     for (void* slot : second) pool.Release(slot);
 }
@@ -153,7 +154,8 @@ TEST(PieceArena, OnceEveryPieceIsReleasedItCarvesFromTheFrontAgain) {
         EXPECT_EQ(second, first);
         EXPECT_EQ(arena.BlockCount(), blocks);
     } else {
-        for (void* piece : second) EXPECT_EQ(std::count(first.begin(), first.end(), piece), 0);
+        const std::set<void*> before(first.begin(), first.end());
+        for (void* piece : second) EXPECT_EQ(before.count(piece), 0u);
     }
     arena.Release(large, PieceArena::kLargestPiece + 1);
     for (std::size_t i = 0; i < second.size(); ++i)
