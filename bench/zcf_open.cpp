@@ -202,7 +202,6 @@ Rounds RunRounds() {
     std::map<int, std::vector<double>> ratios;
     std::map<int, std::vector<double>> growths;
     for (int round = 0; round < kRounds; ++round) {
-        std::map<int, double> open;
         for (const int factor : kSizes) {
             const std::string& path = Files().Path(factor);
             const int times = kLargest / factor;
@@ -212,13 +211,14 @@ Rounds RunRounds() {
                 scanSum += ScanSeconds(path);
                 openSum += OpenSeconds(path);
             }
-            open[factor] = openSum / times;
             opens[factor].push_back(openSum / times);
             scans[factor].push_back(scanSum / times);
             ratios[factor].push_back(openSum / scanSum);
         }
         for (const int factor : kSizes) {
-            if (factor >= 10) growths[factor].push_back(open[factor] / open[factor / 10]);
+            if (factor >= 10) {
+                growths[factor].push_back(opens[factor].back() / opens[factor / 10].back());
+            }
         }
     }
     Rounds rounds;

@@ -57,6 +57,17 @@ void* TakeSlot(FreeSlot*& freed, BlockCarver& blocks, std::size_t size) {
     return slot;
 }
 
+// A slot given back under the caller's lock: first of the list for the next
+// one. True when it was the last slot in use: the list is not kept then, as
+// the caller forgets every list and carves from the front again.
+bool GiveBack(std::size_t& inUse, FreeSlot*& freed, void* slot) noexcept {
+    if (--inUse == 0) return true;
+    auto* const released = static_cast<FreeSlot*>(slot);
+    released->next = freed;
+    freed = released;
+    return false;
+}
+
 }  // namespace
 
 char* BlockCarver::Carve(std::size_t size) {
@@ -104,14 +115,10 @@ void NodePool::Release(void* slot) noexcept {
         return;
     }
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (--inUse_ == 0) {
+    if (GiveBack(inUse_, free_, slot)) {
         free_ = nullptr;
         blocks_.Rewind();
-        return;
     }
-    auto* const released = static_cast<FreeSlot*>(slot);
-    released->next = free_;
-    free_ = released;
 }
 
 std::size_t NodePool::BlockCount() const {
@@ -140,14 +147,10 @@ void PieceArena::Release(void* piece, std::size_t size) noexcept {
         return;
     }
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (--inUse_ == 0) {
+    if (GiveBack(inUse_, free_[sizeClass], piece)) {
         for (FreeSlot*& freed : free_) freed = nullptr;
         blocks_.Rewind();
-        return;
     }
-    auto* const released = static_cast<FreeSlot*>(piece);
-    released->next = free_[sizeClass];
-    free_[sizeClass] = released;
 }
 
 std::size_t PieceArena::BlockCount() const {

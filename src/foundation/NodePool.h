@@ -9,8 +9,9 @@
 // of a pool is back (the last model closed), the pool carves from the front
 // of its first block again, so the next model's nodes lie side by side in
 // the order they are made, as the first model's did, instead of where the
-// release order left them. The blocks stay with the process. Under AddressSanitizer a released slot
-// is poisoned and never reused, so a node used after its deletion is still reported.
+// release order left them. The blocks stay with the process. Under
+// AddressSanitizer a released slot is poisoned and never reused, so a node
+// used after its deletion is still reported.
 
 #include <cstddef>
 #include <mutex>
