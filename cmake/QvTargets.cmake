@@ -22,7 +22,10 @@ function(qv_core_library name folder)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
-  # Each public header must compile on its own: one generated unit per header.
+  # Each public header must compile on its own: one generated unit per header,
+  # built only by the aggregate target "header_checks" (not by "all"), without
+  # sanitizers, optimisation or debug information: only whether it compiles
+  # matters, and ./test.sh builds it as a step of its own.
   file(GLOB_RECURSE _hdr CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
   if(ARG_EXCLUDE)
     list(FILTER _hdr EXCLUDE REGEX "${ARG_EXCLUDE}")
@@ -38,8 +41,13 @@ function(qv_core_library name folder)
       endif()
       list(APPEND _checks ${_out})
     endforeach()
-    add_library(${name}_header_check OBJECT ${_checks})
+    add_library(${name}_header_check OBJECT EXCLUDE_FROM_ALL ${_checks})
     target_link_libraries(${name}_header_check PRIVATE ${name})
+    target_compile_options(${name}_header_check PRIVATE -fno-sanitize=all -O0 -g0)
+    if(NOT TARGET header_checks)
+      add_custom_target(header_checks)
+    endif()
+    add_dependencies(header_checks ${name}_header_check)
   endif()
 endfunction()
 
@@ -56,9 +64,20 @@ function(qv_test_suite name folder)
   add_executable(${name} ${_src})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(${name} PRIVATE
-    QV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QV_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  # The paths a test needs live in one generated unit (tests/test_support/
+  # TestPaths.h), so that every other unit compiles alike wherever the tree is.
+  set(_paths ${CMAKE_CURRENT_BINARY_DIR}/${name}_paths.cpp)
+  file(GENERATE OUTPUT ${_paths} CONTENT
+"namespace test_paths {
+extern const char kTestDataDir[] = \"${PROJECT_SOURCE_DIR}/tests/data\";
+extern const char kSourceDataDir[] = \"${PROJECT_SOURCE_DIR}/data\";
+extern const char kScreenshotDir[] = \"${CMAKE_BINARY_DIR}/screenshots\";
+extern const char kProgramPath[] = \"$<TARGET_FILE:qvtessaly>\";
+extern const char kDevsimPath[] = \"$<$<TARGET_EXISTS:qv_devsim>:$<TARGET_FILE:qv_devsim>>\";
+}
+")
+  target_sources(${name} PRIVATE ${_paths})
+  target_compile_options(${name} PRIVATE -include test_support/TestPaths.h)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${folder} ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)

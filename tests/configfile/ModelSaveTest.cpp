@@ -72,7 +72,8 @@ protected:
 
 std::vector<std::string> RoundTripFiles() {
     std::vector<std::string> files;
-    for (const char* folder : {QV_SOURCE_DATA_DIR "/samples", QV_TEST_DATA_DIR "/zcf"}) {
+    for (const std::string& folder : {std::string(QV_SOURCE_DATA_DIR) + "/samples",
+                                      std::string(QV_TEST_DATA_DIR) + "/zcf"}) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             if (entry.path().extension() == ".zcf") files.push_back(entry.path().string());
         }

@@ -202,8 +202,9 @@ TEST_F(HardwareTreeViewTest, TheViewMenuMarksTheTextModeOfEachTreeAndSwitchesIt)
         painter.drawPixmap(0, 0, menu);
         painter.drawPixmap(menu.width(), 0, sub);
     }
-    QDir().mkpath(QStringLiteral(QV_SCREENSHOT_DIR));
-    EXPECT_TRUE(both.save(QStringLiteral(QV_SCREENSHOT_DIR "/view-menu-hardware-view-text.png")));
+    QDir().mkpath(QString::fromUtf8(QV_SCREENSHOT_DIR));
+    EXPECT_TRUE(both.save(QString::fromUtf8(QV_SCREENSHOT_DIR) +
+                          QStringLiteral("/view-menu-hardware-view-text.png")));
     hardwareText->hide();
     viewMenu->hide();
     test_support::SaveScreenshot(*view_, "hardware-tree-qvnet-addresses");

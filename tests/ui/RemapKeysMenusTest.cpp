@@ -127,7 +127,8 @@ TEST_F(RemapKeysMenusTest, RightClickOpensTheKeyMenuWithItsValues) {
             painter.drawPixmap(menu.geometry().topLeft() - both.topLeft(), menu.grab());
             painter.drawPixmap(values.geometry().topLeft() - both.topLeft(), values.grab());
         }
-        EXPECT_TRUE(shot.save(QStringLiteral(QV_SCREENSHOT_DIR "/remap_key_menu_open.png")));
+        EXPECT_TRUE(shot.save(QString::fromUtf8(QV_SCREENSHOT_DIR) +
+                              QStringLiteral("/remap_key_menu_open.png")));
         values.close();
         menu.close();
         return values.actions().at(2);

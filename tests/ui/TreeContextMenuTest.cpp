@@ -69,8 +69,9 @@ void SaveMenuShot(QMenu& menu, const QString& openSubmenu, const std::string& na
     painter.drawPixmap(0, 0, main);
     if (!sub.isNull()) painter.drawPixmap(main.width(), subTop, sub);
     painter.end();
-    QDir().mkpath(QStringLiteral(QV_SCREENSHOT_DIR));
-    EXPECT_TRUE(shot.save(QStringLiteral(QV_SCREENSHOT_DIR "/") + QString::fromStdString(name) + ".png"));
+    QDir().mkpath(QString::fromUtf8(QV_SCREENSHOT_DIR));
+    EXPECT_TRUE(shot.save(QString::fromUtf8(QV_SCREENSHOT_DIR) + QStringLiteral("/") +
+                          QString::fromStdString(name) + ".png"));
 }
 
 class TreeContextMenuTest : private WithQtApp, public test_support::VMCommandsTest {

@@ -81,9 +81,9 @@ inline bool ProcessEventsUntil(const std::function<bool()>& done) {
 // Saves the widget's picture into the build folder's screenshot folder for
 // review; answers the file written.
 inline std::string SaveScreenshot(QWidget& widget, const std::string& name) {
-    QDir().mkpath(QStringLiteral(QV_SCREENSHOT_DIR));
-    const QString file = QStringLiteral(QV_SCREENSHOT_DIR "/") + QString::fromStdString(name) +
-                         QStringLiteral(".png");
+    QDir().mkpath(QString::fromUtf8(QV_SCREENSHOT_DIR));
+    const QString file = QString::fromUtf8(QV_SCREENSHOT_DIR) + QStringLiteral("/") +
+                         QString::fromStdString(name) + QStringLiteral(".png");
     EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
     return file.toStdString();
 }
