@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release program and runs the main job:
+# Installs what is missing, builds the release program (the program alone: the
+# tests and benchmarks are built by ./test.sh and by "cmake --build --preset
+# release") and runs the main job:
 # with no arguments and a display it opens the desktop window on a shipped
 # sample configuration; without a display it converts that sample into its
 # ".lsm" form; with arguments it runs the program with them.
@@ -7,7 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -- -j"$(nproc)"
+if [ ! -x build/release/src/qvtessaly ]; then
+    echo "Building the program (build/release/src/qvtessaly): a first build takes about 5 to 15 minutes, depending on the machine."
+else
+    echo "Bringing the program (build/release/src/qvtessaly) up to date."
+fi
+cmake --build --preset release --target qvtessaly -- -j"$(nproc)"
 program=build/release/src/qvtessaly
 if [ "$#" -gt 0 ]; then
     exec "$program" "$@"

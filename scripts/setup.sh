@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, when missing
-# (the desktop tests draw with the DejaVu font).
+# (the desktop tests draw with the DejaVu font; ccache keeps compiled objects
+# between builds and clones; mold links the test executables quickly).
 # "scripts/setup.sh fuzz" also installs clang and its libFuzzer for the fuzz
 # preset; the default build and the tests need neither.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache mold
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libpcap-dev qt6-base-dev fonts-dejavu-core dbus
   iproute2
