@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/PaintRecorder.h"
 #include "ui/UiTestSupport.h"
 #include "ui/dialogs/RemapKeysDialog.h"
 #include "ui/dialogs/logic/remap/RemapTexts.h"
@@ -181,6 +182,55 @@ TEST_F(RemapKeysDialogTest, ScreenshotOf8x4XYPanel) {
     Focus(dialog->KeyButton(8));
     EXPECT_EQ(Pane(L::kPaneClass), QStringLiteral("Source Index"));
     test_support::SaveScreenshot(*dialog, "remap_keys_8x4_xy_panel");
+}
+
+// Every panel is drawn as pictures: its face, key faces with what each key
+// does written on them and the status picture; no resource number is
+// painted anywhere in the dialog.
+TEST_F(RemapKeysDialogTest, PanelsAreDrawnAsPicturesWithoutResourceNumbers) {
+    AddVM(0, "Main", 16);
+    const struct {
+        ZoCoreRootNode kind;
+        const char* shot;
+    } panels[] = {{ZoCoreRootNode_LM32Controller, "remap_keys_32_key_panel_pictures"},
+                  {ZoCoreRootNode_8x4JWController, "remap_keys_8x4_panel_pictures"},
+                  {ZoCoreRootNode_8x8JWController, "remap_keys_8x8_panel_pictures"},
+                  {ZoCoreRootNode_12x8JWController, "remap_keys_12x8_panel_pictures"}};
+    for (const auto& [kind, shot] : panels) {
+        SCOPED_TRACE(shot);
+        auto& panel = AddPanel(kind, shot);
+        if (kind == ZoCoreRootNode_LM32Controller) {
+            panel.GetButton(1)->SetKeyClass(ZoCoreKeyClass_Source);
+            panel.GetButton(1)->SetChannel(12);
+            panel.GetButton(20)->SetKeyClass(ZoCoreKeyClass_Noop);
+            panel.GetButton(30)->SetKeyClass(ZoCoreKeyClass_Macro);
+            panel.GetButton(30)->SetGlobalPreset(7);
+        }
+        Show(panel);
+        Focus(dialog->KeyButton(1));
+        const test_support::Drawing drawing = test_support::RecordWidget(*dialog);
+        EXPECT_GT(drawing.shapes, 0);
+        const int background = dialog->Logic().Variant().backgroundId;
+        for (const QString& text : drawing.texts) {
+            // No resource id, nor a part of one, and nothing but digits
+            // longer than a channel number.
+            for (int id : {background, L::kStatusBitmapNormal, L::kStatusBitmapPassword,
+                           L::kPasswordBitmap, 12300, 12305, 12310, 12315, 12320}) {
+                EXPECT_FALSE(text.contains(QString::number(id))) << text.toStdString();
+            }
+            bool digits = false;
+            text.toInt(&digits);
+            EXPECT_FALSE(digits && text.size() >= 3) << text.toStdString();
+        }
+        // The keys carry what they do.
+        EXPECT_TRUE(drawing.texts.contains(QStringLiteral("S12")) ||
+                    kind != ZoCoreRootNode_LM32Controller)
+            << drawing.texts.join(u',').toStdString();
+        test_support::SaveScreenshot(*dialog, shot);
+        dialog.reset();
+        model.Clear();
+        AddVM(0, "Main", 16);
+    }
 }
 
 // In real time the sends run on a worker while the dialog waits, disabled,

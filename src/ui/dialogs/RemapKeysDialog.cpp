@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -112,14 +113,20 @@ void WinRemapButton::paintEvent(QPaintEvent* /*event*/) {
     const std::optional<int> image = PaintedImage();
     if (image) {
         painter.drawPixmap(rect(), ImageRegistry::Image(*image, size()));
-        // What the key does, over the placeholder's own number.
-        const QRect face = rect().adjusted(3, height() / 4, -3, -height() / 4);
-        painter.fillRect(face, QColor(255, 255, 255, 220));
+        // What the key does, written on the key's top.
+        const QRectF face = ImageRegistry::KeyLegendArea(*image, size());
+        const QString legend = KeyFace(dialog_.Logic().Key(index_));
         QFont font = painter.font();
-        font.setPixelSize(std::max(face.height() - 3, 6));
+        font.setBold(true);
+        // As large as the top allows, smaller for a long binding.
+        int pixels = std::max(static_cast<int>(face.height() * 0.45), 6);
+        font.setPixelSize(pixels);
+        while (pixels > 6 && QFontMetrics(font).horizontalAdvance(legend) > face.width() - 2) {
+            font.setPixelSize(--pixels);
+        }
         painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(face, Qt::AlignCenter, KeyFace(dialog_.Logic().Key(index_)));
+        painter.setPen(QColor(20, 24, 30));
+        painter.drawText(face, Qt::AlignCenter, legend);
     } else {
         painter.fillRect(rect(), palette().button());
         painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -102,11 +102,18 @@ void PortBox(QPainter& painter, double x, int port, const QString& kind) {
 bool Is422Picture(int resourceId) { return FindLayout(resourceId) != nullptr; }
 
 QPixmap Paint422Picture(int resourceId, QSize size) {
-    const Layout422* layout = FindLayout(resourceId);
     QPixmap pixmap(size);
-    pixmap.fill(layout != nullptr ? layout->background : QColor(Qt::white));
-    if (layout == nullptr) return pixmap;
+    pixmap.fill(Qt::white);
     QPainter painter(&pixmap);
+    Paint422Picture(painter, resourceId, size);
+    return pixmap;
+}
+
+void Paint422Picture(QPainter& painter, int resourceId, QSize size) {
+    const Layout422* layout = FindLayout(resourceId);
+    if (layout == nullptr) return;
+    painter.save();
+    painter.fillRect(QRect(QPoint(0, 0), size), layout->background);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size.width() / kWidth, size.height() / kHeight);
     painter.setPen(QPen(layout->background.darker(170), 1));
@@ -164,7 +171,7 @@ QPixmap Paint422Picture(int resourceId, QSize size) {
     painter.drawLine(QPointF(174, legendY + 5), QPointF(178, legendY - 5));
     painter.setPen(Qt::black);
     painter.drawText(QPointF(181, legendY + 3), QStringLiteral("cut"));
-    return pixmap;
+    painter.restore();
 }
 
 }  // namespace qv::ui
