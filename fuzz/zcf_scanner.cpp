@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }()) {
             Fail("decimal value", i, t);
         }
-        if (t.code == qv::ZCFToken_Hex && (t.hex < 0 || t.text.rfind("0x", 0) != 0)) {
+        if (t.code == qv::ZCFToken_Hex &&
+            (t.text.rfind("0x", 0) != 0 || std::stoull(t.text.substr(2), nullptr, 16) != t.hex)) {
             Fail("hexadecimal value", i, t);
         }
     }

@@ -360,14 +360,16 @@ public:
     void SetSerialNumber(std::string_view text) override {
         Put<&ZCFBuilder::SetSerialNumber>(text);
     }
+    // Slot statements carry the place of their board id, where the builder's
+    // refusal of the board is placed.
     void SetIOSlot(std::uint16_t slot, std::uint16_t boardId) override {
-        Put<&ZCFBuilder::SetIOSlot>(slot, boardId);
+        PutSlot<&ZCFBuilder::SetIOSlot>(slot, boardId);
     }
     void SetCPUSlot(std::uint16_t slot, std::uint16_t boardId) override {
-        Put<&ZCFBuilder::SetCPUSlot>(slot, boardId);
+        PutSlot<&ZCFBuilder::SetCPUSlot>(slot, boardId);
     }
     void SetCenterSlot(std::uint16_t slot, std::uint16_t boardId) override {
-        Put<&ZCFBuilder::SetCenterSlot>(slot, boardId);
+        PutSlot<&ZCFBuilder::SetCenterSlot>(slot, boardId);
     }
     void MapKey(ZoCoreKeyClass kind, std::uint16_t key, std::uint16_t value) override {
         Put<&ZCFBuilder::MapKey>(kind, key, value);
@@ -474,6 +476,26 @@ private:
     template <auto Operation, class... Args>
     void Put(const Args&... args) {
         Call<Operation>::Record(writer_, args...);
+    }
+
+    template <void (ZCFBuilder::*Operation)(std::uint16_t, std::uint16_t)>
+    void PutSlot(std::uint16_t slot, std::uint16_t boardId) {
+        writer_.Write(&ReplaySlot<Operation>, scanner_.Line(), scanner_.Text(), slot, boardId);
+    }
+
+    template <void (ZCFBuilder::*Operation)(std::uint16_t, std::uint16_t)>
+    static const std::byte* ReplaySlot(ZCFBuilder& builder, const std::byte* at) {
+        const auto line = Get<std::int32_t>(at);
+        const auto text = Get<std::string_view>(at);
+        const auto slot = Get<std::uint16_t>(at);
+        const auto boardId = Get<std::uint16_t>(at);
+        try {
+            (builder.*Operation)(slot, boardId);
+        } catch (const ZCFParseError& e) {
+            if (e.IsPlaced()) throw;
+            throw e.At(line, text);
+        }
+        return at;
     }
 
     static const std::byte* ReplayEnd(ZCFBuilder& builder, const std::byte* at) {

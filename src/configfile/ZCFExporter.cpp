@@ -10,6 +10,7 @@
 
 #include "configfile/ConfigFileTexts.h"
 #include "foundation/HugePages.h"
+#include "foundation/TextHelpers.h"
 #include "hwdb/HardwareDatabase.h"
 
 namespace qv {
@@ -87,21 +88,6 @@ const std::array<const std::string*, 32>& SignalTypeWords() {
 const std::string* CodeWord(const std::array<const std::string*, 32>& words, std::int64_t code) {
     if (code < 0 || code >= static_cast<std::int64_t>(words.size())) return nullptr;
     return words[static_cast<std::size_t>(code)];
-}
-
-// A text as it can be shown in a message: unprintable bytes as \xNN.
-std::string Printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += fmt::format("\\x{:02x}", byte);
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
 }
 
 // True when the text holds nothing a refusal is about: the quote (0: none),

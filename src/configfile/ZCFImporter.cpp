@@ -1,7 +1,10 @@
 #include "configfile/ZCFImporter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <istream>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -25,6 +28,20 @@ private:
     ZCFScanner& scanner_;
 };
 
+// Editors may put the UTF-8 byte-order mark in front of a file's text; it is
+// no part of the configuration. Anything else is read from the start.
+void SkipByteOrderMark(std::istream& in) {
+    constexpr char kMark[] = {'\xEF', '\xBB', '\xBF'};
+    char head[sizeof kMark] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() == static_cast<std::streamsize>(sizeof head) &&
+        std::equal(std::begin(head), std::end(head), std::begin(kMark))) {
+        return;
+    }
+    in.clear();
+    in.seekg(0);
+}
+
 }  // namespace
 
 ZCFImporter::ZCFImporter(ZCFBuilder& builder) : builder_(builder) {}
@@ -32,10 +49,16 @@ ZCFImporter::ZCFImporter(ZCFBuilder& builder) : builder_(builder) {}
 ZCFImporter::~ZCFImporter() = default;
 
 void ZCFImporter::Import(const std::string& path) {
+    // A folder opens as a stream on this system, and fails at the first read.
+    std::error_code folderError;
+    if (std::filesystem::is_directory(path, folderError)) {
+        throw std::runtime_error(std::string(kUnableToOpen) + path + kIsAFolder);
+    }
     std::ifstream file(path);
     if (!file.is_open()) {
         throw std::runtime_error(std::string(kUnableToOpen) + path + kMissingOrCorrupt);
     }
+    SkipByteOrderMark(file);
     const ScannerRelease release(scanner_);
     scanner_.Reset();
     scanner_.Bind(file);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "configfile/ZCFScanner.h"
+#include "foundation/TextHelpers.h"
 #include "modelaccess/ZCFParseError.h"
 
 namespace qv {
@@ -60,7 +61,11 @@ bool ZCFParser::AtDecimal() const {
 
 bool ZCFParser::AtName() const { return token_ == ZCFToken_Text || token_ == '\''; }
 
-bool ZCFParser::AtNodeRef() const { return token_ == ZCFToken_Hex || AtName(); }
+bool ZCFParser::AtHex() const {
+    return token_ == ZCFToken_Hex || token_ == ZCFToken_HexTooLarge;
+}
+
+bool ZCFParser::AtNodeRef() const { return AtHex() || AtName(); }
 
 void ZCFParser::Fail(const char* message) const {
     // A NUL byte would end the text of the error where it is printed.
@@ -90,16 +95,21 @@ std::uint16_t ZCFParser::TakeDecimal16() { return static_cast<std::uint16_t>(Tak
 
 std::uint8_t ZCFParser::TakeDecimal8() { return static_cast<std::uint8_t>(TakeDecimal(kMax8)); }
 
-std::uint32_t ZCFParser::TakeHex() {
+std::uint32_t ZCFParser::PeekHex() const {
+    if (token_ == ZCFToken_HexTooLarge) Fail(ZCFParseError::kNumberOutOfRange);
     if (token_ != ZCFToken_Hex) SyntaxError();
-    const auto value = static_cast<std::uint32_t>(scanner_.Hex());
+    return scanner_.Hex();
+}
+
+std::uint32_t ZCFParser::TakeHex() {
+    const std::uint32_t value = PeekHex();
     Advance();
     return value;
 }
 
 // A decimal of 16 bits or a hexadecimal number of 32.
 std::uint32_t ZCFParser::TakeNumber() {
-    if (token_ == ZCFToken_Hex) return TakeHex();
+    if (AtHex()) return TakeHex();
     return TakeDecimal16();
 }
 
@@ -115,6 +125,7 @@ std::string ZCFParser::TakeQuotedText(std::int32_t quote) {
 void ZCFParser::TakeQuotedInto(std::int32_t quote, std::string& text) {
     std::string_view run;
     if (scanner_.TakeQuotedRun(run)) {
+        if (quote == '\'') CheckName(run, scanner_.Line());
         text.assign(run);
         Advance();
         return;
@@ -129,15 +140,27 @@ void ZCFParser::TakeQuotedTextInto(std::int32_t quote, std::string& text) {
         return;
     }
     if (token_ != ZCFToken_Text) SyntaxError();
+    // Single quotes hold names.
+    if (quote == '\'') CheckName(scanner_.Text(), scanner_.Line());
     text.assign(scanner_.Text());
     Advance();
     Expect(quote);
+}
+
+void ZCFParser::CheckName(std::string_view text, std::int32_t endLine) const {
+    const auto refused = [](char c) { return c == '\0' || c == '\n' || c == '\r'; };
+    if (std::none_of(text.begin(), text.end(), refused)) return;
+    // The line where the name starts.
+    const auto lineFeeds = std::count(text.begin(), text.end(), '\n');
+    throw ZCFParseError(endLine - static_cast<std::int32_t>(lineFeeds), Printable(text),
+                        ZCFParseError::kLineBreakInName);
 }
 
 ZCFParser::Name ZCFParser::TakeName() {
     if (token_ == '\'') {
         std::string_view run;
         if (scanner_.TakeQuotedRun(run)) {
+            CheckName(run, scanner_.Line());
             Name name{std::string(run), scanner_.Line()};
             Advance();
             return name;
@@ -201,7 +224,7 @@ std::int32_t ZCFParser::TakeSymbol(int table) {
 }
 
 ZCFParser::NodeRef ZCFParser::ReadNodeRef() {
-    if (token_ == ZCFToken_Hex) return NodeRef{std::nullopt, TakeHex()};
+    if (AtHex()) return NodeRef{std::nullopt, TakeHex()};
     return NodeRef{TakeName(), 0};
 }
 
@@ -215,7 +238,7 @@ std::uint32_t ZCFParser::Resolve(const NodeRef& ref) const {
 }
 
 std::uint32_t ZCFParser::TakeNodeRef(std::int32_t likelyNext) {
-    if (token_ == ZCFToken_Hex) return TakeHex();
+    if (AtHex()) return TakeHex();
     // The name is looked up where the scanner holds it; it is copied only
     // for the error of a name not declared.
     const bool quoted = token_ == '\'';
@@ -268,7 +291,7 @@ void ZCFParser::ForgetRecentNodes() {
 }
 
 std::uint16_t ZCFParser::TakeVMRef() {
-    if (token_ == ZCFToken_Hex) return static_cast<std::uint16_t>(TakeHex());
+    if (AtHex()) return static_cast<std::uint16_t>(TakeHex());
     if (AtDecimal()) return TakeDecimal16();
     const Name name = TakeName();
     const auto it = vmNames_.find(name.text);
@@ -566,14 +589,22 @@ void ZCFParser::ParseDeviceStatement() {
             Advance();
             const std::uint16_t slot = TakeDecimal16();
             Expect('=');
-            const auto board = static_cast<std::uint16_t>(TakeHex());
-            if (which == ZCFToken_IOSlot) {
-                builder_.SetIOSlot(slot, board);
-            } else if (which == ZCFToken_CenterSlot) {
-                builder_.SetCenterSlot(slot, board);
-            } else {
-                builder_.SetCPUSlot(slot, board);
+            // The builder hears of the board while its id is the token at
+            // hand, where a board it refuses is placed.
+            const auto board = static_cast<std::uint16_t>(PeekHex());
+            try {
+                if (which == ZCFToken_IOSlot) {
+                    builder_.SetIOSlot(slot, board);
+                } else if (which == ZCFToken_CenterSlot) {
+                    builder_.SetCenterSlot(slot, board);
+                } else {
+                    builder_.SetCPUSlot(slot, board);
+                }
+            } catch (const ZCFParseError& e) {
+                if (e.IsPlaced()) throw;
+                throw e.At(scanner_.Line(), scanner_.Text());
             }
+            Advance();
             return;
         }
         case ZCFToken_Display:
@@ -912,6 +943,7 @@ void ZCFParser::ParseChannel() {
     std::string_view run;
     bool named = false;
     if (phrase(scanner_.TakeQuotedRun(run, '\''))) {
+        CheckName(run, scanner_.Line());
         channelName_.assign(run);
         named = true;
     } else {

@@ -22,14 +22,16 @@ class ZCFScanner;
 //
 // The first error ends the parse with a ZCFParseError placed at the scanner's
 // line and the text of the token at hand (for an unresolved name, the name;
-// for a word missing from its symbol table, the word). Statements executed
-// before it stay executed in the builder.
+// for a word missing from its symbol table, the word; for a slot statement
+// whose board the builder refuses with an unplaced ZCFParseError, the board
+// id). Statements executed before it stay executed in the builder.
 //
 // Every number is checked against the field it is read into: a decimal that a
 // 16-bit or 8-bit field cannot hold (or a product type above 2147483647) is
 // ZCFParseError::kNumberOutOfRange, never cut to its low bits. Hexadecimal
-// numbers keep their place in the grammar: 32 bits, and the low 16 bits where
-// a 16-bit field takes one (board ids, VM numbers).
+// numbers keep their place in the grammar: 32 bits exactly (more is
+// kNumberOutOfRange), and the low 16 bits where a 16-bit field takes one
+// (board ids, VM numbers).
 //
 // Bounded work: the parser does not recurse, and no list it gathers (number
 // lists with their ranges, connectors, node addresses, VM numbers, password
@@ -72,6 +74,7 @@ private:
     bool Accept(std::int32_t token);
     void Expect(std::int32_t token);
     bool AtDecimal() const;
+    bool AtHex() const;
     bool AtName() const;
     bool AtNodeRef() const;
     [[noreturn]] void Fail(const char* message) const;
@@ -82,6 +85,8 @@ private:
     std::uint32_t TakeDecimal(std::uint32_t max);
     std::uint16_t TakeDecimal16();
     std::uint8_t TakeDecimal8();
+    // A hexadecimal number (32 bits), left as the token at hand.
+    std::uint32_t PeekHex() const;
     std::uint32_t TakeHex();
     std::uint32_t TakeNumber();
     std::string TakeQuotedText(std::int32_t quote);
@@ -96,6 +101,10 @@ private:
     void TakeQuotedTextInto(std::int32_t quote, std::string& text);
     // The same from the opening quote on.
     void TakeQuotedInto(std::int32_t quote, std::string& text);
+    // Refuses a name that holds a line break or a NUL byte (a saved file
+    // could not hold it), placed at the line where the name starts; endLine
+    // is the line where it ends.
+    void CheckName(std::string_view text, std::int32_t endLine) const;
     std::int32_t LookUp(std::string_view word, std::int32_t line, int table) const;
     std::int32_t TakeSymbol(int table);
     NodeRef ReadNodeRef();

@@ -248,8 +248,7 @@ std::size_t CountLineFeeds(const char* begin, const char* end) {
     return static_cast<std::size_t>(std::count(begin, end, '\n'));
 }
 
-constexpr std::uint32_t kDecimalMax = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint64_t kHexMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint32_t kNumberMax = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
@@ -467,24 +466,29 @@ restart:
         const char* p = start + 2;
         std::uint64_t value = 0;
         for (; p < end_ && Is(*p, kHexDigit); ++p) {
-            if (value <= kHexMax) value = value * 16 + HexValue(*p);
+            // Once past 32 bits the value only has to stay past them.
+            if (value <= kNumberMax) value = value * 16 + HexValue(*p);
         }
         if (p == end_ && Refill(start)) goto restart;
-        hex_ = static_cast<std::int32_t>(std::min(value, kHexMax));
         pos_ = p;
         text_ = std::string_view(start, static_cast<std::size_t>(p - start));
+        if (value > kNumberMax) {
+            hex_ = 0;
+            return ZCFToken_HexTooLarge;
+        }
+        hex_ = static_cast<std::uint32_t>(value);
         return ZCFToken_Hex;
     }
 
     const char* p = start;
     std::uint64_t value = 0;
     for (; p < end_ && Is(*p, kDigit); ++p) {
-        if (value <= kDecimalMax) value = value * 10 + static_cast<unsigned>(*p - '0');
+        if (value <= kNumberMax) value = value * 10 + static_cast<unsigned>(*p - '0');
     }
     if (p == end_ && Refill(start)) goto restart;
     pos_ = p;
     text_ = std::string_view(start, static_cast<std::size_t>(p - start));
-    if (value > kDecimalMax) {
+    if (value > kNumberMax) {
         decimal_ = 0;
         return ZCFToken_DecimalTooLarge;
     }

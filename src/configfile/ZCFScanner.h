@@ -95,11 +95,12 @@ enum ZCFToken : std::int32_t {
     // Values.
     ZCFToken_Decimal = 327,  // digits 0-9; value Decimal(), 0 to 4294967295
     ZCFToken_Text = 328,     // a bare word or the contents of a quoted text; Text()
-    ZCFToken_Hex = 329,      // "0x" and hex digits; value Hex(), clamped at 0x7FFFFFFF
+    ZCFToken_Hex = 329,      // "0x" and hex digits; value Hex(), 0 to 0xFFFFFFFF
 
     // Bad input that the parser reports with its line.
     ZCFToken_DecimalTooLarge = 330,  // digits worth more than 4294967295; Text() holds them
     ZCFToken_NulByte = 331,          // a NUL byte outside a quoted text
+    ZCFToken_HexTooLarge = 332,      // "0x" and hex digits worth more than 0xFFFFFFFF; Text()
 };
 
 // One spelling of a keyword: its text (two-word keywords with one blank
@@ -124,6 +125,10 @@ std::span<const ZCFKeyword> ZCFKeywords();
 //                  between its words ("serial\r\n\n port"), no comment
 //   hexadecimal    "0x" (lower-case x) and one or more hex digits of either case
 //   decimal        one or more digits: "12ab" is 12 and the word "ab"
+//
+// Numbers keep their exact value, hexadecimal and decimal alike, up to
+// 4294967295; digits worth more give a ...TooLarge token, which the parser
+// refuses with its line. Leading zeros add nothing.
 //   bare word      a letter or "_", then letters, digits, "_" and "-"
 //   " or '         the quote's token; then, up to the matching quote, the
 //                  text between as one ZCFToken_Text (no escapes; line feeds
@@ -180,7 +185,7 @@ public:
     // The value of the last ZCFToken_Decimal.
     std::uint32_t Decimal() const { return decimal_; }
     // The value of the last ZCFToken_Hex.
-    std::int32_t Hex() const { return hex_; }
+    std::uint32_t Hex() const { return hex_; }
 
     // Whole phrases at once, for the parser's most frequent lines. Each is all
     // or nothing: when the bytes in hand hold the phrase in its plainest form
@@ -241,7 +246,7 @@ private:
     std::string_view text_;
     std::string cleanText_;  // a token's text without the CR of its CRLF
     std::uint32_t decimal_ = 0;
-    std::int32_t hex_ = 0;
+    std::uint32_t hex_ = 0;
 };
 
 }  // namespace qv

@@ -91,6 +91,20 @@ bool IsHexString(std::string& text, int maxDigits) {
 
 std::string DecimalString(std::int32_t number) { return fmt::format("{}", number); }
 
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += fmt::format("\\x{:02x}", byte);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::uint32_t ParseDecimal(std::string_view text) {
     constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
     std::uint32_t value = 0;

@@ -27,6 +27,9 @@ std::string DecimalString(std::int32_t number);
 // 32 bits reads as 4294967295.
 std::uint32_t ParseDecimal(std::string_view text);
 
+// A text as it can be shown in a message: control bytes as \xNN.
+std::string Printable(std::string_view text);
+
 // "0x" and the number in lower-case hexadecimal with at least six digits.
 std::string HexIdString(std::uint32_t number);
 

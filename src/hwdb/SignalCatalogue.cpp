@@ -148,7 +148,9 @@ void SignalCatalogue::AddTemporarySignals(const NodeList& signals) {
 }
 
 ZoSignal* SignalCatalogue::AddTemporarySignal(std::unique_ptr<ZoSignal> signal) {
-    if (!signal || Holds(signal.get())) return nullptr;
+    // A signal handed over with its ownership cannot be held already: no
+    // search of the whole catalogue (a file can generate thousands).
+    if (!signal) return nullptr;
     temporary_.push_back(std::move(signal));
     return temporary_.back().get();
 }

@@ -27,6 +27,10 @@ public:
     // True when one channel may hold all of these connectors together: each
     // belongs to this enclosure and passes its validity test.
     virtual bool CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const = 0;
+    // Whether CheckConnectors judges the connectors of a channel together
+    // (a rule over the whole list); false when it judges each on its own, so
+    // that a channel asks it about a new connector alone.
+    virtual bool ChecksConnectorsTogether() const { return true; }
     // Converts normalized connector numbers (each with the signal path at the
     // same position) of one direction; with toDevice, into the numbers by
     // which the enclosure's device counts them.

@@ -281,6 +281,9 @@ public:
     // True when every connector belongs to this enclosure and passes the
     // validity check of the enclosure's numbering.
     bool CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const override;
+    // Each connector on its own; the kinds with rules over a channel's
+    // connectors (Halvex, the packed-path frames, Saberin) answer true.
+    bool ChecksConnectorsTogether() const override { return false; }
     // Every connector rebuilds its name; connectors of replicated matrices get
     // the numbers of their replicas appended. Does nothing while the names
     // are held back.

@@ -67,6 +67,7 @@ public:
     // also at most one connector per slot, as many as there are slots, all at
     // the same position of their boards.
     bool CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const override;
+    bool ChecksConnectorsTogether() const override { return true; }
     // Only 12 and 8 (outputs 8 and 4) are taken; the enclosure type follows,
     // the matrix sizes do not.
     void SetInputSlotSize(std::int32_t size) override;

@@ -21,6 +21,7 @@ public:
     bool MapsConnectorsSequentially() const override { return false; }
     // The enclosure's test, and every connector of one direction.
     bool CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const override;
+    bool ChecksConnectorsTogether() const override { return true; }
     // RS-232 character and block modes; the RS-422 ones too on a port that is
     // no USB port.
     void GetSupportedSerialModes(std::vector<ZoCoreSerialMode>& modes,

@@ -67,6 +67,7 @@ public:
     std::int32_t GetInputSlotCount() const override { return 0; }
     // The enclosure's test, and every connector of one direction.
     bool CheckConnectors(const std::vector<const ConnectorRef*>& connectors) const override;
+    bool ChecksConnectorsTogether() const override { return true; }
     void GetSupportedSerialModes(std::vector<ZoCoreSerialMode>& modes,
                                  std::int32_t portNumber) const override;
     // The first matrix of the connector's slot and signal path whose range

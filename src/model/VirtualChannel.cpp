@@ -206,7 +206,9 @@ void VirtualChannel::CopyConnectorMap(SignalConnectorMap& out) const {
 
 void VirtualChannel::AddSignal(ZoSignal* signal, ConnectorRef* connector) {
     if (signal == nullptr || signals_.count(signal) != 0) return;
-    signals_.emplace(signal, HoldsConnector(connector) ? nullptr : connector);
+    // Without a connector there is nothing to look for among the entries.
+    signals_.emplace(signal,
+                     connector == nullptr || HoldsConnector(connector) ? nullptr : connector);
 }
 
 std::size_t VirtualChannel::RemoveSignal(ZoSignal* signal) {
@@ -223,29 +225,28 @@ void VirtualChannel::ReplaceSignal(ZoSignal* oldSignal, ZoSignal* newSignal) {
 }
 
 void VirtualChannel::AssignConnector(ConnectorRef* connector, ZoSignal* signal) {
-    // One pass over the few entries finds the signal's own and gathers the
-    // connectors of the others on the connector's enclosure. The list is
-    // kept between calls (a file assigns a connector per signal and
-    // channel); the enclosure's check does not come back here.
-    thread_local std::vector<const ConnectorRef*> together;
-    together.clear();
-    EnclosureRef* enclosure = connector == nullptr ? nullptr : connector->GetEnclosureRef();
-    auto entry = signals_.end();
-    if (signal != nullptr) {
-        for (auto it = signals_.begin(); it != signals_.end(); ++it) {
-            if (it->first == signal) {
-                entry = it;
-            } else if (it->second != nullptr && connector != nullptr &&
-                       it->second->GetEnclosureRef() == enclosure) {
-                together.push_back(it->second);
-            }
-        }
-    }
+    const auto entry = signal != nullptr ? signals_.find(signal) : signals_.end();
     if (entry == signals_.end()) {
         throw VMError(nullptr, VMError::ErrorType_InvalidSignal, QV_LOC(kFile),
                       ErrorDetail(static_cast<const ConfigNode*>(signal)));
     }
     if (connector == nullptr || entry->second == connector) return;
+    // The connectors that the other entries hold on the connector's
+    // enclosure, and the new one, for the enclosure to judge together. An
+    // enclosure that judges each connector on its own needs only the new
+    // one: a channel of thousands of signals (a file can give it one per
+    // line) is then not gathered again for each of them. The list is kept
+    // between calls; the enclosure's check does not come back here.
+    thread_local std::vector<const ConnectorRef*> together;
+    together.clear();
+    EnclosureRef* enclosure = connector->GetEnclosureRef();
+    if (enclosure != nullptr && enclosure->ChecksConnectorsTogether()) {
+        for (auto it = signals_.begin(); it != signals_.end(); ++it) {
+            if (it != entry && it->second != nullptr && it->second->GetEnclosureRef() == enclosure) {
+                together.push_back(it->second);
+            }
+        }
+    }
     together.push_back(connector);
     if (enclosure == nullptr || !enclosure->CheckConnectors(together)) {
         throw QvError(RefusalText(*connector, enclosure).c_str(), ErrorClass_UnknownQvError, 0, 0,

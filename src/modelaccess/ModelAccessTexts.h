@@ -85,6 +85,10 @@ inline constexpr const char* kKeyOutOfRange = "Button {} is out of range for {}"
 // Slot number, enclosure name.
 inline constexpr const char* kIOSlotOutOfRange = "IO Slot {} is out of range for {}";
 inline constexpr const char* kCPUSlotOutOfRange = "CPU slot {} is out of range for {}";
+// A slot statement of a file whose board the hardware database does not hold
+// for the enclosure (the parser puts the line and the id in front).
+inline constexpr const char* kUnknownIOBoard = "no such io board for enclosure '{}'";
+inline constexpr const char* kUnknownCPUBoard = "no such cpu board for enclosure '{}'";
 inline constexpr const char* kBoardOnBindable = "Attempting to insert a board on the bindable {}";
 inline constexpr const char* kCPUBoardOnBindable =
     "Attempting to insert a cpu board on the bindable {}";

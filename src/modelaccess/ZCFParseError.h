@@ -32,6 +32,8 @@ public:
     static constexpr const char* kNumberOutOfRange = "number out of range";
     // A list longer than the parser gathers.
     static constexpr const char* kListTooLong = "list too long";
+    // A quoted name that holds a line break or a NUL byte.
+    static constexpr const char* kLineBreakInName = "line break or NUL byte in name";
 
     // The longest text of a placed error.
     static constexpr std::size_t kMaxTextLength = 79;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/TextHelpers.h"
 #include "hwdb/SignalCatalogue.h"
@@ -16,6 +17,7 @@
 #include "model/ZoSignal.h"
 #include "modelaccess/BuiltNodeList.h"
 #include "modelaccess/ModelAccessTexts.h"
+#include "modelaccess/ZCFParseError.h"
 
 namespace qv {
 namespace {
@@ -75,8 +77,13 @@ bool ZoCoreBuilder::End() {
             node = vm_.Finish();
             if (signalsCreated_) {
                 signalsCreated_ = false;
-                for (ZoSignal* signal : vm_.HandOverGeneratedSignals(SignalCatalogue::Instance())) {
-                    nodes_.PushFrontSignal(*signal);
+                // In front of the list, in the order they were made: the
+                // order the VM holds them in, which a save writes and a file
+                // read back makes again.
+                const std::vector<ZoSignal*> generated =
+                    vm_.HandOverGeneratedSignals(SignalCatalogue::Instance());
+                for (auto it = generated.rbegin(); it != generated.rend(); ++it) {
+                    nodes_.PushFrontSignal(**it);
                 }
             }
             break;
@@ -149,10 +156,27 @@ void ZoCoreBuilder::SetSerialNumber(std::string_view text) { bindable_.SetSerial
 
 void ZoCoreBuilder::SetIOSlot(std::uint16_t slot, std::uint16_t boardId) {
     bindable_.SetIOSlot(slot, boardId);
+    const Enclosure* enclosure = SlotEnclosure();
+    if (enclosure != nullptr && slot >= 1 && slot <= enclosure->GetSlotCount() &&
+        enclosure->GetSlot(slot)->IsEmpty()) {
+        // A board the database lacks (or the id 0) leaves the slot empty: the
+        // connectors of the later slots would take its numbers and the VMs'
+        // connectors land on other boards. The statement is refused.
+        throw ZCFParseError(fmt::format(fmt::runtime(texts::kUnknownIOBoard), enclosure->GetName()));
+    }
 }
 
 void ZoCoreBuilder::SetCPUSlot(std::uint16_t slot, std::uint16_t boardId) {
     bindable_.SetCPUSlot(slot, boardId);
+    const Enclosure* enclosure = SlotEnclosure();
+    if (enclosure != nullptr && slot >= 1 && slot <= enclosure->GetCPUSlotCount() &&
+        enclosure->GetCPUSlot(slot)->IsEmpty()) {
+        throw ZCFParseError(fmt::format(fmt::runtime(texts::kUnknownCPUBoard), enclosure->GetName()));
+    }
+}
+
+const Enclosure* ZoCoreBuilder::SlotEnclosure() const {
+    return state_ == CoreBuilderState_Bindable ? bindable_.GetEnclosure() : nullptr;
 }
 
 void ZoCoreBuilder::SetCenterSlot(std::uint16_t /*slot*/, std::uint16_t /*boardId*/) {}
@@ -220,8 +244,10 @@ void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
 }
 
 void ZoCoreBuilder::BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) {
-    vm_.BeginLocalPreset(preset, name ? std::string(*name) : "None",
-                         description ? std::string(*description) : "None");
+    // A preset without a name is named after its number ("None" asks for
+    // that); one without a description keeps none, so that it is saved
+    // without one again.
+    vm_.BeginLocalPreset(preset, name ? std::string(*name) : "None", Text(description));
 }
 
 void ZoCoreBuilder::AddSwitch(std::uint16_t input, ZCFNumbers outputs) {

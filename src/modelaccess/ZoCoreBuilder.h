@@ -74,6 +74,11 @@ public:
     void AddFrontLink(std::uint16_t a, std::uint16_t b) override;
     void AddBackLink(std::uint16_t a, std::uint16_t b) override;
     void SetSerialNumber(std::string_view text) override;
+    // A slot statement whose board the enclosure cannot take (an id the
+    // hardware database does not hold for it, or 0) leaves its warning in
+    // the accumulator and raises an unplaced ZCFParseError naming the
+    // enclosure, which the parser places at the board id: the file is
+    // refused.
     void SetIOSlot(std::uint16_t slot, std::uint16_t boardId) override;
     void SetCPUSlot(std::uint16_t slot, std::uint16_t boardId) override;
     void SetCenterSlot(std::uint16_t slot, std::uint16_t boardId) override;
@@ -155,6 +160,8 @@ public:
     const MetaVMBuilder& GetMetaVMBuilder() const { return metaVM_; }
 
 private:
+    // The enclosure under construction; null for another node.
+    const Enclosure* SlotEnclosure() const;
     std::uint16_t SlotSize(std::uint32_t enclosure, bool input);
     // nodes_.FindEnclosure for the lines of a participant statement,
     // remembering the last two found: the slot sizes and every channel of a

@@ -212,6 +212,107 @@ TEST_F(ModelFileTest, EmptyQuotedTextsReadAsEmptyTexts) {
     EXPECT_EQ(panel->GetSerialNumber(), "");
 }
 
+// A slot statement naming a board the database does not hold for the
+// enclosure ends the load with an error naming the line, the board id and the
+// enclosure, also when the parser runs on a thread of its own; the warning of
+// the refused board stays before it.
+TEST_F(ModelFileTest, ABoardTheDatabaseLacksIsRefusedWithItsLineAndEnclosure) {
+    struct Case {
+        std::string statement;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {"io slot  2 = 0x1ff", "error: line {}: '0x1ff': no such io board for enclosure 'RTR-A'"},
+        {"io slot  2 = 0x0", "error: line {}: '0x0': no such io board for enclosure 'RTR-A'"},
+        {"io slot  2 = 0xffff", "error: line {}: '0xffff': no such io board for enclosure 'RTR-A'"},
+        // A CPU board is no io board.
+        {"io slot  2 = 0x301", "error: line {}: '0x301': no such io board for enclosure 'RTR-A'"},
+        {"cpu slot 1 = 0x999", "error: line {}: '0x999': no such cpu board for enclosure 'RTR-A'"},
+        // The low 16 bits of the id name the board.
+        {"io slot  2 = 0xffffffff",
+         "error: line {}: '0xffffffff': no such io board for enclosure 'RTR-A'"},
+        {"io slot  2 = 0x100000101", "error: line {}: '0x100000101': number out of range"},
+    };
+    const auto [padding, paddingLines] = LargeFilePadding();
+    for (const bool large : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.statement + (large ? " (large)" : ""));
+            model.reset();
+            errors.Clear();
+            Load((large ? padding : std::string()) +
+                 "declare torvane 'RTR-A' 0x1001\n"
+                 "\tio slot  1 = 0x101\n"
+                 "\t" + c.statement + "\n"
+                 "\tio slot  3 = 0x101\n"
+                 "end declare\n");
+            const std::vector<std::string> texts = Texts(errors);
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts.back(), fmt::format(fmt::runtime(c.error), (large ? paddingLines : 0) + 3));
+            EXPECT_EQ(errors.Count(ErrorRating_Error), 1) << errors.Summary();
+            // Nothing of the enclosure reached the model.
+            EXPECT_EQ(model->FindNodeByNameOfType("RTR-A", ConfigNodeType_Enclosure), nullptr);
+        }
+    }
+}
+
+TEST_F(ModelFileTest, AFolderIsNamedAsAFolder) {
+    const test_support::TempIniFile file("", "any.zcf");
+    model = LoadModelFromFile(file.Dir().string(), false, errors);
+    EXPECT_TRUE(model->IsEmpty());
+    EXPECT_EQ(Texts(errors), std::vector<std::string>{"error: unable to open" +
+                                                      file.Dir().string() +
+                                                      ": is a folder, not a file"});
+}
+
+TEST_F(ModelFileTest, APresetWithoutADescriptionHasNone) {
+    Load(
+        "declare torvane 'T1' 0x101\n"
+        "\tio slot  1 = 0x101\n"
+        "\tio slot 17 = 0x102\n"
+        "end declare\n"
+        "define 'Show' 1\n"
+        "\tinput 'IN' 1 'T1' direct (1)\n"
+        "\tlocal preset 'Evening' 1\n"
+        "\tlocal preset \"described\" 2\n"
+        "\tlocal preset 3\n"
+        "end define\n");
+    EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << errors.Summary();
+    const auto* vm = dynamic_cast<const VirtualMatrix*>(
+        model->FindNodeByNameOfType("Show", ConfigNodeType_VirtualMatrix));
+    ASSERT_NE(vm, nullptr);
+    std::vector<std::string> presets;
+    for (const auto& preset : vm->GetLocalPresets()) {
+        presets.push_back(preset->GetName() + "|" + preset->GetLabel());
+    }
+    // A preset without a name is named after its number.
+    EXPECT_EQ(presets, (std::vector<std::string>{"Evening|", "LP-2|described", "LP-3|"}));
+}
+
+// One channel and a participant line for each of many signals it generates:
+// every line makes its signal and serves it (the load's work per line does
+// not grow with the lines before it; the channel test bounds the checks).
+TEST_F(ModelFileTest, ManyParticipantLinesThatGenerateSignalsAllLoad) {
+    constexpr int kLines = 20000;
+    std::string text =
+        "declare torvane 'G1' 0x1001\n"
+        "\tio slot  1 = 0x101\n\tio slot  2 = 0x101\n\tio slot  3 = 0x101\n"
+        "\tio slot  4 = 0x101\n\tio slot 17 = 0x102\n"
+        "end declare\n"
+        "define 'A' 1\n"
+        "\tinput 'x' 1\n";
+    for (int i = 0; i < kLines; ++i) text += "\t\t'G1' direct (" + std::to_string(1 + i % 64) + ")\n";
+    text += "end define\n";
+    Load(text);
+    EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << errors.Summary();
+    const auto* vm = dynamic_cast<const VirtualMatrix*>(
+        model->FindNodeByNameOfType("A", ConfigNodeType_VirtualMatrix));
+    ASSERT_NE(vm, nullptr);
+    EXPECT_EQ(vm->GetSignalCount(), static_cast<std::size_t>(kLines));
+    const VirtualChannel* channel = vm->GetSourceChannel(1);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->GetConnectorMap().size(), static_cast<std::size_t>(kLines));
+}
+
 // --- The samples that ship --------------------------------------------------------------
 
 const std::string kSamples = std::string(QV_SOURCE_DATA_DIR) + "/samples";

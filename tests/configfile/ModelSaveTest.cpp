@@ -23,6 +23,8 @@
 #include "hwdb/TempIniFile.h"
 #include "model/BindableNode.h"
 #include "model/Enclosure.h"
+#include "model/VirtualMatrix.h"
+#include "model/ZoSignal.h"
 #include "modelaccess/ShippedHardware.h"
 #include "modelaccess/ZoModel.h"
 #include "ModelDump.h"
@@ -82,7 +84,32 @@ std::vector<std::string> RoundTripFiles() {
     return files;
 }
 
-class RoundTrip : public ModelSaveTest, public ::testing::WithParamInterface<std::string> {};
+class RoundTrip : public ModelSaveTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    // Each VM's signals in the order the VM holds them.
+    static std::vector<std::string> SignalOrder(ZoModel& model) {
+        std::vector<std::string> lines;
+        NodeList vms;
+        model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+        for (ConfigNode* node : vms) {
+            auto* vm = dynamic_cast<VirtualMatrix*>(node);
+            if (vm == nullptr) continue;
+            std::vector<ZoSignal*> signals;
+            vm->GetSignals(signals);
+            std::string line = vm->GetName() + ":";
+            for (const ZoSignal* signal : signals) line += " '" + signal->GetName() + "'";
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    static std::string LSM(ZoModel& model) {
+        const test_support::TempDir dir;
+        const std::string path = (dir / "system.lsm").string();
+        ExceptionAccumulator errors;
+        EXPECT_TRUE(ExportModelLSM(model, path, errors)) << errors.Summary();
+        return ReadFile(path);
+    }
+};
 
 TEST_P(RoundTrip, OpenSaveOpenSaveGivesTheSameTextAndTheSameModel) {
     ExceptionAccumulator firstErrors;
@@ -93,6 +120,11 @@ TEST_P(RoundTrip, OpenSaveOpenSaveGivesTheSameTextAndTheSameModel) {
     const std::string secondText = Save(second);
     EXPECT_EQ(firstText, secondText);
     EXPECT_EQ(DumpModel(first), DumpModel(second));
+    // The reopened model is the first one again, not only a model that saves
+    // alike: its VMs hold their signals in the same order and serve their
+    // channels with the same connectors.
+    EXPECT_EQ(SignalOrder(first), SignalOrder(second));
+    EXPECT_EQ(LSM(first), LSM(second));
     // A saved file reads back without a new error.
     EXPECT_EQ(secondErrors.Count(ErrorRating_Error), 0) << secondErrors.Summary();
 }

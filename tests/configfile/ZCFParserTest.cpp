@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "configfile/ZCFImporter.h"
@@ -104,6 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "declare rn32 'R' 0x1 end declare declare sixteenW S 0x7fffffff end declare",
                       {"Declare(28, 0x00000001, 'R', null)", "End()",
                        "Declare(15, 0x7fffffff, 'S', null)", "End()"}},
+        // Addresses keep all 32 bits, above the signed range too.
+        StatementCase{"DeclareAddressesExactly",
+                      "declare torvane A 0x80001001 end declare\n"
+                      "declare torvane B 0xFFFFFFFF end declare\n"
+                      "declare torvane C 0x000000000000080001001 end declare",
+                      {"Declare(1, 0x80001001, 'A', null)", "End()",
+                       "Declare(1, 0xffffffff, 'B', null)", "End()",
+                       "Declare(1, 0x80001001, 'C', null)", "End()"}},
         // What the writer gives an empty name, description or serial number
         // reads back as the empty text; an absent description stays absent.
         StatementCase{"EmptyQuotedTexts",
@@ -403,6 +412,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 2: ''': syntax error"},
         ErrorCase{"CutTo79Characters", "declare torvane T 0x1 binding = " + std::string(100, 'n'),
                   ("line 1: '" + std::string(100, 'n')).substr(0, 79)},
+        // A name that a saved file could not hold, placed where it starts.
+        ErrorCase{"NameHoldingALineFeed", "\n\ndeclare torvane 'T\n1' 0x1",
+                  "line 3: 'T\\x0a1': line break or NUL byte in name"},
+        ErrorCase{"NameHoldingANulByte", "declare torvane 'T\0' 0x1"s,
+                  "line 1: 'T\\x00': line break or NUL byte in name"},
+        ErrorCase{"SignalNameOverThreeLines", "signal 'S\n\nT' = video",
+                  "line 1: 'S\\x0a\\x0aT': line break or NUL byte in name"},
+        ErrorCase{"ChannelNameHoldingACarriageReturn", "define V 1\ninput 'A\rB' 1",
+                  "line 2: 'A\\x0dB': line break or NUL byte in name"},
+        ErrorCase{"PresetNameHoldingANulByte", "define V 1\nlocal preset 'a\0b' 1"s,
+                  "line 2: 'a\\x00b': line break or NUL byte in name"},
+        ErrorCase{"VMNameHoldingACRLF", "define 'V\r\n1' 1",
+                  "line 1: 'V\\x0a1': line break or NUL byte in name"},
         ErrorCase{"LineCountedInsideQuotedTexts",
                   "signal S \"two\nlines\" = video\nsignal T \"x\" = video $",
                   "line 3: '$': syntax error"}));
@@ -431,6 +453,32 @@ TEST(ZCFParser, EndRefusedByTheBuilderIsAnInvalidNode) {
               "line 2: 'define': invalid or incomplete node detected");
     EXPECT_EQ(ParseConcurrently("define V 1\nend define", options).error,
               "line 2: 'define': invalid or incomplete node detected");
+}
+
+// A board the builder refuses is placed at its id, on the parser's thread or
+// not, read in place or from a stream.
+TEST(ZCFParser, ABoardTheBuilderRefusesIsPlacedAtItsId) {
+    ParseOptions options;
+    options.refusedBoards = {0x1ff, 0};
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"declare torvane T 0x1\n io slot 1 = 0x101\n io slot 2 = 0x1ff\n io slot 3 = 0x101",
+         "line 3: '0x1ff': no such board"},
+        {"declare torvane T 0x1\n\n cpu slot 1 =\n\n 0x0\nend declare",
+         "line 5: '0x0': no such board"},
+        {"declare torvane T 0x1 center slot 1 = 0x1FF end declare",
+         "line 1: '0x1FF': no such board"},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(text);
+        const ParseRecord record = ParseText(text, options);
+        ASSERT_TRUE(record.failed);
+        EXPECT_TRUE(record.placed);
+        EXPECT_EQ(record.error, error);
+        // Nothing after the refused statement reached the builder.
+        EXPECT_NE(record.calls.back().find("Slot("), std::string::npos);
+        EXPECT_EQ(ParseConcurrently(text, options), record);
+        EXPECT_EQ(test_support::ParseStream(text, 3, options), record);
+    }
 }
 
 // --- Numbers that do not fit their field ------------------------------------
@@ -513,7 +561,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 3: '65536': number out of range"},
         RangeCase{"SignalSetMatrix", "end declare define W 2 signal set = S:T:65535",
                   "end declare define W 2 signal set = S:T:65536",
-                  "line 3: '65536': number out of range"}));
+                  "line 3: '65536': number out of range"},
+        // Hexadecimal numbers: exactly, into the width of their field.
+        RangeCase{"HexAddress",
+                  "end declare declare torvane U 0xffffffff end declare define W 2",
+                  "end declare declare torvane U 0x100001001",
+                  "line 3: '0x100001001': number out of range"},
+        RangeCase{"HexOfTenThousandDigits", "end declare declare torvane U 0x1 end declare define W 2",
+                  "end declare declare torvane U 0x" + std::string(10000, 'f'),
+                  ("line 3: '0x" + std::string(10000, 'f')).substr(0, 79)},
+        RangeCase{"HexNodeReference", "binding = 0xffffffff", "binding = 0x100000000",
+                  "line 3: '0x100000000': number out of range"},
+        RangeCase{"HexBoardId", "io slot 1 = 0xffffffff", "io slot 1 = 0x100000000",
+                  "line 3: '0x100000000': number out of range"},
+        RangeCase{"HexVMReference", "monitor 0xffffffff input 1", "monitor 0x100000000 input 1",
+                  "line 3: '0x100000000': number out of range"},
+        RangeCase{"HexDefineNumber", "end declare define W 0xffffffff",
+                  "end declare define W 0x100000000",
+                  "line 3: '0x100000000': number out of range"}));
 
 // --- Bounds -------------------------------------------------------------------
 
@@ -719,14 +784,18 @@ TEST(ZCFImporter, ReadsTheSampleIntoTheCallsOfItsGoldenFile) {
     EXPECT_EQ(Joined(builder.calls), ReadFile(golden));
 }
 
-TEST(ZCFImporter, AFileWithCRLFLineEndsReadsAlike) {
-    const std::string sample = ReadFile(kZCFDir + "parser-sample.zcf");
+std::string WithCRLFEnds(const std::string& text) {
     std::string crlf;
-    for (char c : sample) {
+    for (char c : text) {
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    EXPECT_EQ(ParseText(crlf), ParseText(sample));
+    return crlf;
+}
+
+TEST(ZCFImporter, AFileWithCRLFLineEndsReadsAlike) {
+    const std::string sample = ReadFile(kZCFDir + "parser-sample.zcf");
+    EXPECT_EQ(ParseText(WithCRLFEnds(sample)), ParseText(sample));
 }
 
 TEST(ZCFImporter, AFileThatCannotBeOpenedNamesItsPath) {
@@ -744,16 +813,56 @@ TEST(ZCFImporter, AFileThatCannotBeOpenedNamesItsPath) {
     EXPECT_TRUE(builder.calls.empty());
 }
 
-TEST(ZCFImporter, AFolderIsAReadError) {
+TEST(ZCFImporter, AFolderIsNamedAsAFolder) {
     const test_support::TempIniFile file("", "any.zcf");
     test_support::RecordingZCFBuilder builder;
     ZCFImporter importer(builder);
-    try {
-        importer.Import(file.Dir().string());
-        FAIL() << "no error";
-    } catch (const ZCFParseError& e) {
-        EXPECT_EQ(std::string(e.what()), "line 1: '': read error");
+    const std::string folder = file.Dir().string();
+    for (const std::string& path : {folder, folder + "/"}) {
+        try {
+            importer.Import(path);
+            FAIL() << "no error";
+        } catch (const ZCFParseError& e) {
+            FAIL() << e.what();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "unable to open" + path + ": is a folder, not a file");
+        }
     }
+    EXPECT_TRUE(builder.calls.empty());
+}
+
+TEST(ZCFImporter, ALeadingByteOrderMarkIsSkipped) {
+    const std::string body = "signal 'V' = video\ndeclare torvane 'T' 0x1\nend declare\n";
+    const std::string mark = "\xEF\xBB\xBF";
+    const auto calls = [](const std::string& text) {
+        const test_support::TempIniFile file(text, "marked.zcf");
+        test_support::RecordingZCFBuilder builder;
+        ZCFImporter importer(builder);
+        importer.Import(file.Path());
+        return builder.calls;
+    };
+    const Calls plain = calls(body);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(calls(mark + body), plain);
+    EXPECT_EQ(calls(WithCRLFEnds(mark + body)), plain);
+    // Only a whole mark at the very start is one; the errors name line 1.
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {mark.substr(0, 2) + body, "line 1: '\xEF': syntax error"},
+        {" " + mark + body, "line 1: '\xEF': syntax error"},
+        {mark + mark + body, "line 1: '\xEF': syntax error"},
+    };
+    for (const auto& [text, error] : refused) {
+        try {
+            calls(text);
+            FAIL() << "no error";
+        } catch (const ZCFParseError& e) {
+            EXPECT_EQ(std::string(e.what()), error);
+        }
+    }
+    // A file of the mark alone, or shorter than one, is an empty file.
+    EXPECT_TRUE(calls(mark).empty());
+    EXPECT_TRUE(calls("").empty());
+    EXPECT_TRUE(calls("\n").empty());
 }
 
 TEST(ZCFImporter, EachImportStartsAtLineOneWithEmptyNameTables) {

@@ -137,10 +137,16 @@ TEST(ZCFScanner, NumbersKeepTheirFullValue) {
         {"0x1F", kHex, 31},
         {"0x1f", kHex, 31},
         {"0x7FFFFFFF", kHex, 0x7FFFFFFF},
-        {"0x80000000", kHex, 0x7FFFFFFF},  // clamped
-        {"0xFFFFFFFF", kHex, 0x7FFFFFFF},
-        {"0x" + std::string(40, 'F'), kHex, 0x7FFFFFFF},
+        // Above the signed range the value is kept, not clamped.
+        {"0x80000000", kHex, 0x80000000},
+        {"0x80001001", kHex, 0x80001001},
+        {"0xFFFFFFFF", kHex, 0xFFFFFFFF},
+        {"0x100000000", ZCFToken_HexTooLarge, 0},
+        {"0x100001001", ZCFToken_HexTooLarge, 0},
+        {"0x" + std::string(40, 'F'), ZCFToken_HexTooLarge, 0},
+        {"0x" + std::string(10000, 'f'), ZCFToken_HexTooLarge, 0},
         {"0x" + std::string(40, '0') + "1", kHex, 1},
+        {"0x" + std::string(40, '0') + "FFFFFFFF", kHex, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {
         const std::vector<ScannedToken> got = ScanMapped(c.input);

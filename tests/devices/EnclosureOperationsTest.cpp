@@ -353,5 +353,18 @@ TEST_F(EnclosureOps, BindingDiscoveryEmptiesTheDescriptionAndReadsTheRelationshi
                                       "clear", "range 2", "tick", "tick"}));
 }
 
+TEST_F(EnclosureOps, APartlyReadableRelationshipTableKeepsTheEntriesRead) {
+    // The count says three; the device holds only the first.
+    link.script.names[{133, 0, 0}] = "3";
+    link.script.names[{133, 1, 0}] = "12289";
+    EXPECT_FALSE(enclosure_ops::DiscoverBindingRelationships(Frame(), errors, progress));
+    EXPECT_EQ(Frame().GetBindingRelationships(), (Lines{"12289"}));
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_EQ(errors.Errors()[0]->GetRating(), ErrorRating_Warning);
+    EXPECT_NE(std::string(errors.Errors()[0]->GetText())
+                  .find("Failed to acquire All Binding Relationships from device at "),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace qv

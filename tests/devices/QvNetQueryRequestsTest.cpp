@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeviceLinkScript.h"
@@ -344,6 +345,31 @@ TEST_F(QueryRequestsTest, NamespaceTextsFitTheCallersBuffer) {
     ASSERT_TRUE(scope->GetSignalType(errors, kDevice, 2, 0, type, 64));
     EXPECT_EQ(type, TextToConnectorSignalType("ConnectorSignalType_Video"));
     EXPECT_TRUE(errors.IsEmpty());
+}
+
+TEST_F(QueryRequestsTest, ASignalTypeTextThatNamesNoTypeReadsAsUnspecified) {
+    // Every text here names no type: the answer is Unspecified, one warning
+    // names the text, the signal, the VM and the device; nothing is thrown.
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"ConnectorSignalType_Vidoe", "ConnectorSignalType_Vidoe"},
+        {"Video", "Video"},
+        {"", ""},
+        {std::string("Bad\x01Type"), "Bad\\x01Type"},
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(shown);
+        errors.Clear();
+        link.script.names[{131, 5, 7}] = text;
+        ConnectorSignalType type = ConnectorSignalType_Video;
+        bool answer = false;
+        EXPECT_NO_THROW(answer = scope->GetSignalType(errors, kDevice, 5, 7, type, 64));
+        EXPECT_TRUE(answer);
+        EXPECT_EQ(type, ConnectorSignalType_Unspecified);
+        EXPECT_EQ(Message(OnlyError()), "Unknown Signal Type \"" + shown +
+                                            "\" of Signal #7, in VM #5, from device at " + kAt +
+                                            "; the signal is read as Unspecified");
+        EXPECT_EQ(OnlyError().GetRating(), ErrorRating_Warning);
+    }
 }
 
 TEST_F(QueryRequestsTest, PresetsAndPartitions) {

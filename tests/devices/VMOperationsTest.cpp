@@ -362,6 +362,28 @@ TEST_F(VMOps, DefinitionsWithTwoMastersOrNoneMakeTheLowestQvNetIDMaster) {
     }
 }
 
+TEST_F(VMOps, ASignalTypeThatNamesNoTypeLeavesTheSignalUnspecifiedAndTheOthersRead) {
+    MakeStage();
+    // Both racks answer the name; the type text is a bare word.
+    link.script.names[{128, 3, 0}] = "PGM";
+    link.script.names[{131, 3, 0}] = "Video";
+    bool answer = false;
+    EXPECT_NO_THROW(answer = vm->DiscoverSignals(errors, progress));
+    EXPECT_TRUE(answer) << errors.Summary();
+    std::vector<ZoSignal*> signals;
+    vm->GetSignals(signals);
+    ASSERT_EQ(signals.size(), 2u);
+    for (const ZoSignal* signal : signals) {
+        EXPECT_EQ(signal->GetName(), "PGM");
+        EXPECT_EQ(signal->GetSignalType(), ConnectorSignalType_Unspecified);
+    }
+    EXPECT_EQ(Messages(),
+              (Lines{"Unknown Signal Type \"Video\" of Signal #0, in VM #3, from device at "
+                     "0x001005; the signal is read as Unspecified",
+                     "Unknown Signal Type \"Video\" of Signal #0, in VM #3, from device at "
+                     "0x001006; the signal is read as Unspecified"}));
+}
+
 TEST_F(VMOps, ListedPresetsAreNumberedFromOneAndNamedWhenTheDeviceHasNoName) {
     MakeStage();
     link.script.presets = {0, 2};

@@ -27,6 +27,7 @@ public:
         }
         return true;
     }
+    bool ChecksConnectorsTogether() const override { return judgesTogether; }
     // The device counts a connector as its normalized number plus the offset,
     // plus 1000 per signal path above 1.
     void QueryConnectors(std::vector<std::int32_t>& numbers, std::vector<std::int32_t>& paths,
@@ -38,6 +39,7 @@ public:
     }
 
     std::set<const ConnectorRef*> refused;
+    bool judgesTogether = true;
     mutable std::vector<std::vector<const ConnectorRef*>> checked;
 
 private:

@@ -261,6 +261,41 @@ TEST_F(VirtualChannelTest, AssignConnector) {
     EXPECT_TRUE(ch.HoldsConnector(&w().in9, &w().green));
 }
 
+// A channel of n signals, each given a connector of one enclosure: the work
+// of the checks grows with n when the enclosure judges each connector on its
+// own (the connectors the enclosure is shown add up to n), and the
+// connectors of a channel are only gathered for one that judges them
+// together.
+TEST_F(VirtualChannelTest, AnEnclosureThatJudgesEachConnectorIsAskedAboutTheNewOneAlone) {
+    constexpr std::size_t kSignals = 20000;
+    std::vector<std::unique_ptr<ZoSignal>> signals;
+    std::vector<std::unique_ptr<FakeConnector>> connectors;
+    VirtualChannel ch(1, VirtualChannel::kSource);
+    for (std::size_t i = 0; i < kSignals; ++i) {
+        signals.push_back(std::make_unique<ZoSignal>("S" + std::to_string(i), "", ConnectorSignalType_Video));
+        connectors.push_back(
+            std::make_unique<FakeConnector>(&w().studio, static_cast<std::int32_t>(i + 1)));
+        ch.AddSignal(signals.back().get(), nullptr);
+    }
+    w().studio.judgesTogether = false;
+    for (std::size_t i = 0; i < kSignals; ++i) ch.AssignConnector(connectors[i].get(), signals[i].get());
+    std::size_t shown = 0;
+    for (const auto& list : w().studio.checked) shown += list.size();
+    EXPECT_EQ(w().studio.checked.size(), kSignals);
+    EXPECT_EQ(shown, kSignals);
+    EXPECT_TRUE(ch.HoldsConnector(connectors.back().get(), signals.back().get()));
+
+    // One that judges them together sees the others of its own, as before.
+    w().studio.judgesTogether = true;
+    w().studio.checked.clear();
+    FakeConnector spare(&w().studio, 99999);
+    ch.AssignConnector(&spare, signals.front().get());
+    ASSERT_EQ(w().studio.checked.size(), 1u);
+    EXPECT_EQ(w().studio.checked[0].size(), kSignals);
+    EXPECT_EQ(w().studio.checked[0].back(), &spare);
+    ch.ClearConnectors();
+}
+
 TEST_F(VirtualChannelTest, AssignConnectorRefusals) {
     ZoSignal stranger("S", "s", ConnectorSignalType_Video);
     VirtualChannel ch(1, VirtualChannel::kSource, {{&w().red, &w().in7}});

@@ -66,7 +66,7 @@ TEST_F(ZoCoreBuilderTest, DeclarationsMoveTheStateAndEndHandsTheNodeOver) {
     EXPECT_TRUE(SignalCatalogue::Instance().IsTemporarySignal("V"));
 }
 
-TEST_F(ZoCoreBuilderTest, GeneratedSignalsGoInFrontInReverseOrderAndTheVMLast) {
+TEST_F(ZoCoreBuilderTest, GeneratedSignalsGoInFrontInTheirOrderAndTheVMLast) {
     AddTorvane("T1", 0x101);
     const std::uint32_t first = VMBuilder::PeekGeneratedSignalCounter();
     builder->Declare(ZoCoreRootNode_VirtualMatrix, 1, "Show", std::nullopt);
@@ -78,12 +78,14 @@ TEST_F(ZoCoreBuilderTest, GeneratedSignalsGoInFrontInReverseOrderAndTheVMLast) {
     EXPECT_TRUE(builder->End());
 
     const auto generated = [&](std::uint32_t k) { return "Show T1 " + std::to_string(first + k); };
+    // The list holds them in the order the VM holds them (creation order),
+    // so that a save writes them, and a file read back makes them, alike.
     EXPECT_EQ(Names(*nodes),
-              (std::vector<std::string>{generated(2), generated(1), generated(0), "T1", "Show"}));
-    // Typed like their connectors; the VM holds them in creation order.
-    EXPECT_EQ(Listed<ZoSignal>(2)->GetSignalType(), ConnectorSignalType_Video);
-    EXPECT_EQ(Listed<ZoSignal>(0)->GetSignalType(), ConnectorSignalType_Audio);
-    EXPECT_EQ(builder->FindSignal(generated(0)), Listed<ZoSignal>(2));
+              (std::vector<std::string>{generated(0), generated(1), generated(2), "T1", "Show"}));
+    // Typed like their connectors.
+    EXPECT_EQ(Listed<ZoSignal>(0)->GetSignalType(), ConnectorSignalType_Video);
+    EXPECT_EQ(Listed<ZoSignal>(2)->GetSignalType(), ConnectorSignalType_Audio);
+    EXPECT_EQ(builder->FindSignal(generated(0)), Listed<ZoSignal>(0));
     EXPECT_EQ(Listed<VirtualMatrix>(4)->GetSignalCount(), 3u);
     // Only the incomplete VM is reported.
     EXPECT_EQ(Texts(errors), std::vector<std::string>{"warning: Show did not pass Assert Valid."});

@@ -166,6 +166,51 @@ TEST_F(DiscoveryWalk, ShortDeviceInformationIsNotTakenForADevice) {
     }
 }
 
+TEST_F(DiscoveryWalk, AnEnclosureAnswerWithoutTheWordsItsKindNeedsIsRefused) {
+    // Direct answers cut to the 36-byte record, or to the input and output
+    // counts: a kind taken from the counts (Torvane, Halvex) needs 40 bytes,
+    // one taken from the variant (Saberin, RTV) 42; other models need none.
+    struct Case {
+        int keep;
+        std::vector<std::string> declared;
+        std::vector<std::string> refused;
+    };
+    const std::vector<Case> cases{
+        {36, {"QL 12 1 1.0.0"}, {"0x001001", "0x001002", "0x001003", "0x001004"}},
+        {40, {"TV 2 1 1.0.0", "HX 7 2 1.0.0", "QL 12 1 1.0.0"}, {"0x001003", "0x001004"}},
+        {42,
+         {"TV 2 1 1.0.0", "HX 7 2 1.0.0", "SB 14 1 1.0.0", "RT 16 1 1.0.0", "QL 12 1 1.0.0"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        errors.Clear();
+        auto stack = Network(
+            "device torvane-128 0x001001 name \"TV\"\n"
+            "device halvex-sd-8x4 0x001002 name \"HX\"\n"
+            "device saberin-2ru 0x001003 name \"SB\"\n"
+            "device torvane-rtv-16 0x001004 name \"RT\"\n"
+            "device quillet 0x001005 name \"QL\"\n"
+            "fault short domain 0 keep " +
+            std::to_string(c.keep) + " unicast\n");
+        bool found = false;
+        RecordingProgress progress;
+        EXPECT_EQ(Walk(found, progress), c.declared);
+        EXPECT_TRUE(found);
+        std::vector<std::string> refused;
+        for (const auto& e : errors.Errors()) {
+            const std::string text = e->GetText();
+            const std::string before =
+                "Unexpected answer to the device information request from device ";
+            if (text.rfind(before, 0) != 0) continue;
+            EXPECT_EQ(e->GetRating(), ErrorRating_Warning);
+            EXPECT_EQ(text.substr(before.size() + 8), "; the device is not declared");
+            refused.push_back(text.substr(before.size(), 8));
+        }
+        EXPECT_EQ(refused, c.refused) << Texts(errors);
+    }
+}
+
 class DiscoveryWalkAddressed : public DiscoveryWalk,
                                public ::testing::WithParamInterface<const char*> {};
 

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "modelaccess/ZCFBuilder.h"
+#include "modelaccess/ZCFParseError.h"
 
 namespace qv::test_support {
 
@@ -20,7 +22,9 @@ namespace qv::test_support {
 //   BeginMatrix('m', {0=1 5=0})              flag maps in braces
 //
 // Numbers are decimal except addresses, which are "0x" and eight hex digits.
-// End() answers the queued answers in turn, then true.
+// End() answers the queued answers in turn, then true. A slot statement of a
+// board in refusedBoards is recorded and then refused, as the core builder
+// refuses a board it does not know: an unplaced ZCFParseError "no such board".
 //
 // RecordingBuilderBase records every statement but MapConnectors, over any
 // builder base (ZCFBuilder, or AbstractZoCoreBuilder whose MapConnectors is
@@ -30,6 +34,7 @@ class RecordingBuilderBase : public Base {
 public:
     std::vector<std::string> calls;
     std::deque<bool> endAnswers;
+    std::set<std::uint16_t> refusedBoards;
 
     void Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
                  ZCFText description) override {
@@ -71,12 +76,18 @@ public:
     void SetSerialNumber(std::string_view text) override { Add("SetSerialNumber", Quote(text)); }
     void SetIOSlot(std::uint16_t slot, std::uint16_t boardId) override {
         Add("SetIOSlot", slot, boardId);
+        RefuseBoard(boardId);
     }
     void SetCPUSlot(std::uint16_t slot, std::uint16_t boardId) override {
         Add("SetCPUSlot", slot, boardId);
+        RefuseBoard(boardId);
     }
     void SetCenterSlot(std::uint16_t slot, std::uint16_t boardId) override {
         Add("SetCenterSlot", slot, boardId);
+        RefuseBoard(boardId);
+    }
+    void RefuseBoard(std::uint16_t boardId) const {
+        if (refusedBoards.count(boardId) != 0) throw ZCFParseError("no such board");
     }
     void MapKey(ZoCoreKeyClass kind, std::uint16_t key, std::uint16_t value) override {
         Add("MapKey", static_cast<int>(kind), key, value);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ inline void PrintTo(const ParseRecord& r, std::ostream* os) {
 
 struct ParseOptions {
     std::deque<bool> endAnswers;  // what End() answers in turn, then true
+    std::set<std::uint16_t> refusedBoards;  // slot statements the builder refuses
     std::size_t maxListLength = ZCFParser::kMaxListLength;
     // The parser on a thread of its own (ZCFParseConcurrently).
     bool concurrently = false;
@@ -44,6 +46,7 @@ struct ParseOptions {
 inline ParseRecord ParseWith(ZCFScanner& scanner, const ParseOptions& options) {
     RecordingZCFBuilder builder;
     builder.endAnswers = options.endAnswers;
+    builder.refusedBoards = options.refusedBoards;
     ParseRecord record;
     scanner.SetLine(1);
     try {

@@ -17,7 +17,7 @@ struct ScannedToken {
     std::int32_t code = 0;
     std::string text;
     std::uint32_t decimal = 0;  // of ZCFToken_Decimal only
-    std::int32_t hex = 0;       // of ZCFToken_Hex only
+    std::uint32_t hex = 0;      // of ZCFToken_Hex only
     std::int32_t line = 0;      // the line counter after the token
 
     bool operator==(const ScannedToken&) const = default;

@@ -9,6 +9,11 @@ inline constexpr const char* kNodesDiscovered = " node(s) discovered.  Querying 
 inline constexpr const char* kNodeResponding = " node responding...";
 inline constexpr const char* kNoResponseFromDevice = "No response from device ";
 inline constexpr const char* kWaitingToTryAgain = ". Waiting 5 seconds to try again";
+// An answer that is no device's record (too short for its kind of device,
+// or of a class or format that the walk does not know).
+inline constexpr const char* kUnexpectedAnswerBefore =
+    "Unexpected answer to the device information request from device ";
+inline constexpr const char* kUnexpectedAnswerAfter = "; the device is not declared";
 inline constexpr const char* kDiscoveringVirtualMatrices = "Discovering Virtual Matrices...";
 inline constexpr const char* kNeuronHalvexWithoutVMs =
     "Neuron-based Halvex do not support VM discovery";

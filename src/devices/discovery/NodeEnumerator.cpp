@@ -34,7 +34,8 @@ constexpr int kMaxNodeAttempts = 4;
 constexpr std::int32_t kWalkStart = 10;
 constexpr std::int32_t kWalkSpan = 90;
 
-// An enclosure word of the answer; 0 when the answer lacks it.
+// An enclosure word of the answer (the handlers that read one have checked
+// that the answer holds it).
 std::uint16_t EnclosureWord(const QvNetDeviceInfo& info, std::size_t offset) {
     return info.TailField(offset).value_or(0);
 }
@@ -177,8 +178,26 @@ void NodeEnumerator::Declare(std::uint32_t source, const QvNetDeviceInfo& info,
     builder_->SetProductType(static_cast<std::int32_t>(info.productType));
 }
 
+bool NodeEnumerator::HoldsEnclosureWord(std::uint32_t source, const QvNetDeviceInfo& info,
+                                        std::size_t offset) {
+    if (info.TailField(offset).has_value()) return true;
+    HandleUnexpectedAnswer({QueryError_ShortRecord, source, info.category});
+    return false;
+}
+
+void NodeEnumerator::HandleUnexpectedAnswer(const QvNetQueryError& error) {
+    // Broadcast answers are dropped with the broadcast; a direct answer is
+    // the device's own and is reported.
+    if (collect_ || builder_ == nullptr || error.code == QueryError_NotAGroup) return;
+    const std::string text = T::kUnexpectedAnswerBefore + HexIdString(error.source) +
+                             T::kUnexpectedAnswerAfter;
+    errors_.Add(QvError(text.c_str(), ErrorRating_Warning));
+}
+
 void NodeEnumerator::HandleTorvane(std::uint32_t source, const QvNetDeviceInfo& info) {
     if (Collected(source)) return;
+    // The kind comes from the input and output counts.
+    if (!HoldsEnclosureWord(source, info, kOutputCountOffset)) return;
     Declare(source, info, DeclaringHandler::Torvane, T::kTorvaneWord,
             TorvaneKind(EnclosureWord(info, kInputCountOffset),
                         EnclosureWord(info, kOutputCountOffset)));
@@ -196,6 +215,7 @@ void NodeEnumerator::HandleQuillet(std::uint32_t source, const QvNetDeviceInfo& 
 
 void NodeEnumerator::HandleHalvex(std::uint32_t source, const QvNetDeviceInfo& info) {
     if (Collected(source)) return;
+    if (!HoldsEnclosureWord(source, info, kOutputCountOffset)) return;
     Declare(source, info, DeclaringHandler::Halvex, T::kHalvexWord,
             HalvexKind(EnclosureWord(info, kInputCountOffset),
                        EnclosureWord(info, kOutputCountOffset), info.productType));
@@ -208,6 +228,7 @@ void NodeEnumerator::Handle8W3000(std::uint32_t source, const QvNetDeviceInfo& i
 
 void NodeEnumerator::HandleSaberin(std::uint32_t source, const QvNetDeviceInfo& info) {
     if (Collected(source)) return;
+    if (!HoldsEnclosureWord(source, info, kVariantOffset)) return;
     const std::uint16_t variant = EnclosureWord(info, kVariantOffset);
     Declare(source, info, DeclaringHandler::Saberin, T::kSaberinWord, ZoCoreRootNode_Saberin,
             &variant);
@@ -220,6 +241,7 @@ void NodeEnumerator::HandleTorvaneQJ(std::uint32_t source, const QvNetDeviceInfo
 
 void NodeEnumerator::HandleRTV(std::uint32_t source, const QvNetDeviceInfo& info) {
     if (Collected(source)) return;
+    if (!HoldsEnclosureWord(source, info, kVariantOffset)) return;
     const std::uint16_t variant = EnclosureWord(info, kVariantOffset);
     Declare(source, info, DeclaringHandler::RTV, RTVWord(info.productType),
             ZoCoreRootNode_TorvaneRTV, &variant);

@@ -126,8 +126,16 @@ public:
     void HandleStatusPanel(std::uint32_t source, const QvNetDeviceInfo& info) override;
     void HandleStatusDisplayUnit(std::uint32_t source, const QvNetDeviceInfo& info) override;
     void HandlePowerSupply(std::uint32_t source, const QvNetDeviceInfo& info) override;
+    // A direct answer that is no device's record: a warning naming the
+    // device, nothing declared.
+    void HandleUnexpectedAnswer(const QvNetQueryError& error) override;
 
 private:
+    // Whether an enclosure's answer holds the device-specific words up to
+    // the one at the offset; in declare mode an answer that does not is
+    // refused as unexpected.
+    bool HoldsEnclosureWord(std::uint32_t source, const QvNetDeviceInfo& info,
+                            std::size_t offset);
     // In collect mode records the ID and answers true.
     bool Collected(std::uint32_t source);
     // The answer's name, or the model word and the handler's next count.

@@ -383,7 +383,11 @@ bool DiscoverBindingRelationships(Enclosure& enclosure, ExceptionAccumulator& er
     Start(progress, enclosure, T::kDiscoveringBindingRelationships, 2);
     std::vector<std::string> relationships;
     const bool read = query.GetBindingRelationships(errors, enclosure.GetQvNetID(), relationships);
-    if (read) enclosure.SetBindingRelationships(std::move(relationships));
+    // A table that fails part way still gives the entries read before the
+    // failure; the warning and the false answer say the rest is missing.
+    if (read || !relationships.empty()) {
+        enclosure.SetBindingRelationships(std::move(relationships));
+    }
     progress.SendTick();
     return read;
 }

@@ -13,8 +13,8 @@
 // Request operations take the caller's accumulator first, then the device's
 // QvNet ID. Each builds one session, sends one request and drops the session
 // before it returns. A failure adds one error and answers false; only
-// GetVMList throws, and GetSignalType lets the type conversion's error
-// through. Channel, local preset and matrix numbers count from 1 and are sent
+// GetVMList throws (a QvError). GetSignalType reads a type text that names no
+// type as Unspecified, with a warning. Channel, local preset and matrix numbers count from 1 and are sent
 // less one; VM numbers, slots, ports, key numbers and signal indexes are sent
 // as given.
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 
 #include "devices/requests/DeviceNamespace.h"
@@ -395,8 +396,17 @@ bool QvNetQuery::GetSignalType(ExceptionAccumulator& errors, std::uint32_t addre
                    StatusText(status));
         return false;
     }
-    // A text that names no type raises the conversion's error to the caller.
-    type = TextToConnectorSignalType(text);
+    // A text that names no type is the device's fault, not the discovery's:
+    // the signal is read as Unspecified and the walk goes on.
+    try {
+        type = TextToConnectorSignalType(text);
+    } catch (const std::invalid_argument&) {
+        type = ConnectorSignalType_Unspecified;
+        Report(errors, Severity::Warning,
+               T::kUnknownSignalTypeBefore + Printable(text) + T::kUnknownSignalTypeSignal +
+                   Number(signal) + T::kInVM + Number(vm) + T::kFromDeviceAt +
+                   HexIdString(address) + T::kUnknownSignalTypeAfter);
+    }
     return true;
 }
 

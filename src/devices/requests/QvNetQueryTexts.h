@@ -65,6 +65,11 @@ inline constexpr const char* kPresetDefinition = "Failed to acquire Definition o
 inline constexpr const char* kPresetName = "Failed to acquire Name of LocalPreset #";
 inline constexpr const char* kSignalName = "Failed to acquire Signal Name from VM #";
 inline constexpr const char* kSignalType = "Failed to acquire Signal Description from VM #";
+// A signal-type text that names no type: the text, the signal index, the VM
+// and the device.
+inline constexpr const char* kUnknownSignalTypeBefore = "Unknown Signal Type \"";
+inline constexpr const char* kUnknownSignalTypeSignal = "\" of Signal #";
+inline constexpr const char* kUnknownSignalTypeAfter = "; the signal is read as Unspecified";
 inline constexpr const char* kVMBinding = "Unable to discover VM binding for node at address: ";
 inline constexpr const char* kButton = "Unable to discover button ";
 inline constexpr const char* kBasicBindings =
