@@ -163,7 +163,7 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 
 void SessionLinkTableWrite(benchmark::State& state) {
     SessionStack stack;
-    qv::QvNetRavelleSession session(kEnclosure, false, stack.link->Manager());
+    qv::LiveSession<qv::QvNetRavelleSession> session(kEnclosure, false, stack.link->Manager());
     const auto values = LinkValues();
     SwitchCounter switches(state);
     for (auto _ : state) {
@@ -193,7 +193,7 @@ void RawLinkTableWrite(benchmark::State& state) {
 
 void SessionPresetRead(benchmark::State& state) {
     SessionStack stack;
-    qv::QvNetRavelleSession session(kEnclosure, false, stack.link->Manager());
+    qv::LiveSession<qv::QvNetRavelleSession> session(kEnclosure, false, stack.link->Manager());
     std::array<qv::QvNetPresetPair, 64> pairs;
     SwitchCounter switches(state);
     for (auto _ : state) {

@@ -109,7 +109,7 @@ void SessionPing(benchmark::State& state) {
     AckDevice device;
     qv::bench::UdpLink link(device.Port());
     device.SetReplyPort(link.LocalPort());
-    qv::QvNetSession session(kDevice, false, link.Manager());
+    qv::LiveSession<qv::QvNetSession> session(kDevice, false, link.Manager());
     for (auto _ : state) {
         if (session.TxPingRequest() != qv::kStatusSuccess) {
             state.SkipWithError("ping failed");

@@ -57,7 +57,7 @@ public:
     qv::QvNetSocket socket;
     qv::QvNetZoEventHandler events;
     qv::QvNetZoRequestHandler requests;
-    qv::QvNetRavelleSession session;
+    qv::LiveSession<qv::QvNetRavelleSession> session;
 };
 
 }  // namespace

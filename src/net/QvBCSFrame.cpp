@@ -11,8 +11,8 @@ QvBCSFrame::QvBCSFrame(const CommunicationSettings& settings, const std::string&
     // The port first: a port that cannot be opened ends the construction.
     auto driver = std::make_unique<SerialDriver>(settings, this, deviceDir);
     socket_ = std::make_unique<QvNetSocket>(0, 0);
-    session_ = std::make_unique<QvNetBCSSession>(0, this, *this, socket_.get(), replyTimeout,
-                                                 std::move(clock));
+    session_ = std::make_unique<LiveSession<QvNetBCSSession>>(0, this, *this, socket_.get(),
+                                                              replyTimeout, std::move(clock));
     inverter_ = std::make_unique<PktHandlerTxInverter>();
     inverter_->SetLower(this);
     inverter_->SetUpper(socket_.get());

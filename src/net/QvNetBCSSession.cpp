@@ -61,13 +61,13 @@ QvNetBCSSession::QvNetBCSSession(std::uint32_t destination, IBCS* frameSide,
       realTx_(realTx),
       replyTimeout_(replyTimeout),
       now_(clock ? std::move(clock) : WaitClock([] { return std::chrono::steady_clock::now(); })) {
-    SetTxProtocol(this);
     requestTranslator_.SetFrameSide(this);
     replyTranslator_.SetAnswerInterface(this);
 }
 
 QvNetBCSSession::~QvNetBCSSession() {
-    Deactivate();  // no request or reply reaches the translators any more
+    // LiveSession has unbound the session: no request or reply reaches the
+    // translators any more.
     replyTranslator_.SetAnswerInterface(nullptr);
     requestTranslator_.SetFrameSide(nullptr);
 }

@@ -55,21 +55,28 @@ namespace qv {
 // own response time-out.
 inline constexpr std::chrono::milliseconds kBCSReplyTimeout = kSessionResponseTimeout;
 
-class QvNetBCSSession final : public QvNetSession,
-                              public IBCS,
-                              public IQvNetTxProtocol,
-                              public IBCSZoAnswers {
-public:
-    // Activated through the activator, which gives it the real transmit
-    // protocol (the frame's internal socket); the session then sends
-    // everything through its own transmit protocol, which addresses the
-    // pending request. Command strings go to the frame side; without one the
-    // session's own BCS-to-device-network translator executes them.
+class QvNetBCSSession : public QvNetSession,
+                        public IBCS,
+                        public IQvNetTxProtocol,
+                        public IBCSZoAnswers {
+protected:
+    // Made through LiveSession<QvNetBCSSession>. Activated through the
+    // activator; the session sends everything through its own transmit
+    // protocol, which addresses the pending request and passes the packets
+    // to the real one (the frame's internal socket). Command strings go to
+    // the frame side; without one the session's own BCS-to-device-network
+    // translator executes them.
     QvNetBCSSession(std::uint32_t destination, IBCS* frameSide, IQvNetSessionActivator& activator,
                     IQvNetTxProtocol* realTx,
                     std::chrono::milliseconds replyTimeout = kBCSReplyTimeout,
                     WaitClock clock = {});
+
+public:
     ~QvNetBCSSession() override;
+
+    // The session keeps sending through its own transmit protocol, whatever
+    // the activator gives it.
+    void SetTxProtocol(IQvNetTxProtocol*) override { QvNetSession::SetTxProtocol(this); }
 
     // IBCS: sending goes to the frame side; received text is the switcher's
     // reply text.

@@ -65,6 +65,33 @@ DeclaredLength DeclaredPacketLength(const std::uint8_t* data, std::size_t length
     return {State::NotDeclared, kPacketHeaderLength};
 }
 
+bool FitsPacketHeader(const std::uint8_t* data, std::size_t available) {
+    constexpr std::size_t kDomainAt = 9, kTypeAt = 10, kKindAt = 11;
+    constexpr std::size_t kPayloadLengthAt = kPacketHeaderLength + kStatusSubHeaderLength - 1;
+    if (data == nullptr || available == 0) return true;
+    if (data[0] != kPacketVersionByte) return false;
+    if (available <= kDomainAt) return true;
+    const std::uint8_t domain = data[kDomainAt];
+    if (domain != kPacketDomainCore && domain != kPacketDomainRavelle) return false;
+    if (available <= kTypeAt) return true;
+    const std::uint8_t request =
+        domain == kPacketDomainCore ? kCoreMessageRequest : kRavelleMessageRequest;
+    const std::uint8_t answer =
+        domain == kPacketDomainCore ? kCoreMessageAnswer : kRavelleMessageAnswer;
+    const std::uint8_t type = data[kTypeAt];
+    if (type != request && type != answer) return false;
+    if (available <= kKindAt) return true;
+    const std::uint8_t kind = data[kKindAt];
+    if (kind == kPacketKindRequest) return type == request;
+    if (kind == kPacketKindAnswer && type != answer) return false;
+    if (kind != kPacketKindAnswer && kind != kPacketKindAcknowledge) return false;
+    const bool status =
+        kind == kPacketKindAnswer || (domain == kPacketDomainRavelle && type == answer);
+    if (!status || available <= kPayloadLengthAt) return true;
+    return kPacketHeaderLength + kStatusSubHeaderLength + data[kPayloadLengthAt] <=
+           kMaxPacketLength;
+}
+
 bool HoldsWholePacket(const std::uint8_t* data, std::size_t length) {
     if (length > kMaxPacketLength) return false;
     const DeclaredLength d = DeclaredPacketLength(data, length);

@@ -85,6 +85,13 @@ struct DeclaredLength {
 // length is header and sub-header (18 bytes to a node, 17 to a group).
 DeclaredLength DeclaredPacketLength(const std::uint8_t* data, std::size_t length);
 
+// Whether bytes can begin a packet, judged on the header fields of fixed or
+// bounded value among those that have come: the version byte 0x40, domain 0
+// or 1 with one of its two message types, kind 0-2 (a request of the
+// domain's request type, an answer of its answer type), and a status
+// sub-header's payload length that keeps the packet within 89 bytes.
+bool FitsPacketHeader(const std::uint8_t* data, std::size_t available);
+
 // Whether received bytes are one whole packet: at most 89 bytes, and at least
 // the length its header declares, or at least header and sub-header.
 bool HoldsWholePacket(const std::uint8_t* data, std::size_t length);

@@ -45,7 +45,7 @@ QvNetRavelleSession::QvNetRavelleSession(std::uint32_t destination, bool disable
                                          const SessionTiming& timing)
     : QvNetSession(destination, disabled, activator, timing) {}
 
-QvNetRavelleSession::~QvNetRavelleSession() { Deactivate(); }
+QvNetRavelleSession::~QvNetRavelleSession() = default;
 
 // ---------------------------------------------------------------------------
 // Receiving (driver's receive thread).

@@ -32,10 +32,13 @@ inline constexpr std::size_t kZoDecoderCount = 20;
 class QvNetRavelleSession : public QvNetSession,
                             public IQvNetZoRequestRefinement,
                             public IQvNetZoEventRefinement {
-public:
+protected:
+    // Made through LiveSession<QvNetRavelleSession>.
     explicit QvNetRavelleSession(std::uint32_t destination, bool disabled = false,
                                  IQvNetSessionActivator* activator = nullptr,
                                  const SessionTiming& timing = {});
+
+public:
     ~QvNetRavelleSession() override;
 
     // Replies of the core domain as the core session takes them; those of the

@@ -30,11 +30,14 @@ QvNetSession::QvNetSession(std::uint32_t destination, bool disabled,
       disabled_(disabled),
       timing_(timing),
       activator_(&ActivatorOrManager(activator)),
-      responseTimeout_(timing.response.count()) {
-    active_ = activator_->ActivateSession(*this);
-}
+      responseTimeout_(timing.response.count()) {}
 
 QvNetSession::~QvNetSession() { Deactivate(); }
+
+bool QvNetSession::Activate() {
+    if (!active_) active_ = activator_->ActivateSession(*this);
+    return active_;
+}
 
 void QvNetSession::Deactivate() {
     {

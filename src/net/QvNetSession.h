@@ -16,9 +16,10 @@
 // left, and after a time-out the session takes a fresh transaction id for its
 // next request, so a late reply never satisfies a later request.
 //
-// The session is live (bound for received messages) from its construction:
-// a derived class whose receive operations need its own members calls
-// Deactivate() first thing in its destructor.
+// A session is made through LiveSession<Kind> (below), never as a bare kind:
+// the receive thread may call the session the moment it is bound, so it is
+// bound only once the whole object is built, and unbound before the first
+// destructor of the object runs.
 
 #include <array>
 #include <atomic>
@@ -30,6 +31,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/CriticalSection.h"
@@ -66,13 +68,15 @@ struct QvNetReply {
 class QvNetSession : public IQvNetRxProtocol,
                      public IQvNetRequestRefinement,
                      public IQvNetEventRefinement {
-public:
-    // Activates itself through the activator (null: the program's socket
-    // manager). When the activator refuses, every request answers
-    // 0xFF020005 without sending.
+protected:
+    // The activator (null: the program's socket manager) activates the
+    // session once LiveSession has built all of it. When the activator
+    // refuses, every request answers 0xFF020005 without sending.
     explicit QvNetSession(std::uint32_t destination, bool disabled = false,
                           IQvNetSessionActivator* activator = nullptr,
                           const SessionTiming& timing = {});
+
+public:
     QvNetSession(const QvNetSession&) = delete;
     QvNetSession& operator=(const QvNetSession&) = delete;
     ~QvNetSession() override;
@@ -100,7 +104,9 @@ public:
     std::uint32_t GetTransactionId() const { return transactionId_.load(); }
     // For the activator.
     void SetTransactionId(std::uint32_t id) { transactionId_ = id; }
-    void SetTxProtocol(IQvNetTxProtocol* tx) { tx_ = tx; }
+    // The activator's transmit interface; a session that sends through an
+    // interface of its own keeps that one.
+    virtual void SetTxProtocol(IQvNetTxProtocol* tx) { tx_ = tx; }
     // True when the activator gave the session a transaction id.
     bool IsActive() const { return active_; }
     bool IsDisabled() const { return disabled_; }
@@ -247,6 +253,9 @@ protected:
     // A decoder that the session owns, for device class 0-4.
     bool SetOwnedDirectRequestDecoder(std::unique_ptr<IQvNetRxProtocol> decoder,
                                       std::uint8_t deviceClass);
+    // Asks the activator for a transaction id and a transmit interface and
+    // binds the session for received messages; false when it refused.
+    bool Activate();
     // Leaves the activator: no message reaches the session afterwards.
     void Deactivate();
 
@@ -299,6 +308,19 @@ private:
     // Signalled when the stored reply is taken or dropped.
     std::condition_variable replyTakenCv_;
     QvNetReply taken_;  // the requester's copy
+};
+
+// A session of the given kind, bound for received messages once it is whole
+// and unbound before the kind's destructor tears anything down. The session
+// kinds' constructors are for this class only.
+template <class Kind>
+class LiveSession final : public Kind {
+public:
+    template <class... Args>
+    explicit LiveSession(Args&&... args) : Kind(std::forward<Args>(args)...) {
+        this->Activate();
+    }
+    ~LiveSession() override { this->Deactivate(); }
 };
 
 }  // namespace qv

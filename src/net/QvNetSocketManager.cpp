@@ -79,13 +79,20 @@ void QvNetSocketManager::BindTo(QvNetSession& session) {
 
 bool QvNetSocketManager::ActivateSession(QvNetSession& session) {
     const auto link = mediator_.LockLink();
-    if (FreeTransactionIdCount() == 0) return false;  // every id is in use: refused
-    BindTo(session);
-    // Activations are ordered by the link lock and a renewal keeps the count
-    // of free ids: the id checked for above is still there.
-    std::lock_guard guard(lock_);
-    session.SetTransactionId(freeIds_.front());
-    freeIds_.pop_front();
+    {
+        std::lock_guard guard(lock_);
+        if (freeIds_.empty()) return false;  // every id is in use: refused
+        session.SetTransactionId(freeIds_.front());
+        freeIds_.pop_front();
+    }
+    // Bound last: the receive thread finds the session with its id.
+    try {
+        BindTo(session);
+    } catch (...) {
+        std::lock_guard guard(lock_);
+        freeIds_.push_front(session.GetTransactionId());
+        throw;
+    }
     return true;
 }
 

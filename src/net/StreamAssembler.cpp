@@ -6,21 +6,61 @@
 
 namespace qv {
 
+namespace {
+
+// Whether a packet that ends at `end` of the bytes is followed by nothing
+// yet or by the beginning of a plausible header.
+bool EndsWell(const std::uint8_t* data, std::size_t available, std::size_t end) {
+    return end == available || FitsPacketHeader(data + end, available - end);
+}
+
+// The first place inside [1, end) where a whole packet of declared length
+// begins that ends well; 0 when there is none.
+std::size_t WholePacketInside(const std::uint8_t* data, std::size_t available, std::size_t end) {
+    for (std::size_t at = 1; at < end && available - at >= kPacketHeaderLength; ++at) {
+        if (data[at] != kPacketVersionByte || !FitsPacketHeader(data + at, available - at)) {
+            continue;
+        }
+        const DeclaredLength d = DeclaredPacketLength(data + at, available - at);
+        if (d.state != DeclaredLength::State::Declared || d.length > available - at) continue;
+        if (EndsWell(data, available, at + d.length)) return at;
+    }
+    return 0;
+}
+
+}  // namespace
+
 StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available) {
     using Action = StreamCut::Action;
     if (available == 0) return {Action::NeedMore, 0};
-    if (!IsPacketVersionByte(data[0])) return {Action::Skip, 1};
+    if (data[0] != kPacketVersionByte) return {Action::Skip, 1};
+    if (!FitsPacketHeader(data, available)) return {Action::Cut, 1};
     const DeclaredLength d = DeclaredPacketLength(data, available);
     switch (d.state) {
         case DeclaredLength::State::NeedMoreBytes:
+            if (const std::size_t at = WholePacketInside(data, available, available); at != 0) {
+                return {Action::Cut, at};
+            }
             return {Action::NeedMore, 0};
-        case DeclaredLength::State::Declared:
-            if (d.length > kMaxPacketLength) return {Action::Skip, d.length};
+        case DeclaredLength::State::Declared: {
+            // At most 89 bytes: the header's payload length was checked.
+            if (available >= d.length && EndsWell(data, available, d.length)) {
+                return {Action::Deliver, d.length};
+            }
+            const std::size_t at =
+                WholePacketInside(data, available, std::min(available, d.length));
+            if (at != 0) return {Action::Cut, at};
             return available >= d.length ? StreamCut{Action::Deliver, d.length}
                                          : StreamCut{Action::NeedMore, 0};
-        case DeclaredLength::State::NotDeclared:
+        }
+        case DeclaredLength::State::NotDeclared: {
+            const std::size_t most = std::min<std::size_t>(available, kMaxPacketLength);
+            if (const std::size_t at = WholePacketInside(data, available, most); at != 0) {
+                return at >= d.length ? StreamCut{Action::Deliver, at} : StreamCut{Action::Cut, at};
+            }
             if (available < d.length) return {Action::NeedMore, 0};
-            return {Action::Deliver, std::min<std::size_t>(available, kMaxPacketLength)};
+            return {Action::Deliver, most};
+        }
     }
     return {Action::NeedMore, 0};
 }
@@ -29,6 +69,7 @@ void StreamAssembler::SetSizer(MessageSizer sizer) {
     sizer_ = std::move(sizer);
     buffer_.clear();
     skip_ = 0;
+    cutting_ = false;
 }
 
 void StreamAssembler::DropOverdue(Clock::time_point now) {
@@ -55,6 +96,14 @@ void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const R
         const std::size_t available = buffer_.size() - at;
         const StreamCut cut = sizer_(buffer_.data() + at, available);
         if (cut.action == StreamCut::Action::NeedMore || cut.length == 0) break;
+        if (cut.action == StreamCut::Action::Cut) {
+            const std::size_t here = std::min(cut.length, available);
+            dropped_ += here;
+            if (!cutting_) ++cut_;  // once for the bytes dropped up to the next packet
+            cutting_ = true;
+            at += here;
+            continue;
+        }
         if (cut.action == StreamCut::Action::Skip) {
             const std::size_t here = std::min(cut.length, available);
             dropped_ += here;
@@ -63,6 +112,7 @@ void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const R
             continue;
         }
         const std::size_t n = std::min(cut.length, available);
+        cutting_ = false;
         receiver(buffer_.data() + at, n);
         at += n;
     }

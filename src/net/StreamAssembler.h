@@ -18,6 +18,8 @@ struct StreamCut {
         NeedMore,  // wait for more bytes
         Deliver,   // the first length bytes are one message
         Skip,      // drop the next length bytes (they may not all be here yet)
+        Cut,       // the first length bytes are a message cut short: dropped
+                   // and counted as a cut message
     };
     Action action = Action::NeedMore;
     std::size_t length = 0;
@@ -25,11 +27,21 @@ struct StreamCut {
 
 using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size_t available)>;
 
-// Device-network packets: a first byte without protocol version 2 is dropped
-// (the stream resynchronises on the next one); answers and events are cut at
-// their declared length, acknowledgements after the header; a declared length
-// above 89 drops the whole oversized packet; requests, which declare no
-// length, take what has arrived, at most 89 bytes.
+// Device-network packets: answers and events are cut at their declared
+// length, acknowledgements after the header; requests, which declare no
+// length, take what has arrived, at most 89 bytes, up to the next packet
+// that follows whole in the same bytes.
+//
+// A sender may cut a packet short and go on with whole ones, so that the
+// next packet's bytes would be read as the cut one's rest. The header's
+// fixed and bounded fields are checked as they come (FitsPacketHeader): a
+// byte other than 0x40 is dropped; a packet begun whose fields do not fit is
+// dropped as cut (its first byte only; the stream resynchronises on the next
+// plausible header). A packet is handed on when the bytes after it are
+// absent or begin a plausible header; otherwise, and while its rest is
+// awaited, a whole packet of declared length that begins inside it, and is
+// itself followed by nothing or by a plausible header, shows it cut there:
+// the bytes before that packet are dropped as cut.
 StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
 
 // A message begun in the stream whose rest has not come within this time is
@@ -56,7 +68,9 @@ public:
     void SetSizer(MessageSizer sizer);
     std::uint64_t DroppedByteCount() const { return dropped_; }
     std::size_t BufferedByteCount() const { return buffer_.size(); }
-    // Messages dropped because their rest did not come within the time-out.
+    // Messages dropped as cut short: their rest did not come within the
+    // time-out, or the sizer found them cut (once for all the bytes it drops
+    // as cut up to the next message).
     std::uint64_t CutMessageCount() const { return cut_; }
 
 private:
@@ -70,6 +84,7 @@ private:
     Clock::time_point begun_;  // when the bytes of the begun message started to come
     std::uint64_t dropped_ = 0;
     std::uint64_t cut_ = 0;
+    bool cutting_ = false;  // bytes were dropped as cut since the last message
 };
 
 }  // namespace qv

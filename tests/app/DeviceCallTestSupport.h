@@ -18,6 +18,8 @@ class RecordingDeviceCallWaiter : public IDeviceCallWaiter {
 public:
     void WaitUntil(const std::function<bool()>& finished) override {
         ++waits;
+        // Looked at before the first poll too: a call may end before it.
+        if (document != nullptr) busyDuringWait = busyDuringWait || document->IsBusy();
         while (!finished()) {
             if (document != nullptr) busyDuringWait = busyDuringWait || document->IsBusy();
             if (during) std::exchange(during, nullptr)();

@@ -3,19 +3,24 @@
 // arguments give (exit code, standard output, files written).
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -375,6 +380,56 @@ private:
     int port_ = 0;
 };
 
+// The program takes answers on its fixed local UDP port 5000, which other
+// runs of these tests on the machine (and a program started by hand) want
+// too. A run takes its turn through a lock file that every run of this
+// suite uses, then waits (bounded) until the port is free, so that it never
+// sees "UDP link is not available" for want of the port.
+class ReplyPortTurn {
+public:
+    static constexpr std::uint16_t kPort = 5000;
+
+    ReplyPortTurn() {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        const fs::path lock = fs::temp_directory_path() / "qvtessaly-udp-5000.lock";
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (std::chrono::steady_clock::now() > deadline) return;
+            std::this_thread::sleep_for(20ms);
+        }
+        while (!PortFree()) {
+            if (std::chrono::steady_clock::now() > deadline) return;
+            std::this_thread::sleep_for(20ms);
+        }
+        ready_ = true;
+    }
+    ~ReplyPortTurn() {
+        if (fd_ >= 0) ::close(fd_);  // ends the turn
+    }
+    ReplyPortTurn(const ReplyPortTurn&) = delete;
+    ReplyPortTurn& operator=(const ReplyPortTurn&) = delete;
+
+    bool Ready() const { return ready_; }
+
+private:
+    static bool PortFree() {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+        local.sin_port = htons(kPort);
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+        ::close(fd);
+        return bound;
+    }
+
+    int fd_ = -1;
+    bool ready_ = false;
+};
+
 // The preferences of a program that opens a UDP link to the port.
 void WriteUdpLink(const fs::path& folder, int port) {
     fs::create_directories(folder / "config");
@@ -447,6 +502,8 @@ class DeviceRunContract : public ::testing::TestWithParam<DeviceRow> {};
 
 TEST_P(DeviceRunContract, ExitCodeAgainstTheSimulator) {
     const DeviceRow& row = GetParam();
+    const ReplyPortTurn turn;
+    ASSERT_TRUE(turn.Ready()) << "UDP port 5000 stayed in use by another program";
     const Simulator simulator(kSimScenarios / row.scenario);
     ASSERT_NE(simulator.Port(), 0);
     qv::test_support::TempDir folder("qvcli");
@@ -470,6 +527,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeviceRunContract, ::testing::ValuesIn(DeviceRows
 
 // The one run here that listens through the whole broadcast window.
 TEST(DeviceRun, ADiscoveryWritesTheDevicesItFound) {
+    const ReplyPortTurn turn;
+    ASSERT_TRUE(turn.Ready()) << "UDP port 5000 stayed in use by another program";
     const Simulator simulator(kSimScenarios / "plain-studio.sim");
     ASSERT_NE(simulator.Port(), 0);
     qv::test_support::TempDir folder("qvcli");

@@ -70,8 +70,10 @@ protected:
         stack.network.Add(frame);
     }
 
-    QvNetRavelleSession Session(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-        return QvNetRavelleSession(kFrame, false, &stack.manager, ShortTiming(timeout));
+    LiveSession<QvNetRavelleSession> Session(
+        std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        return LiveSession<QvNetRavelleSession>(kFrame, false, &stack.manager,
+                                                ShortTiming(timeout));
     }
     std::vector<std::string> Received() const {
         std::vector<std::string> out;
@@ -102,7 +104,7 @@ TEST_F(LinkDownload, TheFrameKeepsExactlyTheComputedTables) {
                          static_cast<std::uint16_t>(b[2]), false);
         }
         const std::size_t before = stack.device.Received().size();
-        QvNetRavelleSession session = Session();
+        LiveSession<QvNetRavelleSession> session = Session();
         DownloadLinkTables(tables, session);
 
         const std::vector<std::string> all = Received();
@@ -147,7 +149,7 @@ TEST_F(LinkDownload, TheFirstUnacknowledgedRequestEndsTheDownload) {
         stack.network.Inject(c.fault);
         const std::size_t before = stack.device.Received().size();
         // Only the unanswered request waits out its time-out.
-        QvNetRavelleSession session =
+        LiveSession<QvNetRavelleSession> session =
             Session(c.fault.kind == Kind::Drop ? std::chrono::milliseconds(1000)
                                                : std::chrono::milliseconds(5000));
         int errors = 0;

@@ -206,7 +206,8 @@ TEST_F(EnclosureOps, BoardDiscoveryInstallsReplacesAndChecksSlotBySlot) {
     Frame().InsertBoard(kOut, 10, ConfigNodeType_IOBoard);
     Frame().InsertBoard(kIn, 3, ConfigNodeType_IOBoard);
     Frame().RebuildConnectorLists();
-    const Connector* before = Frame().GetConnector(3, 1, 0);
+    // By node id: the new board's connector may take the old one's memory.
+    const std::uint32_t before = Frame().GetConnector(3, 1, 0)->GetId();
     // Slot 1: 0 over a non-generic board; 2: a new board; 3: the same id;
     // 4: an unknown id in an empty slot; 9: 0 over the generic board; 10:
     // an unknown id over a board.
@@ -226,7 +227,8 @@ TEST_F(EnclosureOps, BoardDiscoveryInstallsReplacesAndChecksSlotBySlot) {
     expected[9] = kOut;
     EXPECT_EQ(Ids(Frame()), expected);
     EXPECT_FALSE(Frame().AreConnectorListsStale());
-    EXPECT_NE(Frame().GetConnector(3, 1, 0), before) << "the same id is installed again";
+    ASSERT_NE(Frame().GetConnector(3, 1, 0), nullptr);
+    EXPECT_NE(Frame().GetConnector(3, 1, 0)->GetId(), before) << "the same id is installed again";
     ASSERT_EQ(errors.Errors().size(), 3u) << errors.Summary();
     for (const auto& e : errors.Errors()) {
         EXPECT_EQ(e->GetErrorNumber() >> 8 & 0xFFFF, EnclosureError::ErrorType_InvalidBoardID);

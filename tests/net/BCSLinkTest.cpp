@@ -32,12 +32,13 @@ constexpr std::uint8_t kZoRequest = 32;
 
 // A requester of virtual-matrix requests with its own view of the wire: it
 // writes the payloads itself and takes the product family's replies.
-class ZoRequester : public QvNetSession {
-public:
-    ZoRequester(std::uint32_t vm, IQvNetSessionActivator& activator, const SessionTiming& timing)
+class ZoRequesterKind : public QvNetSession {
+protected:
+    ZoRequesterKind(std::uint32_t vm, IQvNetSessionActivator& activator,
+                    const SessionTiming& timing)
         : QvNetSession(kGroupAddressBit | vm, false, &activator, timing) {}
-    ~ZoRequester() override { Deactivate(); }
 
+public:
     StatusWord Acknowledged(std::uint8_t code, const Bytes& payload) {
         const StatusWord sent = Send(code, payload);
         return sent != kStatusSuccess ? sent : WaitForAcknowledge();
@@ -65,6 +66,7 @@ private:
         return SendGroupRequest(kZoDomain, kZoRequest, code, payload.empty() ? nullptr : &buffer);
     }
 };
+using ZoRequester = LiveSession<ZoRequesterKind>;
 
 void Put16(Bytes& b, std::uint16_t v) {
     b.push_back(static_cast<std::uint8_t>(v >> 8));

@@ -19,7 +19,7 @@ constexpr std::uint32_t kTid = 0x12340042;
 class CoreAnswerTest : public ::testing::Test {
 protected:
     test::UdpStack stack;
-    QvNetSession session{kRequester, false, &stack.manager, test::ShortTiming()};
+    LiveSession<QvNetSession> session{kRequester, false, &stack.manager, test::ShortTiming()};
 
     void SetUp() override { stack.device.SetResponder(nullptr); }
     // The packets the requester got, after the count already seen.

@@ -54,9 +54,10 @@ protected:
         supply.name = "PSU";
         stack.network.Add(supply);
     }
-    QvNetSession Session(std::uint32_t destination = kEnclosure,
-                         milliseconds timeout = milliseconds(2000)) {
-        return QvNetSession(destination, false, &stack.manager, test::ShortTiming(timeout));
+    LiveSession<QvNetSession> Session(std::uint32_t destination = kEnclosure,
+                                      milliseconds timeout = milliseconds(2000)) {
+        return LiveSession<QvNetSession>(destination, false, &stack.manager,
+                                         test::ShortTiming(timeout));
     }
     // The last request the network received.
     SimPacket Last() {
@@ -416,12 +417,13 @@ TEST_F(CoreRequestTest, ShortAnswersAreNotReadPastTheirEnd) {
 TEST(CoreRequestsOverLoopBack, EveryRequestIsAcknowledged) {
     PlatformCommMediator mediator{test::QuietMediator()};
     QvNetSocketManager manager{test::kPc, mediator};
-    QvNetSession session(kEnclosure, false, &manager, test::ShortTiming());
+    LiveSession<QvNetSession> session(kEnclosure, false, &manager, test::ShortTiming());
     EXPECT_EQ(session.TxPingRequest(), kStatusSuccess);
     EXPECT_EQ(session.TxRebootRequest(), kStatusSuccess);
     QvNetDeviceInfo info;
     EXPECT_EQ(session.GetDeviceInfo(info), 0x00FFFFFFu);  // an acknowledgement, not the answer
-    QvNetSession group(kBroadcastAddress, false, &manager, test::ShortTiming(milliseconds(50)));
+    LiveSession<QvNetSession> group(kBroadcastAddress, false, &manager,
+                                    test::ShortTiming(milliseconds(50)));
     Handler handler;
     EXPECT_EQ(group.TxQueryRequest(handler, 1), kStatusSuccess);
     EXPECT_TRUE(handler.calls.empty());

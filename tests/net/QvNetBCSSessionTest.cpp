@@ -101,7 +101,8 @@ protected:
 
     std::unique_ptr<QvNetBCSSession> MakeSession(
         std::chrono::milliseconds replyTimeout = std::chrono::seconds(60)) {
-        return std::make_unique<QvNetBCSSession>(0, &line, activator, &tx, replyTimeout);
+        return std::make_unique<LiveSession<QvNetBCSSession>>(0, &line, activator, &tx,
+                                                              replyTimeout);
     }
     static void Request(QvNetBCSSession& s, std::uint32_t vm, std::uint32_t tid, std::uint8_t code,
                         const Bytes& payload, std::uint8_t domain = 1) {
@@ -155,7 +156,8 @@ TEST_F(BCSSessionTest, ARequestOfSeveralCommandsIsAnsweredOnce) {
         test::RecordingBCS caseLine;
         RecordingTx fresh;
         test_support::FixedTxActivator freshActivator(fresh);
-        QvNetBCSSession session(0, &caseLine, freshActivator, &fresh, std::chrono::seconds(60));
+        LiveSession<QvNetBCSSession> session(0, &caseLine, freshActivator, &fresh,
+                                             std::chrono::seconds(60));
         Request(session, kVm1, 21, BCSZoGroup_Switch, Lists({3, 4}, {1, 2, 5, 6}));
         Request(session, kVm1, 22, BCSZoGroup_RecallPreset, {0, 0});
         EXPECT_EQ(caseLine.Written(), (Strings{"cl1i4o2t", "cl1i5o3,6,7t", "r1t"})) << c.name;
@@ -220,8 +222,8 @@ TEST_F(BCSSessionTest, AFailedWriteQueuesOnlyWhatWasWritten) {
 
 TEST_F(BCSSessionTest, AnUnansweredRequestIsDroppedAfterTheReplyTimeOut) {
     test::ManualClock clock;
-    QvNetBCSSession session(0, &line, activator, &tx, std::chrono::milliseconds(100),
-                            clock.Clock());
+    LiveSession<QvNetBCSSession> session(0, &line, activator, &tx, std::chrono::milliseconds(100),
+                                         clock.Clock());
     Request(session, kVm1, 51, BCSZoGroup_Switch, Lists({1}, {2}));
     clock.Advance(std::chrono::milliseconds(99));
     Request(session, kVm1, 52, BCSZoGroup_Switch, Lists({2}, {3}));
@@ -242,8 +244,8 @@ TEST_F(BCSSessionTest, AnUnansweredRequestIsDroppedAfterTheReplyTimeOut) {
 // request is written, goes to nobody; the next request gets its own reply.
 TEST_F(BCSSessionTest, ALateReplyDoesNotAnswerTheNextRequest) {
     test::ManualClock clock;
-    QvNetBCSSession session(0, &line, activator, &tx, std::chrono::milliseconds(100),
-                            clock.Clock());
+    LiveSession<QvNetBCSSession> session(0, &line, activator, &tx, std::chrono::milliseconds(100),
+                                         clock.Clock());
     Request(session, kVm1, 54, BCSZoGroup_OutputStatus, Lists({}, {2}));
     clock.Advance(std::chrono::milliseconds(150));
     session.ReceiveBCS("SL1O3T\r\n( 5 )\r\n");
@@ -314,7 +316,7 @@ TEST_F(BCSSessionTest, CommandTextRunsThroughTheRequestInterface) {
     EXPECT_EQ(reply, "X");
     EXPECT_TRUE(line.Written().empty());
     // Without a line the session's own translator takes the command strings.
-    QvNetBCSSession alone(0, nullptr, activator, &tx, std::chrono::seconds(60));
+    LiveSession<QvNetBCSSession> alone(0, nullptr, activator, &tx, std::chrono::seconds(60));
     alone.SetRequestInterface(&requests);
     Request(alone, kVm1, 71, BCSZoGroup_Switch, Lists({3, 4}, {1, 2, 5, 6}));
     EXPECT_EQ(requests.calls, (Strings{"Route 1 [2]", "Route 3 [1]", "Route 4 [2 5 6]"}));

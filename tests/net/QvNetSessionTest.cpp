@@ -24,9 +24,11 @@ class SessionTest : public ::testing::Test {
 protected:
     test::UdpStack stack;
 
-    QvNetSession Session(std::uint32_t destination = kDevice,
-                         milliseconds timeout = milliseconds(2000), bool disabled = false) {
-        return QvNetSession(destination, disabled, &stack.manager, test::ShortTiming(timeout));
+    LiveSession<QvNetSession> Session(std::uint32_t destination = kDevice,
+                                      milliseconds timeout = milliseconds(2000),
+                                      bool disabled = false) {
+        return LiveSession<QvNetSession>(destination, disabled, &stack.manager,
+                                         test::ShortTiming(timeout));
     }
     void Respond(sim::Responder responder) { stack.device.SetResponder(std::move(responder)); }
 };
@@ -57,7 +59,7 @@ TEST_F(SessionTest, NoReplyIsATimeout) {
     auto session = Session(kDevice, milliseconds(50));
     EXPECT_EQ(session.TxPingRequest(), kStatusTidTimeout);
     EXPECT_EQ(kSessionResponseTimeout, milliseconds(7000));
-    EXPECT_EQ(QvNetSession(kDevice, false, &stack.manager).GetResponseTimeout(),
+    EXPECT_EQ(LiveSession<QvNetSession>(kDevice, false, &stack.manager).GetResponseTimeout(),
               milliseconds(7000));
 }
 
@@ -138,9 +140,11 @@ TEST_F(SessionTest, AReplyToAnEarlierRequestDoesNotSatisfyTheOneWaiting) {
 }
 
 // A session that waits for answers on its own, to take replies late.
-class WaitingSession : public QvNetSession {
-public:
+class WaitingSessionKind : public QvNetSession {
+protected:
     using QvNetSession::QvNetSession;
+
+public:
     StatusWord Send() {
         return SendRequest(kPacketDomainCore, kCoreMessageRequest, CoreRequest_Ping, kDeviceClassAny,
                            nullptr);
@@ -148,6 +152,7 @@ public:
     StatusWord Wait(std::uint16_t number) { return WaitForAnswer(StatusClass_Info, number); }
     StatusWord WaitAcknowledge() { return WaitForAcknowledge(); }
 };
+using WaitingSession = LiveSession<WaitingSessionKind>;
 
 TEST_F(SessionTest, RepliesThatComeTogetherAreTakenInOrderEvenWhenTakenLate) {
     Respond([](const SimPacket& r) {

@@ -30,7 +30,8 @@ protected:
     QvNetSocketManager manager{test::kPc, mediator};
 
     std::unique_ptr<QvNetSession> Session(std::uint32_t destination = kDevice) {
-        return std::make_unique<QvNetSession>(destination, false, &manager, test::ShortTiming());
+        return std::make_unique<LiveSession<QvNetSession>>(destination, false, &manager,
+                                                           test::ShortTiming());
     }
 };
 
@@ -49,7 +50,7 @@ TEST_F(SocketManagerTest, TransactionIdsAreHandedOutInOrderAndReusedLast) {
 
 TEST_F(SocketManagerTest, TheLocalAddressMakesTheIds) {
     QvNetSocketManager other(0x00000042, mediator);
-    QvNetSession session(kDevice, false, &other, test::ShortTiming());
+    LiveSession<QvNetSession> session(kDevice, false, &other, test::ShortTiming());
     EXPECT_EQ(session.GetTransactionId(), 0x00004200u);
     EXPECT_EQ(other.FindSocket(kDevice)->GetLocalAddress(), 0x00000042u);
 }
@@ -163,7 +164,7 @@ TEST(SocketManagerInstance, SessionsWithoutActivatorUseTheProgramsManager) {
     QvNetSocketManager::ResetInstanceForTests();
     PlatformCommMediator::ResetInstanceForTests(test::QuietMediator());
     {
-        QvNetSession session(kDevice, false, nullptr, test::ShortTiming());
+        LiveSession<QvNetSession> session(kDevice, false, nullptr, test::ShortTiming());
         EXPECT_EQ(session.GetTransactionId(), 0xFFDFFA00u);
         EXPECT_EQ(QvNetSocketManager::Instance().FindSocket(kDevice)->SessionCount(), 1u);
         EXPECT_EQ(&QvNetSocketManager::Instance(0x42), &QvNetSocketManager::Instance());
@@ -175,7 +176,7 @@ TEST(SocketManagerInstance, SessionsWithoutActivatorUseTheProgramsManager) {
     EXPECT_EQ(PlatformCommMediator::Instance().GetFrame(), nullptr);
     PlatformCommMediator::ResetInstanceForTests();
     {
-        QvNetSession again(kDevice, false, nullptr, test::ShortTiming());
+        LiveSession<QvNetSession> again(kDevice, false, nullptr, test::ShortTiming());
         EXPECT_EQ(again.GetTransactionId(), 0xFFDFFA00u);  // a new manager
     }
     QvNetSocketManager::ResetInstanceForTests();

@@ -13,8 +13,8 @@ namespace {
 
 class RavelleRoundTripTest : public RavelleTest {
 protected:
-    QvNetRavelleSession enclosure = Session(kEnclosure);
-    QvNetRavelleSession panel = Session(kPanel);
+    LiveSession<QvNetRavelleSession> enclosure = Session(kEnclosure);
+    LiveSession<QvNetRavelleSession> panel = Session(kPanel);
 };
 
 TEST_F(RavelleRoundTripTest, EveryStoredTableReadsBackAsWritten) {

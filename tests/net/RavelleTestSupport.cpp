@@ -36,9 +36,10 @@ RavelleTest::RavelleTest() {
     stack.network.Add(panel);
 }
 
-QvNetRavelleSession RavelleTest::Session(std::uint32_t destination,
-                                         std::chrono::milliseconds timeout) {
-    return QvNetRavelleSession(destination, false, &stack.manager, ShortTiming(timeout));
+LiveSession<QvNetRavelleSession> RavelleTest::Session(std::uint32_t destination,
+                                                      std::chrono::milliseconds timeout) {
+    return LiveSession<QvNetRavelleSession>(destination, false, &stack.manager,
+                                            ShortTiming(timeout));
 }
 
 std::vector<SentRequest> RavelleTest::SentSince(std::size_t before, std::size_t expected) {

@@ -42,8 +42,8 @@ class RavelleTest : public ::testing::Test {
 protected:
     RavelleTest();
 
-    QvNetRavelleSession Session(std::uint32_t destination,
-                                std::chrono::milliseconds timeout = kAnswerWait);
+    LiveSession<QvNetRavelleSession> Session(std::uint32_t destination,
+                                             std::chrono::milliseconds timeout = kAnswerWait);
     // The product-family requests received since the given count, once at
     // least `expected` of them came (bounded wait).
     std::vector<SentRequest> SentSince(std::size_t before, std::size_t expected = 0);

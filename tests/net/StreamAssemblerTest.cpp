@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "net/QvNetPacketHeader.h"
 #include "net/StreamAssembler.h"
 #include "net/sim/SimWire.h"
 
@@ -62,6 +64,7 @@ TEST_F(StreamAssemblerTest, PacketSplitOverReadsArrivesWhole) {
 TEST_F(StreamAssemblerTest, CoalescedPacketsArriveOneByOne) {
     sim::SimPacket ack;
     ack.kind = 1;
+    ack.type = 64;
     ack.source = 5;
     const Bytes a = Answer(0), b = Answer(69), c = sim::Encode(ack);
     const Bytes all = Join({a, b, c, a});
@@ -185,6 +188,90 @@ TEST(StreamAssemblerRest, TheSkipOfAnOversizedPacketEndsWhenItsRestIsOverdue) {
     EXPECT_EQ(f.out, std::vector<Bytes>{a});
     EXPECT_EQ(f.assembler.CutMessageCount(), 1u);
     EXPECT_EQ(f.assembler.DroppedByteCount(), 60u);
+}
+
+// A packet cut short and, in the same bytes, whole ones: no time-out helps,
+// only the bytes tell. Cut anywhere in its header or status sub-header, the
+// cut packet is dropped and counted, and the next ones come whole.
+TEST_F(StreamAssemblerTest, APacketCutShortAndFollowedAtOnceIsDroppedNotSpliced) {
+    const Bytes cut = Answer(6), next = Answer(6, 0x11), more = Answer(40, 0x22);
+    const Bytes request = [] {
+        sim::SimPacket r;
+        r.source = 7;
+        r.destination = sim::kSimPcAddress;
+        r.type = 64;
+        r.requestCode = 3;
+        r.payload = {0x40, 0x41};
+        return sim::Encode(r);
+    }();
+    for (std::size_t n = 1; n < 20; ++n) {
+        for (const bool apart : {false, true}) {
+            StreamAssembler a;
+            std::vector<Bytes> got;
+            const auto take = [&](const std::uint8_t* p, std::size_t k) {
+                got.emplace_back(p, p + k);
+            };
+            const Bytes head(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(n));
+            const Bytes rest = Join({next, more, next});
+            if (apart) {
+                a.Feed(head.data(), head.size(), take);
+                a.Feed(rest.data(), rest.size(), take);
+            } else {
+                const Bytes all = Join({head, rest});
+                a.Feed(all.data(), all.size(), take);
+            }
+            EXPECT_EQ(got, (std::vector<Bytes>{next, more, next})) << n << " apart " << apart;
+            EXPECT_EQ(a.CutMessageCount(), 1u) << n << " apart " << apart;
+            EXPECT_EQ(a.DroppedByteCount(), n) << n << " apart " << apart;
+            EXPECT_EQ(a.BufferedByteCount(), 0u) << n << " apart " << apart;
+        }
+    }
+    // A request, which declares no length, ends where a whole packet begins.
+    out.clear();
+    Feed(Join({request, next, request}));
+    EXPECT_EQ(out, (std::vector<Bytes>{request, next, request}));
+    EXPECT_EQ(assembler.CutMessageCount(), 0u);
+}
+
+// Header fields of fixed or bounded value: a packet begun whose fields do not
+// fit is dropped as cut, and the stream resynchronises on the next header.
+TEST_F(StreamAssemblerTest, AHeaderWhoseFieldsDoNotFitIsDropped) {
+    const Bytes a = Answer(3);
+    struct Case {
+        const char* name;
+        std::size_t at;
+        std::uint8_t value;
+    };
+    const Case cases[] = {
+        {"version", 0, 0x41},
+        {"domain", 9, 2},
+        {"core type", 10, 33},
+        {"kind", 11, 3},
+        {"request of answer type", 11, 0},
+        {"answer of request type", 10, 64},
+        {"payload above 69", 19, 70},
+    };
+    for (const Case& c : cases) {
+        Bytes bad = a;
+        bad[c.at] = c.value;
+        out.clear();
+        const std::uint64_t cuts = assembler.CutMessageCount();
+        Feed(Join({bad, a}));
+        EXPECT_EQ(out, std::vector<Bytes>{a}) << c.name;
+        EXPECT_EQ(assembler.CutMessageCount() - cuts, c.at == 0 ? 0u : 1u) << c.name;
+        EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;
+    }
+    // The two families' acknowledgements and events fit.
+    for (const auto& [domain, type, kind] :
+         {std::tuple{0, 64, 1}, std::tuple{1, 32, 1}, std::tuple{1, 33, 1}, std::tuple{1, 33, 2}}) {
+        sim::SimPacket p;
+        p.domain = static_cast<std::uint8_t>(domain);
+        p.type = static_cast<std::uint8_t>(type);
+        p.kind = static_cast<std::uint8_t>(kind);
+        p.payload = {1, 2};
+        const Bytes bytes = sim::Encode(p);
+        EXPECT_TRUE(FitsPacketHeader(bytes.data(), bytes.size())) << domain << " " << type;
+    }
 }
 
 TEST_F(StreamAssemblerTest, AnotherSizerCutsTheStreamItsOwnWay) {

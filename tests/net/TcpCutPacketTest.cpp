@@ -28,7 +28,7 @@ constexpr std::uint32_t kLeaseMark = 0xA5A5A5A5;
 // peer that answers nothing by itself: the test writes what it sends.
 class CutPeerStack {
 public:
-    CutPeerStack() {
+    explicit CutPeerStack(std::chrono::milliseconds rest = kRest) : mediator(Options(rest)) {
         device.SetResponder([](const sim::SimPacket&) { return std::vector<sim::SimPacket>{}; });
         CommunicationSettings s(CommLinkType_TCP, device.Port());
         s.SetIPAddress("127.0.0.1");
@@ -43,13 +43,13 @@ public:
     }
 
     sim::SimTcpPeer device;
-    PlatformCommMediator mediator{Options()};
+    PlatformCommMediator mediator;
     QvNetSocketManager manager{test::kPc, mediator};
 
 private:
-    static MediatorOptions Options() {
+    static MediatorOptions Options(std::chrono::milliseconds rest) {
         MediatorOptions o = test::QuietMediator();
-        o.link.tcpRestTimeout = kRest;
+        o.link.tcpRestTimeout = rest;
         return o;
     }
 };
@@ -86,7 +86,8 @@ TEST(TcpCutPacket, ACutAnswerIsNeverSplicedWithTheNextOnes) {
         // in one read would be one to the peer); all then wait together.
         for (int i = 0; i < kRequests; ++i) {
             outcomes.push_back(std::async(std::launch::async, [&stack] {
-                QvNetSession session(kDevice, false, &stack.manager, test::ShortTiming(kResponse));
+                LiveSession<QvNetSession> session(kDevice, false, &stack.manager,
+                                                  test::ShortTiming(kResponse));
                 Outcome o{session.GetTransactionId()};
                 std::uint16_t interval = 10;
                 o.status = session.TxPublishLeaseRequest(o.lease, interval, 1);
@@ -118,6 +119,55 @@ TEST(TcpCutPacket, ACutAnswerIsNeverSplicedWithTheNextOnes) {
             }
         }
         EXPECT_EQ(stack.CutPackets(), 1u) << cut;
+    }
+}
+
+// The same without a pause: the peer sends the cut answer's first bytes and
+// the other answers in one write, so the cut answer's rest never times out
+// and only its bytes can tell it cut. Cut at each byte of the header and
+// the status sub-header, on one connection: the cut request never succeeds
+// (the peer then answers it "bad packet" to end its wait), the others get
+// their own answers, and the stream is whole again for the next round.
+TEST(TcpCutPacket, AnAnswerCutAtAnyHeaderByteAndFollowedAtOnceIsNeverSpliced) {
+    constexpr int kRequests = 4;
+    const StatusWord badPacket = MakeStatusWord(0, StatusClass_Error, 1);
+    CutPeerStack stack(kStreamRestTimeout);
+    std::size_t received = 0;
+    for (std::size_t cut = 1; cut < 20; ++cut) {
+        std::vector<std::future<Outcome>> outcomes;
+        for (int i = 0; i < kRequests; ++i) {
+            outcomes.push_back(std::async(std::launch::async, [&stack] {
+                LiveSession<QvNetSession> session(kDevice, false, &stack.manager,
+                                                  test::ShortTiming(test::kWaitLimit));
+                Outcome o{session.GetTransactionId()};
+                std::uint16_t interval = 10;
+                o.status = session.TxPublishLeaseRequest(o.lease, interval, 1);
+                return o;
+            }));
+            ASSERT_TRUE(stack.device.WaitForReceived(++received)) << cut;
+        }
+        const std::vector<sim::SimPacket> all = stack.device.Received();
+        const std::vector<sim::SimPacket> requests(all.end() - kRequests, all.end());
+        const Bytes first = LeaseAnswer(requests[0]);
+        Bytes bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(cut));
+        for (std::size_t i = 1; i < requests.size(); ++i) {
+            const Bytes answer = LeaseAnswer(requests[i]);
+            bytes.insert(bytes.end(), answer.begin(), answer.end());
+        }
+        stack.device.SendRaw(bytes);
+        for (std::size_t i = 1; i < outcomes.size(); ++i) {
+            const Outcome o = outcomes[i].get();
+            EXPECT_EQ(o.status, kStatusSuccess) << "cut after " << cut;
+            EXPECT_EQ(o.lease, o.transactionId ^ kLeaseMark) << "cut after " << cut;
+        }
+        // Whatever the cut answer became has been handed up before the
+        // answers behind it.
+        stack.device.SendRaw(sim::Encode(sim::AnswerTo(requests[0], StatusClass_Error, 1)));
+        const Outcome o = outcomes[0].get();
+        EXPECT_EQ(o.transactionId, requests[0].transactionId);
+        EXPECT_TRUE(o.status == badPacket || o.status == kStatusTidTimeout)
+            << "cut after " << cut << ": " << StatusWordToString(o.status);
+        EXPECT_GE(stack.CutPackets(), cut) << "each cut answer is counted";
     }
 }
 

@@ -274,7 +274,7 @@ public:
 
     SentPackets below;
     QvNetSocket socket;
-    QvNetRavelleSession session;
+    LiveSession<QvNetRavelleSession> session;
 };
 
 }  // namespace qv::test

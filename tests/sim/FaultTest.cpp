@@ -26,8 +26,8 @@ protected:
     }
 
     // The matrix flags read, waiting for silence only briefly.
-    StatusWord ReadFlags(std::uint32_t& flags) {
-        return stack.Session(kRack, kSimSilenceWait).TxGetMatrixFlagsRequest(1, flags);
+    StatusWord ReadFlags(std::uint32_t& flags, std::chrono::milliseconds wait = kSimSilenceWait) {
+        return stack.Session(kRack, wait).TxGetMatrixFlagsRequest(1, flags);
     }
 
     sim::SimFault OnFlagReads(sim::SimFault::Kind kind) {
@@ -62,8 +62,9 @@ TEST_F(SimFaultTest, EachFaultGivesTheStatusTheLayerNames) {
     const Case cases[] = {
         {"silence", sim::SimFault::Kind::Drop, kStatusTidTimeout},
         {"a wrong transaction id", sim::SimFault::Kind::WrongTransaction, kStatusTidTimeout},
+        // Held back until the faults are cleared, after the wait ended.
         {"an answer later than the wait", sim::SimFault::Kind::Delay, kStatusTidTimeout,
-         kSimSilenceWait * 2},
+         std::chrono::minutes(1)},
         {"an answer late but within the wait", sim::SimFault::Kind::Delay, kStatusSuccess,
          std::chrono::milliseconds(20)},
         {"a short answer", sim::SimFault::Kind::Short, kStatusUnexpectedValue, {}, 3},
@@ -78,11 +79,14 @@ TEST_F(SimFaultTest, EachFaultGivesTheStatusTheLayerNames) {
         f.keep = c.keep;
         stack.network.Inject(f);
         std::uint32_t flags = 0;
-        EXPECT_EQ(ReadFlags(flags), c.expected);
+        // Only silence is waited for briefly: an answer that comes has the
+        // whole answer wait, however slow the machine.
+        const bool silent = c.expected == kStatusTidTimeout;
+        EXPECT_EQ(ReadFlags(flags, silent ? kSimSilenceWait : kSimAnswerWait), c.expected);
         if (c.expected == kStatusSuccess) {
             EXPECT_EQ(flags, kFlags);
         }
-        stack.network.ClearFaults();
+        stack.network.ClearFaults();  // a held answer comes now, late
         // The next request gets its own answer, never a late one.
         flags = 0;
         EXPECT_EQ(stack.Session(kRack).TxGetMatrixFlagsRequest(1, flags), kStatusSuccess);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(stack.Connect(Transport::Udp)); }
 
     SimStack stack{Scenario("studio.sim")};
-    QvNetRavelleSession rack = stack.Session(kRack);
+    LiveSession<QvNetRavelleSession> rack = stack.Session(kRack);
     ExceptionAccumulator errors;
 };
 
@@ -216,7 +216,7 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
          }},
         {"date and time, device name",
          [&](QvNetQuery& query) {
-             QvNetSession core(kRack, false, &stack.manager);
+             LiveSession<QvNetSession> core(kRack, false, &stack.manager);
              ASSERT_EQ(core.TxSetDateTimeRequest(QvNetTime{2027, 3, 4, 2, 5, 6, 7}),
                        kStatusSuccess);
              QvNetTime time;

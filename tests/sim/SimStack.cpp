@@ -129,11 +129,11 @@ SimStack::~SimStack() {
     return ::testing::AssertionSuccess();
 }
 
-QvNetRavelleSession SimStack::Session(std::uint32_t destination,
-                                      std::chrono::milliseconds timeout) {
+LiveSession<QvNetRavelleSession> SimStack::Session(std::uint32_t destination,
+                                                   std::chrono::milliseconds timeout) {
     SessionTiming t = timing_;
     t.response = timeout * kSlowdown;
-    return QvNetRavelleSession(destination, false, &manager, t);
+    return LiveSession<QvNetRavelleSession>(destination, false, &manager, t);
 }
 
 }  // namespace qv::test

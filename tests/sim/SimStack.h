@@ -53,8 +53,8 @@ public:
     // Brings the link up over the transport through the query layer's
     // settings, with the scenario's login for TCP.
     ::testing::AssertionResult Connect(Transport transport);
-    QvNetRavelleSession Session(std::uint32_t destination,
-                                std::chrono::milliseconds timeout = kSimAnswerWait);
+    LiveSession<QvNetRavelleSession> Session(std::uint32_t destination,
+                                             std::chrono::milliseconds timeout = kSimAnswerWait);
 
     sim::SimScenario scenario;
     sim::SimNetwork network;

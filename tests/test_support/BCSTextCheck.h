@@ -122,7 +122,7 @@ private:
         CheckingTx tx(*this);
         FixedTxActivator activator(tx);
         Line line;
-        QvNetBCSSession session(0, &line, activator, &tx, std::chrono::hours(1));
+        LiveSession<QvNetBCSSession> session(0, &line, activator, &tx, std::chrono::hours(1));
         const QvNetMessage vm1{kPcNodeAddress, 0x80000001, 1, 32, 1};
         const std::uint8_t switchTwo[] = {0, 2, 0, 3, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5};
         const std::uint8_t status[] = {0, 0, 0, 2, 0, 1, 0, 2};

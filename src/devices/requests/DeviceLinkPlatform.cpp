@@ -227,7 +227,7 @@ public:
     }
 
 private:
-    QvNetRavelleSession session_;
+    LiveSession<QvNetRavelleSession> session_;
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 namespace qv::sim {
 namespace {
@@ -75,8 +74,12 @@ void SimNetwork::Inject(SimFault fault) {
 }
 
 void SimNetwork::ClearFaults() {
-    std::lock_guard lock(mutex_);
-    faults_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        faults_.clear();
+        ++clearings_;
+    }
+    logged_.notify_all();
 }
 
 void SimNetwork::SetBroadcastAnswer(SimBroadcastAnswer answer) {
@@ -139,6 +142,7 @@ Responder SimNetwork::AsResponder() {
 std::vector<SimPacket> SimNetwork::Respond(const SimPacket& request) {
     std::chrono::milliseconds delay{0};
     std::vector<SimPacket> replies;
+    unsigned clearings = 0;
     {
         std::lock_guard lock(mutex_);
         replies = Dispatch(request, delay);
@@ -148,10 +152,14 @@ std::vector<SimPacket> SimNetwork::Respond(const SimPacket& request) {
         }
         replies = ApplyFaults(request, std::move(replies), delay);
         log_.push_back({log_.size(), request, replies, delay});
+        clearings = clearings_;
     }
     logged_.notify_all();
     // A slow device: the peer sends the replies late.
-    if (delay.count() > 0) std::this_thread::sleep_for(delay);
+    if (delay.count() > 0) {
+        std::unique_lock lock(mutex_);
+        logged_.wait_for(lock, delay, [&] { return clearings_ != clearings; });
+    }
     return replies;
 }
 

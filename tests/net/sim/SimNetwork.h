@@ -65,7 +65,8 @@ using SimHandler = std::function<std::vector<SimPacket>(SimRequest&)>;
 struct SimFault {
     enum class Kind {
         Drop,              // no reply at all
-        Delay,             // the replies come after the delay
+        Delay,             // the replies come after the delay (or once the faults
+                           // are cleared, if that is sooner)
         ErrorStatus,       // one answer of the status given instead
         WrongTransaction,  // replies carry another transaction id
         Short,             // answers keep only the first `keep` payload bytes
@@ -124,6 +125,7 @@ public:
     // Adds or replaces the handler of a route.
     void Handle(SimRoute route, SimHandler handler);
     void Inject(SimFault fault);
+    // Also sends at once the replies that a delay still holds back.
     void ClearFaults();
     void SetBroadcastAnswer(SimBroadcastAnswer answer);
 
@@ -155,6 +157,7 @@ private:
     std::vector<SimNode> nodes_;
     std::map<SimRoute, SimHandler> handlers_;
     std::vector<ArmedFault> faults_;
+    unsigned clearings_ = 0;  // ClearFaults calls: a delay held before ends
     SimBroadcastAnswer broadcastAnswer_ = SimBroadcastAnswer::ToGroup;
     std::vector<SimLogEntry> log_;
 };
