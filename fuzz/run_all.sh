@@ -15,7 +15,13 @@
 #       they are
 #
 # Each target runs on one core; with two cores two targets run at once.
-# FUZZ_ARGS adds libFuzzer options to every run (for example -max_len=65536).
+# FUZZ_ARGS adds libFuzzer options to every run (for example -max_len=1024:
+# the seeds are whole files of up to 12 KB, and an input costs about its
+# length). Unless ASAN_OPTIONS is set, AddressSanitizer keeps 16 MB of freed
+# memory in quarantine instead of 256 MB and does not fill new blocks: most
+# of an input's time otherwise goes to page faults on ever new memory and to
+# the fill, while a use after free is still caught within the last 16 MB
+# freed.
 # The exit status is 1 when a target crashed (or did not start), else 0.
 
 set -euo pipefail
@@ -40,6 +46,7 @@ shift $((OPTIND - 1))
 
 [[ -d $build ]] || { echo "no fuzz build at $build: cmake --preset fuzz && cmake --build --preset fuzz" >&2; exit 2; }
 build=$(cd "$build" && pwd)
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:max_malloc_fill_size=0}
 [[ -n $out ]] || out="$build/runs/$(date -u +%Y%m%d-%H%M%S)"
 mkdir -p "$out"
 
