@@ -70,32 +70,30 @@ BatchFileCheck BatchFiles::CheckInput(const std::string& path) {
     return Passed();
 }
 
-BatchFileCheck BatchFiles::PrepareOutput(const std::string& path, bool* created) {
-    if (created) *created = false;
+BatchFileCheck BatchFiles::PrepareOutput(const std::string& path) {
     if (path.empty()) return {Outcome::Failed, "no path"};
-    // The file is replaced through a new file in its folder.
-    if (::faccessat(AT_FDCWD, FolderOf(path).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    // Nothing is created here: the output appears only once it is whole.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return FromErrno(EISDIR, Outcome::Failed);
+        // Opened without creating or emptying it: no byte changes.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return DeniedOrFailed(errno);
+        ::close(fd);
+    } else if (errno != ENOENT) {
+        // A path through a file that is no folder (ENOTDIR), a folder that
+        // may not be searched (EACCES), ...
         return DeniedOrFailed(errno);
     }
-    struct stat status {};
-    const bool existed = ::stat(path.c_str(), &status) == 0;
-    if (existed && S_ISDIR(status.st_mode)) return FromErrno(EISDIR, Outcome::Failed);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return DeniedOrFailed(errno);
-    ::close(fd);
-    if (created) *created = !existed;
+    // The file is replaced through a new file in its folder.
+    const std::string folder = FolderOf(path);
+    if (::stat(folder.c_str(), &status) != 0) return DeniedOrFailed(errno);
+    if (!S_ISDIR(status.st_mode)) return FromErrno(ENOTDIR, Outcome::Failed);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return DeniedOrFailed(errno);
+    }
     return Passed();
 }
-
-BatchFileCheck BatchFiles::CreateOutput(const std::string& path) {
-    if (path.empty()) return {Outcome::Failed, "no path"};
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return DeniedOrFailed(errno);
-    ::close(fd);
-    return Passed();
-}
-
-void BatchFiles::Remove(const std::string& path) { ::unlink(path.c_str()); }
 
 FileWriteSteps& BatchFiles::WriteSteps() { return SystemFileWriteSteps(); }
 
@@ -199,23 +197,14 @@ BatchExitCode BatchRuns::RunDiscover(const std::optional<std::string>& path) {
     if (!path || path->empty()) return Fail(BatchExitCode::FileError, AppText::kBatchNoPath);
     // The output is checked without touching a file that is there: a run
     // that fails leaves it as it was (and none where there was none).
-    bool created = false;
-    const BatchFileCheck output = files_.PrepareOutput(*path, &created);
+    const BatchFileCheck output = files_.PrepareOutput(*path);
     if (!output.Ok()) return FailOutput(output, *path);
-    const auto failed = [&](BatchExitCode code, const std::string& line) {
-        if (created) files_.Remove(*path);
-        return Fail(code, line);
-    };
-
-    if (auto unusable = CheckLink()) {
-        if (created) files_.Remove(*path);
-        return *unusable;
-    }
+    if (auto unusable = CheckLink()) return *unusable;
     ExceptionAccumulator& errors = app_.GetErrorAccumulator();
     errors.Clear();
     ZoModel& model = document_.GetModel();
     if (!HasModelDeviceOperations()) {
-        return failed(BatchExitCode::DiscoveryFailed, AppText::kBatchDiscoveryUnavailable);
+        return Fail(BatchExitCode::DiscoveryFailed, AppText::kBatchDiscoveryUnavailable);
     }
     bool discovered = false;
     try {
@@ -223,14 +212,14 @@ BatchExitCode BatchRuns::RunDiscover(const std::optional<std::string>& path) {
     } catch (QvException& e) {
         errors.Add(std::move(e));
     }
-    if (!discovered) return failed(BatchExitCode::DiscoveryFailed, AppText::kBatchDiscoveryFailed);
+    if (!discovered) return Fail(BatchExitCode::DiscoveryFailed, AppText::kBatchDiscoveryFailed);
     if (model.IsEmpty()) {
-        return failed(BatchExitCode::NothingDiscovered, AppText::kBatchNothingDiscovered);
+        return Fail(BatchExitCode::NothingDiscovered, AppText::kBatchNothingDiscovered);
     }
     const std::vector<std::string> comments{app_.GetHardwareDatabaseVersion(),
                                             ZoApp::GetVersionBanner()};
     if (!SaveModelToFile(model, *path, comments, errors, files_.WriteSteps())) {
-        return failed(BatchExitCode::FileError, AppText::kBatchOutputFailed + *path);
+        return Fail(BatchExitCode::FileError, AppText::kBatchOutputFailed + *path);
     }
     errors.Report();
     return BatchExitCode::Success;
@@ -257,11 +246,9 @@ BatchExitCode BatchRuns::RunConvert(const std::optional<std::string>& path) {
         fs::equivalent(output, *path, ignored)) {
         return Fail(BatchExitCode::FileError, AppText::kBatchOutputIsInput + output);
     }
-    bool created = false;
-    const BatchFileCheck prepared = files_.PrepareOutput(output, &created);
+    const BatchFileCheck prepared = files_.PrepareOutput(output);
     if (!prepared.Ok()) return FailOutput(prepared, output);
     if (!ExportModelLSM(*model, output, errors, files_.WriteSteps())) {
-        if (created) files_.Remove(output);
         return Fail(BatchExitCode::FileError, AppText::kBatchOutputFailed + output);
     }
     // Warnings of the build and the validation are still worth a look.

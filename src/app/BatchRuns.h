@@ -44,14 +44,11 @@ public:
     // no such file or it is no regular file, Failed for an empty path and
     // any other error.
     virtual BatchFileCheck CheckInput(const std::string& path);
-    // Whether the file may be written, changing no byte of it: its folder
-    // must take new files and the file, when there is one, must open for
-    // writing; a file that was not there is created empty (*created tells).
-    // Denied for refused access, Failed for anything else.
-    virtual BatchFileCheck PrepareOutput(const std::string& path, bool* created);
-    // Creates the file, emptying one that exists, and closes it again.
-    virtual BatchFileCheck CreateOutput(const std::string& path);
-    virtual void Remove(const std::string& path);
+    // Whether the file may be written, creating and changing nothing: its
+    // folder must take new files and the file, when there is one, must open
+    // for writing. Denied for refused access, Failed for anything else (a
+    // path through a file that is no folder among them).
+    virtual BatchFileCheck PrepareOutput(const std::string& path);
     // How the output is written in place.
     virtual FileWriteSteps& WriteSteps();
 };
@@ -83,7 +80,7 @@ public:
     // Checks that the output file may be written (changing nothing in it),
     // checks the device link, discovers the whole system into the document's
     // model and writes it to the file, replacing it all or nothing. A failed
-    // run leaves the file that was there; one it created goes again.
+    // run leaves the file that was there, and none where there was none.
     BatchExitCode RunDiscover(const std::optional<std::string>& path);
     // Validates the configuration file and writes its ".lsm" form beside it
     // (MakeLsmOutputPath), all or nothing.

@@ -1,5 +1,8 @@
 #include "app/ConfigurationOpen.h"
 
+#include <string>
+#include <string_view>
+
 #include "app/AppPreferences.h"
 #include "app/ZoApp.h"
 #include "configfile/ModelFile.h"
@@ -24,7 +27,13 @@ std::unique_ptr<ZoModel> LoadConfigurationModel(ZoApp& app, const std::string& p
         }
         return model;
     } catch (const QvException& e) {
-        errors.Add(QvError(e.GetText(), ErrorClass_UnknownQvError, 0, 0, 0, ErrorRating_Error));
+        // The error's text already starts with its rating's prefix, which
+        // the new error adds again.
+        std::string_view text = e.GetText();
+        const std::string_view prefix = RatingPrefix(e.GetRating());
+        if (!prefix.empty() && text.substr(0, prefix.size()) == prefix) text.remove_prefix(prefix.size());
+        errors.Add(QvError(std::string(text).c_str(), ErrorClass_UnknownQvError, 0, 0, 0,
+                           ErrorRating_Error));
         return nullptr;
     }
 }

@@ -22,6 +22,9 @@ inline constexpr const char* kNotSaved = "File not saved.";
 inline constexpr const char* kSaveBeforeClosing =
     "This file has not been saved.  Do you want to save it before closing?";
 inline constexpr const char* kUnableToOpenForWriting = "Unable to open the file for writing";
+// The file opened, a later step of writing it failed: followed by the step
+// and the system's reason ("renaming: Permission denied").
+inline constexpr const char* kUnableToFinishWriting = "Unable to finish writing the file: ";
 
 // The file dialogs.
 inline constexpr const char* kFilterLabel = "Ravelle Configuration Files (*.zcf)";

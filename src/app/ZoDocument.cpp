@@ -408,8 +408,16 @@ bool ZoDocument::OnSaveDocument(const std::string& path) {
     if (RefuseWhenBusy()) return false;
     const std::vector<std::string> comments{app_.GetHardwareDatabaseVersion(),
                                             ZoApp::GetVersionBanner()};
-    if (!SaveModelToFile(*model_, path, comments, app_.GetErrorAccumulator(), writeSteps_)) {
-        app_.Prompt().Message(DocText::kUnableToOpenForWriting, PromptIcon::Error);
+    FileWriteFailure failure;
+    if (!SaveModelToFile(*model_, path, comments, app_.GetErrorAccumulator(), writeSteps_,
+                         &failure)) {
+        // Which step failed, once the file was open.
+        const bool opened = failure.step != FileWriteStep::None &&
+                            failure.step != FileWriteStep::Naming &&
+                            failure.step != FileWriteStep::Creating;
+        app_.Prompt().Message(
+            opened ? DocText::kUnableToFinishWriting + failure.text : DocText::kUnableToOpenForWriting,
+            PromptIcon::Error);
         return false;
     }
     return true;

@@ -45,7 +45,8 @@ bool SaveModelToFile(ZoModel& model, const std::string& path,
 
 bool SaveModelToFile(ZoModel& model, const std::string& path,
                      const std::vector<std::string>& comments, ExceptionAccumulator& errors,
-                     FileWriteSteps& steps) {
+                     FileWriteSteps& steps, FileWriteFailure* failedWrite) {
+    if (failedWrite != nullptr) *failedWrite = {};
     std::ostringstream unused;
     ZCFExporter exporter(unused);
     std::string text;
@@ -60,7 +61,7 @@ bool SaveModelToFile(ZoModel& model, const std::string& path,
         errors.Add(HostSystemError(fmt::format(fmt::runtime(texts::kSaveFailed), path, e.what()), 0));
         return false;
     }
-    const std::string failure = WriteFileAtomically(path, text, exporter.WrotePassword(), steps);
+    const std::string failure = WriteFileAtomically(path, text, exporter.WrotePassword(), steps, failedWrite);
     if (failure.empty()) return true;
     errors.Add(HostSystemError(fmt::format(fmt::runtime(texts::kSaveFailed), path, failure), 0));
     return false;

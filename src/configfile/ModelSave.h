@@ -6,6 +6,7 @@ namespace qv {
 
 class ExceptionAccumulator;
 class FileWriteSteps;
+struct FileWriteFailure;
 class ZCFExporter;
 class ZoModel;
 
@@ -28,12 +29,13 @@ void ExportModelComments(ZCFExporter& exporter, const std::vector<std::string>& 
 // readable by its owner only. On failure the file at the path is as it was,
 // one error goes to errors (a ZCFWriteError for a text that cannot be saved, a
 // HostSystemError naming the path for the file system) and the answer is
-// false.
+// false. *failure, when given, tells which step of writing the file failed
+// and why (step None when the file was not reached).
 bool SaveModelToFile(ZoModel& model, const std::string& path,
                      const std::vector<std::string>& comments, ExceptionAccumulator& errors);
 bool SaveModelToFile(ZoModel& model, const std::string& path,
                      const std::vector<std::string>& comments, ExceptionAccumulator& errors,
-                     FileWriteSteps& steps);
+                     FileWriteSteps& steps, FileWriteFailure* failure = nullptr);
 
 // The ".lsm" summary of the model's VMs (type 2) and meta VMs (types 18, 19)
 // in a file at the path, replaced all or nothing. A file that cannot be

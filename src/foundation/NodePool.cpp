@@ -43,13 +43,31 @@ char* MapBlock() {
     return block;
 }
 
+// The link of a slot on a list; a poisoned slot stays poisoned but for the
+// moment of the access.
+FreeSlot* ReadLink(FreeSlot* slot) {
+    Unpoison(slot, sizeof(FreeSlot));
+    FreeSlot* const next = slot->next;
+    Poison(slot, sizeof(FreeSlot));
+    return next;
+}
+
+// Puts a slot first on the list; a poisoned one stays poisoned.
+void PushFree(FreeSlot*& freed, void* slot) {
+    auto* const released = static_cast<FreeSlot*>(slot);
+    Unpoison(released, sizeof(FreeSlot));
+    released->next = freed;
+    Poison(released, sizeof(FreeSlot));
+    freed = released;
+}
+
 // The last slot of the list released, else a new one carved from the
 // blocks; the caller holds the lock of both.
 void* TakeSlot(FreeSlot*& freed, BlockCarver& blocks, std::size_t size) {
     void* slot = nullptr;
     if (freed != nullptr) {
         slot = freed;
-        freed = freed->next;
+        freed = ReadLink(freed);
     } else {
         slot = blocks.Carve(size);
     }
@@ -62,13 +80,45 @@ void* TakeSlot(FreeSlot*& freed, BlockCarver& blocks, std::size_t size) {
 // the caller forgets every list and carves from the front again.
 bool GiveBack(std::size_t& inUse, FreeSlot*& freed, void* slot) noexcept {
     if (--inUse == 0) return true;
-    auto* const released = static_cast<FreeSlot*>(slot);
-    released->next = freed;
-    freed = released;
+    PushFree(freed, slot);
     return false;
 }
 
 }  // namespace
+
+struct ReleaseQuarantine::Entry {
+    Entry* next;
+    std::size_t size;
+};
+
+void ReleaseQuarantine::Add(void* slot, std::size_t size) noexcept {
+    auto* const entry = static_cast<Entry*>(slot);
+    Unpoison(entry, sizeof(Entry));
+    entry->next = nullptr;
+    entry->size = size;
+    Poison(entry, sizeof(Entry));
+    if (tail_ != nullptr) {
+        Unpoison(tail_, sizeof(Entry));
+        tail_->next = entry;
+        Poison(tail_, sizeof(Entry));
+    } else {
+        head_ = entry;
+    }
+    tail_ = entry;
+    bytes_ += size;
+}
+
+void* ReleaseQuarantine::TakeOverflow(std::size_t* size) noexcept {
+    if (bytes_ <= kBytes || head_ == nullptr) return nullptr;
+    Entry* const oldest = head_;
+    Unpoison(oldest, sizeof(Entry));
+    head_ = oldest->next;
+    *size = oldest->size;
+    Poison(oldest, sizeof(Entry));
+    if (head_ == nullptr) tail_ = nullptr;
+    bytes_ -= *size;
+    return oldest;
+}
 
 char* BlockCarver::Carve(std::size_t size) {
     if (size > kBlockSize - kHeader) throw std::bad_alloc();
@@ -110,11 +160,16 @@ void* NodePool::Allocate() {
 
 void NodePool::Release(void* slot) noexcept {
     if (slot == nullptr) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
     if constexpr (!kReusesReleasedSlots) {
+        // Never carved from the front again: the quarantine's slots stay out.
+        --inUse_;
         Poison(slot, slotSize_);
+        quarantine_.Add(slot, slotSize_);
+        std::size_t size = 0;
+        while (void* oldest = quarantine_.TakeOverflow(&size)) PushFree(free_, oldest);
         return;
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
     if (GiveBack(inUse_, free_, slot)) {
         free_ = nullptr;
         blocks_.Rewind();
@@ -142,11 +197,17 @@ void PieceArena::Release(void* piece, std::size_t size) noexcept {
         return;
     }
     const std::size_t sizeClass = SizeClass(size);
+    const std::lock_guard<std::mutex> lock(mutex_);
     if constexpr (!NodePool::kReusesReleasedSlots) {
+        --inUse_;
         Poison(piece, (sizeClass + 1) * kGrain);
+        quarantine_.Add(piece, (sizeClass + 1) * kGrain);
+        std::size_t pieceSize = 0;
+        while (void* oldest = quarantine_.TakeOverflow(&pieceSize)) {
+            PushFree(free_[SizeClass(pieceSize)], oldest);
+        }
         return;
     }
-    const std::lock_guard<std::mutex> lock(mutex_);
     if (GiveBack(inUse_, free_[sizeClass], piece)) {
         for (FreeSlot*& freed : free_) freed = nullptr;
         blocks_.Rewind();

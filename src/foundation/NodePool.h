@@ -10,8 +10,9 @@
 // of its first block again, so the next model's nodes lie side by side in
 // the order they are made, as the first model's did, instead of where the
 // release order left them. The blocks stay with the process. Under
-// AddressSanitizer a released slot is poisoned and never reused, so a node
-// used after its deletion is still reported.
+// AddressSanitizer a released slot is poisoned and waits in a quarantine of
+// bounded size before it is reused, so a node used after its deletion is
+// still reported while a long run's memory stays bounded.
 
 #include <cstddef>
 #include <mutex>
@@ -61,9 +62,31 @@ private:
     std::size_t blocks_ = 0;
 };
 
+// Released slots held back from reuse, oldest first, under AddressSanitizer:
+// each stays poisoned while more recent releases fill up to kBytes.
+class ReleaseQuarantine {
+public:
+    static constexpr std::size_t kBytes = std::size_t{16} << 20;
+
+    constexpr ReleaseQuarantine() noexcept = default;
+    // The slot of size bytes (16 or more), poisoned, joins the end.
+    void Add(void* slot, std::size_t size) noexcept;
+    // The oldest slot, poisoned, once more than kBytes are held (its size in
+    // *size); else null.
+    void* TakeOverflow(std::size_t* size) noexcept;
+
+private:
+    struct Entry;
+    Entry* head_ = nullptr;
+    Entry* tail_ = nullptr;
+    std::size_t bytes_ = 0;
+};
+
 class NodePool {
 public:
     static constexpr std::size_t kBlockSize = BlockCarver::kBlockSize;
+    // Whether a released slot is the next one given out (else it waits in
+    // the quarantine).
 #ifdef QV_NODE_POOL_ASAN
     static constexpr bool kReusesReleasedSlots = false;
 #else
@@ -91,6 +114,7 @@ private:
     FreeSlot* free_ = nullptr;
     std::size_t inUse_ = 0;
     BlockCarver blocks_;
+    ReleaseQuarantine quarantine_;
 };
 
 // Pieces of any size up to kLargestPiece bytes, 16-byte aligned, carved one
@@ -99,7 +123,8 @@ private:
 // otherwise be spread over the heap in small pages. A released piece is kept
 // with the others of its size for the next piece of that size, and once
 // every piece is back the arena carves from its front again; under
-// AddressSanitizer a released piece is poisoned and never reused.
+// AddressSanitizer a released piece is poisoned and waits in a quarantine
+// first, as the pools' slots do.
 class PieceArena {
 public:
     static constexpr std::size_t kLargestPiece = 16 * 1024;
@@ -124,6 +149,7 @@ private:
     FreeSlot* free_[kLargestPiece / kGrain] = {};
     std::size_t inUse_ = 0;
     BlockCarver blocks_;
+    ReleaseQuarantine quarantine_;
 };
 
 static_assert(std::is_trivially_destructible_v<PieceArena>);

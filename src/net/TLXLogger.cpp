@@ -1,19 +1,24 @@
 #include "net/TLXLogger.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "foundation/AtomicFile.h"
 #include "foundation/QvSystemError.h"
 #include "foundation/StateFiles.h"
 #include "net/ByteCursor.h"
@@ -158,7 +163,7 @@ struct TLXLogger::Shared {
     }
 
     std::uint32_t RunWriter() {
-        Write(FileHeader());
+        if (goodLength == 0) Write(FileHeader());
         std::vector<Entry> batch;
         for (;;) {
             {
@@ -178,21 +183,47 @@ struct TLXLogger::Shared {
 
 TLXLogger::TLXLogger() : TLXLogger(std::filesystem::path{}) {}
 
+namespace {
+
+// Whether the path names a regular file or nothing, not through a link: a
+// log there is made whole with its header before it appears.
+bool IsPlainFileOrNone(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+    return S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
 TLXLogger::TLXLogger(const std::filesystem::path& path) {
     int fd = -1;
+    bool started = false;
     if (path.empty()) {
         path_ = StateFilePath(kTLXDefaultFileName);
-        if (!path_.empty()) fd = OpenStateFileForWriting(path_);
     } else {
         path_ = path;
+    }
+    if (!path_.empty() && IsPlainFileOrNone(path_)) {
+        const auto header = FileHeader();
+        std::string failure;
+        fd = CreateFileStartingWith(
+            path_, std::string_view(reinterpret_cast<const char*>(header.data()), header.size()),
+            /*secret=*/true, &failure);
+        started = fd >= 0;
+    } else if (path.empty()) {
+        // The default file is never written through a link.
+        if (!path_.empty()) fd = OpenStateFileForWriting(path_);
+    } else {
+        // A link or a device named by the caller is written as it stands.
         fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     }
     if (fd < 0) throw QvSystemError(kTLXOpenErrorText);
-    Start(fd);
+    Start(fd, started);
 }
 
-void TLXLogger::Start(int fd) {
+void TLXLogger::Start(int fd, bool headerWritten) {
     shared_ = std::make_shared<Shared>(fd);
+    if (headerWritten) shared_->goodLength = static_cast<off_t>(kTLXFileHeaderLength);
     writer_ = ThreadServices::Instance().StartThread(
         [shared = shared_] { return shared->RunWriter(); }, kThreadPriorityNormal);
     if (!writer_) throw QvSystemError(kTLXWriterErrorText);

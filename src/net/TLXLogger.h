@@ -78,7 +78,8 @@ public:
 private:
     struct Shared;
 
-    void Start(int fd);
+    // headerWritten: the file holds its header already.
+    void Start(int fd, bool headerWritten);
 
     std::filesystem::path path_;
     // Shared with the writer thread, so that a writer that overran the stop

@@ -50,6 +50,37 @@ TEST(MakeLsmOutputPath, ReplacesTheExtensionOfTheFileNameOnly) {
     for (const auto& [input, output] : cases) EXPECT_EQ(MakeLsmOutputPath(input), output) << input;
 }
 
+// The output check creates and changes nothing, and tells the system's own
+// reason for a path it refuses.
+TEST(BatchFilesTest, TheOutputCheckCreatesNothingAndGivesTheSystemsReason) {
+    const test_support::TempDir dir("qvbatch");
+    WriteText(dir / "file", "kept\n");
+    fs::create_directory(dir / "folder");
+    using Outcome = BatchFileCheck::Outcome;
+    struct Case {
+        std::string path;
+        Outcome outcome;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {(dir / "new.lsm").string(), Outcome::Ok, ""},
+        {(dir / "file").string(), Outcome::Ok, ""},
+        {(dir / "file" / "out.zcf").string(), Outcome::Failed, "Not a directory"},
+        {(dir / "missing" / "out.zcf").string(), Outcome::Failed, "No such file or directory"},
+        {(dir / "folder").string(), Outcome::Failed, "Is a directory"},
+        {"", Outcome::Failed, "no path"},
+    };
+    BatchFiles files;
+    for (const Case& c : cases) {
+        const BatchFileCheck check = files.PrepareOutput(c.path);
+        EXPECT_EQ(check.outcome, c.outcome) << c.path;
+        EXPECT_EQ(check.reason, c.reason) << c.path;
+    }
+    EXPECT_FALSE(fs::exists(dir / "new.lsm"));
+    EXPECT_EQ(ReadText(dir / "file"), "kept\n");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
 // File steps that fail where the test says.
 class FailingFiles : public BatchFiles {
 public:
@@ -61,9 +92,9 @@ public:
         }
     };
 
-    BatchFileCheck PrepareOutput(const std::string& path, bool* created) override {
+    BatchFileCheck PrepareOutput(const std::string& path) override {
         if (deniedOutput) return {BatchFileCheck::Outcome::Denied, "Permission denied"};
-        return BatchFiles::PrepareOutput(path, created);
+        return BatchFiles::PrepareOutput(path);
     }
     FileWriteSteps& WriteSteps() override {
         return failRename ? static_cast<FileWriteSteps&>(rename_) : BatchFiles::WriteSteps();
@@ -156,6 +187,21 @@ TEST_F(BatchRunsTest, AnUnreadableFileGivesNoModel) {
     StartWithoutARun();
     EXPECT_FALSE(LoadConfigurationModel(App(), (dir_ / "missing.zcf").string()));
     EXPECT_EQ(App().GetErrorAccumulator().Count(ErrorRating_Error), 1);
+}
+
+// The build's limit error is reported with its rating's prefix once.
+TEST_F(BatchRunsTest, TheErrorLimitOfAnOpenIsReportedWithOnePrefix) {
+    StartWithoutARun();
+    std::string text = "declare lm10Controller 'P1' 0x102\n";
+    for (int i = 0; i < 120; ++i) text += "\tbinding = 0x77\n";
+    text += "end declare\n";
+    WriteText(dir_ / "limit.zcf", text);
+    EXPECT_FALSE(LoadConfigurationModel(App(), (dir_ / "limit.zcf").string()));
+    std::vector<std::string> texts;
+    for (const auto& e : App().GetErrorAccumulator().Errors()) texts.emplace_back(e->GetText());
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "error: Too many errors, aborting build process");
+    for (const std::string& t : texts) EXPECT_EQ(t.find("error: error: "), std::string::npos) << t;
 }
 
 // --- The validation before configuring -------------------------------------------------------

@@ -1,13 +1,20 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -451,13 +458,103 @@ TEST_F(ZoDocumentTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     steps_.failRename = true;
     Doc().OnFileSave();
     EXPECT_EQ(ReadText(path), old);
+    // The file opened; the step that failed is named.
     EXPECT_EQ(Messages(),
-              (std::vector<std::string>{DocText::kUnableToOpenForWriting, DocText::kNotSaved}));
+              (std::vector<std::string>{
+                  std::string(DocText::kUnableToFinishWriting) + "renaming: Input/output error",
+                  DocText::kNotSaved}));
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_TRUE(App().GetErrorAccumulator().Contains<HostSystemError>());
     for (const auto& entry : fs::directory_iterator(dir_.Path())) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     }
+}
+
+TEST_F(ZoDocumentTest, ASaveThatCannotOpenTheFileSaysSo) {
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    ClearRecords();
+    EXPECT_FALSE(Doc().SaveTo((dir_ / "no-such-folder" / "saved.zcf").string()));
+    EXPECT_EQ(Messages(), std::vector<std::string>{DocText::kUnableToOpenForWriting});
+}
+
+// A save killed at any moment leaves the file as it was or the whole new one,
+// never a part; the next save removes what the killed ones left behind once
+// it is stale.
+TEST_F(ZoDocumentTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheWholeNewOne) {
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    const fs::path input = dir_ / "studio.zcf";
+    const std::string inputText = ReadText(input);
+    const fs::path target = dir_ / "saved.zcf";
+    ASSERT_TRUE(Doc().SaveTo(target.string()));
+    const std::string whole = ReadText(target);
+    const std::string previous = "; the file before the save\n";
+
+    // Saves in a child process, killed after the delay (none: let it end).
+    const auto saveInChild = [&](std::optional<std::chrono::microseconds> killAfter) {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(Doc().SaveTo(target.string()) ? 0 : 1);
+        if (killAfter) {
+            std::this_thread::sleep_for(*killAfter);
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    };
+    const auto others = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path() != input && entry.path() != target && !entry.is_directory()) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+
+    // An unkilled child saves as this process does; its time spans the kills.
+    fs::remove(target);
+    const auto start = std::chrono::steady_clock::now();
+    const int status = saveInChild(std::nullopt);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(ReadText(target), whole);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> delay(0, span.count() * 5 / 4);
+    for (int run = 0; run < 40; ++run) {
+        const bool hadFile = run % 2 == 1;
+        if (hadFile) {
+            WriteText(target, previous);
+        } else {
+            fs::remove(target);
+        }
+        saveInChild(std::chrono::microseconds(delay(random)));
+        if (fs::exists(target)) {
+            const std::string text = ReadText(target);
+            EXPECT_TRUE(text == whole || (hadFile && text == previous))
+                << "run " << run << ": " << text.size() << " of " << whole.size() << " bytes";
+        } else {
+            EXPECT_FALSE(hadFile) << "run " << run << ": the previous file is gone";
+        }
+        EXPECT_EQ(ReadText(input), inputText);
+        for (const std::string& name : others()) EXPECT_TRUE(IsTemporaryFileName(name)) << name;
+    }
+
+    // What the killed saves left goes with the next save once it is stale.
+    for (const std::string& name : others()) {
+        struct timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 10 * 60;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / name).c_str(), times, 0), 0) << name;
+    }
+    ASSERT_TRUE(Doc().SaveTo(target.string()));
+    EXPECT_EQ(ReadText(target), whole);
+    EXPECT_EQ(others(), std::vector<std::string>{});
 }
 
 TEST_F(ZoDocumentTest, SaveWithoutANameSaysNotSavedAtOnce) {

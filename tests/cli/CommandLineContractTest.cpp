@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/AtomicFile.h"
 #include "test_support/TempDir.h"
 
 namespace {
@@ -80,13 +83,11 @@ void Drain(int outFd, int errFd, RunResult& result) {
     }
 }
 
-// Runs the program in the folder with its preferences and state kept in
-// that folder; asUser runs it under another user id (root only).
-RunResult RunProgram(const fs::path& folder, const std::vector<std::string>& args,
-                     std::optional<uid_t> asUser = std::nullopt) {
-    int out[2];
-    int err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+// Starts the program in the folder with its preferences and state kept in
+// that folder, its standard output and error on the descriptors; asUser runs
+// it under another user id (root only).
+pid_t Spawn(const fs::path& folder, const std::vector<std::string>& args, int outFd, int errFd,
+            std::optional<uid_t> asUser = std::nullopt) {
     const std::string preferences = (folder / "config" / "QvTessaly.conf").string();
     const std::string config = (folder / "config").string();
     const std::string state = (folder / "state").string();
@@ -95,11 +96,10 @@ RunResult RunProgram(const fs::path& folder, const std::vector<std::string>& arg
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
-
     const pid_t child = ::fork();
     if (child == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
+        ::dup2(outFd, STDOUT_FILENO);
+        ::dup2(errFd, STDERR_FILENO);
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
         ::setenv("QVTESSALY_PREFERENCES", preferences.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -108,6 +108,17 @@ RunResult RunProgram(const fs::path& folder, const std::vector<std::string>& arg
         ::execv(raw[0], raw.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// Runs the program as Spawn starts it, to its end.
+RunResult RunProgram(const fs::path& folder, const std::vector<std::string>& args,
+                     std::optional<uid_t> asUser = std::nullopt) {
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+
+    const pid_t child = Spawn(folder, args, out[1], err[1], asUser);
     ::close(out[1]);
     ::close(err[1]);
     RunResult result;
@@ -236,6 +247,13 @@ const std::vector<Row>& Rows() {
          {{"new.zcf", Left::Nothing}},
          "The device link cannot be used: "},
         {"DiscoGivenLastWithoutAPath", {}, {"-disco"}, 5, {}},
+        // Not an access denial: the system's own reason.
+        {"DiscoIntoAPathThroughAFileEndsWithFive",
+         {{kStudio, "file"}, {kNoLink, "config/QvTessaly.conf"}},
+         {"-disco", "file/out.zcf"},
+         5,
+         {{"file", Left::Written}},
+         "The output file cannot be written: file/out.zcf (Not a directory)"},
     };
     return rows;
 }
@@ -329,6 +347,91 @@ TEST(CommandLine, AConvertIntoAFolderThatRefusesItEndsWithFour) {
     EXPECT_EQ(run.exitCode, 4) << run.err;
     EXPECT_NE(run.err.find("Access to the output file is denied"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(folder / "locked" / "system.lsm"));
+}
+
+// A convert killed at any moment leaves the ".lsm" and the preference file
+// (saved as the program ends) each either absent or whole, never part of one,
+// and the input as it was; what the killed runs left behind goes with the next
+// run once it is stale.
+TEST(CommandLine, AConvertKilledAtAnyMomentLeavesNothingHalfWritten) {
+    qv::test_support::TempDir folder("qvkill");
+    Copy(kStudio, folder / "system.zcf");
+    const fs::path lsm = folder / "system.lsm";
+    const fs::path preferences = folder / "config" / "QvTessaly.conf";
+    const std::string input = ReadAll(folder / "system.zcf");
+
+    // The whole run gives the reference files; its time spans the kills.
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult whole = RunProgram(folder.Path(), {"-convert", "system.zcf"});
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const std::string lsmText = ReadAll(lsm);
+    const std::string preferenceText = ReadAll(preferences);
+    ASSERT_FALSE(lsmText.empty());
+    ASSERT_FALSE(preferenceText.empty());
+
+    // Every file of the folder that is neither an input, an output nor a state file.
+    const auto leftovers = [&] {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
+            const std::string relative = fs::relative(entry.path(), folder.Path()).string();
+            if (entry.is_directory() || entry.path() == lsm || entry.path() == preferences ||
+                relative == "system.zcf" || relative.rfind("state", 0) == 0) {
+                continue;
+            }
+            files.push_back(entry.path());
+        }
+        return files;
+    };
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    // Most kills fall in the second half, where the files are written.
+    std::uniform_int_distribution<long> anywhere(0, span.count() * 11 / 10);
+    std::uniform_int_distribution<long> late(span.count() / 2, span.count() * 11 / 10);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    int killed = 0;
+    for (int run = 0; run < 24; ++run) {
+        fs::remove(lsm);
+        fs::remove(preferences);
+        const std::chrono::microseconds delay(run % 4 == 0 ? anywhere(random) : late(random));
+        const pid_t child = Spawn(folder.Path(), {"-convert", "system.zcf"}, null, null);
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+        if (fs::exists(lsm)) {
+            EXPECT_EQ(ReadAll(lsm), lsmText) << "run " << run;
+        }
+        if (fs::exists(preferences)) {
+            EXPECT_EQ(ReadAll(preferences), preferenceText) << "run " << run;
+        }
+        EXPECT_EQ(ReadAll(folder / "system.zcf"), input) << "run " << run;
+        for (const fs::path& file : leftovers()) {
+            EXPECT_TRUE(qv::IsTemporaryFileName(file.filename().string())) << file;
+        }
+    }
+    ::close(null);
+    EXPECT_GT(killed, 0);
+
+    // Aged, what the killed runs left goes with the next run.
+    for (const fs::path& file : leftovers()) {
+        struct timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 10 * 60;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+    }
+    const RunResult next = RunProgram(folder.Path(), {"-convert", "system.zcf"});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(ReadAll(lsm), lsmText);
+    EXPECT_EQ(ReadAll(preferences), preferenceText);
+    EXPECT_EQ(leftovers(), std::vector<fs::path>{});
 }
 
 // --- Configure and discover against the simulated network over UDP -------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/AtomicFile.h"
 #include "test_support/TempDir.h"
@@ -68,6 +71,147 @@ TEST(AtomicFileTest, AFolderThatCannotBeFlushedIsReportedWithTheNewFileInPlace) 
 
 TEST(AtomicFileTest, APathWithoutAFileNameIsRefused) {
     EXPECT_EQ(WriteFileAtomically("", "x", false), "no file name: Invalid argument");
+}
+
+// Sets a file's times the given number of seconds back.
+void Age(const std::filesystem::path& path, long seconds) {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(AtomicFileTest, TemporaryNamesAreRecognised) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {".qvtessaly-a.zcf.Ab3xY9", true},
+        {".qvtessaly-QvTessaly.conf.000000", true},
+        {".qvtessaly-a.zcf.Ab3xY", false},     // five random characters
+        {".qvtessaly-a.zcf.Ab3-Y9", false},    // not one of mkstemp's characters
+        {".qvtessaly-.Ab3xY9", false},         // no file name
+        {".qvtessaly-a.zcfXAb3xY9", false},    // no dot before them
+        {".a.zcf.Ab3xY9", false},              // another program's, or an older form
+        {"qvtessaly-a.zcf.Ab3xY9", false},
+        {"a.zcf", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsTemporaryFileName(c.name), c.temporary) << c.name;
+}
+
+// A write cut short leaves its temporary file; the next write into the folder
+// removes ours once they are stale, and nothing else.
+TEST(AtomicFileTest, TheNextWriteRemovesStaleTemporaryFilesOfOursOnly) {
+    const test_support::TempDir dir;
+    const auto file = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    };
+    const auto stale = file(".qvtessaly-a.zcf.Qx81bZ", "half");
+    const auto staleOther = file(".qvtessaly-prefs.conf.00aZ9z", "half");
+    const auto fresh = file(".qvtessaly-b.zcf.Zz0011", "being written");
+    const auto foreign = file(".a.zcf.Qx81bZ", "someone else's");
+    const auto plain = file("notes.txt", "mine");
+    std::filesystem::create_directory(dir / ".qvtessaly-d.zcf.Qx81bZ");
+    std::filesystem::create_symlink(plain, dir / ".qvtessaly-l.zcf.Qx81bZ");
+    for (const auto& path : {stale, staleOther, foreign, plain, dir / ".qvtessaly-d.zcf.Qx81bZ",
+                             dir / ".qvtessaly-l.zcf.Qx81bZ"}) {
+        Age(path, 10 * 60);
+    }
+    Age(fresh, 60);
+
+    EXPECT_EQ(WriteFileAtomically(dir / "a.zcf", "whole", false), "");
+    EXPECT_EQ(Read(dir / "a.zcf"), "whole");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(staleOther));
+    for (const auto& path : {fresh, foreign, plain}) {
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ".qvtessaly-d.zcf.Qx81bZ"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ".qvtessaly-l.zcf.Qx81bZ"));
+    EXPECT_EQ(Read(plain), "mine");
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Path()), 0u);
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Path(), std::chrono::seconds(30)), 1u);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+}
+
+// Steps that stop at one step, as a kill would, leaving what the real steps made.
+class CutShort : public FileWriteSteps {
+public:
+    explicit CutShort(FileWriteStep at) : at_(at) {}
+    bool Write(int fd, const char* data, std::size_t length) override {
+        if (at_ == FileWriteStep::Writing) return Stop(FileWriteSteps::Write(fd, data, length / 2));
+        return FileWriteSteps::Write(fd, data, length);
+    }
+    bool Sync(int fd) override { return at_ == FileWriteStep::Flushing ? Stop(true) : FileWriteSteps::Sync(fd); }
+    bool Rename(const std::string& from, const std::string& to) override {
+        return at_ == FileWriteStep::Renaming ? Stop(true) : FileWriteSteps::Rename(from, to);
+    }
+    // What a killed process would not do.
+    void Remove(const std::string&) override {}
+
+private:
+    static bool Stop(bool) {
+        errno = EIO;
+        return false;
+    }
+    FileWriteStep at_;
+};
+
+TEST(AtomicFileTest, AWriteCutShortAtAnyStepLeavesTheOldFileAndNamesTheStep) {
+    struct Case {
+        FileWriteStep step;
+        const char* text;
+    };
+    const Case cases[] = {
+        {FileWriteStep::Writing, "writing: Input/output error"},
+        {FileWriteStep::Flushing, "flushing to the disk: Input/output error"},
+        {FileWriteStep::Renaming, "renaming: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const test_support::TempDir dir;
+        const auto path = dir / "a.zcf";
+        ASSERT_EQ(WriteFileAtomically(path, "old", false), "");
+        CutShort steps(c.step);
+        FileWriteFailure failure;
+        EXPECT_EQ(WriteFileAtomically(path, "new text", false, steps, &failure), c.text);
+        EXPECT_EQ(failure.step, c.step);
+        EXPECT_EQ(failure.text, c.text);
+        EXPECT_EQ(Read(path), "old");
+        // The temporary file left behind is recognised, and goes once stale.
+        std::vector<std::filesystem::path> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            if (entry.path() != path) left.push_back(entry.path());
+        }
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(IsTemporaryFileName(left[0].filename().string())) << left[0];
+        Age(left[0], 10 * 60);
+        EXPECT_EQ(WriteFileAtomically(path, "newer", false), "");
+        EXPECT_EQ(Read(path), "newer");
+        EXPECT_EQ(Entries(dir.Path()), 1);
+    }
+}
+
+TEST(AtomicFileTest, AFileStartedWithItsHeaderIsWholeAndOpenForMore) {
+    const test_support::TempDir dir;
+    const auto path = dir / "log.bin";
+    std::ofstream(path) << "an older log";
+    std::string failure = "unset";
+    const int fd = CreateFileStartingWith(path, "HEADER", true, &failure);
+    ASSERT_GE(fd, 0) << failure;
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(Read(path), "HEADER");
+    EXPECT_EQ(Mode(path), 0600u);
+    ASSERT_EQ(::write(fd, "+record", 7), 7);
+    ::close(fd);
+    EXPECT_EQ(Read(path), "HEADER+record");
+    EXPECT_EQ(Entries(dir.Path()), 1);
+
+    EXPECT_EQ(CreateFileStartingWith(dir / "no-folder" / "log.bin", "HEADER", true, &failure), -1);
+    EXPECT_EQ(failure, "creating a temporary file: No such file or directory");
 }
 
 }  // namespace

@@ -215,5 +215,44 @@ TEST(NodePool, ThreadsShareAPool) {
     EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads) * (kRounds - kRounds / 3));
 }
 
+// A released slot comes back once later releases have pushed it through the
+// quarantine (at once where there is none), and a long run of making and
+// releasing nodes keeps to a bounded number of blocks instead of growing.
+TEST(NodePool, ReleasedSlotsComeBackAndALongRunStaysBounded) {
+    NodePool pool(kSlot);
+    std::vector<void*> live;
+    for (int i = 0; i < 100; ++i) live.push_back(pool.Allocate());
+    void* const released = live.front();
+    live.erase(live.begin());
+    pool.Release(released);
+    const std::size_t rounds = 4 * ReleaseQuarantine::kBytes / pool.SlotSize();
+    std::size_t cameBackAt = 0;
+    for (std::size_t round = 1; round <= rounds; ++round) {
+        void* const slot = pool.Allocate();
+        if (slot == released && cameBackAt == 0) cameBackAt = round;
+        pool.Release(slot);
+    }
+    EXPECT_NE(cameBackAt, 0u);
+    if (!NodePool::kReusesReleasedSlots) {
+        EXPECT_GT(cameBackAt, ReleaseQuarantine::kBytes / pool.SlotSize() / 2);
+    }
+    const std::size_t bound =
+        (ReleaseQuarantine::kBytes + 2 * live.size() * pool.SlotSize()) / NodePool::kBlockSize + 2;
+    EXPECT_LE(pool.BlockCount(), bound);
+    for (void* slot : live) pool.Release(slot);
+}
+
+TEST(PieceArena, ALongRunOfPiecesStaysBounded) {
+    PieceArena arena;
+    const std::size_t sizes[] = {16, 112, 1920, 2240};
+    std::size_t total = 0;
+    for (std::size_t round = 0; total < 4 * ReleaseQuarantine::kBytes; ++round) {
+        const std::size_t size = sizes[round % std::size(sizes)];
+        arena.Release(arena.Allocate(size), size);
+        total += size;
+    }
+    EXPECT_LE(arena.BlockCount(), ReleaseQuarantine::kBytes / NodePool::kBlockSize + 3);
+}
+
 }  // namespace
 }  // namespace qv

@@ -382,6 +382,17 @@ TEST(TLXLogger, TheDefaultFileIsInTheStateFolderAndPrivate) {
     EXPECT_EQ(FileMode(file), 0600u) << "a new default file, from an empty path";
 }
 
+// The log appears with its whole header: no moment shows an empty file, even
+// before the writer has run.
+TEST(TLXLogger, ANewLogHoldsItsHeaderFromItsFirstMoment) {
+    TempDir dir{"qvtlx"};
+    const fs::path path = dir / "new.tlx";
+    WriteText(path, "an earlier log");
+    TLXLogger logger(path);
+    EXPECT_EQ(ReadBytes(path).size(), kTLXFileHeaderLength);
+    EXPECT_EQ(FileMode(path), 0600u);
+}
+
 TEST(TLXLogger, AGivenPathIsUsedAsItStands) {
     TempDir dir{"qvtlx"};
     const fs::path target = dir / "target.tlx";

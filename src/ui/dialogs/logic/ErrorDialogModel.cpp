@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 #include "app/AppPorts.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/InformationUI.h"
 #include "foundation/QvError.h"
@@ -210,13 +213,11 @@ bool ErrorDialogModel::OnCopyToFile(const std::filesystem::path& file) {
         return false;
     }
     const std::string text = ReportText();
-    // Written 0600 and never through a link: the list may name devices.
-    bool written = false;
-    const int fd = OpenStateFileForWriting(file);
-    if (fd >= 0) {
-        written = WriteAllBytes(fd, text.data(), text.size());
-        written = ::close(fd) == 0 && written;
-    }
+    // Written 0600 and never through a link: the list may name devices. The
+    // file appears whole or not at all.
+    std::error_code ignored;
+    const bool written = !std::filesystem::is_symlink(file, ignored) &&
+                         WriteFileAtomically(file, text, /*secret=*/true).empty();
     if (written) {
         prompt_.Message(ui_text::kDataCopiedTo + file.string(), PromptIcon::None,
                         ui_text::kCopyComplete);
