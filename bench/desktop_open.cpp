@@ -14,6 +14,10 @@
 // A modal box that opens during the run (none should) is closed at once and
 // named in the summary.
 
+// The program's model first: it names things Qt defines as macros.
+#include "hwdb/SignalCatalogue.h"
+#include "modelaccess/ZoModel.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <stdlib.h>
@@ -41,9 +45,8 @@
 #include "app/ZoDocument.h"
 #include "configfile/ModelFile.h"
 #include "foundation/ExceptionAccumulator.h"
-#include "hwdb/SignalCatalogue.h"
-#include "modelaccess/ZoModel.h"
 #include "ui/DesktopSession.h"
+#include "ui/MainWindow.h"
 #include "ui/views/PropertyPageView.h"
 #include "ui/views/TabTreeView.h"
 #include "ui/views/ZoTree.h"
