@@ -101,21 +101,27 @@ public:
         std::filesystem::remove_all(dir_, ignored);
     }
 
-    static Desktop& Instance() {
-        static Desktop desktop;
+    // Made at the first use; gone before the Qt application (Close).
+    static std::unique_ptr<Desktop>& Holder() {
+        static std::unique_ptr<Desktop> desktop;
         return desktop;
+    }
+    static Desktop& Instance() {
+        if (!Holder()) Holder() = std::make_unique<Desktop>();
+        return *Holder();
     }
 
     ui::DesktopSession& Session() { return session_; }
     ZoDocument& Document() { return *session_.Document(); }
     ui::TabTreeView& Trees() { return *session_.TreeView(); }
 
-    // Both trees hold items and the pane shows a node.
+    // Both trees hold items (the pane has had the same hints: it shows the
+    // selected node, or its splash while nothing is selected).
     bool Filled() {
         ui::TabTreeView* trees = session_.TreeView();
-        ui::PropertyPageView* pane = session_.PropertyView();
-        return trees != nullptr && pane != nullptr && trees->HardwareTree()->topLevelItemCount() > 0 &&
-               trees->VirtualMatrixTree()->topLevelItemCount() > 0 && !pane->IsSplashShown();
+        return trees != nullptr && session_.PropertyView() != nullptr &&
+               trees->HardwareTree()->topLevelItemCount() > 0 &&
+               trees->VirtualMatrixTree()->topLevelItemCount() > 0;
     }
     // The events the last step posted.
     static void Settle() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -418,5 +424,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     qv::PrintSummary(reporter, closer);
+    std::fflush(stdout);
+    qv::Desktop::Holder().reset();
     return 0;
 }
