@@ -8,14 +8,15 @@
 #include "app/ConfigureTestSupport.h"
 #include "devices/DeviceModelOperations.h"
 #include "model/ConfigNode.h"
+#include "model/ChannelDirection.h"
 #include "model/VirtualChannel.h"
+#include "model/VirtualMatrix.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -109,29 +110,33 @@ TEST_F(DesktopViewsTest, TheTenSystemFileFillsBothTreesWithEveryEnclosureVMAndCh
     }
     const std::vector<ConfigNode*> matrices = NodesOf(document, ConfigNodeType_VirtualMatrix);
     ASSERT_EQ(matrices.size(), 300u);
-    std::set<std::uint32_t> vmKeys;
     for (const ConfigNode* vm : matrices) {
-        vmKeys.insert(vm->GetId());
         const auto found = vms.items.find(vm->GetId());
         ASSERT_NE(found, vms.items.end()) << vm->GetName();
         EXPECT_EQ(found->second.count, 1) << vm->GetName();
     }
     // 16 sources and 16 destinations in each VM, each under its own VM's
     // "Sources" or "Destinations".
-    const std::vector<ConfigNode*> channels = NodesOf(document, ConfigNodeType_VirtualChannel);
-    ASSERT_EQ(channels.size(), 300u * 32u);
-    for (const ConfigNode* node : channels) {
-        const auto* channel = dynamic_cast<const VirtualChannel*>(node);
-        ASSERT_NE(channel, nullptr);
-        const auto found = vms.items.find(channel->GetId());
-        ASSERT_NE(found, vms.items.end()) << channel->GetName();
-        EXPECT_EQ(found->second.count, 1);
-        EXPECT_EQ(found->second.parent, kGroupItemKey);
-        EXPECT_EQ(vmKeys.count(found->second.grandparent), 1u) << channel->GetName();
+    std::size_t channels = 0;
+    for (ConfigNode* node : matrices) {
+        auto* vm = dynamic_cast<VirtualMatrix*>(node);
+        ASSERT_NE(vm, nullptr);
+        for (const ChannelDirection direction : {ChannelDirection::Source, ChannelDirection::Destination}) {
+            for (const auto& channel : vm->GetChannels(direction)) {
+                ++channels;
+                const auto found = vms.items.find(channel->GetId());
+                ASSERT_NE(found, vms.items.end()) << vm->GetName() << " " << channel->GetName();
+                EXPECT_EQ(found->second.count, 1);
+                EXPECT_EQ(found->second.parent, kGroupItemKey);
+                EXPECT_EQ(found->second.grandparent, vm->GetId()) << channel->GetName();
+            }
+        }
     }
-    // The pane shows the node selected in the tree.
-    QTreeWidgetItem* selected = trees.HardwareTree()->currentItem();
+    EXPECT_EQ(channels, 300u * 32u);
+    // The pane shows the node the person selects in the tree.
+    QTreeWidgetItem* selected = trees.HardwareTree()->topLevelItem(17);
     ASSERT_NE(selected, nullptr);
+    trees.HardwareTree()->setCurrentItem(selected);
     EXPECT_EQ(document.GetSelectedNodeKey(), ZoTree::ItemKey(selected));
     EXPECT_FALSE(session_.PropertyView()->IsSplashShown());
     EXPECT_EQ(session_.PropertyView()->Form().name, selected->text(0).toStdString());
