@@ -335,6 +335,7 @@ void PropertyPageView::OnDocumentUpdate(const ZoViewHint* hint) {
             default:
                 break;
         }
+        ShowSelectedNodeAfter(h);
     } catch (const QvError&) {
         // A node that went away while it was reported: the pane stays as it was.
     }
@@ -343,6 +344,26 @@ void PropertyPageView::OnDocumentUpdate(const ZoViewHint* hint) {
     }
     PutTexts();
     if (document_.GetSelectedNodeName().empty()) ShowSplash();
+}
+
+void PropertyPageView::ShowSelectedNodeAfter(const ZoViewHint& hint) {
+    switch (hint.kind) {
+        case ZoViewHintKind::NodeAdded:
+        case ZoViewHintKind::NodeBound:
+        case ZoViewHintKind::VirtualMatrixChanged:
+        case ZoViewHintKind::NodeChanged:
+            break;
+        default:
+            return;
+    }
+    // A hint about the selected node itself has shown it already.
+    const std::uint32_t key = document_.GetSelectedNodeKey();
+    if (key == ZoDocument::kNoNode || (hint.nodeId == key && hint.kind != ZoViewHintKind::NodeBound)) return;
+    ConfigNode* node = document_.LookupNode(key);
+    if (node == nullptr) return;
+    Report(*node, node->GetNodeType());
+    ShowCurrentSheet();
+    LoadFields();
 }
 
 void PropertyPageView::PutTexts() {

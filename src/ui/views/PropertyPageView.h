@@ -95,6 +95,9 @@ protected:
 private:
     int CurrentTab() const;
     void Report(ConfigNode& node, ConfigNodeType type);
+    // A hint that reported another node than the document's selected one
+    // leaves the pane showing the selected node all the same.
+    void ShowSelectedNodeAfter(const ZoViewHint& hint);
     void Refresh();
     // The six texts into the form's controls.
     void PutTexts();

@@ -1,5 +1,6 @@
 #include "ui/views/TabTreeView.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPen>
 #include <QSignalBlocker>
@@ -108,7 +109,18 @@ void TabTreeView::OnInitialUpdate() {
 }
 
 void TabTreeView::OnDocumentUpdate(const ZoViewHint* hint) {
-    if (logic_) logic_->OnUpdate(hint);
+    if (!logic_) return;
+    // A rebuild walks the whole model: the wait cursor shows meanwhile.
+    struct WaitCursor {
+        explicit WaitCursor(bool shown) : shown(shown) {
+            if (shown) QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~WaitCursor() {
+            if (shown) QApplication::restoreOverrideCursor();
+        }
+        bool shown;
+    } wait(hint == nullptr || hint->kind == ZoViewHintKind::Rebuild);
+    logic_->OnUpdate(hint);
 }
 
 void TabTreeView::RefillTree(ZoTree& tree, ZoTreeLabelMode /*mode*/) {

@@ -3,13 +3,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
-#include <functional>
+#include <algorithm>
+#include <vector>
 
 #include "app/ZoDocument.h"
 #include "foundation/QvError.h"
 #include "model/ConfigNode.h"
 #include "ui/framework/ControlIds.h"
 #include "ui/framework/ImageRegistry.h"
+#include "ui/views/logic/TreeItems.h"
 
 namespace qv::ui {
 
@@ -47,6 +49,27 @@ private:
     ZoTree& tree_;
 };
 
+// Counts the tree's own moves of items while it lives.
+class Quiet {
+public:
+    explicit Quiet(int& depth) : depth_(depth) { ++depth_; }
+    ~Quiet() { --depth_; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    int& depth_;
+};
+
+template <class Match>
+QTreeWidgetItem* FindInSubtree(QTreeWidgetItem* item, const Match& match) {
+    if (match(item)) return item;
+    for (int i = 0; i < item->childCount(); ++i) {
+        if (QTreeWidgetItem* found = FindInSubtree(item->child(i), match)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 ZoTree::ZoTree(IZoTreeOwner* owner, QWidget* parent) : QTreeWidget(parent), owner_(owner) {
@@ -57,10 +80,40 @@ ZoTree::ZoTree(IZoTreeOwner* owner, QWidget* parent) : QTreeWidget(parent), owne
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setItemDelegate(new LabelDelegate(*this));
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelChanged(); });
+    // Items that come or go other than through the tree's own operations.
+    QAbstractItemModel* items = model();
+    connect(items, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (quiet_ > 0) return;
+        for (int row = first; row <= last; ++row) {
+            if (QTreeWidgetItem* item = itemFromIndex(model()->index(row, 0, parent))) IndexSubtree(item);
+        }
+    });
+    connect(items, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (quiet_ > 0) return;
+                for (int row = first; row <= last; ++row) {
+                    if (QTreeWidgetItem* item = itemFromIndex(model()->index(row, 0, parent))) {
+                        UnindexSubtree(item);
+                    }
+                }
+            });
+    connect(items, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (quiet_ > 0) return;
+        index_.clear();
+        for (QTreeWidgetItem* item : pending_) IndexSubtree(item);
+    });
+}
+
+ZoTree::~ZoTree() {
+    // The model's last notifications come while the base class goes.
+    model()->disconnect(this);
+    qDeleteAll(pending_);
+    pending_.clear();
 }
 
 bool ZoTree::Create(const QRect& rectangle, ImageListKind imageList) {
     imageList_ = imageList;
+    icons_.clear();
     SetPlacement(rectangle);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::white);
@@ -74,16 +127,34 @@ void ZoTree::SetPlacement(const QRect& rectangle) {
     update();
 }
 
+const QIcon& ZoTree::Icon(int image) {
+    auto found = icons_.find(image);
+    if (found == icons_.end()) {
+        found = icons_.insert(image, QIcon(ImageRegistry::ListImage(static_cast<int>(imageList_), image,
+                                                                    QSize(kImageSide, kImageSide))));
+    }
+    return *found;
+}
+
 QTreeWidgetItem* ZoTree::AddItem(QTreeWidgetItem* parent, const QString& text, std::uint32_t key,
                                  int image) {
-    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    // Made whole before it joins the tree.
+    auto* item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setData(0, kKeyRole, QVariant::fromValue<quint32>(key));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    if (image >= 0) {
-        item->setIcon(0, QIcon(ImageRegistry::ListImage(static_cast<int>(imageList_), image,
-                                                        QSize(kImageSide, kImageSide))));
+    if (image >= 0) item->setIcon(0, Icon(image));
+    {
+        const Quiet quiet(quiet_);
+        if (parent != nullptr) {
+            parent->addChild(item);
+        } else if (filling_) {
+            pending_.append(item);
+        } else {
+            addTopLevelItem(item);
+        }
     }
+    if (key != kGroupItemKey) index_.emplace(key, item);
     return item;
 }
 
@@ -91,31 +162,140 @@ std::uint32_t ZoTree::ItemKey(const QTreeWidgetItem* item) {
     return item != nullptr ? item->data(0, kKeyRole).value<quint32>() : ZoViewHint::kNoNode;
 }
 
-QTreeWidgetItem* ZoTree::Find(QTreeWidgetItem* start,
-                              const std::function<bool(const QTreeWidgetItem*)>& match) const {
-    for (QTreeWidgetItem* item = start; item != nullptr;) {
-        if (match(item)) return item;
-        if (item->childCount() > 0) {
-            if (QTreeWidgetItem* found = Find(item->child(0), match)) return found;
+void ZoTree::IndexSubtree(QTreeWidgetItem* item) {
+    const std::uint32_t key = ItemKey(item);
+    if (key != kGroupItemKey) index_.emplace(key, item);
+    for (int i = 0; i < item->childCount(); ++i) IndexSubtree(item->child(i));
+}
+
+void ZoTree::UnindexSubtree(QTreeWidgetItem* item) {
+    const std::uint32_t key = ItemKey(item);
+    if (key != kGroupItemKey) {
+        const auto [first, last] = index_.equal_range(key);
+        for (auto it = first; it != last; ++it) {
+            if (it->second == item) {
+                index_.erase(it);
+                break;
+            }
         }
-        QTreeWidgetItem* parent = item->parent();
-        const int index = parent != nullptr ? parent->indexOfChild(item) : indexOfTopLevelItem(item);
-        const int count = parent != nullptr ? parent->childCount() : topLevelItemCount();
-        item = index + 1 < count ? (parent != nullptr ? parent->child(index + 1) : topLevelItem(index + 1))
-                                 : nullptr;
+    }
+    for (int i = 0; i < item->childCount(); ++i) UnindexSubtree(item->child(i));
+}
+
+void ZoTree::RemoveItem(QTreeWidgetItem* item) {
+    if (item == nullptr) return;
+    UnindexSubtree(item);
+    const Quiet quiet(quiet_);
+    pending_.removeOne(item);
+    delete item;
+}
+
+void ZoTree::RemoveAllItems() {
+    {
+        const Quiet quiet(quiet_);
+        clear();
+    }
+    index_.clear();
+    qDeleteAll(pending_);
+    pending_.clear();
+}
+
+QTreeWidgetItem* ZoTree::TopLevel(int index) const {
+    const int attached = topLevelItemCount();
+    if (index < attached) return topLevelItem(index);
+    const int apart = index - attached;
+    return apart < pending_.size() ? pending_.at(apart) : nullptr;
+}
+
+void ZoTree::ReorderTopLevel(const QList<QTreeWidgetItem*>& order) {
+    const Quiet quiet(quiet_);
+    for (int i = topLevelItemCount() - 1; i >= 0; --i) (void)takeTopLevelItem(i);
+    addTopLevelItems(order);
+}
+
+void ZoTree::BeginFill() {
+    if (filling_) return;
+    filling_ = true;
+    sortingBeforeFill_ = isSortingEnabled();
+    setSortingEnabled(false);
+    setUpdatesEnabled(false);
+}
+
+void ZoTree::EndFill() {
+    if (!filling_) return;
+    filling_ = false;
+    {
+        const Quiet quiet(quiet_);
+        addTopLevelItems(pending_);
+    }
+    pending_.clear();
+    setSortingEnabled(sortingBeforeFill_);
+    setUpdatesEnabled(true);
+}
+
+int ZoTree::TopIndex(const QTreeWidgetItem* item) const {
+    if (item->parent() != nullptr) return -1;
+    const int attached = indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+    if (attached >= 0) return attached;
+    const int apart = pending_.indexOf(const_cast<QTreeWidgetItem*>(item));
+    return apart >= 0 ? topLevelItemCount() + apart : -1;
+}
+
+int ZoTree::SiblingIndex(const QTreeWidgetItem* item) const {
+    const QTreeWidgetItem* parent = item->parent();
+    return parent != nullptr ? parent->indexOfChild(const_cast<QTreeWidgetItem*>(item)) : TopIndex(item);
+}
+
+bool ZoTree::FollowsFrom(const QTreeWidgetItem* item, const QTreeWidgetItem* start) const {
+    for (const QTreeWidgetItem* at = item; at != nullptr; at = at->parent()) {
+        if (at->parent() != start->parent()) continue;
+        return at == start || SiblingIndex(at) > SiblingIndex(start);
+    }
+    return false;
+}
+
+bool ZoTree::Before(const QTreeWidgetItem* item, const QTreeWidgetItem* other) const {
+    const auto path = [this](const QTreeWidgetItem* at) {
+        std::vector<int> indexes;
+        for (; at != nullptr; at = at->parent()) indexes.push_back(SiblingIndex(at));
+        std::reverse(indexes.begin(), indexes.end());
+        return indexes;
+    };
+    return path(item) < path(other);
+}
+
+template <class Match>
+QTreeWidgetItem* ZoTree::FindFrom(QTreeWidgetItem* start, const Match& match) const {
+    if (start == nullptr) start = TopLevel(0);
+    if (start == nullptr) return nullptr;
+    QTreeWidgetItem* parent = start->parent();
+    const int from = SiblingIndex(start);
+    if (from < 0) return FindInSubtree(start, match);
+    const int count = parent != nullptr ? parent->childCount() : TopLevelCount();
+    for (int i = from; i < count; ++i) {
+        QTreeWidgetItem* sibling = parent != nullptr ? parent->child(i) : TopLevel(i);
+        if (QTreeWidgetItem* found = FindInSubtree(sibling, match)) return found;
     }
     return nullptr;
 }
 
 QTreeWidgetItem* ZoTree::FindItemByText(const QString& name, QTreeWidgetItem* start) const {
     if (name.isEmpty()) return nullptr;
-    if (start == nullptr) start = topLevelItem(0);
-    return Find(start, [&](const QTreeWidgetItem* item) { return item->text(0) == name; });
+    return FindFrom(start, [&](const QTreeWidgetItem* item) { return item->text(0) == name; });
 }
 
 QTreeWidgetItem* ZoTree::FindItemByData(std::uint32_t key, QTreeWidgetItem* start) const {
-    if (start == nullptr) start = topLevelItem(0);
-    return Find(start, [&](const QTreeWidgetItem* item) { return ItemKey(item) == key; });
+    if (key == kGroupItemKey) {
+        return FindFrom(start, [&](const QTreeWidgetItem* item) { return ItemKey(item) == key; });
+    }
+    QTreeWidgetItem* first = nullptr;
+    const auto [from, to] = index_.equal_range(key);
+    for (auto it = from; it != to; ++it) {
+        QTreeWidgetItem* item = it->second;
+        if (start != nullptr && !FollowsFrom(item, start)) continue;
+        if (first == nullptr || Before(item, first)) first = item;
+    }
+    return first;
 }
 
 QTreeWidgetItem* ZoTree::GetTopLevelAncestor(QTreeWidgetItem* item) {

@@ -1,9 +1,13 @@
 #pragma once
+#include <QHash>
+#include <QIcon>
+#include <QList>
 #include <QRect>
 #include <QTreeWidget>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/ViewHint.h"
 #include "ui/dialogs/logic/ImageIndex.h"
@@ -44,16 +48,33 @@ public:
 
     // Without an owner the handlers that need one do nothing.
     explicit ZoTree(IZoTreeOwner* owner, QWidget* parent = nullptr);
+    ~ZoTree() override;
+    ZoTree(const ZoTree&) = delete;
+    ZoTree& operator=(const ZoTree&) = delete;
 
     // Places the tree and takes its image list; white background.
     bool Create(const QRect& rectangle, ImageListKind imageList);
     void SetPlacement(const QRect& rectangle);
     ImageListKind ImageList() const { return imageList_; }
 
-    // A new item under the parent (top level for null) with the node key.
+    // A new item under the parent (top level for null) with the node key,
+    // after the parent's last child.
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& text, std::uint32_t key,
                              int image = -1);
     static std::uint32_t ItemKey(const QTreeWidgetItem* item);
+    // Removes the item with its children / every item.
+    void RemoveItem(QTreeWidgetItem* item);
+    void RemoveAllItems();
+    // The top-level items, with those a fill has made but not attached yet.
+    int TopLevelCount() const { return topLevelItemCount() + static_cast<int>(pending_.size()); }
+    QTreeWidgetItem* TopLevel(int index) const;
+    // Puts the top-level items back in the given order (the same items).
+    void ReorderTopLevel(const QList<QTreeWidgetItem*>& order);
+
+    // Many items in one pass: updates and sorting off; the new top-level
+    // items wait apart from the tree until the end.
+    void BeginFill();
+    void EndFill();
 
     // Depth-first from the start item (the first top-level item for none)
     // and its later siblings: the first item whose text equals the name
@@ -78,10 +99,32 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QTreeWidgetItem* Find(QTreeWidgetItem* start,
-                          const std::function<bool(const QTreeWidgetItem*)>& match) const;
+    // Depth-first from the start over its subtree and its later siblings'.
+    template <class Match>
+    QTreeWidgetItem* FindFrom(QTreeWidgetItem* start, const Match& match) const;
+    // The position among the top-level items (the unattached after the
+    // attached); -1 for an item below the top level.
+    int TopIndex(const QTreeWidgetItem* item) const;
+    int SiblingIndex(const QTreeWidgetItem* item) const;
+    // The item lies in the start's subtree or a later sibling's.
+    bool FollowsFrom(const QTreeWidgetItem* item, const QTreeWidgetItem* start) const;
+    // The item comes before the other depth-first.
+    bool Before(const QTreeWidgetItem* item, const QTreeWidgetItem* other) const;
+    void IndexSubtree(QTreeWidgetItem* item);
+    void UnindexSubtree(QTreeWidgetItem* item);
+    const QIcon& Icon(int image);
     void ReselectCurrent();
 
+    // Grouping items share one key and are not indexed.
+    std::unordered_multimap<std::uint32_t, QTreeWidgetItem*> index_;
+    QList<QTreeWidgetItem*> pending_;
+    bool filling_ = false;
+    bool sortingBeforeFill_ = false;
+    // Above 0 while the tree moves or makes items itself: the model's
+    // notifications then leave the index alone.
+    int quiet_ = 0;
+    // The picture of each image, made once.
+    QHash<int, QIcon> icons_;
     IZoTreeOwner* owner_;
     QRect placement_;
     ImageListKind imageList_ = ImageListKind::Hardware;

@@ -2,7 +2,9 @@
 
 #include <QSignalBlocker>
 #include <algorithm>
-#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/dialogs/logic/DialogState.h"
@@ -14,6 +16,43 @@ namespace {
 void CollectExpanded(QTreeWidgetItem* item, std::vector<QTreeWidgetItem*>& expanded) {
     if (item->isExpanded()) expanded.push_back(item);
     for (int i = 0; i < item->childCount(); ++i) CollectExpanded(item->child(i), expanded);
+}
+
+using Labelled = std::vector<std::pair<std::string, QTreeWidgetItem*>>;
+
+// The labels are in order once the one at skip is left out.
+bool InOrderWithout(const Labelled& items, std::size_t skip) {
+    const std::string* previous = nullptr;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i == skip) continue;
+        if (previous != nullptr && LabelLess(items[i].first, *previous)) return false;
+        previous = &items[i].first;
+    }
+    return true;
+}
+
+// When the stable sort of the labels moves one item only: its index now
+// and its index among the others once sorted.
+std::optional<std::pair<int, int>> SingleMove(const Labelled& items) {
+    std::size_t descent = 1;
+    while (descent < items.size() && !LabelLess(items[descent].first, items[descent - 1].first)) ++descent;
+    if (descent >= items.size()) return std::nullopt;
+    for (const std::size_t moved : {descent - 1, descent}) {
+        if (!InOrderWithout(items, moved)) continue;
+        const std::string& label = items[moved].first;
+        // The others' range of equal labels; the moved item goes after those
+        // of them that were before it, as a stable sort puts it.
+        std::size_t low = 0;
+        std::size_t high = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i == moved) continue;
+            if (LabelLess(items[i].first, label)) ++low;
+            if (!LabelLess(label, items[i].first)) ++high;
+        }
+        const std::size_t at = std::clamp(moved, low, high);
+        return std::pair{static_cast<int>(moved), static_cast<int>(at)};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -33,11 +72,11 @@ TreeItem ZoTreeItems::FindItem(const std::string& label, TreeItem start) const {
 TreeItem ZoTreeItems::Parent(TreeItem item) const { return item ? T(Q(item)->parent()) : nullptr; }
 
 int ZoTreeItems::ChildCount(TreeItem item) const {
-    return item ? Q(item)->childCount() : tree_.topLevelItemCount();
+    return item ? Q(item)->childCount() : tree_.TopLevelCount();
 }
 
 TreeItem ZoTreeItems::Child(TreeItem item, int index) const {
-    return T(item ? Q(item)->child(index) : tree_.topLevelItem(index));
+    return T(item ? Q(item)->child(index) : tree_.TopLevel(index));
 }
 
 std::string ZoTreeItems::Label(TreeItem item) const { return Q(item)->text(0).toStdString(); }
@@ -63,28 +102,44 @@ void ZoTreeItems::Select(TreeItem item) {
     Q(item)->setSelected(true);
 }
 
-void ZoTreeItems::Remove(TreeItem item) {
-    QTreeWidgetItem* q = Q(item);
-    QTreeWidgetItem* parent = q->parent();
-    std::unique_ptr<QTreeWidgetItem> taken(
-        parent != nullptr ? parent->takeChild(parent->indexOfChild(q))
-                          : tree_.takeTopLevelItem(tree_.indexOfTopLevelItem(q)));
-}
+void ZoTreeItems::Remove(TreeItem item) { tree_.RemoveItem(Q(item)); }
 
-void ZoTreeItems::RemoveAll() { tree_.clear(); }
+void ZoTreeItems::RemoveAll() { tree_.RemoveAllItems(); }
+
+void ZoTreeItems::BeginFill() { tree_.BeginFill(); }
+
+void ZoTreeItems::EndFill() { tree_.EndFill(); }
 
 void ZoTreeItems::SortTopLevel() {
+    const int count = tree_.topLevelItemCount();
+    Labelled items;
+    items.reserve(static_cast<std::size_t>(count));
+    bool inOrder = true;
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = tree_.topLevelItem(i);
+        items.emplace_back(item->text(0).toStdString(), item);
+        if (i > 0 && LabelLess(items.back().first, items[items.size() - 2].first)) inOrder = false;
+    }
+    // Nothing would move.
+    if (inOrder) return;
     const QSignalBlocker blocker(tree_);
     QTreeWidgetItem* current = tree_.currentItem();
     const bool selected = current != nullptr && current->isSelected();
     std::vector<QTreeWidgetItem*> expanded;
-    std::vector<QTreeWidgetItem*> items;
-    for (int i = 0; i < tree_.topLevelItemCount(); ++i) CollectExpanded(tree_.topLevelItem(i), expanded);
-    while (tree_.topLevelItemCount() > 0) items.push_back(tree_.takeTopLevelItem(0));
-    std::stable_sort(items.begin(), items.end(), [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return LabelLess(a->text(0).toStdString(), b->text(0).toStdString());
-    });
-    for (QTreeWidgetItem* item : items) tree_.addTopLevelItem(item);
+    const std::optional<std::pair<int, int>> move = SingleMove(items);
+    if (move) {
+        // One item out of place (a renamed one): only it moves.
+        CollectExpanded(tree_.topLevelItem(move->first), expanded);
+        tree_.insertTopLevelItem(move->second, tree_.takeTopLevelItem(move->first));
+    } else {
+        for (int i = 0; i < count; ++i) CollectExpanded(tree_.topLevelItem(i), expanded);
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return LabelLess(a.first, b.first); });
+        QList<QTreeWidgetItem*> order;
+        order.reserve(count);
+        for (const auto& entry : items) order.append(entry.second);
+        tree_.ReorderTopLevel(order);
+    }
     for (QTreeWidgetItem* item : expanded) item->setExpanded(true);
     if (current != nullptr) {
         tree_.setCurrentItem(current);

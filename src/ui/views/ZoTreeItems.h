@@ -30,6 +30,8 @@ public:
     void Select(TreeItem item) override;
     void Remove(TreeItem item) override;
     void RemoveAll() override;
+    void BeginFill() override;
+    void EndFill() override;
     // Takes the top-level items out and puts them back in order; their
     // expansion and the selection stay, and the document is not told again.
     void SortTopLevel() override;

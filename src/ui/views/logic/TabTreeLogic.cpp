@@ -202,10 +202,14 @@ void TabTreeLogic::ClearTrees(int which) {
 void TabTreeLogic::RebuildTrees() {
     if (document_.IsBusy()) return;
     ClearTrees(kBothTrees);
-    TreeReporter reporter(FillTarget());
-    // The model reports the devices after all other nodes, so that their
-    // enclosures are in the tree first.
-    document_.AcceptReporter(ConfigNodeType_Unclassified, reporter);
+    {
+        const TreeFill hardwareFill(hardware_);
+        const TreeFill vmFill(virtualMatrices_);
+        TreeReporter reporter(FillTarget());
+        // The model reports the devices after all other nodes, so that their
+        // enclosures are in the tree first.
+        document_.AcceptReporter(ConfigNodeType_Unclassified, reporter);
+    }
     tabs_.ShowCurrentTree();
 }
 
@@ -361,13 +365,17 @@ void TabTreeLogic::RefillTree(ITreeItems& tree) {
     const bool hadKey = selected != nullptr;
     const std::uint32_t key = hadKey ? current.Key(selected) : kGroupItemKey;
     ClearTrees(tab);
-    TreeReporter reporter(FillTarget());
-    static constexpr ConfigNodeType kHardwareTypes[] = {ConfigNodeType_Enclosure, ConfigNodeType_Controller,
-                                                       ConfigNodeType_Bindable};
-    static constexpr ConfigNodeType kVMTypes[] = {ConfigNodeType_VirtualMatrix, ConfigNodeType_MSRVM,
-                                                 ConfigNodeType_LoopingVM};
-    for (ConfigNodeType type : tab == kHardwareTab ? kHardwareTypes : kVMTypes) {
-        document_.AcceptReporter(type, reporter);
+    {
+        const TreeFill hardwareFill(hardware_);
+        const TreeFill vmFill(virtualMatrices_);
+        TreeReporter reporter(FillTarget());
+        static constexpr ConfigNodeType kHardwareTypes[] = {ConfigNodeType_Enclosure, ConfigNodeType_Controller,
+                                                           ConfigNodeType_Bindable};
+        static constexpr ConfigNodeType kVMTypes[] = {ConfigNodeType_VirtualMatrix, ConfigNodeType_MSRVM,
+                                                     ConfigNodeType_LoopingVM};
+        for (ConfigNodeType type : tab == kHardwareTab ? kHardwareTypes : kVMTypes) {
+            document_.AcceptReporter(type, reporter);
+        }
     }
     if (!hadKey) return;
     TreeItem item = current.FindItemByKey(key);

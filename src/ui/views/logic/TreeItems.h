@@ -52,6 +52,11 @@ public:
     // Removes the item with its children.
     virtual void Remove(TreeItem item) = 0;
     virtual void RemoveAll() = 0;
+    // Around many additions in one pass: a control may hold its drawing and
+    // attach new top-level items only at the end (until then they count as
+    // top-level items all the same).
+    virtual void BeginFill() {}
+    virtual void EndFill() {}
     // Sorts the top-level items by label (LabelLess); not their children.
     virtual void SortTopLevel() = 0;
     virtual ZoTreeLabelMode TextMode() const = 0;
@@ -62,6 +67,18 @@ public:
     virtual void Repaint() {}
     // Its children show.
     virtual bool IsExpanded(TreeItem /*item*/) const { return true; }
+};
+
+// A fill of the tree for the life of the object.
+class TreeFill {
+public:
+    explicit TreeFill(ITreeItems& tree) : tree_(tree) { tree_.BeginFill(); }
+    ~TreeFill() { tree_.EndFill(); }
+    TreeFill(const TreeFill&) = delete;
+    TreeFill& operator=(const TreeFill&) = delete;
+
+private:
+    ITreeItems& tree_;
 };
 
 // Helpers over the operations above.

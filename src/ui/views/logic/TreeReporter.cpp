@@ -17,11 +17,14 @@ namespace tt = tree_text;
 
 namespace {
 
-bool IsWithin(const ITreeItems& tree, TreeItem item, TreeItem ancestor) {
-    for (; item != nullptr; item = tree.Parent(item)) {
-        if (item == ancestor) return true;
+// Depth first over the item and its descendants only.
+TreeItem FindInSubtree(const ITreeItems& tree, const std::string& label, TreeItem item) {
+    if (tree.Label(item) == label) return item;
+    const int count = tree.ChildCount(item);
+    for (int i = 0; i < count; ++i) {
+        if (const TreeItem found = FindInSubtree(tree, label, tree.Child(item, i))) return found;
     }
-    return false;
+    return nullptr;
 }
 
 // The enclosure model of the node an item stands for; 0 when it is gone.
@@ -49,9 +52,8 @@ int DatabaseTreeIcons::SignalSetIcon(const NodeList& signalNodes) const {
 }
 
 TreeItem FindWithin(const ITreeItems& tree, const std::string& label, TreeItem start) {
-    const TreeItem found = tree.FindItem(label, start);
-    if (start == nullptr || found == nullptr) return found;
-    return IsWithin(tree, found, start) ? found : nullptr;
+    if (start == nullptr) return tree.FindItem(label);
+    return label.empty() ? nullptr : FindInSubtree(tree, label, start);
 }
 
 void TreeReporter::AddGroupIfMissing(ITreeItems& tree, TreeItem parent, const char* label, int image) {

@@ -4,6 +4,7 @@
 #include "app/CommandRegistry.h"
 #include "app/ConfigureCommands.h"
 #include "app/HardwareCommands.h"
+#include "app/WorkerThread.h"
 #include "app/ZoApp.h"
 #include "app/ZoDocument.h"
 #include "foundation/ExceptionAccumulator.h"
@@ -43,7 +44,14 @@ bool ZoTreeDocument::NestConstituents() const {
     return document_.App().GetBoolPreference(Pref::kNestMetaVMConstituents);
 }
 
-bool ZoTreeDocument::IsBusy() const { return document_.IsBusy(); }
+bool ZoTreeDocument::IsBusy() const {
+    if (!document_.IsBusy()) return false;
+    // The end steps of a worker (its rebuild of the views among them) run
+    // while the document still holds it: once its body has returned, the
+    // model is free to walk.
+    ZoThread* worker = document_.WorkerSlot().get();
+    return worker == nullptr || worker->GetExitCode() == kWorkerExitRunning;
+}
 
 void ZoTreeDocument::UpdateAllViews(const IDocumentListener* sender, const ZoViewHint& hint) {
     document_.UpdateAllViews(sender, hint);
