@@ -51,7 +51,8 @@ function(qv_core_library name folder)
   endif()
 endfunction()
 
-# One GoogleTest executable per test folder, labelled with the folder's name.
+# One GoogleTest executable per test folder, labelled with the folder's name,
+# with a ctest test for each of its test suites.
 # PROPERTIES: further ctest properties of every test of the suite (for
 # example a RESOURCE_LOCK for tests that share a fixed port).
 function(qv_test_suite name folder)
@@ -78,7 +79,23 @@ extern const char kDevsimPath[] = \"$<$<TARGET_EXISTS:qv_devsim>:$<TARGET_FILE:q
 ")
   target_sources(${name} PRIVATE ${_paths})
   target_compile_options(${name} PRIVATE -include test_support/TestPaths.h)
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${folder} ${ARG_PROPERTIES}
-    DISCOVERY_TIMEOUT 60)
+  # One ctest test per test suite (cmake/QvListGTestSuites.cmake), listed
+  # when the executable is linked. A suite may take a while on a slow machine.
+  set(_ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  string(REPLACE ";" "|" _props "TIMEOUT;1500;${ARG_PROPERTIES}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D OUT=${_ctest_file}
+            -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D LABELS=${folder} -D PROPERTIES=${_props}
+            -P ${PROJECT_SOURCE_DIR}/cmake/QvListGTestSuites.cmake
+    BYPRODUCTS ${_ctest_file}
+    VERBATIM)
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${_include}
+"if(EXISTS \"${_ctest_file}\")
+  include(\"${_ctest_file}\")
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
