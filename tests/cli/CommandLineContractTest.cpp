@@ -16,6 +16,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ void Drain(int outFd, int errFd, RunResult& result) {
 // Runs the program in the folder with its preferences and state kept in
 // that folder; asUser runs it under another user id (root only).
 RunResult RunProgram(const fs::path& folder, const std::vector<std::string>& args,
-                     std::optional<uid_t> asUser = std::nullopt) {
+                     std::optional<uid_t> asUser = std::nullopt,
+                     const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
@@ -99,6 +101,7 @@ RunResult RunProgram(const fs::path& folder, const std::vector<std::string>& arg
         ::setenv("QVTESSALY_PREFERENCES", preferences.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         if (asUser && (::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)) ::_exit(126);
         ::execv(raw[0], raw.data());
         ::_exit(127);
@@ -291,6 +294,35 @@ TEST(CommandLine, VersionPrintsTheBanner) {
         << run.out;
 }
 
+// The automation switches start the automation server, whatever batch option
+// comes with them; a start that cannot serve says why and ends with 255.
+TEST(CommandLine, AutomationSwitchesStartTheServerAndSayWhyWhenItCannotServe) {
+    const std::vector<std::vector<std::string>> cases{
+        {"-embedding"},
+        {"-automation"},
+        {"-automation", "-convert", "system.zcf"},
+        {"-embedding", "-convert", "system.zcf"},
+        {"-convert", "system.zcf", "/Automation"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : std::string()));
+        qv::test_support::TempDir folder("qvcli");
+        Copy(kStudio, folder / "system.zcf");
+        // No session bus to serve on, and no display.
+        const RunResult run = RunProgram(
+            folder.Path(), args, std::nullopt,
+            {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string()},
+             {"DISPLAY", ""},
+             {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(run.exitCode, 255) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("Automation needs a D-Bus session bus"), std::string::npos)
+            << run.err;
+        // The batch option was not run.
+        EXPECT_FALSE(fs::exists(folder / "system.lsm"));
+    }
+}
+
 TEST(CommandLine, AConvertIntoAFolderThatRefusesItEndsWithFour) {
     qv::test_support::TempDir folder("qvcli");
     fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read |
@@ -455,6 +487,8 @@ TEST_P(DeviceRunContract, ExitCodeAgainstTheSimulator) {
 
     const RunResult run = RunProgram(folder.Path(), row.args);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+    // The link's own diagnostics never reach standard output.
+    EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(row.errorText), std::string::npos) << run.err;
     for (const auto& [name, left] : row.after) {
         const fs::path file = folder / name;
@@ -477,6 +511,7 @@ TEST(DeviceRun, ADiscoveryWritesTheDevicesItFound) {
 
     const RunResult run = RunProgram(folder.Path(), {"-disco", "found.zcf"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
     const std::string file = ReadAll(folder.Path() / "found.zcf");
     for (const char* device : {"0x1001", "0x1002", "0x1101", "0x1102"}) {
         EXPECT_NE(file.find(device), std::string::npos) << device << "\n" << file;
