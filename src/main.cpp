@@ -2,6 +2,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/AppTexts.h"
 #include "app/BatchRuns.h"
 #include "app/ConsolePorts.h"
 #include "app/LinkCommands.h"
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
     // "version", batch runs and automation stay Qt-free.
     if (qv::ui::WantsDesktop(commandLine)) return qv::ui::RunDesktop(argc, argv, commandLine);
 #endif
+    if (commandLine.IsRunAutomated() || commandLine.IsRunEmbedded()) {
+        // Reached only by a build without the desktop.
+        std::cerr << qv::AppText::kAutomationNeedsDesktop << "\n";
+        return qv::kStartupEndedExitCode;
+    }
 
     // Every run without the window has the console's ports.
     qv::ConsolePrompt prompt(std::cerr);

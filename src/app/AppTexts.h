@@ -46,6 +46,20 @@ inline constexpr const char* kDDStringTooLongEnd =
     " characters.\nPlease use the following dialog to shorten it.";
 inline constexpr const char* kDDStringTooLong =
     "The current Dynamic Discovery config string is too long!";
+// The end of the too-long message where no dialog can follow: what to change
+// instead (the string is built from the virtual matrices' names and numbers).
+inline constexpr const char* kDDStringTooLongEndBatch =
+    " characters.\nThe string is built from the virtual matrices: shorten their names in the "
+    "configuration file (or use fewer virtual matrices) and run again.";
+inline constexpr const char* kDDStringTooLongEndAutomation =
+    " characters.\nSet a shorter string with SetDDDPConfigString, or shorten the names of the "
+    "virtual matrices.";
+
+// An automation start that ends before it serves, on standard error.
+inline constexpr const char* kAutomationDatabaseErrors =
+    "Automation does not start: the hardware database file has errors:";
+inline constexpr const char* kAutomationNeedsDesktop =
+    "Automation needs the desktop build of the program (Qt and D-Bus); this build has neither.";
 
 // The batch runs' lines on standard error, one for each way a run ends
 // early; the exit code says the same to a calling script.

@@ -1,6 +1,7 @@
 #include "app/Automation.h"
 
 #include <fstream>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -37,6 +38,66 @@ auto Guarded(ExceptionAccumulator& errors, Body&& body) -> decltype(body()) {
         RunAutomationMember(errors, [&] { result = body(); });
         return result;
     }
+}
+
+// While a member runs nobody is there to answer: what its operation would
+// tell or ask a person is noted instead (a question takes the answer that
+// changes nothing, a dialog answers Cancel, nothing waits), and the member
+// then fails with that text as its automation error.
+class NobodyThere : public IPrompt {
+public:
+    explicit NobodyThere(ZoApp& app)
+        : app_(app), before_(app.SetPromptOverride(this)), wasUnattended_(app.IsUnattended()) {
+        app_.SetUnattended(true);
+    }
+    ~NobodyThere() override {
+        app_.SetUnattended(wasUnattended_);
+        app_.SetPromptOverride(before_);
+    }
+    NobodyThere(const NobodyThere&) = delete;
+    NobodyThere& operator=(const NobodyThere&) = delete;
+
+    void Message(const std::string& text, PromptIcon /*icon*/,
+                 const std::string& /*caption*/) override {
+        Note(text);
+    }
+    PromptAnswer Ask(const Question& question) override {
+        Note(question.text);
+        return question.unattended;
+    }
+    // The first text noted, as the member's error.
+    void FailWithWhatWasSaid() const {
+        if (said_) {
+            throw QvError(said_->c_str(), ErrorClass_UnknownQvError, 0, 0, 0, ErrorRating_Error);
+        }
+    }
+
+private:
+    void Note(const std::string& text) {
+        if (!said_) said_ = text;
+    }
+
+    ZoApp& app_;
+    IPrompt* before_;
+    bool wasUnattended_;
+    std::optional<std::string> said_;
+};
+
+// A member's body over the document: nobody is asked (NobodyThere), and a
+// QvError that escapes it, or a text it would have shown, fails the member.
+template <class Body>
+auto Member(ZoDocument& document, Body&& body) -> decltype(body()) {
+    NobodyThere nobody(document.App());
+    return Guarded(document.GetErrorAccumulator(), [&] {
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            nobody.FailWithWhatWasSaid();
+        } else {
+            auto result = body();
+            nobody.FailWithWhatWasSaid();
+            return result;
+        }
+    });
 }
 
 ZoDocument& Required(ZoDocument* document) {
@@ -115,14 +176,14 @@ ZoDocument& AutoConfig::Document() const { return Required(document_); }
 ExceptionAccumulator& AutoConfig::Errors() const { return Document().GetErrorAccumulator(); }
 
 bool AutoConfig::OpenFile(const std::string& path) {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
         return Document().OnOpenDocument(path);
     });
 }
 
 bool AutoConfig::SaveModel(const std::string& path) {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
         // An empty path would ask for one with the save dialog.
         if (path.empty()) return false;
@@ -131,14 +192,16 @@ bool AutoConfig::SaveModel(const std::string& path) {
 }
 
 bool AutoConfig::ConfigureSystem() {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
+        // The model is never configured under a running worker.
+        if (Document().RefuseWhenBusy()) return false;
         return ConfigureCommands(Document()).ConfigureNetworkSync(Errors(), ConfigureKind::Full);
     });
 }
 
 bool AutoConfig::Configure(const std::string& path) {
-    Guarded(Errors(), [&] { Errors().Clear(); });
+    Member(Document(), [&] { Errors().Clear(); });
     if (!OpenFile(path)) return false;
     return ConfigureSystem();
 }
@@ -147,7 +210,7 @@ bool AutoConfig::ConfigureCurrentEnclosure(const std::string& /*text*/) { return
 
 bool AutoConfig::ConfigureEnclosure(const std::string& path, std::uint32_t qvNetId) {
     if (!OpenFile(path)) return false;
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         ZoDocument& document = Document();
         std::vector<ConfigNode*> enclosures;
         document.GetNodesOfType(ConfigNodeType_Enclosure, enclosures);
@@ -162,28 +225,28 @@ bool AutoConfig::ConfigureEnclosure(const std::string& path, std::uint32_t qvNet
 }
 
 bool AutoConfig::ForgeIDs() {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
         return Comparisons(Document()).ForgeQvNetIDs(Errors(), {}, true);
     });
 }
 
 bool AutoConfig::ForgeFileIDs(const std::string& path) {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
         return Comparisons(Document()).ForgeQvNetIDs(Errors(), path, true);
     });
 }
 
 bool AutoConfig::ForgeFileEnclosures(const std::string& path) {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
         return Comparisons(Document()).ForgeQvNetIDs(Errors(), path, false);
     });
 }
 
 bool AutoConfig::DiscoverSystem() {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
         ZoDocument& document = Document();
         // The discovery replaces the model: never over changes not saved.
@@ -201,7 +264,7 @@ std::int32_t AutoConfig::Compare(const std::string& path) {
 }
 
 std::int32_t AutoConfig::CompareConfigNodeTypes(std::int32_t type, const std::string& path) {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
         return AsNumber(Comparisons(Document()).CompareWithSystemOrFile(
             Errors(), static_cast<ConfigNodeType>(type), path));
@@ -209,7 +272,7 @@ std::int32_t AutoConfig::CompareConfigNodeTypes(std::int32_t type, const std::st
 }
 
 std::int32_t AutoConfig::CompareRootNodeTypes(std::int32_t kind, const std::string& path) {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
         return AsNumber(Comparisons(Document()).CompareByRootKind(
             Errors(), static_cast<ZoCoreRootNode>(kind), path));
@@ -217,18 +280,24 @@ std::int32_t AutoConfig::CompareRootNodeTypes(std::int32_t kind, const std::stri
 }
 
 std::int32_t AutoConfig::CompareNode(std::uint32_t qvNetId, const std::string& path) {
-    return Guarded(Errors(), [&] {
+    return Member(Document(), [&] {
         Errors().Clear();
         return AsNumber(Comparisons(Document()).CompareNodeByQvNetID(Errors(), qvNetId, path));
     });
 }
 
 void AutoConfig::SetDDDPConfigString(const std::string& text) {
-    Guarded(Errors(), [&] { Document().GetModel().SetDDConfigString(text); });
+    Member(Document(), [&] {
+        if (Document().RefuseWhenBusy()) return;
+        Document().GetModel().SetDDConfigString(text);
+    });
 }
 
 std::string AutoConfig::GetDDDPConfigString() {
-    return Guarded(Errors(), [&] { return Document().GetModel().GetDDConfigString(); });
+    return Member(Document(), [&] {
+        if (Document().RefuseWhenBusy()) return std::string();
+        return Document().GetModel().GetDDConfigString();
+    });
 }
 
 // --- AutoBindable -------------------------------------------------------------------------------
@@ -236,11 +305,15 @@ std::string AutoConfig::GetDDDPConfigString() {
 bool AutoBindable::SetMonitorDestination(const std::string& name, std::int16_t output,
                                          std::int16_t vm) {
     ZoDocument& document = Required(document_);
-    return Guarded(document.GetErrorAccumulator(), [&] {
+    return Member(document, [&] {
+        if (document.RefuseWhenBusy()) return false;
         ConfigNode* node = document.FindNodeByName(name);
         auto* monitor = dynamic_cast<ZoMonitor*>(node);
         if (monitor == nullptr) return false;
-        const bool accepted = monitor->SetMonitorDestination(output, vm);
+        // No device takes a negative output or a VM below 1, whatever a kind
+        // allows beyond that.
+        const bool accepted =
+            output >= 0 && vm >= 1 && monitor->SetMonitorDestination(output, vm);
         document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeChanged, node->GetId()));
         return accepted;
     });
@@ -261,7 +334,7 @@ void AutoWindow::SetVisible(bool visible) {
 
 void AutoWindow::Refresh() {
     ZoDocument& document = Required(document_);
-    Guarded(document.GetErrorAccumulator(), [&] {
+    Member(document, [&] {
         document.UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::Rebuild));
     });
 }
@@ -269,7 +342,7 @@ void AutoWindow::Refresh() {
 bool AutoWindow::ReportErrors(const std::string& path) {
     ZoDocument& document = Required(document_);
     ExceptionAccumulator& errors = document.GetErrorAccumulator();
-    return Guarded(errors, [&] {
+    return Member(document, [&] {
         std::ofstream out(path, std::ios::app);
         if (!out) return false;
         OstreamInfoUI ui(out);
@@ -281,7 +354,7 @@ bool AutoWindow::ReportErrors(const std::string& path) {
 
 void AutoWindow::ClearErrors() {
     ZoDocument& document = Required(document_);
-    Guarded(document.GetErrorAccumulator(), [&] {
+    Member(document, [&] {
         if (InformationUI* ui = document.App().GetInformationUI()) ui->Clear();
         document.GetErrorAccumulator().Clear();
     });

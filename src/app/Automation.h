@@ -1,7 +1,9 @@
 #pragma once
 // The automation objects: what scripts and other programs can ask of a
 // document without its user interface. Each member calls one document or
-// model operation and converts its result; nothing here asks a person. The
+// model operation and converts its result; nothing here asks a person: a
+// box or question the operation would put before one fails the member with
+// its text instead (AutomationFault), and dialogs answer Cancel. The
 // desktop serves them over D-Bus; tests call them directly.
 
 #include <cstdint>
@@ -85,7 +87,8 @@ public:
     void SetDocument(ZoDocument* document) { document_ = document; }
 
     // The named controller's or device's monitor destination; the views hear
-    // of the node whether or not the device took the numbers.
+    // of the node whether or not the device took the numbers. A negative
+    // output or a VM below 1 is refused (false).
     bool SetMonitorDestination(const std::string& name, std::int16_t output, std::int16_t vm);
     // Does nothing.
     bool RemapKey(const std::string& text, std::int16_t a, std::int16_t b, std::int16_t c);

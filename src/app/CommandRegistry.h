@@ -34,15 +34,21 @@ class CommandRegistry {
 public:
     using Handler = std::function<void()>;
     using UpdateRule = std::function<CommandState()>;
+    // Whether Invoke runs the handler, for a command that is run even where
+    // its menu item is grey (the handler then says why it cannot act).
+    using RunRule = std::function<bool()>;
 
     // A second registration of an id is a coding error. Without a rule the
     // command is always enabled, unchecked, with the menu's text.
     void Register(std::uint32_t id, Handler handler, UpdateRule rule = {});
+    // The same, with a rule of its own for Invoke in place of the update
+    // rule's enabled state.
+    void Register(std::uint32_t id, Handler handler, UpdateRule rule, RunRule runs);
     void Unregister(std::uint32_t id);
     bool Contains(std::uint32_t id) const { return commands_.count(id) != 0; }
 
-    // Runs the handler when the command is known and its rule enables it;
-    // answers whether it ran.
+    // Runs the handler when the command is known and its rule enables it
+    // (its run rule, where it has one); answers whether it ran.
     bool Invoke(std::uint32_t id) const;
     // The command's state; none for an unknown id.
     std::optional<CommandState> Query(std::uint32_t id) const;
@@ -51,6 +57,7 @@ private:
     struct Entry {
         Handler handler;
         UpdateRule rule;
+        RunRule runs;
     };
     std::map<std::uint32_t, Entry> commands_;
 };

@@ -8,6 +8,7 @@
 #include "app/ZoDocument.h"
 #include "devices/configure/ZoModelConfigDecorator.h"
 #include "devices/requests/QvNetConfigurator.h"
+#include "foundation/TextHelpers.h"
 #include "modelaccess/ZoModel.h"
 
 namespace qv {
@@ -48,7 +49,7 @@ ConfigurationStamp MakeConfigurationStamp(const std::string& databaseVersion,
     // Only the file's own name goes into the devices, never its folders.
     const std::size_t slash = pathName.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? pathName : pathName.substr(slash + 1);
-    stamp.fileName = name.substr(0, kStampFileNameLength);
+    stamp.fileName = std::string(CutToBytes(name, kStampFileNameLength));
     return stamp;
 }
 

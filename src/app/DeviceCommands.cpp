@@ -274,10 +274,17 @@ void DeviceCommands::OnSelfTestSaveReload() {
 
 void DeviceCommands::Register(CommandRegistry& registry, std::shared_ptr<const void> owner) {
     using namespace CommandId;
+    // Grey for a selection that names no node; run anyway, the handler's
+    // lookup fails and the guard shows why.
     registry.Register(
         kRequestDeviceReboot, [this, owner] { OnRequestDeviceReboot(); },
         [this, owner] {
             return CommandState{!document_.IsBusy() && SelectedDevice() != nullptr, false, ""};
+        },
+        [this, owner] {
+            const std::uint32_t key = document_.GetSelectedNodeKey();
+            const bool stale = key != ZoDocument::kNoNode && document_.LookupNode(key) == nullptr;
+            return !document_.IsBusy() && (stale || SelectedDevice() != nullptr);
         });
     registry.Register(
         kRebootAllDevices, [this, owner] { OnRebootAllDevices(); },

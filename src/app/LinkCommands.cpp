@@ -19,6 +19,7 @@
 #include "foundation/InformationUI.h"
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
+#include "foundation/TextHelpers.h"
 #include "net/AuthenticationSettings.h"
 
 namespace qv {
@@ -43,7 +44,7 @@ bool IsLinkKind(std::uint32_t type) {
 }
 
 std::string CutToSettingsText(const std::string& text) {
-    return text.substr(0, kMaxSettingsTextLength);
+    return std::string(CutToBytes(text, kMaxSettingsTextLength));
 }
 
 }  // namespace

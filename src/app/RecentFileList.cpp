@@ -1,7 +1,9 @@
 #include "app/RecentFileList.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/DocumentTexts.h"
 #include "app/PreferenceFile.h"
@@ -12,6 +14,16 @@ namespace {
 
 std::string EntryName(std::size_t index) {
     return DocText::kRecentFileEntry + std::to_string(index + 1);
+}
+
+// The path as an entry keeps it: absolute, so that it opens from any folder
+// the program starts in. A path the system cannot make absolute stays as it
+// is.
+std::string EntryPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    return absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -37,15 +49,17 @@ std::vector<std::string> RecentFileList::Entries() const {
     return entries;
 }
 
-void RecentFileList::Add(const std::string& path) {
-    if (path.empty()) return;
+void RecentFileList::Add(const std::string& given) {
+    if (given.empty()) return;
+    const std::string path = EntryPath(given);
     std::vector<std::string> entries = Entries();
     entries.erase(std::remove(entries.begin(), entries.end(), path), entries.end());
     entries.insert(entries.begin(), path);
     Store(entries);
 }
 
-void RecentFileList::Remove(const std::string& path) {
+void RecentFileList::Remove(const std::string& given) {
+    const std::string path = given.empty() ? given : EntryPath(given);
     std::vector<std::string> entries = Entries();
     entries.erase(std::remove(entries.begin(), entries.end(), path), entries.end());
     Store(entries);

@@ -20,8 +20,9 @@ public:
     // none yet.
     explicit RecentFileList(ZoApp& app);
 
-    // The path goes first; an equal entry further down goes, and the oldest
-    // falls off beyond kSize. An empty path changes nothing.
+    // The path, made absolute against the current folder, goes first; an
+    // equal entry further down goes, and the oldest falls off beyond kSize.
+    // An empty path changes nothing.
     void Add(const std::string& path);
     void Remove(const std::string& path);
     std::vector<std::string> Entries() const;

@@ -182,7 +182,13 @@ StartupResult RunStartup(ZoApp& app, const ZoCmdLineInfo& commandLine, IStartupH
 
     if (automated) {
         app.SetupInformationUI(false);
-        if (errors.Count(ErrorRating_Error) > 0) return Ended();
+        if (errors.Count(ErrorRating_Error) > 0) {
+            // Nobody sees a window here: the reasons go to the diagnostics.
+            std::string text = AppText::kAutomationDatabaseErrors;
+            for (const auto& error : errors.Errors()) text += std::string("\n") + error->GetText();
+            app.Prompt().Message(text, PromptIcon::Error);
+            return Ended();
+        }
         if (!host.StartAutomationServer(commandLine)) return Ended();
         return Running();
     }

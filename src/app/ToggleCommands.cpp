@@ -94,8 +94,9 @@ void ToggleCommands::ApplySerialFraming(bool oldFraming) {
     app.SaveCommunicationSettings(record, false);
     // The live link changes only when it is the serial port.
     if (document_.GetLink().GetKind() != Pref::kLinkKindSerial) return;
+    // A switch leaves the errors already listed where they are; the link's
+    // own error joins them.
     ExceptionAccumulator& errors = app.GetErrorAccumulator();
-    errors.Clear();
     (void)QvNetQuery::SetCommunicationSettings(errors, record);
     (void)document_.ReportErrors();
 }

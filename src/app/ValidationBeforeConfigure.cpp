@@ -26,12 +26,15 @@ bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, Configur
     if (kind != ConfigureKind::Full && kind != ConfigureKind::VirtualMatrix) return true;
     // The dialog's answer is checked again: the string is shown again until
     // it fits or the person gives up.
+    // Without a person there is no dialog: the message says what to change.
+    const char* end = !app.IsUnattended() ? AppText::kDDStringTooLongEnd
+                      : app.IsAutomated() ? AppText::kDDStringTooLongEndAutomation
+                                          : AppText::kDDStringTooLongEndBatch;
     while (model.GetDDConfigString().size() > kMaxDDConfigStringLength) {
         std::string edited = model.GetDDConfigString();
         app.Prompt().Message(AppText::kDDStringTooLongBegin + std::to_string(edited.size()) +
                                  AppText::kDDStringTooLongMiddle +
-                                 std::to_string(kMaxDDConfigStringLength) +
-                                 AppText::kDDStringTooLongEnd,
+                                 std::to_string(kMaxDDConfigStringLength) + end,
                              PromptIcon::None);
         if (!app.Dialogs().EditDDConfigString(edited, model.MakeDefaultDDConfigString())) {
             errors.Add(QvError(AppText::kDDStringTooLong, ErrorClass_UnknownQvError, 0, 0, 0,

@@ -1,6 +1,7 @@
 #include "app/ZoDocument.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
@@ -48,6 +49,14 @@ std::string FolderOf(const std::string& path) {
 
 std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
+}
+
+// Where the file dialogs start when the last folders are not remembered: the
+// home folder (the root when none is known), never the folder the program
+// happened to start in.
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
+    return "/";
 }
 
 }  // namespace
@@ -432,16 +441,20 @@ bool ZoDocument::SaveTo(const std::string& path) {
 
 bool ZoDocument::DoSave(const std::optional<std::string>& path) {
     std::string target = path.value_or(std::string());
-    if (target.empty()) target = AskSavePath();
+    const bool asked = target.empty();
+    if (asked) target = AskSavePath();
     if (target.empty()) return false;
-    return SaveTo(target);
+    if (!SaveTo(target)) return false;
+    // The save folder is remembered once the file is there.
+    if (asked) RememberFolder(target, false);
+    return true;
 }
 
 FileDialogRequest ZoDocument::FileRequest(bool forOpening) const {
     FileDialogRequest request;
-    if (app_.GetBoolPreference(Pref::kUseRecentFilePaths, Pref::kUserPreferences)) {
-        request.folder = app_.GetFilePath(forOpening);
-    }
+    request.folder = app_.GetBoolPreference(Pref::kUseRecentFilePaths, Pref::kUserPreferences)
+                         ? app_.GetFilePath(forOpening)
+                         : HomeFolder();
     request.fileName = DocText::kInitialFileName;
     request.extension = std::string(".") + DocText::kDefaultExtension;
     request.filters = {{DocText::kFilterLabel, DocText::kFilterPattern},
@@ -458,7 +471,6 @@ void ZoDocument::RememberFolder(const std::string& path, bool forOpening) {
 std::string ZoDocument::AskSavePath() {
     const std::optional<std::string> chosen = ChooseFileToSaveGuarded(FileRequest(false));
     if (!chosen || chosen->empty()) return {};
-    RememberFolder(*chosen, false);
     return *chosen;
 }
 
@@ -544,6 +556,7 @@ void ZoDocument::OnFileSaveAs() {
         if (!DoSave(path)) {
             app_.Prompt().Message(DocText::kNotSaved, PromptIcon::Warning);
         } else {
+            RememberFolder(path, false);
             SetPathName(path, true);
         }
         ReportErrors();

@@ -211,9 +211,11 @@ public:
     void ResetViews();
     // OnSaveDocument with the wait cursor; clears the modified flag on success.
     bool SaveTo(const std::string& path);
-    // No path: asks for one (none given: false); then SaveTo.
+    // No path: asks for one (none given: false); then SaveTo. The folder of a
+    // path that was asked for is remembered once the save worked.
     bool DoSave(const std::optional<std::string>& path);
-    // The save dialog; empty for Cancel.
+    // The save dialog; empty for Cancel. It starts in the last save folder
+    // when "Save Last File Paths" is on, else in the home folder.
     std::string AskSavePath();
 
     // --- Commands ---------------------------------------------------------------------------

@@ -136,8 +136,36 @@ std::uint32_t ParseHexId(std::string_view text) {
     return value;
 }
 
+namespace {
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+
+// The byte count of the UTF-8 character that the lead byte starts; 0 for a
+// byte that starts none.
+std::size_t Utf8SequenceLength(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0xC2 && byte <= 0xDF) return 2;
+    if (byte >= 0xE0 && byte <= 0xEF) return 3;
+    if (byte >= 0xF0 && byte <= 0xF4) return 4;
+    return 0;
+}
+
+}  // namespace
+
+std::string_view CutToBytes(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    if (!IsUtf8Continuation(text[maxBytes])) return text.substr(0, maxBytes);
+    // The cut falls after the lead byte of a character of up to four bytes:
+    // find that lead byte and cut before it.
+    std::size_t lead = maxBytes;
+    while (lead > 0 && maxBytes - lead < 3 && IsUtf8Continuation(text[lead])) --lead;
+    const std::size_t length = Utf8SequenceLength(text[lead]);
+    if (length != 0 && lead + length > maxBytes) return text.substr(0, lead);
+    return text.substr(0, maxBytes);
+}
+
 std::string LeftString(std::string_view text, std::size_t n) {
-    return std::string(text.substr(0, n));
+    return std::string(CutToBytes(text, n));
 }
 
 std::string AfterFirstUnderscore(std::string_view text) {

@@ -38,7 +38,13 @@ std::string HexIdString(std::uint32_t number);
 // QvCodingError.
 std::uint32_t ParseHexId(std::string_view text);
 
-// The first n characters of the text (all of it when it is shorter).
+// The start of the text that fits into maxBytes bytes without ending inside
+// a UTF-8 character: a character that would be split goes whole. Bytes that
+// are not UTF-8 at the cut are cut at maxBytes. Every cut of a text to a byte
+// count goes through here.
+std::string_view CutToBytes(std::string_view text, std::size_t maxBytes);
+
+// The text cut to at most n bytes, at a character boundary (CutToBytes).
 std::string LeftString(std::string_view text, std::size_t n);
 
 // The text with everything up to and including its first "_" removed

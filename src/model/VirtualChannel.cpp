@@ -178,7 +178,7 @@ void VirtualChannel::SetNumber(std::uint16_t number) {
 }
 
 void VirtualChannel::SetLabel(std::string_view label) {
-    StoreLabel(label.substr(0, kMaxLabelLength));
+    StoreLabel(CutToBytes(label, kMaxLabelLength));
 }
 
 void VirtualChannel::StoreLabel(std::string_view label) {

@@ -352,7 +352,7 @@ bool HasChannelName(const VirtualChannel& channel, std::string_view name) {
 }  // namespace
 
 std::string_view VirtualMatrix::FreeChannelName(const Channels& channels, std::string_view name) {
-    const std::string_view cut = name.substr(0, kMaxChannelNameLength);
+    const std::string_view cut = CutToBytes(name, kMaxChannelNameLength);
     if (cut.empty()) return {};
     const bool taken = std::any_of(channels.begin(), channels.end(),
                                    [cut](const auto& c) { return HasChannelName(*c, cut); });
@@ -436,7 +436,7 @@ void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t nu
         return;
     }
     Channels& channels = ChannelsOf(direction);
-    std::string_view cut = name.substr(0, kMaxChannelNameLength);
+    std::string_view cut = CutToBytes(name, kMaxChannelNameLength);
     // A long list is asked of its index. A short one is searched in one pass
     // for the number and the name together: a new number is in no channel,
     // so that each would walk the whole list.

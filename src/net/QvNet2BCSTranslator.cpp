@@ -162,7 +162,7 @@ void QvNet2BCSTranslator::OnInputStatusRequest(std::uint32_t level, std::uint32_
 void QvNet2BCSTranslator::OnRecallPresetRequest(std::uint32_t, std::uint32_t,
                                                 std::uint16_t preset) {
     const std::string command = "r" + Channel(preset) + "t";
-    fmt::print(stdout, kRecallPresetTrace, command, preset);
+    fmt::print(stderr, kRecallPresetTrace, command, preset);
     std::fflush(stdout);
     Write(command);
 }

@@ -31,8 +31,8 @@ UDPDriver::UDPDriver(const CommunicationSettings& settings, CommDriverClient* cl
 UDPDriver::~UDPDriver() { Stop(StopTimeout()); }
 
 std::uint32_t UDPDriver::RxThread() {
-    std::puts("UDPDriver: Rx thread started...");
-    std::fflush(stdout);
+    // A diagnostic: standard output belongs to the program's results.
+    std::fputs("UDPDriver: Rx thread started...\n", stderr);
     std::uint8_t buffer[kUdpReceiveSize];
     // Until then the loop looks for the next datagram without sleeping,
     // giving way to other threads between looks.

@@ -42,16 +42,18 @@ bool HasDisplay() {
 }  // namespace
 
 bool WantsDesktop(const ZoCmdLineInfo& commandLine) {
-    if (commandLine.IsVersion() || commandLine.HasBatchRun()) return false;
+    if (commandLine.IsVersion()) return false;
     // Automation serves its objects from the desktop's event loop, with the
-    // window hidden (drawn off screen when there is no display).
-    if (commandLine.IsRunAutomated()) return true;
-    if (commandLine.IsRunEmbedded()) return false;
+    // window hidden (drawn off screen when there is no display). Either
+    // switch starts it; batch options given with it are not run.
+    if (commandLine.IsRunAutomated() || commandLine.IsRunEmbedded()) return true;
+    if (commandLine.HasBatchRun()) return false;
     return HasDisplay();
 }
 
 int RunDesktop(int argc, char** argv, const ZoCmdLineInfo& commandLine) {
-    if (commandLine.IsRunAutomated() && !HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    const bool automation = commandLine.IsRunAutomated() || commandLine.IsRunEmbedded();
+    if (automation && !HasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);

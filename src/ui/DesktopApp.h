@@ -22,15 +22,15 @@ public:
     std::unique_ptr<IErrorDialog> CreateDatabaseErrorDialog() override;
 };
 
-// True for a start that opens the window: neither "version", nor a batch
-// run, nor an automation start, and a display (DISPLAY or WAYLAND_DISPLAY)
-// to show it on.
+// True for a start that needs the Qt application: an automation start
+// ("automation" or "embedding", whatever batch option comes with it), or one
+// that opens the window: neither "version" nor a batch run, and a display
+// (DISPLAY or WAYLAND_DISPLAY) to show it on.
 bool WantsDesktop(const ZoCmdLineInfo& commandLine);
 
 // Runs the program with its window: creates the Qt application, runs
 // start-up with the desktop's ports and then the window's event loop.
-// Answers the exit code. Only for starts that are neither "version" nor a
-// batch run.
+// Answers the exit code. Only for the starts WantsDesktop takes.
 int RunDesktop(int argc, char** argv, const ZoCmdLineInfo& commandLine);
 
 }  // namespace qv::ui

@@ -2,6 +2,7 @@
 // with the configure commands over scripted device answers.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,11 @@
 #include "app/Automation.h"
 #include "app/AutomationTexts.h"
 #include "app/ConfigureTestSupport.h"
+#include "app/OperationTexts.h"
+#include "app/WorkerTestSupport.h"
 #include "foundation/QvError.h"
 #include "model/CompareFlags.h"
+#include "model/ZoMonitor.h"
 
 namespace qv {
 namespace {
@@ -188,6 +192,138 @@ TEST_F(AutomationTest, TheWindowShowsHidesAndRefreshes) {
     EXPECT_EQ(listener_.hints[0].kind, ZoViewHintKind::Rebuild);
     EXPECT_EQ(listener_.hints[0].detail, "None");
     EXPECT_EQ(listener_.hints[0].nodeType, ConfigNodeType_Unclassified);
+}
+
+// The text of the member's fault; empty when it did not fail.
+std::string FaultOf(const std::function<void()>& member) {
+    try {
+        member();
+    } catch (const AutomationFault& fault) {
+        return fault.what();
+    }
+    return {};
+}
+
+TEST_F(AutomationTest, WhileAWorkerRunsEveryMemberAnswersTheBusyErrorAndNoBox) {
+    ASSERT_TRUE(Config().OpenFile(sample_));
+    AutoBindable& bindable = automation_->GetAutoBindable();
+    const std::string copy = (dir_ / "copy.zcf").string();
+    const struct {
+        const char* member;
+        std::function<void()> call;
+    } members[] = {
+        {"OpenFile", [&] { Config().OpenFile(sample_); }},
+        {"SaveModel", [&] { Config().SaveModel(copy); }},
+        {"Configure", [&] { Config().Configure(sample_); }},
+        {"ConfigureSystem", [&] { Config().ConfigureSystem(); }},
+        {"ConfigureEnclosure", [&] { Config().ConfigureEnclosure(sample_, 0x1001); }},
+        {"ForgeIDs", [&] { Config().ForgeIDs(); }},
+        {"ForgeFileIDs", [&] { Config().ForgeFileIDs(sample_); }},
+        {"ForgeFileEnclosures", [&] { Config().ForgeFileEnclosures(sample_); }},
+        {"DiscoverSystem", [&] { Config().DiscoverSystem(); }},
+        {"Compare", [&] { Config().Compare(sample_); }},
+        {"CompareConfigNodeTypes",
+         [&] { Config().CompareConfigNodeTypes(ConfigNodeType_Enclosure, sample_); }},
+        {"CompareRootNodeTypes",
+         [&] { Config().CompareRootNodeTypes(ZoCoreRootNode_Torvane, sample_); }},
+        {"CompareNode", [&] { Config().CompareNode(0x1001, sample_); }},
+        {"SetDDDPConfigString", [&] { Config().SetDDDPConfigString("1,2"); }},
+        {"GetDDDPConfigString", [&] { Config().GetDDDPConfigString(); }},
+        {"SetMonitorDestination", [&] { bindable.SetMonitorDestination("PNL-CR1", 1, 1); }},
+    };
+    Doc().WorkerSlot() = std::make_unique<test_support::IdleThread>();
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.member);
+        Errors().Clear();
+        const std::string fault = FaultOf(m.call);
+        EXPECT_NE(fault.find(OperationText::kSystemBusy), std::string::npos) << fault;
+        // The error stays for ReportErrors.
+        ASSERT_FALSE(Errors().IsEmpty());
+        EXPECT_NE(ErrorTexts(Errors()).back().find(OperationText::kSystemBusy), std::string::npos);
+    }
+    Doc().WorkerSlot().reset();
+    // Nobody was asked or told anything, and no dialog opened.
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_TRUE(ports_.dialogs.requests.empty());
+    EXPECT_TRUE(ports_.dialogs.ddStringsShown.empty());
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    // The prompt is the person's again after each member.
+    EXPECT_EQ(&App().Prompt(), &ports_.prompt);
+    EXPECT_FALSE(App().IsUnattended());
+}
+
+TEST_F(AutomationTest, WhatAMemberWouldTellAPersonIsItsErrorInstead) {
+    ASSERT_TRUE(Config().OpenFile(sample_));
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> call;
+    } cases[] = {
+        {"an enclosure that does not answer", [&] { probe_->silent.insert(0x1001); },
+         [&] { Config().ConfigureEnclosure(sample_, 0x1001); }},
+        {"a save that fails", [] {},
+         [&] { Config().SaveModel((dir_ / "no-such-folder" / "x.zcf").string()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        const std::string fault = FaultOf(c.call);
+        EXPECT_FALSE(fault.empty());
+        ASSERT_FALSE(Errors().IsEmpty());
+        EXPECT_EQ(ErrorTexts(Errors()).back(), fault);
+    }
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_FALSE(Doc().IsBusy());
+}
+
+TEST_F(AutomationTest, AQuestionTakesTheAnswerThatChangesNothingAndFailsTheMember) {
+    ASSERT_TRUE(Config().OpenFile(sample_));
+    // A comparison file that does not build asks whether to go on.
+    const std::string broken = (dir_ / "broken.zcf").string();
+    test_support::WriteText(broken, "this is no configuration\n");
+    const std::string fault = FaultOf([&] { Config().Compare(broken); });
+    EXPECT_FALSE(fault.empty());
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(AutomationTest, SetMonitorDestinationRefusesAVMBelowOneAndANegativeOutput) {
+    ASSERT_TRUE(Config().OpenFile(sample_));
+    AutoBindable& bindable = automation_->GetAutoBindable();
+    auto* monitor = dynamic_cast<ZoMonitor*>(Doc().FindNodeByName("PNL-CR1"));
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(bindable.SetMonitorDestination("PNL-CR1", 2, 1));
+    const struct {
+        std::int16_t output;
+        std::int16_t vm;
+        bool accepted;
+    } cases[] = {
+        {3, 0, false}, {3, -1, false}, {-1, 1, false}, {0, 0, false}, {3, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.output) + "/" + std::to_string(c.vm));
+        const std::int32_t vmBefore = monitor->GetTargetVM();
+        listener_.hints.clear();
+        EXPECT_EQ(bindable.SetMonitorDestination("PNL-CR1", c.output, c.vm), c.accepted);
+        if (!c.accepted) EXPECT_EQ(monitor->GetTargetVM(), vmBefore);
+        // The views hear of the panel either way.
+        EXPECT_EQ(listener_.hints.size(), 1u);
+    }
+}
+
+TEST_F(AutomationTest, AnEmptyDiscoveryStringPutsBackTheModelsDefault) {
+    ASSERT_TRUE(Config().OpenFile(sample_));
+    const std::string fallback = Doc().GetModel().MakeDefaultDDConfigString();
+    ASSERT_FALSE(fallback.empty());
+    for (const std::string& before : {std::string("1,2"), std::string(600, 'x')}) {
+        SCOPED_TRACE(before.substr(0, 8));
+        Config().SetDDDPConfigString(before);
+        ASSERT_EQ(Config().GetDDDPConfigString(), before);
+        Config().SetDDDPConfigString("");
+        EXPECT_EQ(Config().GetDDDPConfigString(), fallback);
+    }
 }
 
 TEST_F(AutomationTest, EveryClearingMemberReportsOnlyItsOwnErrors) {

@@ -271,6 +271,54 @@ TEST_F(ValidationSuiteTest, ALongDiscoveryStringIsPutBeforeThePerson) {
     }
 }
 
+TEST_F(ValidationSuiteTest, WithoutAPersonTheLongStringMessageSaysWhatToChange) {
+    const std::string tooLong(kMaxDDConfigStringLength + 1, 'x');
+    const std::string begin =
+        "The current Dynamic Discovery config string\nis too long (513 characters).\n"
+        "Maximum length is 512 characters.\n";
+    const struct {
+        const char* run;
+        bool unattended;
+        bool automated;
+        std::string end;
+    } cases[] = {
+        {"batch", true, false,
+         "The string is built from the virtual matrices: shorten their names in the "
+         "configuration file (or use fewer virtual matrices) and run again."},
+        {"automation", true, true,
+         "Set a shorter string with SetDDDPConfigString, or shorten the names of the virtual "
+         "matrices."},
+        {"desktop", false, false, "Please use the following dialog to shorten it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        App().SetUnattended(c.unattended);
+        App().SetAutomated(c.automated);
+        ZoModel model;
+        ExceptionAccumulator errors;
+        model.SetDDConfigString(tooLong);
+        ports_.prompt.messages.clear();
+        ports_.diagnostics.str("");
+        ports_.dialogs.ddStringsShown.clear();
+        EXPECT_FALSE(BuildValidationSuite(errors, model, ConfigureKind::Full, App()));
+        const std::string text = begin + c.end;
+        if (c.unattended) {
+            // On the diagnostics stream, and no dialog was opened.
+            EXPECT_TRUE(ports_.prompt.messages.empty());
+            EXPECT_NE(ports_.diagnostics.str().find(text), std::string::npos)
+                << ports_.diagnostics.str();
+            EXPECT_EQ(ports_.diagnostics.str().find("following dialog"), std::string::npos);
+            EXPECT_TRUE(ports_.dialogs.ddStringsShown.empty());
+        } else {
+            ASSERT_EQ(ports_.prompt.messages.size(), 1u);
+            EXPECT_EQ(ports_.prompt.messages[0].text, text);
+        }
+        EXPECT_EQ(errors.Count(ErrorRating_Error), 1);
+    }
+    App().SetUnattended(false);
+    App().SetAutomated(false);
+}
+
 TEST_F(ValidationSuiteTest, AStringOfExactlyTheLimitPasses) {
     model_.SetDDConfigString(std::string(kMaxDDConfigStringLength, 'x'));
     EXPECT_TRUE(BuildValidationSuite(errors_, model_, ConfigureKind::Full, App()));

@@ -21,6 +21,9 @@ TEST(ConfigurationStamp, TakesTheProgramTheDatabaseAndTheFileNameOnly) {
         {"system.zcf", "system.zcf"},
         {"", ""},
         {"/data/" + longName + ".zcf", longName.substr(0, 63)},
+        // Cut at a character boundary: "é" (two bytes) would end at byte 64.
+        {"/data/" + std::string(62, 'n') + "\xC3\xA9.zcf", std::string(62, 'n')},
+        {"/data/" + std::string(61, 'n') + "\xC3\xA9.zcf", std::string(61, 'n') + "\xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -246,6 +246,40 @@ TEST_F(DeviceCommandsTest, AStaleSelectionRunAnywayIsCaughtByTheGuard) {
     EXPECT_EQ(Pings(), 0u);
 }
 
+TEST_F(DeviceCommandsTest, AStaleSelectionRunThroughTheRegistryShowsTheLookupError) {
+    OpenSample();
+    Renew();
+    const struct {
+        const char* what;
+        std::function<void()> select;
+        bool runs;
+    } cases[] = {
+        {"a node that has gone",
+         [&] { Doc().SelectNode("GONE", ConfigNodeType_Enclosure, 0xFFFFFF0); }, true},
+        {"nothing",
+         [&] { Doc().SelectNode("", ConfigNodeType_Unclassified, ZoDocument::kNoNode); }, false},
+        {"a signal", [&] { Select(First(ConfigNodeType_Signal)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc().SetCurrentTab(ZoDocument::kHardwareTab);
+        c.select();
+        ports_.prompt.messages.clear();
+        EXPECT_FALSE(Enabled(CommandId::kRequestDeviceReboot)) << "grey in the menu";
+        EXPECT_EQ(Invoke(CommandId::kRequestDeviceReboot), c.runs);
+        EXPECT_EQ(Pings(), 0u);
+        EXPECT_TRUE(Logged().empty());
+        if (!c.runs) {
+            EXPECT_TRUE(Messages().empty());
+            continue;
+        }
+        // The guard shows the lookup's error.
+        ASSERT_EQ(ports_.prompt.messages.size(), 1u);
+        EXPECT_EQ(ports_.prompt.messages[0].caption, "Application Error");
+        EXPECT_FALSE(ports_.prompt.messages[0].text.empty());
+    }
+}
+
 TEST_F(DeviceCommandsTest, CancellingTheProgressDisplayEndsTheRebootWithoutClosingBox) {
     OpenSample();
     Renew();

@@ -253,6 +253,12 @@ TEST_F(StartupTest, AnAutomationStartEndsOnALoadErrorAndAsksNobody) {
     // Errors went to the silent information UI of context 136.
     EXPECT_NE(App().GetInformationUI(), nullptr);
     EXPECT_EQ(ErrorResolutionRegistry::Instance().GetDisplayContext(), kApplicationDisplayContext);
+    // The one who started it reads why on the diagnostics stream.
+    EXPECT_NE(ports_.diagnostics.str().find(
+                  "Automation does not start: the hardware database file has errors:"),
+              std::string::npos)
+        << ports_.diagnostics.str();
+    EXPECT_EQ(r.exitCode, kStartupEndedExitCode);
 }
 
 TEST_F(StartupTest, AnAutomationStartGoesOnWithWarningsAndUnattendedQuestions) {

@@ -142,10 +142,28 @@ TEST_F(ToggleCommandsTest, ASerialPortThatCannotOpenLeavesItsErrorAndTheNewFrami
     Device().buildFails = false;
     EXPECT_EQ(App().GetBoolPreference(Pref::kUseOldSPFraming, Pref::kUserPreferences), !was);
     const auto& errors = App().GetErrorAccumulator().Errors();
-    ASSERT_FALSE(errors.empty());
-    for (const auto& e : errors) EXPECT_NE(e->GetText(), "an older error") << "emptied first";
+    ASSERT_GE(errors.size(), 2u) << "the older error and the link's";
+    EXPECT_NE(std::string(errors.front()->GetText()).find("an older error"), std::string::npos)
+        << "a switch never empties the error list";
     EXPECT_FALSE(ErrorList().rows.empty()) << "the error list shows why";
     EXPECT_TRUE(Messages().empty()) << "nothing else is said";
+}
+
+TEST_F(ToggleCommandsTest, NoSwitchEmptiesTheErrorList) {
+    StoreSerial(3, 19200);
+    ASSERT_TRUE(Invoke(CommandId::kSerialPort));
+    App().SetBoolPreference(Pref::kConfigureFragmentation, true);
+    for (const ToggleSpec& spec : ToggleTable()) {
+        SCOPED_TRACE(spec.key);
+        ExceptionAccumulator& errors = App().GetErrorAccumulator();
+        errors.Clear();
+        errors.Add(QvError("an older error", ErrorRating_Error));
+        ASSERT_TRUE(Invoke(spec.id));
+        ASSERT_FALSE(errors.Errors().empty());
+        EXPECT_NE(std::string(errors.Errors().front()->GetText()).find("an older error"),
+                  std::string::npos);
+        ASSERT_TRUE(Invoke(spec.id));
+    }
 }
 
 TEST_F(ToggleCommandsTest, TLXLoggingAddsAndRemovesTheLoggingInterceptor) {

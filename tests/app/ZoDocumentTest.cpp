@@ -332,6 +332,53 @@ TEST_F(ZoDocumentTest, TheOpenCommandRemembersTheFolderWhenAsked) {
     }
 }
 
+TEST_F(ZoDocumentTest, TheFileDialogsStartInTheHomeFolderWhenNoFolderIsRemembered) {
+    test_support::ScopedEnv home("HOME", "/home/tester");
+    App().SetFilePath("/elsewhere/", true);
+    App().SetFilePath("/saved/", false);
+    for (const bool remember : {false, true}) {
+        SCOPED_TRACE(remember);
+        App().SetBoolPreference(Pref::kUseRecentFilePaths, remember, Pref::kUserPreferences);
+        ports_.dialogs.requests.clear();
+        Doc().OnFileOpen();
+        Doc().OnFileSaveAs();
+        ASSERT_EQ(ports_.dialogs.requests.size(), 2u);
+        EXPECT_EQ(ports_.dialogs.requests[0].folder, remember ? "/elsewhere/" : "/home/tester");
+        EXPECT_EQ(ports_.dialogs.requests[1].folder, remember ? "/saved/" : "/home/tester");
+        EXPECT_EQ(Doc().OpenFileRequest().folder, remember ? "/elsewhere/" : "/home/tester");
+    }
+}
+
+TEST_F(ZoDocumentTest, SaveAsRemembersTheFolderOfASaveThatWorkedOnly) {
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    const std::string folder = dir_.Path().string() + "/";
+    const struct {
+        bool remember;
+        std::string target;
+        bool saved;
+        std::string remembered;
+    } cases[] = {
+        {true, (dir_ / "no-such-folder" / "x.zcf").string(), false, "/saved/"},
+        {true, (dir_ / "x.zcf").string(), true, folder},
+        {false, (dir_ / "y.zcf").string(), true, "/saved/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        App().SetBoolPreference(Pref::kUseRecentFilePaths, c.remember, Pref::kUserPreferences);
+        App().SetFilePath("/saved/", false);
+        ports_.dialogs.answers.push_back(c.target);
+        Doc().OnFileSaveAs();
+        EXPECT_EQ(fs::exists(c.target), c.saved);
+        EXPECT_EQ(App().GetFilePath(false), c.remembered);
+        // A save that asks for its path (no path name yet) likewise.
+        Doc().SetPathName("", false);
+        App().SetFilePath("/saved/", false);
+        ports_.dialogs.answers.push_back(c.target);
+        EXPECT_EQ(Doc().DoSave(std::nullopt), c.saved);
+        EXPECT_EQ(App().GetFilePath(false), c.remembered);
+    }
+}
+
 TEST_F(ZoDocumentTest, TemporarySignalsLeaveWithTheModelThatUsedThem) {
     const auto temporaries = [] {
         NameList names;
@@ -794,6 +841,39 @@ TEST_F(ZoDocumentTest, TheRecentFilesKeepTenNewestFirstWithoutRepeats) {
     // Saved with the other preferences and read again by the next document.
     ASSERT_TRUE(App().SavePreferences());
     EXPECT_NE(ReadText(PreferencePath()).find("File1=/f/5.zcf"), std::string::npos);
+}
+
+TEST_F(ZoDocumentTest, TheRecentFilesKeepAbsolutePathsThatOpenFromAnyFolder) {
+    const fs::path folder = dir_.Path();
+    fs::create_directories(folder / "sub");
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const struct {
+        std::string given;
+        std::string stored;
+    } cases[] = {
+        {"zok.zcf", (folder / "zok.zcf").string()},
+        {"./sub/../zok.zcf", (folder / "zok.zcf").string()},
+        {"sub/a.zcf", (folder / "sub" / "a.zcf").string()},
+        {"/data/b.zcf", "/data/b.zcf"},
+    };
+    RecentFileList& recent = Doc().GetRecentFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        recent.Add(c.given);
+        EXPECT_EQ(recent.Entries().front(), c.stored);
+    }
+    // The same file given another way is one entry.
+    EXPECT_EQ(recent.Entries().size(), 3u);
+    recent.Remove("zok.zcf");
+    EXPECT_EQ(recent.Entries().size(), 2u);
+
+    // A file opened by a relative name is remembered by its whole path.
+    Sample("studio-torvane.zcf", "zok.zcf");
+    const bool opened = Doc().OnOpenDocument("zok.zcf");
+    fs::current_path(before);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(Doc().GetRecentFiles().Entries().front(), (folder / "zok.zcf").string());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -84,10 +85,12 @@ void Drain(int outFd, int errFd, RunResult& result) {
 }
 
 // Starts the program in the folder with its preferences and state kept in
-// that folder, its standard output and error on the descriptors; asUser runs
-// it under another user id (root only).
+// that folder, its standard output and error on the descriptors, with the
+// further environment variables; asUser runs it under another user id (root
+// only).
 pid_t Spawn(const fs::path& folder, const std::vector<std::string>& args, int outFd, int errFd,
-            std::optional<uid_t> asUser = std::nullopt) {
+            std::optional<uid_t> asUser = std::nullopt,
+            const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     const std::string preferences = (folder / "config" / "QvTessaly.conf").string();
     const std::string config = (folder / "config").string();
     const std::string state = (folder / "state").string();
@@ -104,6 +107,7 @@ pid_t Spawn(const fs::path& folder, const std::vector<std::string>& args, int ou
         ::setenv("QVTESSALY_PREFERENCES", preferences.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         if (asUser && (::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)) ::_exit(126);
         ::execv(raw[0], raw.data());
         ::_exit(127);
@@ -113,12 +117,13 @@ pid_t Spawn(const fs::path& folder, const std::vector<std::string>& args, int ou
 
 // Runs the program as Spawn starts it, to its end.
 RunResult RunProgram(const fs::path& folder, const std::vector<std::string>& args,
-                     std::optional<uid_t> asUser = std::nullopt) {
+                     std::optional<uid_t> asUser = std::nullopt,
+                     const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
 
-    const pid_t child = Spawn(folder, args, out[1], err[1], asUser);
+    const pid_t child = Spawn(folder, args, out[1], err[1], asUser, environment);
     ::close(out[1]);
     ::close(err[1]);
     RunResult result;
@@ -312,6 +317,35 @@ TEST(CommandLine, VersionPrintsTheBanner) {
     EXPECT_TRUE(std::regex_match(
         run.out, std::regex("\nQvTessaly v2\\.12\\.3  \\.  Built: [A-Z][a-z][a-z] [ 1-3][0-9] [0-9]{4}\n")))
         << run.out;
+}
+
+// The automation switches start the automation server, whatever batch option
+// comes with them; a start that cannot serve says why and ends with 255.
+TEST(CommandLine, AutomationSwitchesStartTheServerAndSayWhyWhenItCannotServe) {
+    const std::vector<std::vector<std::string>> cases{
+        {"-embedding"},
+        {"-automation"},
+        {"-automation", "-convert", "system.zcf"},
+        {"-embedding", "-convert", "system.zcf"},
+        {"-convert", "system.zcf", "/Automation"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : std::string()));
+        qv::test_support::TempDir folder("qvcli");
+        Copy(kStudio, folder / "system.zcf");
+        // No session bus to serve on, and no display.
+        const RunResult run = RunProgram(
+            folder.Path(), args, std::nullopt,
+            {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder / "no-bus").string()},
+             {"DISPLAY", ""},
+             {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(run.exitCode, 255) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("Automation needs a D-Bus session bus"), std::string::npos)
+            << run.err;
+        // The batch option was not run.
+        EXPECT_FALSE(fs::exists(folder / "system.lsm"));
+    }
 }
 
 TEST(CommandLine, AConvertIntoAFolderThatRefusesItEndsWithFour) {
@@ -615,6 +649,8 @@ TEST_P(DeviceRunContract, ExitCodeAgainstTheSimulator) {
 
     const RunResult run = RunProgram(folder.Path(), row.args);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+    // The link's own diagnostics never reach standard output.
+    EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(row.errorText), std::string::npos) << run.err;
     for (const auto& [name, left] : row.after) {
         const fs::path file = folder / name;
@@ -639,6 +675,7 @@ TEST(DeviceRun, ADiscoveryWritesTheDevicesItFound) {
 
     const RunResult run = RunProgram(folder.Path(), {"-disco", "found.zcf"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
     const std::string file = ReadAll(folder.Path() / "found.zcf");
     for (const char* device : {"0x1001", "0x1002", "0x1101", "0x1102"}) {
         EXPECT_NE(file.find(device), std::string::npos) << device << "\n" << file;

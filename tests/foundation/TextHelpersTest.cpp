@@ -107,6 +107,38 @@ TEST(TextHelpers, LeftString) {
     EXPECT_EQ(LeftString("abc", 0), "");
 }
 
+TEST(TextHelpers, CutsToBytesNeverSplitACharacter) {
+    const std::string e = "\xC3\xA9";          // é, two bytes
+    const std::string euro = "\xE2\x82\xAC";   // €, three bytes
+    const std::string clef = "\xF0\x9D\x84\x9E";  // a four-byte character
+    const struct {
+        std::string text;
+        std::size_t maxBytes;
+        std::string cut;
+    } cases[] = {
+        {"abcdef", 3, "abc"},
+        {"ab", 3, "ab"},
+        {"abc", 0, ""},
+        {std::string(62, 'a') + e, 63, std::string(62, 'a')},
+        {std::string(62, 'a') + e, 64, std::string(62, 'a') + e},
+        {std::string(61, 'a') + e + "b", 63, std::string(61, 'a') + e},
+        {"a" + euro, 2, "a"},
+        {"a" + euro, 3, "a"},
+        {"a" + euro, 4, "a" + euro},
+        {"a" + clef, 4, "a"},
+        {"a" + clef + "z", 5, "a" + clef},
+        {e, 1, ""},
+        // Not UTF-8 at the cut: bytes are cut where the count says.
+        {"ab\x80\x80\x80\x80", 3, "ab\x80"},
+        {"ab\xE9xy", 3, "ab\xE9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.maxBytes));
+        EXPECT_EQ(CutToBytes(c.text, c.maxBytes), c.cut);
+        EXPECT_EQ(LeftString(c.text, c.maxBytes), c.cut);
+    }
+}
+
 TEST(TextHelpers, AfterFirstUnderscore) {
     EXPECT_EQ(AfterFirstUnderscore("ConnectorSignalType_422_X"), "422_X");
     EXPECT_EQ(AfterFirstUnderscore("Plain"), "Plain");

@@ -467,6 +467,10 @@ TEST_F(LabelEditTest, QvNetAddressLabelsFollowTheFormatChecks) {
         {"0X12", "You must include a '0x' prefix to a new QvNet Address", 0},
         {"0x1234567", "You can only have 6 digits or less in the new QvNet Address", 0},
         {"x0x12", "Only valid Hex are allowed in the QvNet Address", 0},
+        // Only a text that begins with the prefix is an address.
+        {"ab0x12", "Only valid Hex are allowed in the QvNet Address", 0},
+        {"0x0x12", "Only valid Hex are allowed in the QvNet Address", 0},
+        {"120x", "Only valid Hex are allowed in the QvNet Address", 0},
     };
     for (const Case& c : cases) {
         const std::uint32_t before = router.GetQvNetID();
@@ -620,6 +624,44 @@ TEST_F(PropertyEditTest, AVMNumberWithALetterKeepsTheOldNumber) {
     ASSERT_TRUE(ApplyPropertyEdits(Doc(), presentation_, loaded, entered, nullptr).has_value());
     EXPECT_EQ(program.GetNumber(), 7);
     EXPECT_EQ(presentation_.fields[1].number, "7");
+}
+
+TEST_F(PropertyEditTest, AVMNumberBeyondSixteenBitsIsRefusedWithTheRange) {
+    OpenSample();
+    VirtualMatrix& program = VM("Program");
+    const FormTexts loaded = Loaded(program, 1);
+    const struct {
+        const char* number;
+        bool taken;
+        int stored;
+    } cases[] = {
+        {"99999999999", false, 1},
+        {"65536", false, 1},
+        {"99999999999999999999999", false, 1},
+        {"65535", true, 65535},
+        {"1", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        FormTexts entered = loaded;
+        entered.number = c.number;
+        ClearRecords();
+        const std::optional<FormTexts> applied =
+            ApplyPropertyEdits(Doc(), presentation_, loaded, entered, nullptr);
+        ASSERT_TRUE(applied.has_value());
+        EXPECT_EQ(program.GetNumber(), c.stored);
+        if (c.taken) {
+            EXPECT_EQ(applied->number, c.number);
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            EXPECT_EQ(applied->number, loaded.number);
+            EXPECT_EQ(Messages(),
+                      std::vector<std::string>{"Please enter an integer between 0 and 65535."});
+        }
+        // Back to the loaded number for the next case.
+        entered.number = loaded.number;
+        ASSERT_TRUE(ApplyPropertyEdits(Doc(), presentation_, loaded, entered, nullptr));
+    }
 }
 
 TEST_F(PropertyEditTest, ABindableKeepsItsAddressAndFirmware) {

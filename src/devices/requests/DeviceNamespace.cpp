@@ -10,7 +10,7 @@ std::uint32_t ParseNamespaceNumber(std::string_view text) { return ParseDecimal(
 
 std::string TextForBuffer(std::string_view text, std::size_t capacity) {
     if (capacity == 0) return {};
-    return std::string(text.substr(0, capacity - 1));
+    return std::string(CutToBytes(text, capacity - 1));
 }
 
 }  // namespace qv

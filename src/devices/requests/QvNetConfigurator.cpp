@@ -483,7 +483,7 @@ bool QvNetConfigurator::SetApplicationDetails(ExceptionAccumulator& errors, std:
                 break;
             case ApplicationDetailsEntry_FileName:
                 // Kept short enough to read back whole.
-                text = fileName.substr(0, kStampFileNameLength);
+                text = CutToBytes(fileName, kStampFileNameLength);
                 words = T::kFileNameStamp;
                 break;
             default:
@@ -516,7 +516,7 @@ bool QvNetConfigurator::SetVMBasicAttributes(
     attributes.flags = sync ? static_cast<std::uint16_t>(flags | kVMFlagSync) : flags;
     attributes.priority = priority;
     attributes.master = master;
-    attributes.name = std::string(name.substr(0, kVMNameLength));
+    attributes.name = std::string(CutToBytes(name, kVMNameLength));
     auto session = OpenSession(address);
     const StatusWord status = session->TxSetVMAttributesRequest(attributes);
     if (status == kStatusSuccess) return true;

@@ -164,7 +164,7 @@ void AssignSignalsLogic::OnTabChanged(int tab) {
 void AssignSignalsLogic::AssignAggregate(const std::string& aggregate, bool& duplicate) {
     if (!nameLocked_) {
         name_ += aggregate;
-        if (name_.size() > kMaxNameLength) name_.resize(kMaxNameLength);
+        name_ = LeftString(name_, kMaxNameLength);
     }
     std::vector<std::string> members;
     catalogue_.GetAggregateConstituentNames(aggregate, members);

@@ -1,6 +1,7 @@
 #include "ui/dialogs/logic/NodeEdits.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/HardwareCommands.h"
 #include "app/HardwareTexts.h"
@@ -20,6 +21,7 @@
 #include "model/RootNode.h"
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
+#include "ui/dialogs/logic/DialogState.h"
 #include "ui/dialogs/logic/PropertyPresentation.h"
 #include "ui/dialogs/logic/ViewTexts.h"
 
@@ -29,6 +31,8 @@ namespace {
 namespace vt = view_text;
 constexpr int kQvNetIdDigits = 6;
 constexpr std::size_t kLongestAddressText = 8;
+// VM numbers are 16 bits.
+constexpr std::int64_t kMaxVMNumber = 0xFFFF;
 
 // A text of digits only: the only number a number field or label takes.
 bool IsDecimal(const std::string& text) {
@@ -71,9 +75,14 @@ bool ApplyNumberLabel(ZoDocument& document, ConfigNode& node, const std::string&
                 Tip(document, vt::kTooManyDigits, PromptIcon::Information);
                 return true;  // refused, the message said why
             }
-            // The first two characters go whatever they are.
+            // The first two characters go whatever they are, so the text must
+            // begin with "0x": the rest is digits only ("ab0x12" is no
+            // address, nor is "120x").
             std::string digits = text.substr(2);
-            if (!IsHexString(digits, kQvNetIdDigits)) {
+            const bool onlyDigits =
+                std::all_of(digits.begin(), digits.end(),
+                            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+            if (!onlyDigits || !IsHexString(digits, kQvNetIdDigits)) {
                 Tip(document, vt::kOnlyHex, PromptIcon::Information);
                 return true;  // refused, the message said why
             }
@@ -305,6 +314,13 @@ std::optional<FormTexts> ApplyPropertyEdits(ZoDocument& document, PropertyPresen
             // "12a" is no number: the loaded one stays.
             Tip(document, vt::kNumberNotDecimal);
             entered.number = loaded.number;
+        } else if (HasNumberField(type)) {
+            // A number beyond 16 bits is refused, not cut: the loaded one stays.
+            const auto read = ui::ReadInteger(entered.number, 0, kMaxVMNumber);
+            if (!read) {
+                prompt.Message(read.refusal, PromptIcon::Warning);
+                entered.number = loaded.number;
+            }
         }
         const auto number = static_cast<std::uint16_t>(ParseDecimal(entered.number) & 0xFFFFu);
         result = entered;

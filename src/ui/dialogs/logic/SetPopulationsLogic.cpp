@@ -319,7 +319,7 @@ const IOBoard* SetPopulationsLogic::LookupIOBoard(const std::string& idText) con
 }
 
 void SetPopulationsLogic::SetNameText(std::string text) {
-    if (text.size() > kMaxNameLength) text.resize(kMaxNameLength);
+    text = LeftString(text, kMaxNameLength);
     if (!nameFixed_) nameText_ = std::move(text);
     Refresh();
 }
