@@ -7,6 +7,8 @@
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
 #include "app/DeviceCall.h"
+#include "app/OperationController.h"
+#include "app/ProgressDialogModel.h"
 #include "app/ConfigureTexts.h"
 #include "app/OperationTexts.h"
 #include "app/ValidationBeforeConfigure.h"
@@ -167,7 +169,30 @@ bool ConfigureCommands::LaunchWorker(std::unique_ptr<IModelConfigurator> configu
 bool ConfigureCommands::ValidateModel(ExceptionAccumulator& errors, ZoModel& model,
                                       ConfigureKind kind) {
     bool edited = false;
-    const bool valid = BuildValidationSuite(errors, model, kind, app_, &edited);
+    // The tests run on a call of their own while the window waits with the
+    // document's progress display (shown here unless the caller shows it).
+    ProgressDialogModel& progress = document_.GetProgress();
+    const bool showHere = !progress.IsVisible();
+    struct Shown {
+        ProgressDialogModel& progress;
+        bool hide;
+        ~Shown() {
+            if (hide) progress.Show(false);
+        }
+    } shown{progress, showHere};
+    if (showHere) {
+        progress.SetTitle(T::kValidatingConfiguration);
+        progress.SetRange(ProgressDialogModel::kDefaultRange);
+        progress.ClearProgress();
+        progress.Show(true);
+    }
+    const auto runTests = [&](const std::function<void()>& tests) {
+        return RunDeviceCall(document_, progress, [&](QvProgress&) { tests(); });
+    };
+    bool cancelled = false;
+    const bool valid =
+        BuildValidationSuite(errors, model, kind, app_, &edited, runTests, &cancelled);
+    if (cancelled) validationCancelled_ = true;
     // A discovery string shortened in its dialog is a change of the document.
     if (edited && &model == &document_.GetModel()) document_.SetModifiedFlag(true);
     return valid;
@@ -175,6 +200,7 @@ bool ConfigureCommands::ValidateModel(ExceptionAccumulator& errors, ZoModel& mod
 
 bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulator& errors,
                                              ConfigureKind kind) {
+    validationCancelled_ = false;
     try {
         DeviceChecks checks = Checks();
         const auto scope = ConfigureServices::Instance().GetDeviceProbe().OpenScope();
@@ -184,16 +210,33 @@ bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulato
                                     ErrorRating_Error));
             return false;
         }
-        QvProgress progress;
-        progress.SetRange(4);
+        // The document's progress display: one step for the model's tests,
+        // one for each device question (the pings may each take seconds), with
+        // Cancel while the devices are asked.
+        ProgressDialogModel& progress = document_.GetProgress();
+        struct Shown {
+            ProgressDialogModel& progress;
+            ~Shown() { progress.Show(false); }
+        } shown{progress};
+        progress.SetTitle(T::kValidatingConfiguration);
+        progress.SetRange(2 + DeviceChecks::CountSteps(model));
+        progress.SetTickValue(1);
+        progress.ClearProgress();
         progress.SendTick();
         progress.Show(true);
-        progress.SetTitle(T::kValidatingConfiguration);
         if (!ValidateModel(errors, model, kind)) return false;
         progress.SendTick();
-        if (!checks.CheckSystemDevices(errors, model)) return false;
-        progress.SendTick();
-        return true;
+        bool passed = false;
+        CriticalSection& lock = document_.GetModelLock();
+        if (!RunDeviceCall(document_, progress, [&](QvProgress& callProgress) {
+                std::lock_guard guard(lock);
+                checks.SetStep([&] { callProgress.SendTick(); });
+                passed = checks.CheckSystemDevices(errors, model);
+            })) {
+            validationCancelled_ = true;
+            return false;
+        }
+        return passed;
     } catch (const OperationCancelled&) {
         throw;
     } catch (const QvError& e) {
@@ -202,6 +245,13 @@ bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulato
         app_.Prompt().Message(T::kUnableToValidateAnomalous, PromptIcon::None);
     }
     return false;
+}
+
+bool ConfigureCommands::SayCancelled(const char* what) {
+    if (!validationCancelled_) return false;
+    // A cancelled check shows no result; the status line says so.
+    app_.Frame().SetStatusText(std::string(what) + OperationText::kCanceledSuffix);
+    return true;
 }
 
 bool ConfigureCommands::ConfirmVMTableClearing(const ConfigNode* enclosure) {
@@ -247,6 +297,7 @@ bool ConfigureCommands::StartConfigure(ExceptionAccumulator& errors, ConfigureKi
     if (MayClearVMTables(kind) && !ConfirmVMTableClearing(nullptr)) return false;
     errors.Clear();
     if (!ValidateForConfigure(document_.GetModel(), errors, kind)) {
+        if (SayCancelled(OperationController::OperationName(OperationId::Configure))) return false;
         app_.Prompt().Message(T::kValidationStopsConfigure, PromptIcon::Warning);
         ReportAndAnnounce(errors, T::kConfigureResults);
         return false;
@@ -306,7 +357,9 @@ bool ConfigureCommands::RunConfigureItem(ConfigNode* node, ExceptionAccumulator&
                                          ConfigureKind kind, bool rebootAfterwards) {
     if (node == nullptr) return false;
     if (document_.RefuseWhenBusy()) return false;
+    validationCancelled_ = false;
     if (!ValidateModel(errors, document_.GetModel(), kind)) {
+        if (SayCancelled(T::kValidationStatusSubject)) return false;
         ReportAndAnnounce(errors);
         app_.Prompt().Message(T::kItemMustBeValid, PromptIcon::None);
         return false;
@@ -355,7 +408,9 @@ bool ConfigureCommands::ConfigureEnclosureTopology(ConfigNode* node, ExceptionAc
     if (!ConfirmVMTableClearing(enclosure)) return false;
     ExceptionAccumulator& errors = given != nullptr ? *given : app_.GetErrorAccumulator();
     ZoModel& model = document_.GetModel();
+    validationCancelled_ = false;
     if (!ValidateModel(errors, model, ConfigureKind::VirtualMatrix)) {
+        if (SayCancelled(T::kValidationStatusSubject)) return false;
         if (ReportAndAnnounce(errors)) {
             app_.Prompt().Message(T::kEnclosureNotConfigurable, PromptIcon::None);
         }
@@ -515,7 +570,9 @@ void ConfigureCommands::OnTestConfiguration() {
         }
         document_.BeginCommand();
         ExceptionAccumulator& errors = app_.GetErrorAccumulator();
+        validationCancelled_ = false;
         if (!ValidateModel(errors, document_.GetModel(), ConfigureKind::Full)) {
+            if (SayCancelled(T::kValidationStatusSubject)) return;
             app_.Prompt().Message(T::kValidationFailed, PromptIcon::Warning);
             ReportAndAnnounce(errors, T::kValidationResults);
             return;
