@@ -166,12 +166,15 @@ bool ConfigureCommands::LaunchWorker(std::unique_ptr<IModelConfigurator> configu
 
 // --- Validation ------------------------------------------------------------------------------
 
-bool ConfigureCommands::ValidateModel(ExceptionAccumulator& errors, ZoModel& model,
-                                      ConfigureKind kind) {
+namespace {
+
+// BuildValidationSuite with the tests on a call of their own while the window
+// waits with the document's progress display (shown here unless it is
+// already); cancelled tells a Cancel there.
+bool ValidateModelOnCall(ZoDocument& document, ZoApp& app, ExceptionAccumulator& errors,
+                         ZoModel& model, ConfigureKind kind, bool& cancelled) {
     bool edited = false;
-    // The tests run on a call of their own while the window waits with the
-    // document's progress display (shown here unless the caller shows it).
-    ProgressDialogModel& progress = document_.GetProgress();
+    ProgressDialogModel& progress = document.GetProgress();
     const bool showHere = !progress.IsVisible();
     struct Shown {
         ProgressDialogModel& progress;
@@ -187,12 +190,21 @@ bool ConfigureCommands::ValidateModel(ExceptionAccumulator& errors, ZoModel& mod
         progress.Show(true);
     }
     const auto runTests = [&](const std::function<void()>& tests) {
-        return RunDeviceCall(document_, progress, [&](QvProgress&) { tests(); });
+        return RunDeviceCall(document, progress, [&](QvProgress&) { tests(); });
     };
-    bool cancelled = false;
     const bool valid =
-        BuildValidationSuite(errors, model, kind, app_, &edited, runTests, &cancelled);
-    if (cancelled) validationCancelled_ = true;
+        BuildValidationSuite(errors, model, kind, app, &edited, runTests, &cancelled);
+    // A discovery string shortened in its dialog is a change of the document.
+    if (edited && &model == &document.GetModel()) document.SetModifiedFlag(true);
+    return valid;
+}
+
+}  // namespace
+
+bool ConfigureCommands::ValidateModel(ExceptionAccumulator& errors, ZoModel& model,
+                                      ConfigureKind kind) {
+    bool edited = false;
+    const bool valid = BuildValidationSuite(errors, model, kind, app_, &edited);
     // A discovery string shortened in its dialog is a change of the document.
     if (edited && &model == &document_.GetModel()) document_.SetModifiedFlag(true);
     return valid;
@@ -224,7 +236,11 @@ bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulato
         progress.ClearProgress();
         progress.SendTick();
         progress.Show(true);
-        if (!ValidateModel(errors, model, kind)) return false;
+        bool cancelled = false;
+        if (!ValidateModelOnCall(document_, app_, errors, model, kind, cancelled)) {
+            validationCancelled_ = cancelled;
+            return false;
+        }
         progress.SendTick();
         bool passed = false;
         CriticalSection& lock = document_.GetModelLock();
@@ -357,9 +373,7 @@ bool ConfigureCommands::RunConfigureItem(ConfigNode* node, ExceptionAccumulator&
                                          ConfigureKind kind, bool rebootAfterwards) {
     if (node == nullptr) return false;
     if (document_.RefuseWhenBusy()) return false;
-    validationCancelled_ = false;
     if (!ValidateModel(errors, document_.GetModel(), kind)) {
-        if (SayCancelled(T::kValidationStatusSubject)) return false;
         ReportAndAnnounce(errors);
         app_.Prompt().Message(T::kItemMustBeValid, PromptIcon::None);
         return false;
@@ -408,9 +422,7 @@ bool ConfigureCommands::ConfigureEnclosureTopology(ConfigNode* node, ExceptionAc
     if (!ConfirmVMTableClearing(enclosure)) return false;
     ExceptionAccumulator& errors = given != nullptr ? *given : app_.GetErrorAccumulator();
     ZoModel& model = document_.GetModel();
-    validationCancelled_ = false;
     if (!ValidateModel(errors, model, ConfigureKind::VirtualMatrix)) {
-        if (SayCancelled(T::kValidationStatusSubject)) return false;
         if (ReportAndAnnounce(errors)) {
             app_.Prompt().Message(T::kEnclosureNotConfigurable, PromptIcon::None);
         }
@@ -571,7 +583,10 @@ void ConfigureCommands::OnTestConfiguration() {
         document_.BeginCommand();
         ExceptionAccumulator& errors = app_.GetErrorAccumulator();
         validationCancelled_ = false;
-        if (!ValidateModel(errors, document_.GetModel(), ConfigureKind::Full)) {
+        bool cancelled = false;
+        if (!ValidateModelOnCall(document_, app_, errors, document_.GetModel(), ConfigureKind::Full,
+                                 cancelled)) {
+            validationCancelled_ = cancelled;
             if (SayCancelled(T::kValidationStatusSubject)) return;
             app_.Prompt().Message(T::kValidationFailed, PromptIcon::Warning);
             ReportAndAnnounce(errors, T::kValidationResults);

@@ -11,6 +11,7 @@
 
 #include "app/CompareCommands.h"
 #include "app/ConfigureCommands.h"
+#include "app/DeviceChecks.h"
 #include "app/SampleRunSupport.h"
 #include "devices/DeviceModelOperations.h"
 #include "modelaccess/ModelDeviceOperations.h"
@@ -94,7 +95,13 @@ TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsNoDifference) {
         << verdict;
     // Beyond them only the warnings every run of the sample gives, each for a
     // reason of the devices' (as the configure-then-discover suite finds).
-    EXPECT_EQ(sample_runs::OtherWarnings(errors, GetParam().unreported), GetParam().warnings);
+    // (The discovery's own warnings share the list: only the comparison's
+    // are looked at.)
+    std::vector<std::string> compared = sample_runs::OtherWarnings(errors, GetParam().unreported);
+    std::erase_if(compared, [](const std::string& text) {
+        return text.find(" Comparison: ") == std::string::npos;
+    });
+    EXPECT_EQ(compared, GetParam().warnings);
     if (GetParam().inevitable.empty()) {
         EXPECT_EQ(verdict.rfind("Verification Result: ", 0), 0u) << verdict;
         EXPECT_EQ(verdict.find("does not match"), std::string::npos) << verdict << "\n"
@@ -115,6 +122,9 @@ TEST_F(DesktopDeviceTest, TheChecksBeforeConfiguringShowTheirProgressAndCancelEn
     BoxResponder boxes;
     bool cancelled = false;
     int percentAtCancel = -1;
+    // The bar once the model's tests are done and the devices are asked.
+    const int devicesAsked =
+        2 * 100 / (2 + DeviceChecks::CountSteps(Session().Document()->GetModel()));
     QTimer watch;
     watch.setInterval(2);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -123,9 +133,10 @@ TEST_F(DesktopDeviceTest, TheChecksBeforeConfiguringShowTheirProgressAndCancelEn
         auto& title = Ctl<QLabel>(*dialog, progress_dialog_id::kTitle);
         auto& bar = Ctl<QProgressBar>(*dialog, progress_dialog_id::kBar);
         auto& cancel = Ctl<QPushButton>(*dialog, progress_dialog_id::kCancel);
-        // The model's tests are done; the devices are being asked.
+        // The devices are being asked, one ping after the other.
         if (title.text() != QStringLiteral("Validating configuration and addresses...") ||
-            !cancel.isVisible() || bar.value() == 0) {
+            !cancel.isVisible() || bar.value() < devicesAsked ||
+            !Session().Document()->IsBusy()) {
             return;
         }
         SaveScreenshot(*dialog, "validation-progress");
@@ -144,7 +155,7 @@ TEST_F(DesktopDeviceTest, TheChecksBeforeConfiguringShowTheirProgressAndCancelEn
     EXPECT_LT(percentAtCancel, 100);
     // No result box, no worker; the status line says it was cancelled.
     for (const std::string& text : boxes.Texts()) {
-        EXPECT_EQ(text.find("Validation"), std::string::npos) << text;
+        EXPECT_EQ(text.find("alidation"), std::string::npos) << text;
         EXPECT_EQ(text.find("Configuration Complete"), std::string::npos) << text;
     }
     EXPECT_EQ(Status(), "Configure thread canceled")
