@@ -22,6 +22,8 @@
 #include "foundation/InformationUI.h"
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
+#include "model/VirtualMatrix.h"
+#include "model/ZoSignal.h"
 #include "modelaccess/ModelAccessTexts.h"
 #include "modelaccess/ModelLoader.h"
 #include "modelaccess/ZoModel.h"
@@ -80,6 +82,41 @@ VerificationResult VerificationResultText(const CompareFlags& flags) {
         result.text += T::kNoMatch;
     }
     return result;
+}
+
+namespace {
+
+VirtualMatrix* FindVMByNumber(const ZoModel& model, std::uint16_t number) {
+    NodeList vms;
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (ConfigNode* node : vms) {
+        auto* vm = dynamic_cast<VirtualMatrix*>(node);
+        if (vm != nullptr && vm->GetNumber() == number) return vm;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discovered) {
+    std::vector<std::string> differed;
+    NodeList vms;
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (const ConfigNode* node : vms) {
+        const auto* mine = dynamic_cast<const VirtualMatrix*>(node);
+        VirtualMatrix* theirs = mine != nullptr ? FindVMByNumber(discovered, mine->GetNumber()) : nullptr;
+        if (theirs == nullptr) continue;
+        bool same = theirs->GetFlags() == mine->GetFlags();
+        theirs->SetFlags(mine->GetFlags());
+        for (const auto& [signal, matrix] : mine->GetSignalMatrixMap()) {
+            ZoSignal* counterpart = theirs->FindSignalByName(signal->GetName());
+            if (counterpart == nullptr) continue;
+            same = same && theirs->GetSignalPMFlags(counterpart) == mine->GetSignalPMFlags(signal);
+            theirs->SetSignalPMFlagsWord(mine->GetSignalPMFlags(signal), counterpart);
+        }
+        if (!same) differed.push_back(mine->GetName());
+    }
+    return differed;
 }
 
 // --- The commands ---------------------------------------------------------------------------
@@ -160,6 +197,7 @@ CompareFlags CompareCommands::CompareWithSystemOrFile(ExceptionAccumulator& erro
     const std::unique_ptr<ZoModel> target = TargetModel(errors, path, Caller::Command);
     if (!target) return {};
     ZoModel& model = document_.GetModel();
+    if (path.empty()) (void)TakeOverWhatTheDevicesDoNotKeep(model, *target);
     if (type == ConfigNodeType_Unclassified) return model.Compare(*target, errors);
     return model.CompareNodes(*target, errors, type);
 }
@@ -297,6 +335,7 @@ CompareFlags CompareCommands::FinishVerification(ExceptionAccumulator& errors) {
     if (Report(errors) && !app_.IsAutomated() && !AskYesNo(T::kDiscoveryErrorsContinue, false)) {
         return {};
     }
+    (void)TakeOverWhatTheDevicesDoNotKeep(document_.GetModel(), *discovered);
     const CompareFlags flags = document_.GetModel().Compare(*discovered, errors);
     document_.SetComparisonModel(nullptr);
     ShowVerificationResult(errors, flags);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/CompareFlags.h"
 #include "model/Enumerations.h"
@@ -45,6 +46,16 @@ struct VerificationResult {
     bool askAboutErrors = true;
 };
 VerificationResult VerificationResultText(const CompareFlags& flags);
+
+// What a configuration does not put into the devices cannot be discovered
+// back: a VM's flag word (the devices keep its sync bit only, and a
+// discovered VM declares none) and its signals' physical-matrix flag words
+// (a device keeps one word per physical matrix, the last VM's). The VMs
+// discovered from the live system take those over from the model's VMs of
+// the same number, so that a comparison with the system judges what the
+// devices hold. Answers the names of the model's VMs where they differed, in
+// the model's order.
+std::vector<std::string> TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discovered);
 
 // The comparison commands of one document. Everything runs on the UI thread;
 // a verification and a forge discovery run on the document's one worker

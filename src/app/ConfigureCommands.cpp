@@ -7,6 +7,8 @@
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
 #include "app/DeviceCall.h"
+#include "app/OperationController.h"
+#include "app/ProgressDialogModel.h"
 #include "app/ConfigureTexts.h"
 #include "app/OperationTexts.h"
 #include "app/ValidationBeforeConfigure.h"
@@ -164,6 +166,41 @@ bool ConfigureCommands::LaunchWorker(std::unique_ptr<IModelConfigurator> configu
 
 // --- Validation ------------------------------------------------------------------------------
 
+namespace {
+
+// BuildValidationSuite with the tests on a call of their own while the window
+// waits with the document's progress display (shown here unless it is
+// already); cancelled tells a Cancel there.
+bool ValidateModelOnCall(ZoDocument& document, ZoApp& app, ExceptionAccumulator& errors,
+                         ZoModel& model, ConfigureKind kind, bool& cancelled) {
+    bool edited = false;
+    ProgressDialogModel& progress = document.GetProgress();
+    const bool showHere = !progress.IsVisible();
+    struct Shown {
+        ProgressDialogModel& progress;
+        bool hide;
+        ~Shown() {
+            if (hide) progress.Show(false);
+        }
+    } shown{progress, showHere};
+    if (showHere) {
+        progress.SetTitle(T::kValidatingConfiguration);
+        progress.SetRange(ProgressDialogModel::kDefaultRange);
+        progress.ClearProgress();
+        progress.Show(true);
+    }
+    const auto runTests = [&](const std::function<void()>& tests) {
+        return RunDeviceCall(document, progress, [&](QvProgress&) { tests(); });
+    };
+    const bool valid =
+        BuildValidationSuite(errors, model, kind, app, &edited, runTests, &cancelled);
+    // A discovery string shortened in its dialog is a change of the document.
+    if (edited && &model == &document.GetModel()) document.SetModifiedFlag(true);
+    return valid;
+}
+
+}  // namespace
+
 bool ConfigureCommands::ValidateModel(ExceptionAccumulator& errors, ZoModel& model,
                                       ConfigureKind kind) {
     bool edited = false;
@@ -175,6 +212,7 @@ bool ConfigureCommands::ValidateModel(ExceptionAccumulator& errors, ZoModel& mod
 
 bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulator& errors,
                                              ConfigureKind kind) {
+    validationCancelled_ = false;
     try {
         DeviceChecks checks = Checks();
         const auto scope = ConfigureServices::Instance().GetDeviceProbe().OpenScope();
@@ -184,16 +222,37 @@ bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulato
                                     ErrorRating_Error));
             return false;
         }
-        QvProgress progress;
-        progress.SetRange(4);
+        // The document's progress display: one step for the model's tests,
+        // one for each device question (the pings may each take seconds), with
+        // Cancel while the devices are asked.
+        ProgressDialogModel& progress = document_.GetProgress();
+        struct Shown {
+            ProgressDialogModel& progress;
+            ~Shown() { progress.Show(false); }
+        } shown{progress};
+        progress.SetTitle(T::kValidatingConfiguration);
+        progress.SetRange(2 + DeviceChecks::CountSteps(model));
+        progress.SetTickValue(1);
+        progress.ClearProgress();
         progress.SendTick();
         progress.Show(true);
-        progress.SetTitle(T::kValidatingConfiguration);
-        if (!ValidateModel(errors, model, kind)) return false;
+        bool cancelled = false;
+        if (!ValidateModelOnCall(document_, app_, errors, model, kind, cancelled)) {
+            validationCancelled_ = cancelled;
+            return false;
+        }
         progress.SendTick();
-        if (!checks.CheckSystemDevices(errors, model)) return false;
-        progress.SendTick();
-        return true;
+        bool passed = false;
+        CriticalSection& lock = document_.GetModelLock();
+        if (!RunDeviceCall(document_, progress, [&](QvProgress& callProgress) {
+                std::lock_guard guard(lock);
+                checks.SetStep([&] { callProgress.SendTick(); });
+                passed = checks.CheckSystemDevices(errors, model);
+            })) {
+            validationCancelled_ = true;
+            return false;
+        }
+        return passed;
     } catch (const OperationCancelled&) {
         throw;
     } catch (const QvError& e) {
@@ -202,6 +261,13 @@ bool ConfigureCommands::ValidateForConfigure(ZoModel& model, ExceptionAccumulato
         app_.Prompt().Message(T::kUnableToValidateAnomalous, PromptIcon::None);
     }
     return false;
+}
+
+bool ConfigureCommands::SayCancelled(const char* what) {
+    if (!validationCancelled_) return false;
+    // A cancelled check shows no result; the status line says so.
+    app_.Frame().SetStatusText(std::string(what) + OperationText::kCanceledSuffix);
+    return true;
 }
 
 bool ConfigureCommands::ConfirmVMTableClearing(const ConfigNode* enclosure) {
@@ -247,6 +313,7 @@ bool ConfigureCommands::StartConfigure(ExceptionAccumulator& errors, ConfigureKi
     if (MayClearVMTables(kind) && !ConfirmVMTableClearing(nullptr)) return false;
     errors.Clear();
     if (!ValidateForConfigure(document_.GetModel(), errors, kind)) {
+        if (SayCancelled(OperationController::OperationName(OperationId::Configure))) return false;
         app_.Prompt().Message(T::kValidationStopsConfigure, PromptIcon::Warning);
         ReportAndAnnounce(errors, T::kConfigureResults);
         return false;
@@ -515,7 +582,12 @@ void ConfigureCommands::OnTestConfiguration() {
         }
         document_.BeginCommand();
         ExceptionAccumulator& errors = app_.GetErrorAccumulator();
-        if (!ValidateModel(errors, document_.GetModel(), ConfigureKind::Full)) {
+        validationCancelled_ = false;
+        bool cancelled = false;
+        if (!ValidateModelOnCall(document_, app_, errors, document_.GetModel(), ConfigureKind::Full,
+                                 cancelled)) {
+            validationCancelled_ = cancelled;
+            if (SayCancelled(T::kValidationStatusSubject)) return;
             app_.Prompt().Message(T::kValidationFailed, PromptIcon::Warning);
             ReportAndAnnounce(errors, T::kValidationResults);
             return;

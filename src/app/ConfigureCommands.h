@@ -115,9 +115,12 @@ public:
     void OnSetPasswordCombo();
 
     // --- Operations ----------------------------------------------------------------------
-    // The model tests of the kind and the device checks, with a four-step
-    // progress display.
+    // The model tests of the kind and the device checks, with the
+    // document's progress display, which moves with each device asked; its
+    // Cancel ends the checks (false, and ValidationCancelled true).
     bool ValidateForConfigure(ZoModel& model, ExceptionAccumulator& errors, ConfigureKind kind);
+    // The last ValidateForConfigure ended by Cancel.
+    bool ValidationCancelled() const { return validationCancelled_; }
     // The model tests of the kind (BuildValidationSuite); a discovery string
     // shortened on the way marks the document modified.
     bool ValidateModel(ExceptionAccumulator& errors, ZoModel& model, ConfigureKind kind);
@@ -191,11 +194,15 @@ private:
     // gets the prefix and the errors are announced. True then.
     bool ReportAndAnnounce(ExceptionAccumulator& errors, const char* titlePrefix = nullptr);
     DeviceChecks Checks();
+    // After a validation ended by Cancel: the status line reads what was
+    // cancelled and " canceled"; true then.
+    bool SayCancelled(const char* what);
     bool HasNodeOfType(ConfigNodeType type) const;
     bool EnabledWhen(bool condition) const;
 
     ZoDocument& document_;
     ZoApp& app_;
+    bool validationCancelled_ = false;
 };
 
 // Registers the configure and validation commands of the document; they

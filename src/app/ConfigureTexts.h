@@ -19,6 +19,8 @@ inline constexpr const char* kValidationResults = "Validation Results:";
 
 // The validation before a configuration.
 inline constexpr const char* kValidatingConfiguration = "Validating configuration and addresses...";
+// The status line's subject after a validation ended by Cancel (with " canceled").
+inline constexpr const char* kValidationStatusSubject = "Validation";
 inline constexpr const char* kUnableToValidate =
     "Unable to validate the network for configuration :  ";
 inline constexpr const char* kUnableToValidateAnomalous =

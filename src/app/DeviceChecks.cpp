@@ -88,6 +88,25 @@ std::uint32_t DeviceAddressOf(const ConfigNode& node) {
     return 0;
 }
 
+template <class Check>
+bool DeviceChecks::StepThroughEvery(ZoModel& model, ConfigNodeType type, Check check) {
+    return CheckEvery(model, type, [&](ConfigNode& node) {
+        if (step_) step_();
+        return check(node);
+    });
+}
+
+int DeviceChecks::CountSteps(ZoModel& model) {
+    const auto count = [&](ConfigNodeType type) {
+        NodeList nodes;
+        model.GetNodesByType(type, nodes);
+        return static_cast<int>(nodes.size());
+    };
+    // Every enclosure is asked three times: responding, MRSPI, ASPI.
+    return 3 * count(ConfigNodeType_Enclosure) + count(ConfigNodeType_Bindable) +
+           count(ConfigNodeType_Controller);
+}
+
 bool DeviceChecks::CheckSystemDevices(ExceptionAccumulator& errors, ZoModel& model) {
     return AreAllDevicesResponding(errors, model) && CheckAllMRSPI(errors, model) &&
            CheckAllASPI(errors, model);
@@ -98,8 +117,8 @@ bool DeviceChecks::AreAllDevicesResponding(ExceptionAccumulator& errors, ZoModel
     bool passed = true;
     for (ConfigNodeType type :
          {ConfigNodeType_Enclosure, ConfigNodeType_Bindable, ConfigNodeType_Controller}) {
-        if (!CheckEvery(model, type,
-                        [&](ConfigNode& node) { return CheckDeviceResponding(errors, node); })) {
+        if (!StepThroughEvery(model, type,
+                              [&](ConfigNode& node) { return CheckDeviceResponding(errors, node); })) {
             passed = false;
         }
     }
@@ -117,8 +136,8 @@ bool DeviceChecks::CheckDeviceResponding(ExceptionAccumulator& errors, const Con
 
 bool DeviceChecks::CheckAllMRSPI(ExceptionAccumulator& errors, ZoModel& model) {
     const auto scope = probe_.OpenScope();
-    return CheckEvery(model, ConfigNodeType_Enclosure,
-                      [&](ConfigNode& node) { return CheckMRSPI(errors, node); });
+    return StepThroughEvery(model, ConfigNodeType_Enclosure,
+                            [&](ConfigNode& node) { return CheckMRSPI(errors, node); });
 }
 
 bool DeviceChecks::CheckMRSPI(ExceptionAccumulator& errors, ConfigNode& node) {
@@ -168,8 +187,8 @@ bool DeviceChecks::CheckMRSPI(ExceptionAccumulator& errors, ConfigNode& node) {
 
 bool DeviceChecks::CheckAllASPI(ExceptionAccumulator& errors, ZoModel& model) {
     const auto scope = probe_.OpenScope();
-    return CheckEvery(model, ConfigNodeType_Enclosure,
-                      [&](ConfigNode& node) { return CheckASPI(errors, node); });
+    return StepThroughEvery(model, ConfigNodeType_Enclosure,
+                            [&](ConfigNode& node) { return CheckASPI(errors, node); });
 }
 
 bool DeviceChecks::CheckASPI(ExceptionAccumulator& errors, ConfigNode& node) {

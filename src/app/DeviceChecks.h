@@ -2,8 +2,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include "model/Enumerations.h"
 
 namespace qv {
 
@@ -89,9 +92,20 @@ public:
     // the model's.
     bool CheckASPI(ExceptionAccumulator& errors, ConfigNode& node);
 
+    // Called before each device of the whole-model checks is asked, on
+    // the checking thread: a progress step, where a cancel ends the checks
+    // (by throwing). None: nothing.
+    void SetStep(std::function<void()> step) { step_ = std::move(step); }
+    // How many steps CheckSystemDevices takes when every check passes.
+    static int CountSteps(ZoModel& model);
+
 private:
+    template <class Check>
+    bool StepThroughEvery(ZoModel& model, ConfigNodeType type, Check check);
+
     IDeviceProbe& probe_;
     std::chrono::milliseconds pingTimeout_;
+    std::function<void()> step_;
 };
 
 }  // namespace qv

@@ -13,7 +13,8 @@
 namespace qv {
 
 bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, ConfigureKind kind,
-                          ZoApp& app, bool* discoveryStringEdited) {
+                          ZoApp& app, bool* discoveryStringEdited,
+                          const ValidationTestRunner& runTests, bool* cancelled) {
     if (model.GetDDConfigString().empty()) model.SetDDConfigString("");
 
     ValidationOptions options;
@@ -21,7 +22,17 @@ bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, Configur
     // Kinds past the last validation mode (reboot and above) run no test; the
     // validator's own checks remain.
     // False when the accumulator holds an error of rating 2 afterwards.
-    if (!ValidateForMode(errors, model, static_cast<ValidationMode>(kind), options)) return false;
+    bool passed = false;
+    const auto tests = [&] {
+        passed = ValidateForMode(errors, model, static_cast<ValidationMode>(kind), options);
+    };
+    if (!runTests) {
+        tests();
+    } else if (!runTests(tests)) {
+        if (cancelled != nullptr) *cancelled = true;
+        return false;
+    }
+    if (!passed) return false;
 
     if (kind != ConfigureKind::Full && kind != ConfigureKind::VirtualMatrix) return true;
     // The dialog's answer is checked again: the string is shown again until

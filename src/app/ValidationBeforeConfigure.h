@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 
 #include "app/ConfigureKind.h"
 
@@ -22,7 +23,13 @@ inline constexpr std::size_t kMaxDDConfigStringLength = 512;
 // OK adds the too-long error. True when the model may be configured for the
 // kind. discoveryStringEdited, when given, is set when the dialog's OK stored
 // a different string, so that the caller can mark its document modified.
+// runTests, when given, runs the model's tests (which take a while on a
+// large model), for example on another thread while the window waits, and
+// answers false when they were cancelled; BuildValidationSuite then answers
+// false with cancelled set. Without it the tests run on the calling thread.
+using ValidationTestRunner = std::function<bool(const std::function<void()>& tests)>;
 bool BuildValidationSuite(ExceptionAccumulator& errors, ZoModel& model, ConfigureKind kind,
-                          ZoApp& app, bool* discoveryStringEdited = nullptr);
+                          ZoApp& app, bool* discoveryStringEdited = nullptr,
+                          const ValidationTestRunner& runTests = {}, bool* cancelled = nullptr);
 
 }  // namespace qv

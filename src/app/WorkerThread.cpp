@@ -59,7 +59,9 @@ void WorkerThread::ThreadMain() {
     bool cancelled = false;
     {
         std::lock_guard lock(mutex_);
-        cancelled = cancelSeen_;
+        // A cancel asked for after the last checkpoint still ends the
+        // operation as cancelled: the person who asked hears no result.
+        cancelled = cancelSeen_ || cancelRequest_;
         exitCode_ = cancelled ? kWorkerExitCancelled : code;
         ended_ = true;
     }

@@ -55,8 +55,8 @@ protected:
 // A ZoThread over std::thread with three auto-reset requests (cancel, pause,
 // resume). The body runs on the thread after the start message and answers
 // the exit code; it posts nothing itself: once it has returned (and so left
-// any lock it took), the thread posts Cancelled when a checkpoint saw the
-// cancel request, Finished otherwise. The thread is never killed: Cancel and
+// any lock it took), the thread posts Cancelled when a cancel was asked for
+// (seen at a checkpoint or not), Finished otherwise. The thread is never killed: Cancel and
 // the destructor join it.
 class WorkerThread : public ZoThread {
 public:

@@ -94,6 +94,12 @@ std::uint32_t WkConfigureThread::Run() {
             configurator_->ConfigureItem(errors_, proxy, node_, kind_);
         } else {
             configurator_->Configure(errors_, proxy, kind_);
+            // A full configuration sets the serial ports too, as the
+            // configuration on the calling thread does: otherwise a
+            // verification right after it finds their settings differ.
+            if (kind_ == ConfigureKind::Full) {
+                configurator_->Configure(errors_, proxy, ConfigureKind::Communication);
+            }
         }
         if (rebootAfterwards_ && RebootFollows(kind_, node_ != nullptr)) {
             configurator_->Configure(errors_, proxy, ConfigureKind::Reboot);

@@ -11,6 +11,7 @@
 #include "app/CommandRegistry.h"
 #include "app/ConfigureCommands.h"
 #include "app/DocumentStartupHost.h"
+#include "app/LinkCommands.h"
 #include "app/MetaVMCommands.h"
 #include "app/AppPreferences.h"
 #include "app/OperationController.h"
@@ -27,6 +28,7 @@
 #include "ui/ProgressDialog.h"
 #include "ui/QtPorts.h"
 #include "ui/SplashWindow.h"
+#include "ui/WindowTitleRoom.h"
 #include "ui/WorkerSinks.h"
 #include "ui/automation/DBusAutomation.h"
 #include "ui/dialogs/DialogBinder.h"
@@ -118,6 +120,8 @@ struct DesktopSession::Parts {
           operations(app),
           frameOperations(operations, frame, window) {}
 
+    // Every dialog is wide enough for its caption.
+    WindowTitleRoom titleRoom;
     MainWindow window;
     // Device calls of commands wait in a local loop over the window.
     QtDeviceCallWaiter deviceCallWaiter{window};
@@ -150,6 +154,8 @@ struct DesktopSession::Parts {
     std::unique_ptr<QtProgressSink> progressSink;
     QMetaObject::Connection idle;
     bool inIdle = false;
+    // The link's text as the last idle period put it on the status line.
+    std::string shownLinkText;
 };
 
 DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
@@ -359,7 +365,17 @@ void DesktopSession::OnIdle() {
         const std::optional<CommandState> state = p.commands.Query(static_cast<std::uint32_t>(id));
         return state && state->enabled;
     });
-    if (p.document != nullptr) p.document->UpdateLinkStatusText();
+    // The link's text goes on the status line when it changes; it does not
+    // wipe what an operation put there ("... canceled").
+    if (p.document != nullptr) {
+        std::string link = LinkStatusText();
+        if (link != p.shownLinkText) {
+            p.shownLinkText = std::move(link);
+            p.document->UpdateLinkStatusText();
+        }
+    }
+    // A save under another name changes the title without a view hint.
+    if (p.title) p.title->Update();
     if (p.host->IsGettingStartedPending() && p.document != nullptr) {
         p.host->ClearGettingStarted();
         const GettingStartedChoice choice = GettingStartedDialog::Run(p.app, &p.window);

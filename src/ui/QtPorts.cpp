@@ -9,6 +9,7 @@
 #include "app/ZoApp.h"
 #include "devices/requests/QvNetQuery.h"
 #include "ui/dialogs/LinkDialogs.h"
+#include "ui/dialogs/ModelComparisonDialog.h"
 #include "ui/dialogs/NodeDialogs.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 
@@ -181,6 +182,18 @@ std::optional<std::uint32_t> QtDialogs::ChooseBindTarget(BuildDecorator& builder
     BindDeviceToEnclosureDialog dialog(ModelBehind(builder), &device, nullptr);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.GetEnclosure();
+}
+
+std::unique_ptr<INamedSignalWindow> QtDialogs::OpenNamedSignals() {
+    if (document_ == nullptr) return nullptr;
+    return OpenNamedSignals(*document_);
+}
+
+bool QtDialogs::RunModelCompare(ModelCompareDialog& dialog) {
+    ModelComparisonDialog form(
+        dialog, [this](const FileDialogRequest& request) { return ChooseFileToOpen(request); },
+        parent_);
+    return form.exec() == QDialog::Accepted;
 }
 
 bool QtUpdaterOpener::IsOpenable(const std::string& address) {

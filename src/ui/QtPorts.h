@@ -106,7 +106,13 @@ public:
                                            ZoDocument& document, SerialPort* port) override;
 
     // The signal names window and its conversion dialog (dialogs/SignalNamesDialogs.cpp).
+    // Without a document, the window over the desktop's document.
     std::unique_ptr<INamedSignalWindow> OpenNamedSignals(ZoDocument& document) override;
+    std::unique_ptr<INamedSignalWindow> OpenNamedSignals() override;
+
+    // "Model Comparison" (dialogs/ModelComparisonDialog.h); "Target Model"
+    // asks with ChooseFileToOpen.
+    bool RunModelCompare(ModelCompareDialog& dialog) override;
 
     // The dual-stage and looping meta-VM dialogs (MetaVMDialogs.h). Without the numbers in
     // use, they take those of the decorator's model.

@@ -45,8 +45,19 @@ SplashWindow::~SplashWindow() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
+bool SplashWindow::CoversAWindow(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget == this || widget == owner_.data() || !widget->isWindow()) {
+        return false;
+    }
+    const Qt::WindowType type = widget->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen;
+}
+
 void SplashWindow::ShowOver(QWidget* parent, int timeoutMs) {
     if (!gEnabled || gSplash) return;
+    // A question that is up already keeps the screen.
+    if (QApplication::activeModalWidget() != nullptr) return;
     auto* splash = new SplashWindow(parent);
     gSplash = splash;
     const QRect area = parent != nullptr && parent->isVisible()
@@ -76,6 +87,11 @@ bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
         // which the splash swallows.
         event->accept();
         return true;
+    }
+    if (event->type() == QEvent::Show && CoversAWindow(watched)) {
+        // A box or dialog is never left waiting behind the splash.
+        HideSplash();
+        return false;
     }
     if (EndsSplash(event->type())) {
         HideSplash();

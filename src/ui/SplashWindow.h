@@ -6,8 +6,9 @@
 namespace qv::ui {
 
 // The splash picture shown over the main window while it comes up. It goes
-// at the first of: its timer, a key press, a mouse-button press anywhere; that
-// press is swallowed and never reaches its target.
+// at the first of: its timer, a key press, a mouse-button press anywhere (that
+// press is swallowed and never reaches its target), or another window (a
+// box, a dialog) showing. It never shows over a box that is up.
 class SplashWindow : public QWidget {
 public:
     static constexpr int kDefaultTimeoutMs = 750;
@@ -28,6 +29,9 @@ protected:
 
 private:
     explicit SplashWindow(QWidget* parent);
+    // Whether the widget is another window than the splash and its owner
+    // (a box, a dialog): the splash makes way for it.
+    bool CoversAWindow(QObject* watched) const;
     ~SplashWindow() override;
 
     QPointer<QWidget> owner_;

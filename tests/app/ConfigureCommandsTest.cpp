@@ -137,7 +137,10 @@ TEST_F(StartConfigureTest, ConfigureAllRunsOnTheWorkerAndEndsWithTheReboot) {
     ASSERT_GE(status, 0);
     EXPECT_EQ(FrameCall("start:102:1000"), status + 1);
     FinishWorker();
-    EXPECT_EQ(log_->Lines(), (std::vector<std::string>{"fragmentation 10", "all 0", "all 10"}));
+    // The serial ports follow the full configuration, as in the run on the
+    // calling thread, then the reboot.
+    EXPECT_EQ(log_->Lines(),
+              (std::vector<std::string>{"fragmentation 10", "all 0", "all 1", "all 10"}));
     EXPECT_EQ(Messages(), std::vector<std::string>{OperationText::kConfigurationComplete});
     EXPECT_GT(FrameCall("stop:102"), status);
     EXPECT_FALSE(Doc().IsBusy());

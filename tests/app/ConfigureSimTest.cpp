@@ -148,7 +148,7 @@ TEST_F(ConfigureSimTest, ConfigureAllReachesTheDevicesAndEndsComplete) {
     // "DisplayAllWarnings" is off.
     EXPECT_EQ(Errors().Count(ErrorRating_Error), 0) << test::Texts(Errors());
     EXPECT_EQ(Messages(), std::vector<std::string>{OperationText::kConfigurationComplete});
-    EXPECT_EQ(log_->Lines(), (std::vector<std::string>{"all 0", "all 10"}));
+    EXPECT_EQ(log_->Lines(), (std::vector<std::string>{"all 0", "all 1", "all 10"}));
     EXPECT_EQ(stack.network.Node(kRack).name, "RACK A");
     EXPECT_EQ(stack.network.Node(kQuillet).name, "QUILL A");
 }

@@ -171,6 +171,30 @@ TEST_F(DiscoverWorkerTest, PauseThenCancelBeforeTheCheckpointPostsOnlyCancelled)
     EXPECT_EQ(sink_.Messages(), (std::vector<M>{M::DiscoverStarted, M::Cancelled}));
 }
 
+// A discovery that is asked to stop after its last progress step, where no
+// checkpoint follows.
+class CancelledAfterTheLastStep : public IModelDiscovery {
+public:
+    bool Discover(QvProgress& progress, ExceptionAccumulator& /*errors*/) override {
+        progress.SetRange(1);
+        progress.SendTick();
+        if (worker != nullptr) worker->RequestCancel();
+        return true;
+    }
+    bool DiscoverNetwork(QvProgress& progress, ExceptionAccumulator& errors) override {
+        return Discover(progress, errors);
+    }
+    WorkerThread* worker = nullptr;
+};
+
+TEST_F(DiscoverWorkerTest, ACancelAskedForAfterTheLastCheckpointStillEndsAsCancelled) {
+    CancelledAfterTheLastStep discovery;
+    WkDiscoverThread worker(M::DiscoverStarted, discovery, lock_, errors_, false, &progress_);
+    discovery.worker = &worker;
+    EXPECT_EQ(RunToEnd(worker), kWorkerExitCancelled);
+    EXPECT_EQ(sink_.Messages(), (std::vector<M>{M::DiscoverStarted, M::Cancelled}));
+}
+
 TEST_F(DiscoverWorkerTest, CancelAtEveryTickLeavesNothingOpen) {
     for (int at = 0; at < model_.steps; ++at) {
         SCOPED_TRACE(at);
@@ -294,6 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfigureCase{ConfigureKind::Namespace, false, true, {"all 4", "all 10"}},
                       ConfigureCase{ConfigureKind::Namespace, true, true, {"item 4"}},
                       ConfigureCase{ConfigureKind::Full, true, true, {"item 0", "all 10"}},
+                      // The whole model's full configuration sets the serial
+                      // ports too, before the reboot.
+                      ConfigureCase{ConfigureKind::Full, false, true, {"all 0", "all 1", "all 10"}},
+                      ConfigureCase{ConfigureKind::Full, false, false, {"all 0", "all 1"}},
                       ConfigureCase{ConfigureKind::VirtualMatrix, false, false, {"all 3"}},
                       ConfigureCase{ConfigureKind::LocalPreset, false, true, {"all 7", "all 10"}},
                       ConfigureCase{ConfigureKind::Name, false, true, {"all 8"}}));

@@ -99,8 +99,10 @@ TEST_F(SerialDialogTest, OpensWithThePortsTheRatesAndTheStoredChoice) {
     auto logic = Open(0, 12);
     const ControlState& ports = *logic->State().Find(PCComPortDialogLogic::kPortCombo);
     ASSERT_EQ(ports.rows.size(), 512u);
-    EXPECT_EQ(ports.rows.front(), "COM1");
-    EXPECT_EQ(ports.rows.back(), "COM512");
+    // Each port names the device it opens.
+    EXPECT_EQ(ports.rows.front(), "COM1 (ttyS0)");
+    EXPECT_EQ(ports.rows[9], "COM10 (ttyS9)");
+    EXPECT_EQ(ports.rows.back(), "COM512 (ttyS511)");
     EXPECT_EQ(ports.selection, 0);
     const ControlState& rates = *logic->State().Find(PCComPortDialogLogic::kBaudList);
     EXPECT_EQ(rates.rows, (std::vector<std::string>{"1200", "2400", "4800", "9600", "19200",

@@ -22,7 +22,10 @@ void QtDeviceCallRunner::Run(const std::function<void()>& call) {
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Input goes on being handled, so that none is kept back and replayed
+    // once the call has ended: the disabled dialog drops what is meant for
+    // it, and the modal dialog keeps it from the other windows.
+    loop.exec();
     worker.join();
     QApplication::restoreOverrideCursor();
     if (dialog_) dialog_->setEnabled(true);

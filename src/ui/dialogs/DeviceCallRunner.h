@@ -1,7 +1,8 @@
 #pragma once
 // Device calls from a dialog: each runs on a worker thread while the dialog
 // waits, disabled and showing the wait cursor, in a local event loop; the
-// dialog cannot end in the middle (it asks Busy()). Whatever the call throws
+// dialog cannot end in the middle (it asks Busy()). Input made meanwhile is
+// dropped, never applied after the call. Whatever the call throws
 // is thrown again on the UI thread.
 
 #include <QPointer>

@@ -293,15 +293,28 @@ RemapKeysDialog::RemapKeysDialog(AbstractZoModel& model, PushbuttonController& c
     statusBar_->setSizeGripEnabled(false);
     statusBar_->setGeometry(0, g.window.height - 24, g.window.width, 24);
     // Panes 0 to 3 end at fixed edges, pane 4 125 pixels before the dialog's
-    // width, pane 5 takes the rest.
+    // width, pane 5 takes the rest. The label pane is never narrower than its
+    // text; the fixed edges after it move by what it needed more.
     int left = 0;
+    int moved = 0;
     for (int pane = 0; pane < L::kPaneCount; ++pane) {
-        const int right = pane < static_cast<int>(L::kPaneEdges.size())
-                              ? L::kPaneEdges[static_cast<std::size_t>(pane)]
+        const bool fixedEdge = pane < static_cast<int>(L::kPaneEdges.size());
+        int right = fixedEdge ? L::kPaneEdges[static_cast<std::size_t>(pane)] + moved
                               : (pane == L::kPaneMessage ? g.window.width - 125 : g.window.width);
         if (auto* label = statusBar_->findChild<QLabel*>(QStringLiteral("pane%1").arg(pane))) {
-            label->setFixedWidth(std::max(right - left - 4, 8));
-            if (pane == L::kPaneLabel) label->setFrameStyle(QFrame::NoFrame);
+            int width = std::max(right - left - 4, 8);
+            if (pane == L::kPaneLabel) {
+                label->setFrameStyle(QFrame::NoFrame);
+                const int needed = label->fontMetrics().horizontalAdvance(
+                                       QString::fromLatin1(remap_text::kKeyStatus)) +
+                                   8;
+                if (width < needed) {
+                    moved += needed - width;
+                    right += needed - width;
+                    width = needed;
+                }
+            }
+            label->setFixedWidth(width);
         }
         left = right;
     }

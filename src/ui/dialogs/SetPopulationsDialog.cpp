@@ -235,6 +235,11 @@ SetPopulationsDialog::SetPopulationsDialog(Enclosure& enclosure, BuildDecorator&
 
     Render();
     resize(minimumSize().expandedTo(sizeHint()));
+    // The board list opens wide enough for all its columns (a stored size
+    // still wins).
+    if (QLayout* own = QWidget::layout()) own->activate();
+    const int missing = boards_->ColumnsWidth() - boards_->width();
+    if (missing > 0) resize(width() + missing, height());
     ApplyLayout();
 }
 
@@ -255,6 +260,9 @@ void SetPopulationsDialog::Render() {
     RenderSlots();
     RenderBoards();
     RenderMatrices();
+    // No column is cut at a list's edge.
+    slots_->FitWidthToColumns();
+    matrices_->FitWidthToColumns();
 }
 
 void SetPopulationsDialog::RenderSlots() {

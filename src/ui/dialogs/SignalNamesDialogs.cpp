@@ -3,6 +3,8 @@
 
 #include "ui/dialogs/SignalNamesDialogs.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -122,7 +124,9 @@ MergeSignalDialog::MergeSignalDialog(SignalCatalogue& catalogue, std::string giv
     });
     connect(rename, &QPushButton::clicked, this, [this] { OnRename(); });
     Render();
-    resize(760, 360);
+    // The standard signals' three columns show whole.
+    standard_->FitWidthToColumns();
+    resize(std::max(760, sizeHint().width()), 360);
 }
 
 void MergeSignalDialog::Render() {

@@ -1,6 +1,7 @@
 #include "ui/framework/ZoListControl.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "ui/dialogs/logic/ImageIndex.h"
@@ -59,6 +60,17 @@ void ZoListControl::SetItemText(int row, int column, const QString& text) {
     if (item == nullptr || column < 0 || column >= columnCount()) return;
     Widen(column, text);
     item->setText(column, text);
+}
+
+int ZoListControl::ColumnsWidth() const {
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < columnCount(); ++column) width += columnWidth(column);
+    return width;
+}
+
+void ZoListControl::FitWidthToColumns(int cap) {
+    const int width = std::min(ColumnsWidth(), cap);
+    if (minimumWidth() < width) setMinimumWidth(width);
 }
 
 QString ZoListControl::ItemText(int row, int column) const {

@@ -30,6 +30,12 @@ public:
     int RowCount() const { return topLevelItemCount(); }
     QString ItemText(int row, int column) const;
     int ColumnWidth(int column) const { return columnWidth(column); }
+    // The width that shows every column whole: the columns, the frame and
+    // the vertical scroll bar.
+    int ColumnsWidth() const;
+    // Keeps the list at least that wide, so that no column is cut at the
+    // list's edge; never wider than the cap.
+    void FitWidthToColumns(int cap = 1200);
 
 private:
     void Widen(int column, const QString& text);

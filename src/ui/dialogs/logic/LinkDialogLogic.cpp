@@ -1,6 +1,7 @@
 #include "ui/dialogs/logic/LinkDialogLogic.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "app/AppPorts.h"
@@ -9,6 +10,7 @@
 #include "foundation/QvError.h"
 #include "model/Enumerations.h"
 #include "net/AuthenticationSettings.h"
+#include "platform/SerialLine.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 
 namespace qv::ui {
@@ -59,6 +61,15 @@ int PCComPortDialogLogic::RateEntry(std::int32_t rate) {
     return it == rates.end() ? -1 : static_cast<int>(it - rates.begin());
 }
 
+std::string PCComPortDialogLogic::PortRowText(int number) {
+    // The device the port means on this system, after the name.
+    const std::string device =
+        std::filesystem::path(ComPortDevicePath(static_cast<std::uint32_t>(number), kSerialDeviceDir))
+            .filename()
+            .string();
+    return T::kComPrefix + std::to_string(number) + " (" + device + ")";
+}
+
 PCComPortDialogLogic::PCComPortDialogLogic(SerialLinkFields& fields, bool showStartupOption,
                                            ISerialLinkTrial& trial, IDeviceCallRunner& runner,
                                            IPrompt& prompt)
@@ -71,7 +82,7 @@ PCComPortDialogLogic::PCComPortDialogLogic(SerialLinkFields& fields, bool showSt
       baudRate_(static_cast<std::int32_t>(fields.baudRate)) {
     ControlState& ports = state_[kPortCombo];
     ports.rows.reserve(kPortCount);
-    for (int i = 0; i < kPortCount; ++i) ports.rows.push_back(T::kComPrefix + std::to_string(i + 1));
+    for (int i = 0; i < kPortCount; ++i) ports.rows.push_back(PortRowText(i + 1));
     if (portIndex_ < 0 || portIndex_ >= kPortCount) portIndex_ = 0;
     ports.selection = portIndex_;
 

@@ -75,6 +75,9 @@ public:
     PCComPortDialogLogic(SerialLinkFields& fields, bool showStartupOption,
                          ISerialLinkTrial& trial, IDeviceCallRunner& runner, IPrompt& prompt);
 
+    // The port list's entry for COM port number (1 and up): the name and
+    // the device it opens, "COM1 (ttyS0)".
+    static std::string PortRowText(int number);
     // The ten rates of the list, in order.
     static const std::array<std::int32_t, 10>& ListedRates();
     // The seven rates detection tries, in order.

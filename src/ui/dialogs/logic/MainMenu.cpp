@@ -46,13 +46,11 @@ std::vector<MenuEntry> BuildEnclosureMenu() {
         Cmd(34082, "Brevant RTV 6&4"),
         Cmd(32928, "&Quillet", "Ctrl+Alt+M"),
         Cmd(34039, "&Saberin", "Ctrl+Alt+O"),
-        Cmd(32844, "Halvex 8x&4", "Ctrl+Alt+P"),
-        Cmd(34019, "Halvex &8x8"),
-        Cmd(32845, "Halvex &12x8", "Ctrl+Alt+Q"),
-        Cmd(34036, "Halvex SD 8x&4", "Ctrl+Alt+L"),
-        Cmd(34037, "Halvex SD &8x8"),
-        Cmd(34070, "Halvex SD 1&2x4"),
-        Cmd(34038, "Halvex SD &12x8"),
+        Popup("Halvex", {Cmd(32844, "Halvex 8x&4", "Ctrl+Alt+P"), Cmd(34019, "Halvex &8x8"),
+                         Cmd(32845, "Halvex &12x8", "Ctrl+Alt+Q")}),
+        Popup("Halvex SD",
+              {Cmd(34036, "Halvex SD 8x&4", "Ctrl+Alt+L"), Cmd(34037, "Halvex SD &8x8"),
+               Cmd(34070, "Halvex SD 1&2x4"), Cmd(34038, "Halvex SD &12x8")}),
     };
 }
 

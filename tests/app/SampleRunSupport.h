@@ -1,0 +1,219 @@
+#pragma once
+// The shipped samples with the simulated networks of their devices: what a
+// configuration followed by a discovery of each gives back, and the steps
+// that prepare the simulator (the frames' boards as the devices report them)
+// and the sample's file. Shared by the end-to-end runs of the core and of
+// the desktop.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/ExceptionAccumulator.h"
+#include "model/Enclosure.h"
+#include "model/Slot.h"
+#include "modelaccess/ZoModel.h"
+#include "net/sim/SimNetwork.h"
+
+namespace qv::sample_runs {
+
+namespace fs = std::filesystem;
+
+inline std::vector<std::string> RatedTexts(const ExceptionAccumulator& errors, std::int32_t rating) {
+    std::vector<std::string> texts;
+    for (const auto& e : errors.Errors()) {
+        if (e->GetRating() == rating) texts.emplace_back(e->GetText());
+    }
+    return texts;
+}
+
+struct SampleRow {
+    const char* name;
+    const char* sample;
+    const char* scenario;
+    // The comparison's errors that the devices make inevitable, in order.
+    std::vector<std::string> inevitable;
+    // VMs and meta VMs no device can report.
+    std::vector<std::string> unreported;
+    // The comparison's warnings beyond those of every run (EverywhereExplained),
+    // in order.
+    std::vector<std::string> warnings = {};
+    // Changes made to the sample's text before the run: (from, to).
+    std::vector<std::pair<std::string, std::string>> edits = {};
+};
+
+inline std::string Warning(const std::string& kind, const std::string& node, const std::string& what) {
+    return "warning: " + kind + " Comparison: " + node + " > " + node + " - " + what;
+}
+
+// The warnings of channels first ... last of one direction whose names differ.
+inline std::vector<std::string> ChannelsDiffer(const std::string& vm, const std::string& direction,
+                                        int first, int last) {
+    std::vector<std::string> texts;
+    for (int n = first; n <= last; ++n) {
+        texts.push_back(Warning("VirtualMatrix", vm, direction + " Channel#" + std::to_string(n) +
+                                                         " Differ"));
+    }
+    return texts;
+}
+
+template <class... Lists>
+inline std::vector<std::string> Joined(const Lists&... lists) {
+    std::vector<std::string> all;
+    (all.insert(all.end(), lists.begin(), lists.end()), ...);
+    return all;
+}
+
+// The looping router's constituents: its sources are the master's, and
+// the supports' own source channels are not named on the devices.
+inline std::vector<std::string> LoopWarnings() {
+    return Joined(
+        std::vector<std::string>{
+            Warning("VirtualMatrix", "Loop-Master", "Number Of Source Channels Differ"),
+            Warning("VirtualMatrix", "Loop-Support1", "Number Of Source Channels Differ")},
+        ChannelsDiffer("Loop-Support1", "Source", 1, 8),
+        ChannelsDiffer("Loop-Support2", "Source", 1, 8));
+}
+
+inline const std::vector<SampleRow>& Samples() {
+    static const std::vector<SampleRow> rows{
+        {.name = "StudioTorvane",
+         .sample = "studio-torvane.zcf",
+         .scenario = "sample-studio-torvane.sim",
+         .inevitable = {},
+         .unreported = {}},
+        {.name = "FacilityMixed",
+         .sample = "facility-mixed.zcf",
+         .scenario = "sample-facility-mixed.sim",
+         .inevitable = {},
+         .unreported = {}},
+        // A Neuron-based Halvex reports nothing but its name: its discovered
+        // frame keeps the standard boards and serial port and has no bound
+        // devices, where the sample gives HX-LECT a port at 115200 baud and
+        // a bound X/Y panel, HX-STA a video board in slot 1, a stereo board
+        // in slot 2 and a bound 40-key panel, and HX-STB and HX-FIN video
+        // boards. Nor can it list its VMs: those only Neuron-based frames
+        // hold, and the DSR made of them, are not found.
+        {.name = "HalvexSuite",
+         .sample = "halvex-suite.zcf",
+         .scenario = "sample-halvex-suite.sim",
+         .inevitable =
+             {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
+              "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ",
+              "error: Enclosure Comparison: HX-STA > HX-STA - IOSlot[2] Boards Incompatible",
+              "error: Enclosure Comparison: HX-STA > HX-STA - The Number Of Bound Devices Differ"},
+         .unreported = {"DSR", "Lectern", "Stage-A", "Stage-B", "Stage-Final"},
+         .warnings = Joined(
+             std::vector<std::string>{
+                 Warning("Enclosure", "HX-STB", "IOSlot[1] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-STB", "IOSlot[2] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-FIN", "IOSlot[1] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-FIN", "IOSlot[2] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-STA", "IOSlot[1] Boards Are Not The Same")},
+             LoopWarnings())},
+        // The same suite with its stage frames on CPU32 controllers, which
+        // list their VMs: the DSR and its stages come back. The tie lines
+        // between the stages are not named on the devices.
+        {.name = "HalvexSuiteStagesOnCPU32",
+         .sample = "halvex-suite.zcf",
+         .scenario = "sample-halvex-suite-cpu32-stages.sim",
+         .inevitable =
+             {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
+              "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ"},
+         .unreported = {"Lectern"},
+         .warnings = Joined(ChannelsDiffer("Stage-A", "Destination", 1, 4),
+                            ChannelsDiffer("Stage-B", "Destination", 1, 4),
+                            ChannelsDiffer("Stage-Final", "Source", 1, 8), LoopWarnings()),
+         .edits = {{"declare halvex8x4 'HX-STA'", "declare halvex8x4cpu32 'HX-STA'"},
+                   {"declare halvex12x8 'HX-STB'", "declare halvex12x8cpu32 'HX-STB'"},
+                   {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}}},
+    };
+    return rows;
+}
+
+// Warnings that any run gives, each for a reason of the devices': a frame
+// that the discovery declares holds its model's standard boards, and a slot
+// that its device reports empty keeps its board (the discovery warns of a
+// non-generic one), where the sample leaves the slot empty; serial numbers
+// are the installer's notes, which no device reports; a panel's password is
+// written to it but never read back.
+inline bool EverywhereExplained(const std::string& text) {
+    static const std::regex explained(
+        "warning: (Enclosure Comparison: (\\S+) > \\2 - IOSlot\\[[0-9]+\\] Differ \\(Target Board "
+        "Not Present\\)|.* Controller Comparison: (\\S+) > \\3 - (SerialNumbers|Passwords) "
+        "Differ)");
+    return std::regex_match(text, explained);
+}
+
+// The comparison's warnings that EverywhereExplained leaves, besides one for
+// each unreported VM, which the sample holds and the network does not.
+inline std::vector<std::string> OtherWarnings(const ExceptionAccumulator& differences,
+                                       const std::vector<std::string>& unreported) {
+    std::vector<std::string> texts;
+    for (const std::string& text : RatedTexts(differences, ErrorRating_Warning)) {
+        if (EverywhereExplained(text)) continue;
+        const bool missing = std::ranges::any_of(unreported, [&](const std::string& vm) {
+            return text == "warning: 1:1 Mapping " + vm + " - extra element in target model";
+        });
+        if (!missing) texts.push_back(text);
+    }
+    return texts;
+}
+
+template <class SlotAt>
+inline std::vector<std::uint16_t> BoardIds(std::int32_t count, SlotAt slotAt) {
+    std::vector<std::uint16_t> ids;
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const AbstractSlot* slot = slotAt(n);
+        ids.push_back(slot != nullptr ? static_cast<std::uint16_t>(slot->GetBoardId()) : 0);
+    }
+    return ids;
+}
+
+// The boards each frame of the model holds, in the answers of its device.
+inline void LoadHardware(sim::SimNetwork& network, const ZoModel& model) {
+    NodeList frames;
+    model.GetNodesByType(ConfigNodeType_Enclosure, frames);
+    for (const ConfigNode* node : frames) {
+        const auto* frame = dynamic_cast<const Enclosure*>(node);
+        if (frame == nullptr) continue;
+        std::vector<std::uint16_t> io;
+        frame->GetBoardIDs(io);
+        const auto center = BoardIds(frame->GetCenterSlotCount(), [&](std::int32_t n) {
+            return static_cast<const AbstractSlot*>(frame->GetCenterSlot(n));
+        });
+        const auto cpu = BoardIds(frame->GetCPUSlotCount(), [&](std::int32_t n) {
+            return static_cast<const AbstractSlot*>(frame->GetCPUSlot(n));
+        });
+        network.Edit(frame->GetQvNetID(), [&](sim::SimNode& device) {
+            device.store.boards[{0, 0}] = io;
+            device.store.boards[{1, 0}] = cpu;
+            device.store.boards[{2, 0}] = center;
+        });
+    }
+}
+
+// The sample's text with each edit made once; an edit that finds nothing fails.
+inline void CopyEdited(const fs::path& from, const fs::path& to,
+                const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::ifstream in(from, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    for (const auto& [was, becomes] : edits) {
+        const auto at = content.find(was);
+        ASSERT_NE(at, std::string::npos) << was;
+        content.replace(at, was.size(), becomes);
+    }
+    std::ofstream out(to, std::ios::binary);
+    out << content;
+}
+
+}  // namespace qv::sample_runs

@@ -1,0 +1,310 @@
+// The desktop as an installer uses it, offscreen: the real session with its
+// window, menus and Qt ports, driven through its commands, with every box
+// answered and recorded.
+
+#include "ui/DesktopFlowSupport.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/CompareCommands.h"
+#include "app/ConfigureCommands.h"
+#include "app/HardwareCommands.h"
+#include "app/LinkCommands.h"
+#include "app/LinkDialogs.h"
+#include "app/ModelCompareDialog.h"
+#include "ui/MainMenuBar.h"
+#include "ui/ProgressDialog.h"
+#include "ui/QtPorts.h"
+#include "ui/SplashWindow.h"
+#include "ui/WindowTitleRoom.h"
+#include "ui/dialogs/ModelComparisonDialog.h"
+#include "ui/dialogs/logic/SetPopulationsLogic.h"
+#include "ui/framework/ZoListControl.h"
+#include "ui/framework/ControlIds.h"
+
+namespace qv::ui {
+namespace {
+
+using namespace test_support;
+
+// --- Model Comparison -------------------------------------------------------------------------
+
+TEST_F(DesktopFlowTest, CompareModelsOpensTheDialogAndComparesWithTheChosenFile) {
+    const std::string sample = Sample("studio-torvane.zcf", "studio.zcf");
+    const std::string target = Sample("studio-torvane.zcf", "target.zcf");
+    ASSERT_EQ(Start({sample}).outcome, StartupResult::Outcome::Running);
+
+    std::vector<std::string> seen;
+    BoxResponder boxes([&](QWidget& modal) {
+        if (auto* files = qobject_cast<QFileDialog*>(&modal)) {
+            files->selectFile(QString::fromStdString(target));
+            static_cast<QDialog*>(files)->accept();
+            return;
+        }
+        // The dialog as it opens: "None" and the three types, "All" first.
+        ASSERT_EQ(modal.objectName(), ControlName(ModelCompareDialog::kDialogId));
+        EXPECT_EQ(modal.windowTitle(), QStringLiteral("Model Comparison"));
+        auto& name = Ctl<QLineEdit>(modal, ModelCompareDialog::kTargetNameEdit);
+        auto& types = Ctl<QComboBox>(modal, ModelCompareDialog::kTypeList);
+        EXPECT_EQ(name.text(), QStringLiteral("None"));
+        ASSERT_EQ(types.count(), 3);
+        EXPECT_EQ(types.itemText(0), QStringLiteral("All"));
+        EXPECT_EQ(types.itemText(1), QStringLiteral("Virtual Matrix"));
+        EXPECT_EQ(types.itemText(2), QStringLiteral("Enclosure"));
+        EXPECT_EQ(types.currentIndex(), 0);
+        EXPECT_EQ(Ctl<QPushButton>(modal, ModelCompareDialog::kOkButton).text(),
+                  QStringLiteral("Compare Models"));
+        SaveScreenshot(modal, "model-comparison-dialog");
+        // "Target Model" runs the file dialog (answered above); the edit
+        // shows the chosen file's name.
+        Click(modal, ModelCompareDialog::kTargetModelButton);
+        EXPECT_EQ(name.text(), QStringLiteral("target.zcf"));
+        types.setCurrentIndex(2);
+        seen.push_back("compared");
+        Click(modal, ModelCompareDialog::kOkButton);
+    });
+    EXPECT_TRUE(Session().Invoke(CommandId::kCompareModels));
+    ProcessEventsUntil([&] { return boxes.Saw("Comparison Result: "); });
+    EXPECT_EQ(seen, std::vector<std::string>{"compared"});
+    ASSERT_FALSE(boxes.Texts().empty());
+    // The enclosures of a file and of its copy agree.
+    EXPECT_EQ(boxes.Texts().back().rfind("Comparison Result: Identical", 0), 0u)
+        << boxes.Texts().back();
+}
+
+TEST_F(DesktopFlowTest, CancelInModelComparisonComparesNothing) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome,
+              StartupResult::Outcome::Running);
+    BoxResponder boxes([](QWidget& modal) {
+        Click(modal, ModelCompareDialog::kCancelButton);
+    });
+    EXPECT_TRUE(Session().Invoke(CommandId::kCompareModels));
+    ProcessEventsUntil([] { return QApplication::activeModalWidget() == nullptr; });
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// --- Menus, title, serial port names ----------------------------------------------------------
+
+QMenu* SubMenu(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->menu() != nullptr && action->text() == text) return action->menu();
+    }
+    return nullptr;
+}
+
+QStringList Texts(QMenu& menu) {
+    QStringList texts;
+    for (QAction* action : menu.actions()) texts << action->text();
+    return texts;
+}
+
+TEST_F(DesktopFlowTest, TheHalvexEnclosuresStandInTwoPopups) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome, StartupResult::Outcome::Running);
+    QMenu* edit = MainMenuBar::FindTopLevelMenu(*Session().Window().menuBar(), QStringLiteral("&Edit"));
+    ASSERT_NE(edit, nullptr);
+    QMenu* advanced = SubMenu(*edit, QStringLiteral("Advanced Hardware"));
+    ASSERT_NE(advanced, nullptr);
+    QMenu* create = SubMenu(*advanced, QStringLiteral("Create Hardware"));
+    ASSERT_NE(create, nullptr);
+    QMenu* enclosures = SubMenu(*create, QStringLiteral("&Enclosure Node"));
+    ASSERT_NE(enclosures, nullptr);
+    const QStringList top = Texts(*enclosures);
+    EXPECT_EQ(top.mid(top.size() - 3), (QStringList{"&Saberin", "Halvex", "Halvex SD"}));
+    for (const QString& text : top) EXPECT_FALSE(text.contains(QStringLiteral("8x"))) << text.toStdString();
+    QMenu* halvex = SubMenu(*enclosures, QStringLiteral("Halvex"));
+    QMenu* halvexSD = SubMenu(*enclosures, QStringLiteral("Halvex SD"));
+    ASSERT_NE(halvex, nullptr);
+    ASSERT_NE(halvexSD, nullptr);
+    EXPECT_EQ(Texts(*halvex).join(QLatin1Char('|')).toStdString(),
+              "Halvex 8x&4|Halvex &8x8|Halvex &12x8");
+    EXPECT_EQ(Texts(*halvexSD).join(QLatin1Char('|')).toStdString(),
+              "Halvex SD 8x&4|Halvex SD &8x8|Halvex SD 1&2x4|Halvex SD &12x8");
+    // Within each popup every entry has a mnemonic of its own.
+    for (QMenu* popup : {halvex, halvexSD}) {
+        QSet<QChar> keys;
+        for (const QString& text : Texts(*popup)) {
+            const int at = text.indexOf(QLatin1Char('&'));
+            ASSERT_GE(at, 0);
+            EXPECT_FALSE(keys.contains(text.at(at + 1))) << text.toStdString();
+            keys.insert(text.at(at + 1));
+        }
+    }
+    // The entries still run their commands.
+    EXPECT_NE(MainMenuBar::FindAction(*Session().Window().menuBar(), CommandId::kNewHalvexSD12x8),
+              nullptr);
+}
+
+TEST_F(DesktopFlowTest, ANewFileNameReachesTheTitleWithoutAViewHint) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome,
+              StartupResult::Outcome::Running);
+    EXPECT_EQ(Session().Window().windowTitle().toStdString(), "studio.zcf - QvTessaly");
+    // What Save As does once the file is written: the document takes the
+    // new name; no view hint follows.
+    const std::string renamed = (dir_ / "renamed.zcf").string();
+    Session().Document()->SetPathName(renamed, true);
+    Session().OnIdle();
+    EXPECT_EQ(Session().Window().windowTitle().toStdString(), "renamed.zcf - QvTessaly");
+}
+
+TEST_F(DesktopFlowTest, TheSerialPortListNamesTheDeviceOfEachPort) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome,
+              StartupResult::Outcome::Running);
+    QStringList rows;
+    WhenModalShows([&](QWidget& modal) {
+        auto& ports = Ctl<QComboBox>(modal, 11305);
+        for (int i = 0; i < ports.count(); ++i) rows << ports.itemText(i);
+        SaveScreenshot(modal, "pc-serial-port-dialog");
+        qobject_cast<QDialog*>(&modal)->reject();
+    });
+    // The desktop's form of the serial link dialog.
+    QtDialogs dialogs(&Session().Window());
+    SerialLinkFields fields;
+    EXPECT_FALSE(dialogs.EditSerialLink(fields));
+    ASSERT_EQ(rows.size(), 512);
+    EXPECT_EQ(rows.front(), QStringLiteral("COM1 (ttyS0)"));
+    EXPECT_EQ(rows.at(1), QStringLiteral("COM2 (ttyS1)"));
+    EXPECT_EQ(rows.back(), QStringLiteral("COM512 (ttyS511)"));
+}
+
+// --- Waiting with a word ----------------------------------------------------------------------
+
+// Records the titles the progress dialog shows with.
+class ShownTitles : public QObject {
+public:
+    explicit ShownTitles(QWidget& dialog) : dialog_(dialog) { dialog.installEventFilter(this); }
+    ~ShownTitles() override { dialog_.removeEventFilter(this); }
+    std::vector<std::string> titles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &dialog_ && event->type() == QEvent::Show) {
+            titles.push_back(
+                Ctl<QLabel>(dialog_, progress_dialog_id::kTitle).text().toStdString());
+        }
+        return false;
+    }
+
+private:
+    QWidget& dialog_;
+};
+
+TEST_F(DesktopFlowTest, TestConfigurationShowsItsProgressWhileTheModelIsTested) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome,
+              StartupResult::Outcome::Running);
+    auto* dialog = Session().Window().findChild<ProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ShownTitles shown(*dialog);
+    BoxResponder boxes;
+    EXPECT_TRUE(Session().Invoke(CommandId::kTestConfiguration));
+    EXPECT_EQ(shown.titles, std::vector<std::string>{"Validating configuration and addresses..."});
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].rfind("Validation process successful", 0), 0u) << boxes.Texts()[0];
+    EXPECT_FALSE(Session().Document()->IsBusy());
+}
+
+// --- Looks ------------------------------------------------------------------------------------
+
+TEST_F(DesktopFlowTest, DialogsAndBoxesAreWideEnoughForTheirCaptions) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome, StartupResult::Outcome::Running);
+    // A dialog whose controls need less than its caption.
+    QDialog dialog(&Session().Window());
+    dialog.setWindowTitle(QStringLiteral("Identify Torvane Matrix Structure"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("8"), &dialog));
+    dialog.show();
+    EXPECT_GE(dialog.width(), WindowTitleRoom::CaptionWidth(dialog));
+    EXPECT_GE(dialog.minimumWidth(), WindowTitleRoom::CaptionWidth(dialog));
+    dialog.hide();
+    // A box with a short text under the application's name.
+    int width = 0;
+    int needed = -1;
+    WhenModalShows([&](QWidget& box) {
+        ProcessEventsUntil([&] { return box.width() >= WindowTitleRoom::CaptionWidth(box); });
+        width = box.width();
+        needed = WindowTitleRoom::CaptionWidth(box);
+        SaveScreenshot(box, "short-message-box");
+        qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Ok)->click();
+    });
+    Session().App().Prompt().Message("OK.", PromptIcon::None);
+    EXPECT_GE(width, needed);
+    EXPECT_GT(needed, WindowTitleRoom::kFrameButtonsRoom);
+}
+
+TEST_F(DesktopFlowTest, ManageBoardSlotsShowsEveryColumnWhole) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome,
+              StartupResult::Outcome::Running);
+    ZoDocument& document = *Session().Document();
+    ConfigNode* router = document.FindNodeByName("RTR-A");
+    ASSERT_NE(router, nullptr);
+    document.SelectNode("RTR-A", router->GetNodeType(), router->GetId());
+    int lists = 0;
+    BoxResponder boxes([&](QWidget& modal) {
+        SaveScreenshot(modal, "manage-board-slots-default-size");
+        for (int id : {population_id::kSlotList, population_id::kBoardList,
+                       population_id::kMatrixList}) {
+            auto* list_ = dynamic_cast<ZoListControl*>(&Ctl<QTreeWidget>(modal, id));
+            ASSERT_NE(list_, nullptr) << id;
+            ZoListControl& list = *list_;
+            ++lists;
+            // Every column shows whole: nothing to scroll sideways.
+            EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0) << id;
+            EXPECT_GE(list.viewport()->width() + 1,
+                      list.ColumnsWidth() - list.verticalScrollBar()->sizeHint().width() -
+                          2 * list.frameWidth())
+                << id;
+        }
+        qobject_cast<QDialog*>(&modal)->reject();
+    });
+    EXPECT_TRUE(Session().Invoke(CommandId::kManageBoardSlots));
+    EXPECT_EQ(lists, 3);
+}
+
+// --- Splash ----------------------------------------------------------------------------------
+
+class SplashFlowTest : public DesktopFlowTest {
+protected:
+    ~SplashFlowTest() override {
+        SplashWindow::HideSplash();
+        SplashWindow::Enable(false);
+    }
+};
+
+TEST_F(SplashFlowTest, TheSplashMakesWayForABoxAndNeverCoversOne) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome, StartupResult::Outcome::Running);
+    SplashWindow::Enable(true);
+    MainWindow& window = Session().Window();
+    window.show();
+    SplashWindow::ShowOver(&window, 60000);
+    ASSERT_NE(SplashWindow::Current(), nullptr);
+    bool splashGone = false;
+    bool boxVisible = false;
+    WhenModalShows([&](QWidget& box) {
+        splashGone = SplashWindow::Current() == nullptr;
+        boxVisible = box.isVisible();
+        // A splash asked for while the box is up does not show.
+        SplashWindow::ShowOver(&window, 60000);
+        EXPECT_EQ(SplashWindow::Current(), nullptr);
+        qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Ok)->click();
+    });
+    Session().App().Prompt().Message(
+        "Unable to open requested communication link.", PromptIcon::Error);
+    EXPECT_TRUE(splashGone);
+    EXPECT_TRUE(boxVisible);
+    EXPECT_EQ(SplashWindow::Current(), nullptr);
+}
+
+}  // namespace
+}  // namespace qv::ui

@@ -1,0 +1,183 @@
+// The desktop's device work against the simulated network of each shipped
+// sample, offscreen: Configure All, then Verify Configuration (after), as an
+// installer runs them from the menus; the progress of the checks before a
+// configuration with its Cancel, and a cancelled discovery.
+
+#include "ui/DesktopFlowSupport.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/CompareCommands.h"
+#include "app/ConfigureCommands.h"
+#include "app/DeviceChecks.h"
+#include "app/SampleRunSupport.h"
+#include "devices/DeviceModelOperations.h"
+#include "modelaccess/ModelDeviceOperations.h"
+#include "sim/SimStack.h"
+#include "ui/ProgressDialog.h"
+#include "ui/dialogs/logic/MainMenu.h"
+#include "ui/framework/ControlIds.h"
+
+namespace qv::ui {
+namespace {
+
+using namespace test_support;
+using sample_runs::SampleRow;
+
+constexpr DiscoveryTiming kShortPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
+
+// The desktop started on the sample, its link on the simulator.
+class DesktopDeviceTest : public DesktopFlowTest {
+protected:
+    void StartOn(const std::string& file, test::SimStack& stack) {
+        ASSERT_EQ(Start({file}).outcome, StartupResult::Outcome::Running);
+        // The link goes to the simulator once start-up has installed the
+        // stored one; silent devices fail fast.
+        ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        ConfigureServices::Instance().SetPingTimeout(test::kSimFaultWait);
+        previous_ =
+            InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));
+        installed_ = true;
+    }
+    void TearDown() override {
+        session_.reset();
+        if (installed_) InstallModelDeviceOperations(std::move(previous_));
+        ConfigureServices::Instance().ResetForTests();
+    }
+
+    // The progress dialog once it shows with the title (bounded wait).
+    ProgressDialog* ProgressShowing(const std::string& title) {
+        auto* dialog = Session().Window().findChild<ProgressDialog*>();
+        if (dialog == nullptr) return nullptr;
+        auto* label = FindControl<QLabel>(*dialog, progress_dialog_id::kTitle);
+        const bool shown = ProcessEventsUntil([&] {
+            return dialog->isVisible() && label != nullptr && label->text().toStdString() == title;
+        });
+        return shown ? dialog : nullptr;
+    }
+
+    std::unique_ptr<ModelDeviceOperations> previous_;
+    bool installed_ = false;
+};
+
+// --- Configure All, then Verify ---------------------------------------------------------------
+
+class DesktopSampleRun : public DesktopDeviceTest,
+                         public ::testing::WithParamInterface<SampleRow> {
+protected:
+    test::SimStack stack{test::Scenario(GetParam().scenario)};
+};
+
+TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsNoDifference) {
+    const std::filesystem::path file = dir_ / GetParam().sample;
+    sample_runs::CopyEdited(kSampleFolder / GetParam().sample, file, GetParam().edits);
+    StartOn(file.string(), stack);
+    ZoDocument& document = *Session().Document();
+    sample_runs::LoadHardware(stack.network, document.GetModel());
+
+    BoxResponder boxes;
+    ASSERT_TRUE(Session().Invoke(CommandId::kConfigureAll));
+    ASSERT_TRUE(WaitUntilIdle());
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().back(), "Configuration Complete.")
+        << test::Texts(Session().App().GetErrorAccumulator());
+    EXPECT_EQ(Status(), "Configure thread finished");
+
+    const std::size_t before = boxes.Texts().size();
+    ASSERT_TRUE(Session().Invoke(CommandId::kVerifyConfiguration));
+    ASSERT_TRUE(WaitUntilIdle());
+    ASSERT_GT(boxes.Texts().size(), before);
+    const std::string verdict = boxes.Texts().back();
+    const ExceptionAccumulator& errors = Session().App().GetErrorAccumulator();
+    EXPECT_EQ(sample_runs::RatedTexts(errors, ErrorRating_Error), GetParam().inevitable)
+        << verdict;
+    // Beyond them only the warnings every run of the sample gives, each for a
+    // reason of the devices' (as the configure-then-discover suite finds).
+    // (The discovery's own warnings share the list: only the comparison's
+    // are looked at.)
+    std::vector<std::string> compared = sample_runs::OtherWarnings(errors, GetParam().unreported);
+    std::erase_if(compared, [](const std::string& text) {
+        return text.find(" Comparison: ") == std::string::npos;
+    });
+    EXPECT_EQ(compared, GetParam().warnings);
+    if (GetParam().inevitable.empty()) {
+        EXPECT_EQ(verdict.rfind("Verification Result: ", 0), 0u) << verdict;
+        EXPECT_EQ(verdict.find("does not match"), std::string::npos) << verdict << "\n"
+                                                                     << test::Texts(errors);
+    }
+    EXPECT_EQ(Status(), "Compare thread finished");
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DesktopSampleRun, ::testing::ValuesIn(sample_runs::Samples()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Progress and Cancel ----------------------------------------------------------------------
+
+TEST_F(DesktopDeviceTest, TheChecksBeforeConfiguringShowTheirProgressAndCancelEndsThemQuietly) {
+    // No device answers.
+    test::SimStack stack{sim::ParseScenario("udp 0\n")};
+    StartOn(Sample("studio-torvane.zcf", "studio.zcf"), stack);
+    BoxResponder boxes;
+    bool cancelled = false;
+    int percentAtCancel = -1;
+    // The bar once the model's tests are done and the devices are asked.
+    const int devicesAsked =
+        2 * 100 / (2 + DeviceChecks::CountSteps(Session().Document()->GetModel()));
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = Session().Window().findChild<ProgressDialog*>();
+        if (cancelled || dialog == nullptr || !dialog->isVisible()) return;
+        auto& title = Ctl<QLabel>(*dialog, progress_dialog_id::kTitle);
+        auto& bar = Ctl<QProgressBar>(*dialog, progress_dialog_id::kBar);
+        auto& cancel = Ctl<QPushButton>(*dialog, progress_dialog_id::kCancel);
+        // The devices are being asked, one ping after the other.
+        if (title.text() != QStringLiteral("Validating configuration and addresses...") ||
+            !cancel.isVisible() || bar.value() < devicesAsked ||
+            !Session().Document()->IsBusy()) {
+            return;
+        }
+        SaveScreenshot(*dialog, "validation-progress");
+        percentAtCancel = bar.value();
+        cancelled = true;
+        cancel.click();
+        // The checks have stopped at the next device; the window has gone.
+        EXPECT_FALSE(dialog->isVisible());
+    });
+    watch.start();
+    ASSERT_TRUE(Session().Invoke(CommandId::kConfigureAll));
+    watch.stop();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(cancelled);
+    EXPECT_GT(percentAtCancel, 0);
+    EXPECT_LT(percentAtCancel, 100);
+    // No result box, no worker; the status line says it was cancelled.
+    for (const std::string& text : boxes.Texts()) {
+        EXPECT_EQ(text.find("alidation"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Configuration Complete"), std::string::npos) << text;
+    }
+    EXPECT_EQ(Status(), "Configure thread canceled")
+        << test::Texts(Session().App().GetErrorAccumulator()) << boxes.Texts().size();
+    EXPECT_FALSE(Session().Document()->IsBusy());
+}
+
+TEST_F(DesktopDeviceTest, ACancelledDiscoveryShowsNoResultAndSaysItWasCancelled) {
+    test::SimStack stack{test::Scenario("sample-studio-torvane.sim")};
+    StartOn(Sample("studio-torvane.zcf", "studio.zcf"), stack);
+    ASSERT_TRUE(Session().Invoke(CommandId::kFileNew));
+    BoxResponder boxes;
+    ASSERT_TRUE(Session().Invoke(menu_id::kDiscoverSystem));
+    ProgressDialog* dialog = ProgressShowing(Session().Document()->GetProgress().Title());
+    ASSERT_NE(dialog, nullptr);
+    Click(*dialog, progress_dialog_id::kCancel);
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_FALSE(boxes.Saw("Discovery Complete."));
+    EXPECT_FALSE(boxes.Saw("Last Configuration Details"));
+    EXPECT_EQ(Status(), "Discover thread canceled");
+}
+
+}  // namespace
+}  // namespace qv::ui
