@@ -24,6 +24,7 @@
 #include "app/ZoDocument.h"
 #include "ui/DesktopApp.h"
 #include "ui/DesktopSession.h"
+#include "ui/DesktopTestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/framework/MessageBar.h"
 #include "ui/UiTestSupport.h"
@@ -93,14 +94,7 @@ class DesktopFlowTest : private WithQtApp, public AppTest {
 protected:
     // Start-up with the shipped database and the further arguments.
     StartupResult Start(std::vector<std::string> more = {}) {
-        std::vector<std::string> args{"-ini", kShippedDatabase};
-        args.insert(args.end(), more.begin(), more.end());
-        std::vector<const char*> argv;
-        for (const std::string& arg : args) argv.push_back(arg.c_str());
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(argv.size()), argv.data());
-        std::ostringstream out;
-        return session_->Start(commandLine, out);
+        return ::qv::test_support::StartDesktop(*session_, std::move(more));
     }
     // A copy of the shipped sample in the test's folder.
     std::string Sample(const std::string& name, const std::string& as) {

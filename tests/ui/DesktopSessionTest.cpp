@@ -21,6 +21,7 @@
 #include "app/ZoDocument.h"
 #include "ui/DesktopApp.h"
 #include "ui/DesktopSession.h"
+#include "ui/DesktopTestSupport.h"
 #include "ui/MainMenuBar.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressDialog.h"
@@ -45,14 +46,7 @@ protected:
     // Start-up of the program with the shipped database and the further
     // arguments.
     StartupResult Start(std::vector<std::string> more = {}) {
-        std::vector<std::string> args{"-ini", test_support::kShippedDatabase};
-        args.insert(args.end(), more.begin(), more.end());
-        std::vector<const char*> argv;
-        for (const std::string& arg : args) argv.push_back(arg.c_str());
-        ZoCmdLineInfo commandLine;
-        commandLine.Parse(static_cast<int>(argv.size()), argv.data());
-        std::ostringstream out;
-        return session_.Start(commandLine, out);
+        return ::qv::test_support::StartDesktop(session_, std::move(more));
     }
     std::string Sample(const std::string& name, const std::string& as) {
         const fs::path file = dir_ / as;
