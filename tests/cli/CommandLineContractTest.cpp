@@ -383,7 +383,7 @@ TEST(CommandLine, AConvertIntoAFolderThatRefusesItEndsWithFour) {
     EXPECT_FALSE(fs::exists(folder / "locked" / "system.lsm"));
 }
 
-// A convert killed at any moment leaves the ".lsm" and the preference file
+// A convert killed at any moment leaves the ".lsm" and the preference files
 // (saved as the program ends) each either absent or whole, never part of one,
 // and the input as it was; what the killed runs left behind goes with the next
 // run once it is stale.
@@ -392,6 +392,8 @@ TEST(CommandLine, AConvertKilledAtAnyMomentLeavesNothingHalfWritten) {
     Copy(kStudio, folder / "system.zcf");
     const fs::path lsm = folder / "system.lsm";
     const fs::path preferences = folder / "config" / "QvTessaly.conf";
+    // The shared file of the database's version, saved beside the preferences.
+    const fs::path shared = folder / "config" / "Ravelle INI.conf";
     const std::string input = ReadAll(folder / "system.zcf");
 
     // The whole run gives the reference files; its time spans the kills.
@@ -402,6 +404,13 @@ TEST(CommandLine, AConvertKilledAtAnyMomentLeavesNothingHalfWritten) {
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
     const std::string lsmText = ReadAll(lsm);
     const std::string preferenceText = ReadAll(preferences);
+    const std::string sharedText = fs::exists(shared) ? ReadAll(shared) : std::string();
+    // Start-up saves the preferences once with their version alone before the
+    // run ends with the whole file: either is a whole save.
+    const std::size_t patch = preferenceText.find("\npatch=");
+    ASSERT_NE(patch, std::string::npos) << preferenceText;
+    const std::string versionOnly =
+        preferenceText.substr(0, preferenceText.find('\n', patch + 1) + 1);
     ASSERT_FALSE(lsmText.empty());
     ASSERT_FALSE(preferenceText.empty());
 
@@ -411,7 +420,8 @@ TEST(CommandLine, AConvertKilledAtAnyMomentLeavesNothingHalfWritten) {
         for (const auto& entry : fs::recursive_directory_iterator(folder.Path())) {
             const std::string relative = fs::relative(entry.path(), folder.Path()).string();
             if (entry.is_directory() || entry.path() == lsm || entry.path() == preferences ||
-                relative == "system.zcf" || relative.rfind("state", 0) == 0) {
+                entry.path() == shared || relative == "system.zcf" ||
+                relative.rfind("state", 0) == 0) {
                 continue;
             }
             files.push_back(entry.path());
@@ -443,7 +453,11 @@ TEST(CommandLine, AConvertKilledAtAnyMomentLeavesNothingHalfWritten) {
             EXPECT_EQ(ReadAll(lsm), lsmText) << "run " << run;
         }
         if (fs::exists(preferences)) {
-            EXPECT_EQ(ReadAll(preferences), preferenceText) << "run " << run;
+            const std::string text = ReadAll(preferences);
+            EXPECT_TRUE(text == preferenceText || text == versionOnly) << "run " << run << "\n" << text;
+        }
+        if (fs::exists(shared)) {
+            EXPECT_EQ(ReadAll(shared), sharedText) << "run " << run;
         }
         EXPECT_EQ(ReadAll(folder / "system.zcf"), input) << "run " << run;
         for (const fs::path& file : leftovers()) {

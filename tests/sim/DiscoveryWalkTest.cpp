@@ -202,10 +202,11 @@ TEST_F(DiscoveryWalk, AnEnclosureAnswerWithoutTheWordsItsKindNeedsIsRefused) {
             const std::string text = e->GetText();
             const std::string before =
                 "Unexpected answer to the device information request from device ";
-            if (text.rfind(before, 0) != 0) continue;
+            const std::size_t at = text.find(before);
+            if (at == std::string::npos) continue;
             EXPECT_EQ(e->GetRating(), ErrorRating_Warning);
-            EXPECT_EQ(text.substr(before.size() + 8), "; the device is not declared");
-            refused.push_back(text.substr(before.size(), 8));
+            EXPECT_EQ(text.find("; the device is not declared", at), at + before.size() + 8) << text;
+            refused.push_back(text.substr(at + before.size(), 8));
         }
         EXPECT_EQ(refused, c.refused) << Texts(errors);
     }

@@ -165,7 +165,7 @@ TEST_F(SimVirtualMatrix, AShareWithoutAChannelOfTheFirstIsReportedAndTakesNothin
     EXPECT_EQ(found->GetSignalCount(), 0u);
 }
 
-TEST_F(SimVirtualMatrix, ASignalTypeNoTypeNamesIsReportedAndTheMergedTablesStay) {
+TEST_F(SimVirtualMatrix, ASignalTypeNoTypeNamesIsReadAsUnspecifiedAndTheMergedTablesStay) {
     ASSERT_TRUE(ConfigureStage()) << Texts(errors);
     constexpr std::uint8_t kSignalTypes = 131;
     stack.network.Edit(kRackB, [](sim::SimNode& node) {
@@ -173,9 +173,10 @@ TEST_F(SimVirtualMatrix, ASignalTypeNoTypeNamesIsReportedAndTheMergedTablesStay)
             if (std::get<0>(key) == kSignalTypes) text = "NoSuchType";
         }
     });
-    EXPECT_FALSE(DiscoverStage());
-    EXPECT_NE(Texts(errors).find("Unable to merge the enclosures' definitions of VM#3: "),
-              std::string::npos)
+    DiscoverStage();
+    EXPECT_NE(Texts(errors).find("Unknown Signal Type \"NoSuchType\""), std::string::npos)
+        << Texts(errors);
+    EXPECT_EQ(Texts(errors).find("Unable to merge the enclosures' definitions"), std::string::npos)
         << Texts(errors);
     // The shares were joined before the texts were read.
     EXPECT_EQ(found->GetSignalCount(), 2u);
