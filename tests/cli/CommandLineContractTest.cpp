@@ -405,12 +405,17 @@ TEST(CommandLine, AConvertKilledAtAnyMomentLeavesNothingHalfWritten) {
     const std::string lsmText = ReadAll(lsm);
     const std::string preferenceText = ReadAll(preferences);
     const std::string sharedText = fs::exists(shared) ? ReadAll(shared) : std::string();
-    // Start-up saves the preferences once with their version alone before the
-    // run ends with the whole file: either is a whole save.
-    const std::size_t patch = preferenceText.find("\npatch=");
-    ASSERT_NE(patch, std::string::npos) << preferenceText;
-    const std::string versionOnly =
-        preferenceText.substr(0, preferenceText.find('\n', patch + 1) + 1);
+    // Start-up saves the preferences more than once before the run ends with
+    // the whole file, each save adding sections: a whole save is the final
+    // text or that text up to the end of one of its sections.
+    const auto wholeSave = [&](const std::string& text) {
+        if (text == preferenceText) return true;
+        if (text.empty() || text.back() != '\n' || preferenceText.compare(0, text.size(), text) != 0) {
+            return false;
+        }
+        const char next = preferenceText[text.size()];
+        return next == '\n' || next == '[';
+    };
     ASSERT_FALSE(lsmText.empty());
     ASSERT_FALSE(preferenceText.empty());
 
@@ -454,7 +459,7 @@ TEST(CommandLine, AConvertKilledAtAnyMomentLeavesNothingHalfWritten) {
         }
         if (fs::exists(preferences)) {
             const std::string text = ReadAll(preferences);
-            EXPECT_TRUE(text == preferenceText || text == versionOnly) << "run " << run << "\n" << text;
+            EXPECT_TRUE(wholeSave(text)) << "run " << run << "\n" << text;
         }
         if (fs::exists(shared)) {
             EXPECT_EQ(ReadAll(shared), sharedText) << "run " << run;
