@@ -79,6 +79,22 @@ extern const char kDevsimPath[] = \"$<$<TARGET_EXISTS:qv_devsim>:$<TARGET_FILE:q
 ")
   target_sources(${name} PRIVATE ${_paths})
   target_compile_options(${name} PRIVATE -include test_support/TestPaths.h)
+  if(QV_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  endif()
+  if(QV_SANITIZE)
+    # The code under test keeps every check. In the tests' own code the
+    # pointer checks (null, alignment, pointer overflow, dynamic type) would
+    # instrument every pointer use of GoogleTest and the fixtures, a third of
+    # each test unit's compile; AddressSanitizer still stops any bad access.
+    target_compile_options(${name} PRIVATE -fno-sanitize=null,alignment,pointer-overflow,vptr)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Not position-independent: a sanitizer build of a large test executable
+    # otherwise spends two seconds relocating itself at every start, and
+    # ctest starts each executable once per test suite.
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   # One ctest test per test suite (cmake/QvListGTestSuites.cmake), listed
   # when the executable is linked. A suite may take a while on a slow machine.
   set(_ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)

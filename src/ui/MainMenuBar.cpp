@@ -181,7 +181,7 @@ QMenu* MainMenuBar::FindTopLevelMenu(const QMenuBar& bar, const QString& text) {
     return nullptr;
 }
 
-void MainMenuBar::UpdatePopup(QMenu& menu) { emit menu.aboutToShow(); }
+void MainMenuBar::UpdatePopup(QMenu& menu) { Q_EMIT menu.aboutToShow(); }
 
 QString MainMenuBar::RecentFileText(std::size_t index, const std::string& path) {
     const std::size_t number = index + 1;

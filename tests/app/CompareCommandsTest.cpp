@@ -35,7 +35,7 @@
 namespace qv {
 namespace {
 
-namespace T = CompareText;
+namespace CmpT = CompareText;
 using test_support::ConfigureTest;
 
 CompareFlags Flags(std::initializer_list<CompareGrade> grades) {
@@ -52,27 +52,27 @@ TEST(CompareResultTexts, FlagsGiveTheirWords) {
         const char* comparison;
         const char* verification;  // after "Verification Result: " and the words
     };
-    const std::string noMatch = std::string("\n") + T::kNoMatch;
+    const std::string noMatch = std::string("\n") + CmpT::kNoMatch;
     const Case cases[] = {
-        {Flags({}), "Comparison Result: ", T::kNoMatch},
-        {Flags({CompareGrade_Identical}), "Comparison Result: Identical", T::kExactMatch},
-        {Flags({CompareGrade_Fundamental}), "Comparison Result: Fundamental", T::kNoMatch},
-        {Flags({CompareGrade_Functional}), "Comparison Result: Functional", T::kPartialMatch},
-        {Flags({CompareGrade_Virtual}), "Comparison Result: Virtual", T::kNoMatch},
-        {Flags({CompareGrade_TypeQuantified}), "Comparison Result: Type Quantified", T::kNoMatch},
+        {Flags({}), "Comparison Result: ", CmpT::kNoMatch},
+        {Flags({CompareGrade_Identical}), "Comparison Result: Identical", CmpT::kExactMatch},
+        {Flags({CompareGrade_Fundamental}), "Comparison Result: Fundamental", CmpT::kNoMatch},
+        {Flags({CompareGrade_Functional}), "Comparison Result: Functional", CmpT::kPartialMatch},
+        {Flags({CompareGrade_Virtual}), "Comparison Result: Virtual", CmpT::kNoMatch},
+        {Flags({CompareGrade_TypeQuantified}), "Comparison Result: Type Quantified", CmpT::kNoMatch},
         // The first grade in the order Identical .. Type Quantified wins.
         {Flags({CompareGrade_Functional, CompareGrade_Fundamental}),
-         "Comparison Result: Fundamental", T::kPartialMatch},
+         "Comparison Result: Fundamental", CmpT::kPartialMatch},
         // No grade: the extension and subset words follow the colon directly.
-        {Flags({CompareGrade_Superset}), "Comparison Result:  Superset", T::kNoMatch},
+        {Flags({CompareGrade_Superset}), "Comparison Result:  Superset", CmpT::kNoMatch},
         {Flags({CompareGrade_Functional, CompareGrade_Inclusion, CompareGrade_Subset}),
-         "Comparison Result: Functional Inclusion Subset", T::kPartialMatch},
+         "Comparison Result: Functional Inclusion Subset", CmpT::kPartialMatch},
         // Never both extension words, nor both subset words; extension first.
         {Flags({CompareGrade_Virtual, CompareGrade_Extension, CompareGrade_Inclusion,
                 CompareGrade_Subset, CompareGrade_Superset}),
-         "Comparison Result: Virtual Extension Subset", T::kNoMatch},
+         "Comparison Result: Virtual Extension Subset", CmpT::kNoMatch},
         {Flags({CompareGrade_Incompatible, CompareGrade_Identical}), "Models are Incompatible",
-         T::kNoMatch},
+         CmpT::kNoMatch},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags.to_string());
@@ -82,7 +82,7 @@ TEST(CompareResultTexts, FlagsGiveTheirWords) {
                                       ? CompareResultWords(c.flags)
                                       : std::string(c.comparison).substr(19);
         EXPECT_EQ(verification.text, "Verification Result: " + words + "\n" + c.verification);
-        EXPECT_EQ(verification.askAboutErrors, c.verification != T::kExactMatch);
+        EXPECT_EQ(verification.askAboutErrors, c.verification != CmpT::kExactMatch);
     }
 }
 
@@ -417,7 +417,7 @@ TEST_F(CompareCommandsTest, ErrorsOfTheDiscoveryAskBeforeComparing) {
     system_->failWithError = true;
     ports_.prompt.answers = {PromptAnswer::No, PromptAnswer::No};
     CompareModels(0);
-    EXPECT_EQ(Questions(), (std::vector<std::string>{T::kDiscoveryErrorsContinue,
+    EXPECT_EQ(Questions(), (std::vector<std::string>{CmpT::kDiscoveryErrorsContinue,
                                                      "Comparison Result:  - Display Errors?"}));
     EXPECT_EQ(ports_.prompt.questions[0].icon, PromptIcon::None);
 
@@ -427,7 +427,7 @@ TEST_F(CompareCommandsTest, ErrorsOfTheDiscoveryAskBeforeComparing) {
     Errors().Clear();
     ports_.prompt.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
     CompareModels(0);
-    EXPECT_EQ(Questions(), (std::vector<std::string>{T::kDiscoveryErrorsContinue,
+    EXPECT_EQ(Questions(), (std::vector<std::string>{CmpT::kDiscoveryErrorsContinue,
                                                      "Comparison Result: Identical - Display Errors?"}));
     EXPECT_GE(FrameCall("errors:show"), 0);
 
@@ -436,7 +436,7 @@ TEST_F(CompareCommandsTest, ErrorsOfTheDiscoveryAskBeforeComparing) {
     Errors().Clear();
     ports_.prompt.answers = {PromptAnswer::No};
     EXPECT_TRUE(compare_->CompareByRootKind(Errors(), ZoCoreRootNode_Torvane, "").none());
-    EXPECT_EQ(Questions(), std::vector<std::string>{T::kDiscoveryErrorsContinueShort});
+    EXPECT_EQ(Questions(), std::vector<std::string>{CmpT::kDiscoveryErrorsContinueShort});
 }
 
 TEST_F(CompareCommandsTest, TheAutomationComparesKindsAndSingleNodes) {
@@ -466,9 +466,9 @@ TEST_F(CompareCommandsTest, ResultsAskAboutErrorsOnlyWhenThereAreAny) {
         const char* shown;  // a box
         const char* asked;  // a question, answered Yes
     };
-    const std::string partial = std::string("Verification Result: Functional\n") + T::kPartialMatch;
-    const std::string partialAsked = partial + T::kVerifyDisplayErrorsSuffix;
-    const std::string exact = std::string("Verification Result: Identical\n") + T::kExactMatch;
+    const std::string partial = std::string("Verification Result: Functional\n") + CmpT::kPartialMatch;
+    const std::string partialAsked = partial + CmpT::kVerifyDisplayErrorsSuffix;
+    const std::string exact = std::string("Verification Result: Identical\n") + CmpT::kExactMatch;
     const Case cases[] = {
         {"incompatible", false, Flags({CompareGrade_Incompatible}), false, false,
          "Models are Incompatible", nullptr},
@@ -525,7 +525,7 @@ TEST_F(CompareCommandsTest, AVerifyAfterAConfigureReportsIdentical) {
     FinishWorker();
     EXPECT_EQ(system_->walks.load(), 1);
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Verification Result: Identical\n") +
-                                                   T::kExactMatch});
+                                                   CmpT::kExactMatch});
     EXPECT_EQ(Doc().GetComparisonModel(), nullptr);
     EXPECT_FALSE(Doc().IsBusy());
 }
@@ -535,7 +535,7 @@ TEST_F(CompareCommandsTest, VerifyRefusesAnInvalidModelAndASecondWorker) {
     Doc().GetModel().SetDDConfigString(std::string(600, 'x'));  // and the dialog cancelled
     EXPECT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
     ASSERT_FALSE(Messages().empty());
-    EXPECT_EQ(Messages().back(), T::kCannotVerifyInvalidModel);
+    EXPECT_EQ(Messages().back(), CmpT::kCannotVerifyInvalidModel);
     EXPECT_EQ(ports_.prompt.messages.back().icon, PromptIcon::Error);
     EXPECT_EQ(Doc().GetComparisonModel(), nullptr);
     EXPECT_FALSE(Doc().IsBusy());
@@ -561,7 +561,7 @@ TEST_F(CompareCommandsTest, ErrorsOfAVerificationAskWhetherToGoOn) {
     ports_.prompt.answers = {PromptAnswer::No};
     EXPECT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
     FinishWorker();
-    EXPECT_EQ(Questions(), std::vector<std::string>{T::kDiscoveryErrorsContinue});
+    EXPECT_EQ(Questions(), std::vector<std::string>{CmpT::kDiscoveryErrorsContinue});
     // Kept until the next verification.
     EXPECT_NE(Doc().GetComparisonModel(), nullptr);
     EXPECT_TRUE(Messages().empty());
@@ -572,10 +572,10 @@ TEST_F(CompareCommandsTest, ErrorsOfAVerificationAskWhetherToGoOn) {
     ports_.prompt.answers = {PromptAnswer::Yes};
     EXPECT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
     FinishWorker();
-    EXPECT_EQ(Questions(), std::vector<std::string>{T::kDiscoveryErrorsContinue});
+    EXPECT_EQ(Questions(), std::vector<std::string>{CmpT::kDiscoveryErrorsContinue});
     // An exact match asks nothing about the errors.
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Verification Result: Identical\n") +
-                                                   T::kExactMatch});
+                                                   CmpT::kExactMatch});
     EXPECT_EQ(Doc().GetComparisonModel(), nullptr);
 }
 

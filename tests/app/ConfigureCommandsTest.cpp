@@ -25,7 +25,7 @@
 namespace qv {
 namespace {
 
-namespace T = ConfigureText;
+namespace CfgT = ConfigureText;
 using test_support::ConfigureTest;
 
 // The error list's option that lets warnings through (start-up sets it from
@@ -33,7 +33,7 @@ using test_support::ConfigureTest;
 constexpr std::int32_t kDisplayAllWarningsOption = 1;
 
 // A worker that only sits in the slot.
-class IdleThread : public ZoThread {
+class CfgIdleThread : public ZoThread {
 public:
     bool Start(IWorkerMessageSink&) override { return true; }
     bool Cancel() override { return true; }
@@ -83,17 +83,17 @@ TEST_F(StartConfigureTest, TheRefusalsComeInTheirOrder) {
     };
     const std::vector<Case> cases{
         {"namespace No", ConfigureKind::VirtualMatrix, true, {PromptAnswer::No}, "no link", true,
-         true, {T::kNamespaceWarning}, {}, false},
+         true, {CfgT::kNamespaceWarning}, {}, false},
         {"local presets: namespace No", ConfigureKind::LocalPreset, false, {PromptAnswer::No},
-         std::nullopt, false, false, {T::kNamespaceWarning}, {}, false},
+         std::nullopt, false, false, {CfgT::kNamespaceWarning}, {}, false},
         {"link", ConfigureKind::VirtualMatrix, true, {PromptAnswer::Yes}, "no link", true, true,
-         {T::kNamespaceWarning}, {std::string(T::kLinkErrorPrefix) + "error: no link"}, false},
+         {CfgT::kNamespaceWarning}, {std::string(CfgT::kLinkErrorPrefix) + "error: no link"}, false},
         {"VM tables No", ConfigureKind::Full, true, {PromptAnswer::No}, std::nullopt, true, true,
-         {T::kClearVMTablesQuestion}, {}, false},
+         {CfgT::kClearVMTablesQuestion}, {}, false},
         {"validation", ConfigureKind::Full, true, {PromptAnswer::Yes}, std::nullopt, true, true,
-         {T::kClearVMTablesQuestion}, {T::kValidationStopsConfigure}, true},
+         {CfgT::kClearVMTablesQuestion}, {CfgT::kValidationStopsConfigure}, true},
         {"busy last", ConfigureKind::Full, true, {PromptAnswer::Yes}, std::nullopt, false, true,
-         {T::kClearVMTablesQuestion}, {OperationText::kSystemBusy}, true},
+         {CfgT::kClearVMTablesQuestion}, {OperationText::kSystemBusy}, true},
         {"no question for hardware", ConfigureKind::Hardware, true, {}, std::nullopt, false, true,
          {}, {OperationText::kSystemBusy}, true},
     };
@@ -104,7 +104,7 @@ TEST_F(StartConfigureTest, TheRefusalsComeInTheirOrder) {
         if (c.unusedEnclosure) AddUnusedEnclosure();
         probe_->linkError = c.linkError;
         if (c.silentDevice) probe_->silent.insert(0x1201);
-        if (c.busy) Doc().WorkerSlot() = std::make_unique<IdleThread>();
+        if (c.busy) Doc().WorkerSlot() = std::make_unique<CfgIdleThread>();
         ports_.prompt.answers.assign(c.answers.begin(), c.answers.end());
 
         EXPECT_FALSE(commands_->StartConfigure(Errors(), c.kind));
@@ -120,7 +120,7 @@ TEST_F(StartConfigureTest, ALinkThatFailsOtherwiseAbortsWithAnError) {
     probe_->linkBroken = true;
     EXPECT_FALSE(commands_->StartConfigure(Errors(), ConfigureKind::Full));
     EXPECT_EQ(ErrorTexts(Errors()), std::vector<std::string>{
-                                        std::string("error: ") + T::kLinkErrorAborted});
+                                        std::string("error: ") + CfgT::kLinkErrorAborted});
     EXPECT_FALSE(Doc().IsBusy());
 }
 
@@ -132,7 +132,7 @@ TEST_F(StartConfigureTest, ConfigureAllRunsOnTheWorkerAndEndsWithTheReboot) {
     ASSERT_TRUE(registry.Invoke(CommandId::kConfigureAll));
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(Questions().empty());
-    EXPECT_EQ(Doc().GetProgress().Title(), T::kConfiguringNetwork);
+    EXPECT_EQ(Doc().GetProgress().Title(), CfgT::kConfiguringNetwork);
     const int status = FrameCall("status:Configuring Network.....");
     ASSERT_GE(status, 0);
     EXPECT_EQ(FrameCall("start:102:1000"), status + 1);
@@ -171,7 +171,7 @@ TEST_F(StartConfigureTest, TheRebootFollowsOnlyTheKindsThatCallForIt) {
 TEST_F(StartConfigureTest, WithoutAConfiguratorNothingStarts) {
     ConfigureServices::Instance().SetConfiguratorFactory(nullptr);
     EXPECT_FALSE(commands_->StartConfigure(Errors(), ConfigureKind::Hardware));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kNoConfigurator});
+    EXPECT_EQ(Messages(), std::vector<std::string>{CfgT::kNoConfigurator});
     EXPECT_FALSE(Doc().IsBusy());
 }
 
@@ -202,7 +202,7 @@ TEST_F(StartConfigureTest, OneItemStartsWithoutTimerAndRebootsTheWholeModelAfter
     ASSERT_NE(panel, nullptr);
     ports_.frame.calls.clear();
     ASSERT_TRUE(commands_->ConfigureItem(panel, Errors(), ConfigureKind::Full));
-    EXPECT_EQ(Doc().GetProgress().Title(), T::kConfiguringItem);
+    EXPECT_EQ(Doc().GetProgress().Title(), CfgT::kConfiguringItem);
     FinishWorker();
     EXPECT_EQ(log_->Lines(),
               (std::vector<std::string>{"fragmentation 00", "item PNL-CR1 0", "all 10"}));
@@ -216,7 +216,7 @@ TEST_F(StartConfigureTest, OneItemThatDoesNotAnswerIsNotConfigured) {
     probe_->silent.insert(0x1201);
     EXPECT_FALSE(commands_->ConfigureItem(Doc().FindNodeByName("PNL-CR1"), Errors(),
                                           ConfigureKind::Full));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kItemNotResponding});
+    EXPECT_EQ(Messages(), std::vector<std::string>{CfgT::kItemNotResponding});
     EXPECT_FALSE(Doc().IsBusy());
     EXPECT_TRUE(log_->Lines().empty());
 }
@@ -227,7 +227,7 @@ TEST_F(StartConfigureTest, TheTopologyOfOneEnclosureAsksAndRefusesInItsOrder) {
     ASSERT_NE(rack, nullptr);
     // Not an enclosure: refused before any question.
     EXPECT_FALSE(commands_->ConfigureEnclosureTopology(panel, nullptr));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kNotAnEnclosure});
+    EXPECT_EQ(Messages(), std::vector<std::string>{CfgT::kNotAnEnclosure});
     EXPECT_TRUE(Questions().empty());
     // Namespace No: nothing asked of the devices.
     ports_.prompt.answers = {PromptAnswer::No};
@@ -238,7 +238,7 @@ TEST_F(StartConfigureTest, TheTopologyOfOneEnclosureAsksAndRefusesInItsOrder) {
     ports_.prompt.answers = {PromptAnswer::Yes};
     probe_->silent.insert(0x1001);
     EXPECT_FALSE(commands_->ConfigureEnclosureTopology(rack, nullptr));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kItemNotResponding});
+    EXPECT_EQ(Messages(), std::vector<std::string>{CfgT::kItemNotResponding});
     EXPECT_FALSE(Doc().IsBusy());
     // Answering: kind 3 on the worker for that enclosure (a new command
     // starts with an empty accumulator).
@@ -246,7 +246,7 @@ TEST_F(StartConfigureTest, TheTopologyOfOneEnclosureAsksAndRefusesInItsOrder) {
     Errors().Clear();
     ports_.prompt.answers = {PromptAnswer::Yes};
     ASSERT_TRUE(commands_->ConfigureEnclosureTopology(rack, nullptr));
-    EXPECT_EQ(Doc().GetProgress().Title(), T::kConfiguringTopology);
+    EXPECT_EQ(Doc().GetProgress().Title(), CfgT::kConfiguringTopology);
     FinishWorker();
     EXPECT_TRUE(Logged("item RTR-A 3"));
 }
@@ -261,7 +261,7 @@ TEST_F(StartConfigureTest, ADecoratorTheLinkRefusesIsReportedAndNothingStarts) {
     ports_.prompt.answers = {PromptAnswer::Yes};
     EXPECT_FALSE(commands_->ConfigureEnclosureTopology(rack, nullptr));
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].rfind(T::kLinkErrorPrefix, 0), 0u) << Messages()[0];
+    EXPECT_EQ(Messages()[0].rfind(CfgT::kLinkErrorPrefix, 0), 0u) << Messages()[0];
     EXPECT_NE(Messages()[0].find("Communication link is currently unavailable."),
               std::string::npos);
     EXPECT_FALSE(Doc().IsBusy());
@@ -295,7 +295,7 @@ TEST_F(StartConfigureTest, SerialPortsNowAnswerTheConfigurationsResult) {
     };
     const std::vector<Case> cases{
         {true, false, true, {}},
-        {false, true, false, {T::kSerialPortFailed}},
+        {false, true, false, {CfgT::kSerialPortFailed}},
         // Nothing was listed, yet the download failed: still false.
         {false, false, false, {}},
     };
@@ -312,7 +312,7 @@ TEST_F(StartConfigureTest, SerialPortsNowAnswerTheConfigurationsResult) {
 
 TEST_F(StartConfigureTest, SerialPortsOfAnEnclosureThatIsNotThereShowOneBox) {
     EXPECT_FALSE(commands_->ConfigureNodeNow("NOWHERE", 0, nullptr));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kParentEnclosureNotFound});
+    EXPECT_EQ(Messages(), std::vector<std::string>{CfgT::kParentEnclosureNotFound});
     EXPECT_TRUE(probe_->log.empty());
 }
 
@@ -393,7 +393,7 @@ TEST_F(PasswordTest, ADigitOutOfRangeIsRefusedAndTheStoredPasswordStays) {
     const auto before = panel->GetPasswordDigits();
     ports_.dialogs.passwordAnswers = {Answer({1, 2, 8, 0, 0}, true)};
     commands_->SetControllerPassword(panel);
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kInvalidPassword});
+    EXPECT_EQ(Messages(), std::vector<std::string>{CfgT::kInvalidPassword});
     EXPECT_EQ(panel->GetPasswordDigits(), before);
     EXPECT_FALSE(Doc().IsBusy());
     EXPECT_FALSE(Doc().IsModified());
@@ -439,7 +439,7 @@ TEST_F(PasswordTest, AControllerWithoutPasswordSaysSo) {
     ASSERT_NE(controller, nullptr);
     if (controller->HasPassword()) GTEST_SKIP() << "the front panel carries a password here";
     commands_->SetControllerPassword(front);
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kNoPasswordSupport});
+    EXPECT_EQ(Messages(), std::vector<std::string>{CfgT::kNoPasswordSupport});
     EXPECT_TRUE(ports_.dialogs.passwordRequests.empty());
 }
 
@@ -462,7 +462,7 @@ TEST_F(StartConfigureTest, TheVMTableQuestionIsAskedOnlyWhenSomeEnclosureIsUnuse
     EXPECT_TRUE(commands_->ConfirmVMTableClearing(rack));  // RTR-A is used: not asked
     EXPECT_FALSE(commands_->ConfirmVMTableClearing(spare));
     EXPECT_EQ(Questions().size(), 3u);
-    EXPECT_EQ(Questions()[0], T::kClearVMTablesQuestion);
+    EXPECT_EQ(Questions()[0], CfgT::kClearVMTablesQuestion);
     EXPECT_EQ(ports_.prompt.questions[0].icon, PromptIcon::None);
 }
 
@@ -482,7 +482,7 @@ TEST_F(StartConfigureTest, AValidationErrorFromTheLinkIsShownInItsBox) {
     probe_->linkError = "down";
     EXPECT_FALSE(commands_->ValidateForConfigure(Model(), Errors(), ConfigureKind::Full));
     EXPECT_EQ(Messages(),
-              std::vector<std::string>{std::string(T::kUnableToValidate) + "error: down"});
+              std::vector<std::string>{std::string(CfgT::kUnableToValidate) + "error: down"});
 }
 
 TEST_F(StartConfigureTest, ADiscoveryStringStillTooLongAfterTheDialogIsShownAgain) {
@@ -523,7 +523,7 @@ TEST_F(StartConfigureTest, ADiscoveryStringShortenedBeforeConfiguringMarksTheDoc
 
 TEST_F(StartConfigureTest, ConfigureAllShowsTheTooLongBoxBeforeTheBusyCheck) {
     Model().SetDDConfigString(std::string(kMaxDDConfigStringLength + 1, 'x'));
-    Doc().WorkerSlot() = std::make_unique<IdleThread>();
+    Doc().WorkerSlot() = std::make_unique<CfgIdleThread>();
     commands_->StartConfigure(Errors(), ConfigureKind::Full);
     ASSERT_GE(Messages().size(), 2u);
     EXPECT_EQ(Messages()[0].rfind("The current Dynamic Discovery config string\nis too long", 0), 0u);
@@ -555,15 +555,15 @@ TEST_F(TestConfigurationTest, ResultBoxesFollowTheWarningsAndThePreferences) {
         bool errorsShown;
     };
     const std::vector<Case> cases{
-        {true, true, T::kValidationWarningsShown, true},
-        {true, false, T::kValidationWarningsHidden, false},
-        {false, true, T::kValidationFailed, true},
+        {true, true, CfgT::kValidationWarningsShown, true},
+        {true, false, CfgT::kValidationWarningsHidden, false},
+        {false, true, CfgT::kValidationFailed, true},
     };
     BuildModelWithStrayKeys();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
         // The failing case: a second enclosure at the first one's address.
-        if (c.box == T::kValidationFailed) {
+        if (c.box == CfgT::kValidationFailed) {
             ASSERT_NE(AddEnclosure("TWIN", ZoCoreRootNode_Torvane128, 16, 0x10), nullptr);
         }
         App().SetBoolPreference(Pref::kDisplayAllWarnings, c.displayAllWarnings);
@@ -585,9 +585,9 @@ TEST_F(TestConfigurationTest, ACleanModelPassesWithoutWarnings) {
     ErrorResolutionRegistry::Instance().SetOption(kDisplayAllWarningsOption, true);
     commands_->OnTestConfiguration();
     if (Errors().Count(ErrorRating_Warning) != 0) {
-        EXPECT_EQ(Messages(), std::vector<std::string>{T::kValidationWarningsShown});
+        EXPECT_EQ(Messages(), std::vector<std::string>{CfgT::kValidationWarningsShown});
     } else {
-        EXPECT_EQ(Messages(), std::vector<std::string>{T::kValidationSuccessful});
+        EXPECT_EQ(Messages(), std::vector<std::string>{CfgT::kValidationSuccessful});
     }
     // Test Configuration asks nothing of the devices.
     EXPECT_TRUE(probe_->log.empty());
@@ -654,7 +654,7 @@ TEST_F(ConfigureTest, TheMenuRulesFollowTheModelAndTheWorker) {
     OpenSample();
     Doc().SelectNode("PNL-CR1", ConfigNodeType_Controller, 0);
     for (std::uint32_t id : all) EXPECT_TRUE(enabled(id)) << id << " on the studio";
-    Doc().WorkerSlot() = std::make_unique<IdleThread>();
+    Doc().WorkerSlot() = std::make_unique<CfgIdleThread>();
     for (std::uint32_t id : all) EXPECT_FALSE(enabled(id)) << id << " while busy";
     Doc().WorkerSlot().reset();
 }

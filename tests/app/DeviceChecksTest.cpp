@@ -20,7 +20,7 @@ namespace {
 using test_support::ConfigureTest;
 using test_support::ScriptedProbe;
 
-constexpr std::uint32_t kRack = 0x1010;
+constexpr std::uint32_t kChecksRack = 0x1010;
 
 class DeviceChecksTest : public ConfigureTest {
 protected:
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(DeviceChecksTest, EveryDeviceIsAskedEvenAfterOneFailed) {
-    ASSERT_NE(AddEnclosure("RACK", ZoCoreRootNode_Torvane128, 16, kRack), nullptr);
+    ASSERT_NE(AddEnclosure("RACK", ZoCoreRootNode_Torvane128, 16, kChecksRack), nullptr);
     ASSERT_NE(AddEnclosure("NOADDR", ZoCoreRootNode_Torvane128, 16, 0), nullptr);
     BuildDecorator build(Model());
     BindableDefinition panel;
@@ -52,7 +52,7 @@ TEST_F(DeviceChecksTest, EveryDeviceIsAskedEvenAfterOneFailed) {
     panel.label = "desk";
     panel.qvNetId = 0x2001;
     ASSERT_NE(build.CreateController(panel), nullptr);
-    probe.silent.insert(kRack);
+    probe.silent.insert(kChecksRack);
 
     EXPECT_FALSE(checks.AreAllDevicesResponding(errors, Model()));
     // Enclosures first, then controllers; no ping for address 0.
@@ -68,7 +68,7 @@ class MRSPITest : public DeviceChecksTest {
 protected:
     void SetUp() override {
         DeviceChecksTest::SetUp();
-        rack = AddEnclosure("RACK", ZoCoreRootNode_Saberin, 4, kRack, {0x0a01, 0x0a05});
+        rack = AddEnclosure("RACK", ZoCoreRootNode_Saberin, 4, kChecksRack, {0x0a01, 0x0a05});
         ASSERT_NE(rack, nullptr);
     }
     Enclosure* rack = nullptr;
@@ -113,7 +113,7 @@ TEST_F(MRSPITest, TheBoardTableDecides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors.Clear();
-        probe.boards[kRack] = c.table;
+        probe.boards[kChecksRack] = c.table;
         EXPECT_EQ(checks.CheckMRSPI(errors, *rack), c.passes);
         EXPECT_EQ(Texts(), c.texts);
     }
@@ -127,7 +127,7 @@ TEST_F(MRSPITest, OnlySaberinEnclosuresWithAnAddressAreAsked) {
 
     Enclosure* unaddressed = AddEnclosure("NOADDR", ZoCoreRootNode_Saberin, 4, 0, {0x0a01});
     ASSERT_NE(unaddressed, nullptr);
-    probe.boards[kRack] = std::vector<std::uint16_t>{0x0a01, 0x0a05};
+    probe.boards[kChecksRack] = std::vector<std::uint16_t>{0x0a01, 0x0a05};
     EXPECT_FALSE(checks.CheckAllMRSPI(errors, Model()));
     EXPECT_EQ(probe.log, std::vector<std::string>{"boards 1010"});
     ASSERT_EQ(errors.Count(), 1);
@@ -168,8 +168,8 @@ TEST_F(DeviceChecksTest, TheModelJudgesTheASPIFactor) {
 }
 
 TEST_F(DeviceChecksTest, TheSystemCheckStopsAtTheFirstFailingHalf) {
-    ASSERT_NE(AddEnclosure("RACK", ZoCoreRootNode_Saberin, 4, kRack, {0x0a01}), nullptr);
-    probe.silent.insert(kRack);
+    ASSERT_NE(AddEnclosure("RACK", ZoCoreRootNode_Saberin, 4, kChecksRack, {0x0a01}), nullptr);
+    probe.silent.insert(kChecksRack);
     EXPECT_FALSE(checks.CheckSystemDevices(errors, Model()));
     EXPECT_EQ(probe.log, std::vector<std::string>{"ping 1010"});
 }

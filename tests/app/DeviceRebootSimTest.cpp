@@ -40,13 +40,13 @@ constexpr std::chrono::milliseconds kRestart{20};
 // A device that never comes back within the pings.
 constexpr std::chrono::milliseconds kNeverBack{std::chrono::minutes(1)};
 
-constexpr std::uint32_t kRack = 0x001001;
+constexpr std::uint32_t kRebootRack = 0x001001;
 constexpr std::uint32_t kEditBay = 0x001002;
-constexpr std::uint32_t kDesk = 0x002001;
+constexpr std::uint32_t kRebootDesk = 0x002001;
 constexpr std::uint32_t kFront = 0x002002;
 constexpr std::uint32_t kWall = 0x003001;
 constexpr std::uint32_t kSupply = 0x004001;
-const std::vector<std::uint32_t> kAll = {kRack, kEditBay, kDesk, kFront, kWall, kSupply};
+const std::vector<std::uint32_t> kAll = {kRebootRack, kEditBay, kRebootDesk, kFront, kWall, kSupply};
 
 class DeviceRebootSimTest : public ConfigureTest {
 protected:
@@ -127,7 +127,7 @@ TEST_F(DeviceRebootSimTest, EachKindOfDeviceIsRebootedAlone) {
     const struct {
         std::uint32_t address;
         bool complete;
-    } cases[] = {{kRack, false}, {kDesk, true}, {kSupply, true}, {kEditBay, false}};
+    } cases[] = {{kRebootRack, false}, {kRebootDesk, true}, {kSupply, true}, {kEditBay, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         const std::vector<int> before = Reboots();
@@ -202,7 +202,7 @@ TEST_F(DeviceRebootSimTest, RebootAllRestartsEveryDeviceWithTheTitlesInOrder) {
     }
     ASSERT_EQ(order.size(), kAll.size());
     EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.begin() + 2),
-              (std::vector<std::uint32_t>{kRack, kEditBay}));
+              (std::vector<std::uint32_t>{kRebootRack, kEditBay}));
     ExpectIdleAfterwards();
 }
 
@@ -218,7 +218,7 @@ TEST_F(DeviceRebootSimTest, OneSilentDeviceRebootsNothing) {
 }
 
 TEST_F(DeviceRebootSimTest, APeripheralThatDoesNotComeBackAsksAboutTheErrors) {
-    SetRestart(kDesk, kNeverBack);
+    SetRestart(kRebootDesk, kNeverBack);
     ports_.prompt.answers = {PromptAnswer::Yes};
     ASSERT_TRUE(registry_->Invoke(CommandId::kRebootAllDevices));
     EXPECT_EQ(Questions(), std::vector<std::string>{T::kDisplayRebootErrors});
@@ -236,7 +236,7 @@ TEST_F(DeviceRebootSimTest, APeripheralThatDoesNotComeBackAsksAboutTheErrors) {
 TEST_F(DeviceRebootSimTest, CancelWhileTheDevicesRestartEndsTheCommandQuietly) {
     // The frames never come back; the progress display's Cancel ends the
     // pings for them.
-    SetRestart(kRack, kNeverBack);
+    SetRestart(kRebootRack, kNeverBack);
     SetRestart(kEditBay, kNeverBack);
     std::function<void()> cancelDuringReboot;
     cancelDuringReboot = [&] {

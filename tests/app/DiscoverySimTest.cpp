@@ -29,7 +29,7 @@ namespace {
 using test_support::ConfigureTest;
 
 // The walk's pauses in these tests.
-constexpr DiscoveryTiming kShortPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
+constexpr DiscoveryTiming kDiscoveryPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
 
 // A rebooting device is silent for so long: over before it is pinged again.
 constexpr std::chrono::milliseconds kShortReboot{1};
@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         ConfigureTest::SetUp();
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
-        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));
+        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kDiscoveryPauses));
         // The document's stored link is UDP, the link the stack brought up.
         App().SetNumberPreference(Pref::kLastCommunicationLink, Pref::kLinkKindUDP,
                                   Pref::kUserPreferences);

@@ -41,7 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DiscoveryTiming kShortPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
+constexpr DiscoveryTiming kSamplePauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
 
 using namespace sample_runs;
 
@@ -92,7 +92,7 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
     ASSERT_TRUE(sample);
 
     auto previous =
-        InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));
+        InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kSamplePauses));
     const bool discovered = found.Discover(progress, errors);
     InstallModelDeviceOperations(std::move(previous));
     ASSERT_TRUE(discovered) << test::Texts(errors);

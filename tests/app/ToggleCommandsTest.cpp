@@ -25,7 +25,7 @@ namespace {
 
 using test_support::LinkDocumentTest;
 
-CommunicationSettings LayerSettings() { return QvNetQuery::GetCommunicationSettings(); }
+CommunicationSettings ToggleLayerSettings() { return QvNetQuery::GetCommunicationSettings(); }
 
 class ToggleCommandsTest : public LinkDocumentTest {
 protected:
@@ -108,20 +108,20 @@ TEST_F(ToggleCommandsTest, DuplicateConnectorsSetsTheCheckOfEveryVirtualMatrix) 
 TEST_F(ToggleCommandsTest, OldFramingReappliesTheSerialLinkOnlyWhenItIsCurrent) {
     StoreSerial(3, 19200);
     ASSERT_TRUE(Invoke(CommandId::kSerialPort));
-    ASSERT_EQ(LayerSettings().GetType(), CommLinkType_Serial);
+    ASSERT_EQ(ToggleLayerSettings().GetType(), CommLinkType_Serial);
     const bool was = App().GetBoolPreference(Pref::kUseOldSPFraming, Pref::kUserPreferences);
     ASSERT_TRUE(Invoke(CommandId::kUseOldSerialPortFraming));
-    EXPECT_EQ(LayerSettings().GetType(), CommLinkType_Serial);
-    EXPECT_EQ(LayerSettings().GetUseOldFraming(), !was);
-    EXPECT_EQ(LayerSettings().GetPort(), 3u);
+    EXPECT_EQ(ToggleLayerSettings().GetType(), CommLinkType_Serial);
+    EXPECT_EQ(ToggleLayerSettings().GetUseOldFraming(), !was);
+    EXPECT_EQ(ToggleLayerSettings().GetPort(), 3u);
 
     // With another link current the stored serial settings change alone.
     StoreIp(Pref::kUDP, "10.0.0.1", 4000);
     ASSERT_TRUE(Invoke(CommandId::kUDP));
-    const CommunicationSettings udp = LayerSettings();
+    const CommunicationSettings udp = ToggleLayerSettings();
     const std::int32_t lastLink = LastLinkPreference();
     ASSERT_TRUE(Invoke(CommandId::kUseOldSerialPortFraming));
-    EXPECT_EQ(LayerSettings(), udp);
+    EXPECT_EQ(ToggleLayerSettings(), udp);
     EXPECT_EQ(LastLinkPreference(), lastLink);
     EXPECT_TRUE(Rule(CommandId::kUDP).checked);
     EXPECT_FALSE(Rule(CommandId::kSerialPort).checked);

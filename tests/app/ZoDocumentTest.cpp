@@ -48,12 +48,12 @@ namespace fs = std::filesystem;
 using test_support::ReadText;
 using test_support::WriteText;
 
-const fs::path& kSamples = test_support::kSampleFolder;
+const fs::path& kDocSamples = test_support::kSampleFolder;
 const fs::path kTestData = fs::path(QV_TEST_DATA_DIR);
 const std::string& kDatabase = test_support::kShippedDatabase;
 
 // Every hint a listener was given, in order (none: a plain update).
-class RecordingListener : public IDocumentListener {
+class DocRecordingListener : public IDocumentListener {
 public:
     void OnDocumentUpdate(const ZoViewHint* hint) override {
         hints.push_back(hint ? std::optional<ZoViewHint>(*hint) : std::nullopt);
@@ -98,7 +98,7 @@ protected:
     std::string Sample(const std::string& name = "studio-torvane.zcf",
                        const std::string& as = "studio.zcf") {
         const fs::path file = dir_ / as;
-        fs::copy_file(kSamples / name, file, fs::copy_options::overwrite_existing);
+        fs::copy_file(kDocSamples / name, file, fs::copy_options::overwrite_existing);
         return file.string();
     }
     std::vector<std::string> Messages() const {
@@ -123,8 +123,8 @@ protected:
 
     FailingWriteSteps steps_;
     std::unique_ptr<ZoDocument> document_;
-    RecordingListener first_;
-    RecordingListener second_;
+    DocRecordingListener first_;
+    DocRecordingListener second_;
 };
 
 // --- Selection -------------------------------------------------------------------------------
@@ -166,7 +166,7 @@ TEST_F(ZoDocumentTest, SelectionIsKeptPerTreeTabAndNotForTabTwo) {
 // --- Hints -----------------------------------------------------------------------------------
 
 TEST_F(ZoDocumentTest, AHintReachesEveryListenerButTheSenderOnce) {
-    RecordingListener third;
+    DocRecordingListener third;
     Doc().AddListener(third);
     Doc().AddListener(third);  // once only
     const ZoViewHint hint(ZoViewHintKind::NodeChanged, 42);
@@ -189,7 +189,7 @@ TEST_F(ZoDocumentTest, AListenerThatLeavesWhileTheOthersAreToldIsNotCalled) {
         IDocumentListener* other = nullptr;
         void OnDocumentUpdate(const ZoViewHint*) override { document->RemoveListener(*other); }
     };
-    RecordingListener later;
+    DocRecordingListener later;
     Leaving leaving;
     leaving.document = &Doc();
     leaving.other = &later;
@@ -387,7 +387,7 @@ TEST_F(ZoDocumentTest, TemporarySignalsLeaveWithTheModelThatUsedThem) {
     };
     // The sample with a signal the hardware database does not know.
     const auto withSignal = [&](const std::string& as, const std::string& tail) {
-        std::string text = ReadText(kSamples / "studio-torvane.zcf");
+        std::string text = ReadText(kDocSamples / "studio-torvane.zcf");
         text.insert(text.find("signal 'L'"), "signal 'Studio-Only' \"Local feed\" = video\n\n");
         const std::string file = (dir_ / as).string();
         WriteText(file, text + tail);
@@ -796,18 +796,18 @@ protected:
 
 TEST_F(DocumentStartupTest, GettingStartedIsMarkedOnlyWithoutAFile) {
     const fs::path file = dir_ / "studio.zcf";
-    fs::copy_file(kSamples / "studio-torvane.zcf", file);
+    fs::copy_file(kDocSamples / "studio-torvane.zcf", file);
     const std::string path = file.string();
     {
         DocumentStartupHost host(App());
-        RecordingListener views;
+        DocRecordingListener views;
         ASSERT_EQ(Start({}, host).outcome, StartupResult::Outcome::Running);
         EXPECT_TRUE(host.IsGettingStartedPending());
         EXPECT_TRUE(host.Document().IsModelEmpty());
     }
     {
         ZoDocument document(App());
-        RecordingListener views;
+        DocRecordingListener views;
         document.AddListener(views);
         DocumentStartupHost host(App(), document);
         ASSERT_EQ(Start({path.c_str()}, host).outcome, StartupResult::Outcome::Running);

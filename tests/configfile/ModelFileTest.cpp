@@ -44,7 +44,7 @@
 namespace qv::test {
 namespace {
 
-std::vector<std::string> Texts(const ExceptionAccumulator& errors) {
+std::vector<std::string> ModelFileTexts(const ExceptionAccumulator& errors) {
     std::vector<std::string> texts;
     for (const auto& e : errors.Errors()) texts.emplace_back(e->GetText());
     return texts;
@@ -111,7 +111,7 @@ TEST_F(ModelFileTest, AFileStoppedByAParseErrorKeepsWhatWasBuilt) {
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetStateFlag(), 1);
     EXPECT_EQ(NodeNames(), (std::vector<std::string>{"V", "T1"}));
-    EXPECT_EQ(Texts(errors), std::vector<std::string>{"error: line 6: '@': syntax error"});
+    EXPECT_EQ(ModelFileTexts(errors), std::vector<std::string>{"error: line 6: '@': syntax error"});
     EXPECT_NE(dynamic_cast<const HostSystemError*>(errors.Errors().front().get()), nullptr);
 }
 
@@ -148,7 +148,7 @@ TEST_F(ModelFileTest, TheGenericBoardsFlagFillsEnclosuresWithoutBoards) {
     EXPECT_EQ(populated(), 0);
     Load(text, true);
     EXPECT_EQ(populated(), 6);
-    EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+    EXPECT_EQ(ModelFileTexts(errors), std::vector<std::string>{});
 }
 
 TEST_F(ModelFileTest, TheBuildsErrorLimitLeavesWithoutAModel) {
@@ -187,7 +187,7 @@ TEST_F(ModelFileTest, ALargeFileStoppedByAParseErrorOrTheErrorLimitEndsAlike) {
          "\tdisplay = @\n"
          "end declare\n");
     EXPECT_EQ(NodeNames(), (std::vector<std::string>{"V", "T1"}));
-    EXPECT_EQ(Texts(errors), std::vector<std::string>{fmt::format(
+    EXPECT_EQ(ModelFileTexts(errors), std::vector<std::string>{fmt::format(
                                  "error: line {}: '@': syntax error", lines + 5)});
 
     model.reset();
@@ -204,7 +204,7 @@ TEST_F(ModelFileTest, EmptyQuotedTextsReadAsEmptyTexts) {
         "declare lm10Controller '' \"\" 0x102\n"
         "\tserial number = \"\"\n"
         "end declare\n");
-    EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+    EXPECT_EQ(ModelFileTexts(errors), std::vector<std::string>{});
     ASSERT_EQ(model->GetNodeCount(), 1u);
     const auto* panel =
         dynamic_cast<const BindableNode*>(model->GetNodeSet().GetEntries().begin()->second.node);
@@ -245,7 +245,7 @@ TEST_F(ModelFileTest, ABoardTheDatabaseLacksIsRefusedWithItsLineAndEnclosure) {
                  "\t" + c.statement + "\n"
                  "\tio slot  3 = 0x101\n"
                  "end declare\n");
-            const std::vector<std::string> texts = Texts(errors);
+            const std::vector<std::string> texts = ModelFileTexts(errors);
             ASSERT_FALSE(texts.empty());
             EXPECT_EQ(texts.back(), fmt::format(fmt::runtime(c.error), (large ? paddingLines : 0) + 3));
             EXPECT_EQ(errors.Count(ErrorRating_Error), 1) << errors.Summary();
@@ -259,7 +259,7 @@ TEST_F(ModelFileTest, AFolderIsNamedAsAFolder) {
     const test_support::TempIniFile file("", "any.zcf");
     model = LoadModelFromFile(file.Dir().string(), false, errors);
     EXPECT_TRUE(model->IsEmpty());
-    EXPECT_EQ(Texts(errors), std::vector<std::string>{"error: unable to open" +
+    EXPECT_EQ(ModelFileTexts(errors), std::vector<std::string>{"error: unable to open" +
                                                       file.Dir().string() +
                                                       ": is a folder, not a file"});
 }
@@ -315,11 +315,11 @@ TEST_F(ModelFileTest, ManyParticipantLinesThatGenerateSignalsAllLoad) {
 
 // --- The samples that ship --------------------------------------------------------------
 
-const std::string kSamples = std::string(QV_SOURCE_DATA_DIR) + "/samples";
+const std::string kModelFileSamples = std::string(QV_SOURCE_DATA_DIR) + "/samples";
 
 std::vector<std::string> SampleFiles() {
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(kSamples)) {
+    for (const auto& entry : std::filesystem::directory_iterator(kModelFileSamples)) {
         if (entry.path().extension() == ".zcf") files.push_back(entry.path().filename().string());
     }
     std::sort(files.begin(), files.end());
@@ -329,8 +329,8 @@ std::vector<std::string> SampleFiles() {
 class SampleFile : public ModelFileTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SampleFile, LoadsWithoutAnErrorOrAWarning) {
-    model = LoadModelFromFile(kSamples + "/" + GetParam(), false, errors);
-    EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+    model = LoadModelFromFile(kModelFileSamples + "/" + GetParam(), false, errors);
+    EXPECT_EQ(ModelFileTexts(errors), std::vector<std::string>{});
     EXPECT_FALSE(model->IsEmpty());
     // Every node passes its check, the meta VMs and their constituents included.
     for (const auto& [key, entry] : model->GetNodeSet().GetEntries()) {
@@ -341,7 +341,7 @@ TEST_P(SampleFile, LoadsWithoutAnErrorOrAWarning) {
 // The same sample in a file large enough for the parser to run on a thread
 // of its own opens into the same model.
 TEST_P(SampleFile, OpensAlikeInAFileLargeEnoughForAParserThread) {
-    const std::string path = kSamples + "/" + GetParam();
+    const std::string path = kModelFileSamples + "/" + GetParam();
     model = LoadModelFromFile(path, false, errors);
     const std::vector<std::string> small = DumpModel(*model);
     model.reset();
@@ -353,7 +353,7 @@ TEST_P(SampleFile, OpensAlikeInAFileLargeEnoughForAParserThread) {
     ExceptionAccumulator largeErrors;
     const test_support::TempIniFile file(LargeFilePadding().first + sample, "large.zcf");
     model = LoadModelFromFile(file.Path(), false, largeErrors);
-    EXPECT_EQ(Texts(largeErrors), Texts(errors));
+    EXPECT_EQ(ModelFileTexts(largeErrors), ModelFileTexts(errors));
     EXPECT_EQ(DumpModel(*model), small);
 }
 
@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleFile, ::testing::ValuesIn(SampleFiles())
 TEST(Samples, DeclareEveryEnclosureModelOfTheShippedDatabase) {
     std::set<int> declared;
     for (const std::string& file : SampleFiles()) {
-        std::ifstream in(kSamples + "/" + file);
+        std::ifstream in(kModelFileSamples + "/" + file);
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream words(line);
@@ -530,12 +530,12 @@ std::function<std::string(const ZoModel&)> Constituents(const std::string& meta)
 class SampleModel : public ModelFileTest, public ::testing::WithParamInterface<SampleFact> {};
 
 TEST_P(SampleModel, HoldsWhatTheFileSays) {
-    model = LoadModelFromFile(kSamples + "/" + GetParam().file, false, errors);
+    model = LoadModelFromFile(kModelFileSamples + "/" + GetParam().file, false, errors);
     EXPECT_EQ(GetParam().actual(*model), GetParam().expected);
 }
 
-constexpr const char* kStudio = "studio-torvane.zcf";
-constexpr const char* kHalvex = "halvex-suite.zcf";
+constexpr const char* kStudioSample = "studio-torvane.zcf";
+constexpr const char* kHalvexSample = "halvex-suite.zcf";
 constexpr const char* kFacility = "facility-mixed.zcf";
 constexpr ChannelDirection kSource = ChannelDirection::Source;
 constexpr ChannelDirection kDestination = ChannelDirection::Destination;
@@ -544,16 +544,16 @@ INSTANTIATE_TEST_SUITE_P(
     Samples, SampleModel,
     ::testing::Values(
         // Enclosures: kind, boards, matrices from the saved topology, serial ports.
-        SampleFact{"StudioRouterA", kStudio, Frame("RTR-A"),
+        SampleFact{"StudioRouterA", kStudioSample, Frame("RTR-A"),
                    "1 io 1:101 2:101 3:101 4:101 9:109 10:109 17:102 18:102 19:102 20:102 "
                    "25:10a 26:10a cpu 1:301 2:304 matrices 2 baud 115200"},
-        SampleFact{"StudioRouterB", kStudio, Frame("RTR-B"),
+        SampleFact{"StudioRouterB", kStudioSample, Frame("RTR-B"),
                    "2 io 1:101 2:101 5:109 6:109 9:102 10:102 13:10a 14:10a cpu 1:301 "
                    "matrices 2 baud 115200"},
-        SampleFact{"Lectern", kHalvex, Frame("HX-LECT"),
+        SampleFact{"Lectern", kHalvexSample, Frame("HX-LECT"),
                    "6 io 1:901 2:901 3:901 4:902 5:903 cpu matrices 5 baud 115200"},
-        SampleFact{"StageB", kHalvex, Frame("HX-STB"), "4 io 1:904 2:904 cpu matrices 2 baud 9600"},
-        SampleFact{"Spare", kHalvex, Frame("HXC-SPARE"),
+        SampleFact{"StageB", kHalvexSample, Frame("HX-STB"), "4 io 1:904 2:904 cpu matrices 2 baud 9600"},
+        SampleFact{"Spare", kHalvexSample, Frame("HXC-SPARE"),
                    "7 io 1:904 5:903 cpu matrices 2 baud 115200"},
         SampleFact{"EightW", kFacility, Frame("MC-8W"),
                    "11 io 1:c401 2:c405 9:8402 10:8406 cpu 1:301 matrices 1 baud 115200"},
@@ -568,17 +568,17 @@ INSTANTIATE_TEST_SUITE_P(
         SampleFact{"TorvaneRTV", kFacility, Frame("LINE-RTV"),
                    "16 io 1:d01 9:d02 cpu 1:301 matrices 2 baud 115200"},
         // VMs: channel counts, signals and their matrices, connectors by channel.
-        SampleFact{"ProgramShape", kStudio, Shape("Program"), "8x8 L@RTR-B.2 Rt@RTR-B.2 V@RTR-A.1"},
-        SampleFact{"ProgramSource", kStudio, Row("Program", kSource, 3, {"V", "L", "Rt"}),
+        SampleFact{"ProgramShape", kStudioSample, Shape("Program"), "8x8 L@RTR-B.2 Rt@RTR-B.2 V@RTR-A.1"},
+        SampleFact{"ProgramSource", kStudioSample, Row("Program", kSource, 3, {"V", "L", "Rt"}),
                    "CAM 3: RTR-A:3 RTR-B:37 RTR-B:38"},
-        SampleFact{"ProgramDestination", kStudio, Row("Program", kDestination, 8, {"V", "L", "Rt"}),
+        SampleFact{"ProgramDestination", kStudioSample, Row("Program", kDestination, 8, {"V", "L", "Rt"}),
                    "PGM 8: RTR-A:8 RTR-B:47 RTR-B:48"},
-        SampleFact{"IntercomDestination", kStudio, Row("Intercom", kDestination, 2, {"L", "Rt"}),
+        SampleFact{"IntercomDestination", kStudioSample, Row("Intercom", kDestination, 2, {"L", "Rt"}),
                    "IC 2: RTR-A:67 RTR-A:68"},
-        SampleFact{"LecternSource", kHalvex,
+        SampleFact{"LecternSource", kHalvexSample,
                    Row("Lectern", kSource, 6, {"Rh", "Gh", "Bh", "H", "L"}),
                    "LAPTOP 2: HX-LECT:6 HX-LECT:14 HX-LECT:22 HX-LECT:30 HX-LECT:38"},
-        SampleFact{"LecternDestination", kHalvex,
+        SampleFact{"LecternDestination", kHalvexSample,
                    Row("Lectern", kDestination, 4, {"Rh", "Gh", "Bh", "H", "L"}),
                    "PROJ 4: HX-LECT:4 HX-LECT:8 HX-LECT:12 HX-LECT:16 HX-LECT:20"},
         SampleFact{"SaberinBlocks", kFacility, Row("Edit-HD", kSource, 2, {"HDSDI", "AES"}),
@@ -588,35 +588,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "RTV-OUT 4: LINE-RTV:4 LINE-RTV:4"},
         SampleFact{"QCShape", kFacility, Shape("QC"), "16x16 DVI@QC-QJ.1 HDSDI@QC-QJ.1"},
         // Local presets.
-        SampleFact{"Morning", kStudio, Preset("Program", 1), "Morning 1<-1 2<-2 3<-7 8<-0"},
-        SampleFact{"Late", kStudio, Preset("Program", 2), "Late 1<-8 2<-8 x3 x4"},
-        SampleFact{"Unnamed", kStudio, Preset("Program", 3), "LP-3 5<-5"},
-        SampleFact{"Dark", kHalvex, Preset("Lectern", 2), "Dark 1<-0 2<-0 3<-0 4<-0"},
+        SampleFact{"Morning", kStudioSample, Preset("Program", 1), "Morning 1<-1 2<-2 3<-7 8<-0"},
+        SampleFact{"Late", kStudioSample, Preset("Program", 2), "Late 1<-8 2<-8 x3 x4"},
+        SampleFact{"Unnamed", kStudioSample, Preset("Program", 3), "LP-3 5<-5"},
+        SampleFact{"Dark", kHalvexSample, Preset("Lectern", 2), "Dark 1<-0 2<-0 3<-0 4<-0"},
         SampleFact{"Clear", kFacility, Preset("QC", 4),
                    "Clear 1<-0 2<-0 3<-0 4<-0 5<-0 6<-0 "
                    "7<-0 8<-0 9<-0 10<-0 11<-0 12<-0 "
                    "13<-0 14<-0 15<-0 16<-0"},
         // Controllers: passwords, bindings, remapped keys.
-        SampleFact{"PanelOne", kStudio, Controller("PNL-CR1"),
+        SampleFact{"PanelOne", kStudioSample, Controller("PNL-CR1"),
                    "type 3 password 3 1 4 1 5 -> RTR-A"},
-        SampleFact{"PanelOneSource", kStudio, Key("PNL-CR1", 9), "0 vm 2 ch 2 gp 0 lp 0"},
-        SampleFact{"PanelOneGlobalPreset", kStudio, Key("PNL-CR1", 13),
+        SampleFact{"PanelOneSource", kStudioSample, Key("PNL-CR1", 9), "0 vm 2 ch 2 gp 0 lp 0"},
+        SampleFact{"PanelOneGlobalPreset", kStudioSample, Key("PNL-CR1", 13),
                    "6 vm 65535 ch 0 gp 2 lp 0"},
-        SampleFact{"PanelOneLocalPreset", kStudio, Key("PNL-CR1", 14), "6 vm 1 ch 0 gp 0 lp 1"},
-        SampleFact{"PanelOneNop", kStudio, Key("PNL-CR1", 15), "5 vm 65535 ch 0 gp 0 lp 0"},
-        SampleFact{"PanelOneDestination", kStudio, Key("PNL-CR1", 31), "1 vm 3 ch 4 gp 0 lp 0"},
-        SampleFact{"QRDPresetMode", kStudio, Controller("QRD-PGM"), "type 5 password -> RTR-A"},
-        SampleFact{"XYLevel", kHalvex, Key("XY-LECT", 1), "2 vm 11 ch 0 gp 0 lp 0"},
-        SampleFact{"XYSource", kHalvex, Key("XY-LECT", 8 + 6), "7 vm 65535 ch 8 gp 0 lp 7"},
-        SampleFact{"XYDestination", kHalvex, Key("XY-LECT", 16 + 3), "8 vm 65535 ch 1 gp 0 lp 12"},
+        SampleFact{"PanelOneLocalPreset", kStudioSample, Key("PNL-CR1", 14), "6 vm 1 ch 0 gp 0 lp 1"},
+        SampleFact{"PanelOneNop", kStudioSample, Key("PNL-CR1", 15), "5 vm 65535 ch 0 gp 0 lp 0"},
+        SampleFact{"PanelOneDestination", kStudioSample, Key("PNL-CR1", 31), "1 vm 3 ch 4 gp 0 lp 0"},
+        SampleFact{"QRDPresetMode", kStudioSample, Controller("QRD-PGM"), "type 5 password -> RTR-A"},
+        SampleFact{"XYLevel", kHalvexSample, Key("XY-LECT", 1), "2 vm 11 ch 0 gp 0 lp 0"},
+        SampleFact{"XYSource", kHalvexSample, Key("XY-LECT", 8 + 6), "7 vm 65535 ch 8 gp 0 lp 7"},
+        SampleFact{"XYDestination", kHalvexSample, Key("XY-LECT", 16 + 3), "8 vm 65535 ch 1 gp 0 lp 12"},
         SampleFact{"XY12x8Destination", kFacility, Key("XY-MC", 20 + 7),
                    "8 vm 65535 ch 1 gp 0 lp 20"},
         SampleFact{"LM15Output", kFacility, Key("LM15-QC", 30), "1 vm 4 ch 15 gp 0 lp 0"},
         SampleFact{"RTVController", kFacility, Controller("RTV-CTL"),
                    "type 13 password 2 4 6 0 1 -> LINE-RTV"},
         // Meta VMs.
-        SampleFact{"DualStage", kHalvex, Constituents("DSR"), "0:Stage-Final 1:Stage-A 2:Stage-B "},
-        SampleFact{"Looping", kHalvex, Constituents("Loop"),
+        SampleFact{"DualStage", kHalvexSample, Constituents("DSR"), "0:Stage-Final 1:Stage-A 2:Stage-B "},
+        SampleFact{"Looping", kHalvexSample, Constituents("Loop"),
                    "0:Loop-Master 1:Loop-Support1 2:Loop-Support2 "}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -16,14 +16,14 @@
 namespace qv {
 namespace {
 
-constexpr int kMutantsPerSeed = 800;
+constexpr int kScannerMutantsPerSeed = 800;
 
 TEST(ZCFScannerMutation, MutantsScanToTheirEndAlikeInEveryWay) {
     const std::vector<std::string> seeds = test_support::ZCFSeeds();
     ASSERT_FALSE(seeds.empty());
     test_support::ZCFMutator mutator(5102);
     for (const std::string& seed : seeds) {
-        for (int i = 0; i < kMutantsPerSeed; ++i) {
+        for (int i = 0; i < kScannerMutantsPerSeed; ++i) {
             const std::string mutant = mutator.Mutate(seed);
             const auto mapped = test_support::ScanMapped(mutant);
             ASSERT_EQ(mapped.back().code, ZCFToken_EndOfInput) << "mutant " << i;

@@ -27,7 +27,7 @@ SessionTiming Timing() {
     return t;
 }
 
-sim::SimNode Torvane() {
+sim::SimNode TorvaneNode() {
     sim::SimNode node;
     node.address = kEnclosure;
     node.category = 1;
@@ -45,7 +45,7 @@ sim::SimNode Torvane() {
 class RealLinkTest : public ::testing::Test {
 protected:
     RealLinkTest() {
-        network.Add(Torvane());
+        network.Add(TorvaneNode());
         QvNetQuery::ResetForTests();
         QvNetQuery::InstallLink(&link);
     }

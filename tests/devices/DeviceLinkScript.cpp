@@ -22,7 +22,7 @@ std::string Values(std::span<const T> values) {
     for (const T v : values) out += " " + N(v);
     return out;
 }
-std::string Bytes(std::span<const std::uint8_t> bytes) { return Values(bytes); }
+std::string HexBytes(std::span<const std::uint8_t> bytes) { return Values(bytes); }
 
 class ScriptedSession final : public IDeviceLinkSession {
 public:
@@ -183,7 +183,7 @@ public:
     }
     StatusWord TxSetPasswordRequest(std::uint8_t selector, std::uint8_t kind,
                                     std::span<const std::uint8_t> password) override {
-        return Sent("SetPassword " + N(selector) + " " + N(kind) + Bytes(password));
+        return Sent("SetPassword " + N(selector) + " " + N(kind) + HexBytes(password));
     }
     StatusWord TxSetDateTimeRequest(const QvNetTime& t) override {
         return Sent("SetDateTime " + N(t.year) + " " + N(t.month) + " " + N(t.day) + " " +
@@ -291,7 +291,7 @@ public:
     StatusWord TxSetVMPartitionRequest(const QvNetPartitionSegment& s) override {
         return Sent("SetPartition " + N(s.partition) + " " + N(s.a) + " " + N(s.kind) + " " +
                     N(s.direction ? 1 : 0) + " " + N(s.length) + " " + N(s.c) + " " + N(s.d) + " " +
-                    N(s.e) + Bytes(s.bytes));
+                    N(s.e) + HexBytes(s.bytes));
     }
     StatusWord TxSetDynamicDiscoveryRequest(std::uint8_t a, std::uint8_t b, std::uint16_t item,
                                             std::string_view text) override {

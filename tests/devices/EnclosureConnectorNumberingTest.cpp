@@ -19,7 +19,7 @@ namespace {
 
 using Numbers = std::vector<std::int32_t>;
 
-constexpr std::uint32_t kFrame = 0x001005;
+constexpr std::uint32_t kNumberingFrame = 0x001005;
 constexpr std::uint16_t kIn = 0x0801;   // 4 inputs
 constexpr std::uint16_t kOut = 0x0802;  // 4 outputs
 
@@ -32,7 +32,7 @@ struct Layout {
 
 std::unique_ptr<Enclosure> Build(const Layout& layout) {
     auto e = std::make_unique<Enclosure>(
-        EnclosureRecord{"BAY", "", 16, ZoCoreRootNode_4WTRa, kFrame});
+        EnclosureRecord{"BAY", "", 16, ZoCoreRootNode_4WTRa, kNumberingFrame});
     for (std::size_t k = 0; k < layout.boards.size(); ++k) {
         if (layout.boards[k] != 0) {
             e->InsertBoard(layout.boards[k], static_cast<std::int32_t>(k + 1),

@@ -22,7 +22,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::uint32_t kFrame = 0x001005;
+constexpr std::uint32_t kModelOpsFrame = 0x001005;
 constexpr StatusWord kRefused = 0x00010203u;
 constexpr std::uint8_t kTopologyTable = DeviceNamespaceTable_Topology;
 
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         EnclosureOperationsTest::SetUp();
         frame_ = std::make_unique<Torvane>(
-            EnclosureRecord{"RTR", "", 32, ZoCoreRootNode_Torvane, kFrame}, 18);
+            EnclosureRecord{"RTR", "", 32, ZoCoreRootNode_Torvane, kModelOpsFrame}, 18);
     }
     void TearDown() override {
         frame_.reset();
@@ -118,7 +118,7 @@ TEST_F(EnclosureModelOps, FactorAndReplicationLevel) {
 }
 
 TEST_F(EnclosureModelOps, MatrixDimensionsARequestCannotHoldAreRefused) {
-    Quillet q({"Q", "", 16, ZoCoreRootNode_4WR, kFrame}, 4);
+    Quillet q({"Q", "", 16, ZoCoreRootNode_4WR, kModelOpsFrame}, 4);
     EXPECT_TRUE(enclosure_ops::SetMatrixDimensions(q, errors, 16, 48));
     EXPECT_EQ(Log(), Lines{"SetMatrixDimensions 3 16 48"});
     for (const auto& [inputs, outputs] : {std::pair{70000, 4}, std::pair{4, -1}}) {
@@ -144,7 +144,7 @@ TEST_F(EnclosureModelOps, PhysicalMatrixFlagsGoByTheMatrixSignalPath) {
     EXPECT_EQ(enclosure_ops::DiscoverPhysicalMatrixFlags(second, errors), 0x11u);
     // Sent as the number less one.
     EXPECT_EQ(Log(), (Lines{"SetMatrixFlags 2 34", "MatrixFlags 2"}));
-    EXPECT_EQ(link.script.destinations.back(), kFrame);
+    EXPECT_EQ(link.script.destinations.back(), kModelOpsFrame);
 
     // A matrix outside an enclosure, or on a path no request byte holds:
     // nothing is sent.

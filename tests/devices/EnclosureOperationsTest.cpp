@@ -26,16 +26,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr std::uint32_t kFrame = 0x001005;
-constexpr StatusWord kRefused = 0x00010203u;
+constexpr std::uint32_t kEnclosureFrame = 0x001005;
+constexpr StatusWord kEnclosureRefused = 0x00010203u;
 // Boards of the plain frame (4WTRa): 4 inputs, 4 outputs, the generic ones.
-constexpr std::uint16_t kIn = 0x0801;
+constexpr std::uint16_t kEnclosureIn = 0x0801;
 constexpr std::uint16_t kInSdi = 0x0803;
-constexpr std::uint16_t kOut = 0x0802;
+constexpr std::uint16_t kEnclosureOut = 0x0802;
 constexpr std::uint16_t kGenericOut = 0xf001;
 
 EnclosureRecord Plain(const std::string& name) {
-    return {name, "bay frame", 16, ZoCoreRootNode_4WTRa, kFrame};
+    return {name, "bay frame", 16, ZoCoreRootNode_4WTRa, kEnclosureFrame};
 }
 
 class EnclosureOps : public test::EnclosureOperationsTest {
@@ -104,7 +104,7 @@ TEST_F(EnclosureOps, ClearNamesWritesThePseudoBindingsOfTheOtherBoundDevices) {
 TEST_F(EnclosureOps, AFailedNamespaceClearMakesClearNamesFalseButGoesOn) {
     StatusPanel wall(0x3001, "WALL", "WALL");
     wall.BindToEnclosure(Frame());
-    Fail(kRefused);
+    Fail(kEnclosureRefused);
     EXPECT_FALSE(Frame().ClearNames(errors, progress));
     EXPECT_EQ(Log().size(), 4u);
     EXPECT_EQ(errors.Errors().size(), 1u);
@@ -113,7 +113,7 @@ TEST_F(EnclosureOps, AFailedNamespaceClearMakesClearNamesFalseButGoesOn) {
 TEST_F(EnclosureOps, AFailedNameWriteEndsClearNames) {
     StatusPanel wall(0x3001, "WALL", "WALL");
     wall.BindToEnclosure(Frame());
-    link.script.statuses = {kStatusSuccess, kRefused};
+    link.script.statuses = {kStatusSuccess, kEnclosureRefused};
     EXPECT_FALSE(Frame().ClearNames(errors, progress));
     EXPECT_EQ(Log(), (Lines{"ClearNamespace", "SetName BAY"}));
     EXPECT_EQ(errors.Errors().size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(EnclosureOps, TheClearsSendTheirOneRequest) {
     EXPECT_TRUE(enclosure_ops::ClearLocalPresetDefinitions(Frame(), errors));
     EXPECT_TRUE(Frame().ClearNamespace(errors));
     EXPECT_EQ(Log(), (Lines{"ClearVMTables", "ClearLocalPresets", "ClearNamespace"}));
-    Fail(kRefused);
+    Fail(kEnclosureRefused);
     EXPECT_FALSE(Frame().ClearVMTables(errors));
     EXPECT_EQ(errors.Errors().size(), 1u);
 }
@@ -133,14 +133,14 @@ TEST_F(EnclosureOps, TheClearsSendTheirOneRequest) {
 
 TEST_F(EnclosureOps, SerialConfigureSendsEveryPortAndGoesOnAfterAFailure) {
     Frame().SetSerialPortBaud(ZoCoreSerialBaud_115200, 2);
-    Fail(kRefused);
+    Fail(kEnclosureRefused);
     EXPECT_FALSE(Frame().ConfigureSerialPorts(errors, progress, 0));
     // Port 1: 9600, echo on, status reporting off (0x80 + 0x40 + mode).
     const std::string flags1 = std::to_string(Frame().GetSerialPort(1)->GetModeFlags());
     ASSERT_EQ(Log().size(), 2u);
     EXPECT_EQ(Log()[0], "ConfigureSerialPort 1 9600 " +
                             std::to_string(Frame().GetSerialPortControlClass(1)) + " 0 " + flags1 +
-                            " " + std::to_string(kFrame));
+                            " " + std::to_string(kEnclosureFrame));
     EXPECT_EQ(Log()[1].rfind("ConfigureSerialPort 2 12 ", 0), 0u) << Log()[1];
     EXPECT_EQ(errors.Errors().size(), 1u);
     EXPECT_EQ(progress.events.front(), "title BAY : Configuring Serial Port #");
@@ -184,7 +184,7 @@ TEST_F(EnclosureOps, SerialDiscoveryOfOnePortFollowsTheModeFlagsByte) {
 TEST_F(EnclosureOps, AFailedSerialReadKeepsThePortAndGoesOn) {
     link.script.serial.modeFlags = 0x01;
     link.script.serial.baud = 19200;
-    Fail(kRefused);
+    Fail(kEnclosureRefused);
     EXPECT_FALSE(Frame().DiscoverSerialPorts(errors, progress, 0));
     EXPECT_EQ(Log(), (Lines{"SerialPort 1", "SerialPort 2"}));
     EXPECT_EQ(Frame().GetSerialPortBaud(1), ZoCoreSerialBaud_9600);
@@ -203,8 +203,8 @@ std::vector<std::uint16_t> Ids(const Enclosure& e) {
 TEST_F(EnclosureOps, BoardDiscoveryInstallsReplacesAndChecksSlotBySlot) {
     Frame().InsertBoard(kInSdi, 1, ConfigNodeType_IOBoard);
     Frame().InsertBoard(kGenericOut, 9, ConfigNodeType_IOBoard);
-    Frame().InsertBoard(kOut, 10, ConfigNodeType_IOBoard);
-    Frame().InsertBoard(kIn, 3, ConfigNodeType_IOBoard);
+    Frame().InsertBoard(kEnclosureOut, 10, ConfigNodeType_IOBoard);
+    Frame().InsertBoard(kEnclosureIn, 3, ConfigNodeType_IOBoard);
     Frame().RebuildConnectorLists();
     // By node id: the new board's connector may take the old one's memory.
     const std::uint32_t before = Frame().GetConnector(3, 1, 0)->GetId();
@@ -212,8 +212,8 @@ TEST_F(EnclosureOps, BoardDiscoveryInstallsReplacesAndChecksSlotBySlot) {
     // 4: an unknown id in an empty slot; 9: 0 over the generic board; 10:
     // an unknown id over a board.
     std::vector<std::uint16_t> reported(16, 0);
-    reported[1] = kIn;
-    reported[2] = kIn;
+    reported[1] = kEnclosureIn;
+    reported[2] = kEnclosureIn;
     reported[3] = 0x7777;
     reported[9] = 0x6666;
     link.script.board = reported;
@@ -221,10 +221,10 @@ TEST_F(EnclosureOps, BoardDiscoveryInstallsReplacesAndChecksSlotBySlot) {
     EXPECT_EQ(Log(), Lines{"BoardInfo 0 0"});
     std::vector<std::uint16_t> expected(16, 0);
     expected[0] = kInSdi;
-    expected[1] = kIn;
-    expected[2] = kIn;
+    expected[1] = kEnclosureIn;
+    expected[2] = kEnclosureIn;
     expected[8] = kGenericOut;
-    expected[9] = kOut;
+    expected[9] = kEnclosureOut;
     EXPECT_EQ(Ids(Frame()), expected);
     EXPECT_FALSE(Frame().AreConnectorListsStale());
     ASSERT_NE(Frame().GetConnector(3, 1, 0), nullptr);
@@ -245,27 +245,27 @@ TEST_F(EnclosureOps, BoardDiscoveryInstallsReplacesAndChecksSlotBySlot) {
 TEST_F(EnclosureOps, TheReportedCountBoundsTheBoardsRead) {
     // Fewer entries than slots: the rest are no board; more than the table
     // holds: the surplus is not read.
-    link.script.board = {kIn, kIn};
+    link.script.board = {kEnclosureIn, kEnclosureIn};
     EXPECT_TRUE(Frame().DiscoverBoards(errors, progress));
     std::vector<std::uint16_t> expected(16, 0);
-    expected[0] = expected[1] = kIn;
+    expected[0] = expected[1] = kEnclosureIn;
     EXPECT_EQ(Ids(Frame()), expected);
     EXPECT_TRUE(errors.IsEmpty()) << errors.Summary();
 
-    Enclosure wide({"WIDE", "", 40, ZoCoreRootNode_4WTRa, kFrame});
-    link.script.board.assign(40, kIn);
+    Enclosure wide({"WIDE", "", 40, ZoCoreRootNode_4WTRa, kEnclosureFrame});
+    link.script.board.assign(40, kEnclosureIn);
     EXPECT_TRUE(wide.DiscoverBoards(errors, progress));
     const std::vector<std::uint16_t> ids = Ids(wide);
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), kIn), 33);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), kEnclosureIn), 33);
 }
 
 TEST_F(EnclosureOps, AFailedBoardQueryLeavesEverySlot) {
-    Frame().InsertBoard(kIn, 1, ConfigNodeType_IOBoard);
+    Frame().InsertBoard(kEnclosureIn, 1, ConfigNodeType_IOBoard);
     Frame().RebuildConnectorLists();
     link.script.board.assign(16, 0);
-    Fail(kRefused);
+    Fail(kEnclosureRefused);
     EXPECT_FALSE(Frame().DiscoverBoards(errors, progress));
-    EXPECT_EQ(Ids(Frame())[0], kIn);
+    EXPECT_EQ(Ids(Frame())[0], kEnclosureIn);
     EXPECT_EQ(errors.Errors().size(), 1u);
     EXPECT_EQ(std::count(progress.events.begin(), progress.events.end(), "tick"), 35);
 }
@@ -273,7 +273,7 @@ TEST_F(EnclosureOps, AFailedBoardQueryLeavesEverySlot) {
 TEST_F(EnclosureOps, AnInstallErrorIsWrappedForDiscoveryAndTheNextSlotFollows) {
     // A centre board's id is known to the enclosure type but is no IO board:
     // its install fails.
-    Enclosure e({"E", "", 16, ZoCoreRootNode_8WMBa, kFrame});
+    Enclosure e({"E", "", 16, ZoCoreRootNode_8WMBa, kEnclosureFrame});
     link.script.board = {0x0501, 0xC401};
     EXPECT_TRUE(e.DiscoverBoards(errors, progress));
     EXPECT_EQ(Ids(e)[0], 0);
@@ -289,7 +289,7 @@ TEST_F(EnclosureOps, AnInstallErrorIsWrappedForDiscoveryAndTheNextSlotFollows) {
 TEST_F(EnclosureOps, EightWMBTakesAReportedZeroAsNoBoard) {
     // Every slot but one reports 0: no warning for them (0 is no board before
     // the direction bits are added); the one unknown id fails the read.
-    EightWMB e({"E", "", 16, ZoCoreRootNode_8WMBa, kFrame});
+    EightWMB e({"E", "", 16, ZoCoreRootNode_8WMBa, kEnclosureFrame});
     std::vector<std::uint16_t> reported(16, 0);
     reported[2] = 0x0001;
     link.script.board = reported;
@@ -306,7 +306,7 @@ TEST_F(EnclosureOps, EightWMBTakesAReportedZeroAsNoBoard) {
 // --- Centre and CPU boards ----------------------------------------------------------
 
 TEST_F(EnclosureOps, ACentreCountAboveTheSlotsIsReportedAndCut) {
-    Torvane t({"T", "", 32, ZoCoreRootNode_Torvane, kFrame}, 18);
+    Torvane t({"T", "", 32, ZoCoreRootNode_Torvane, kEnclosureFrame}, 18);
     link.script.board.assign(20, 0);
     link.script.log.clear();
     EXPECT_TRUE(t.DiscoverCenterBoards(errors, progress)) << errors.Summary();
@@ -322,7 +322,7 @@ TEST_F(EnclosureOps, ACentreCountAboveTheSlotsIsReportedAndCut) {
 }
 
 TEST_F(EnclosureOps, CentreBoardsAreInstalledAndUnknownIdsFail) {
-    EightWMB e({"E", "", 16, ZoCoreRootNode_8WMBa, kFrame});
+    EightWMB e({"E", "", 16, ZoCoreRootNode_8WMBa, kEnclosureFrame});
     link.script.board = {0x0502};
     EXPECT_TRUE(e.DiscoverCenterBoards(errors, progress)) << errors.Summary();
     EXPECT_EQ(e.GetCenterSlot(1)->GetBoardId(), 0x0502);

@@ -27,7 +27,7 @@
 namespace qv {
 namespace {
 
-constexpr std::uint32_t kEnclosure = 0x00A1B2;
+constexpr std::uint32_t kRoundTripEnclosure = 0x00A1B2;
 
 // Generous on a loaded machine: answered requests never wait it out.
 constexpr std::chrono::milliseconds kAnswered{5000};
@@ -46,7 +46,7 @@ class ConfigureRoundTrip : public ::testing::Test {
 protected:
     ConfigureRoundTrip() {
         sim::SimNode node;
-        node.address = kEnclosure;
+        node.address = kRoundTripEnclosure;
         node.name = "Studio Frame";
         network.Add(node);
         QvNetQuery::ResetForTests();
@@ -73,8 +73,8 @@ protected:
         mediator.CloseLink();
     }
 
-    sim::SimNode Node() const { return network.Node(kEnclosure); }
-    sim::SimStore Store() const { return network.Node(kEnclosure).store; }
+    sim::SimNode Node() const { return network.Node(kRoundTripEnclosure); }
+    sim::SimStore Store() const { return network.Node(kRoundTripEnclosure).store; }
     std::size_t Received() const { return device.Received().size(); }
 
     sim::SimNetwork network;
@@ -88,40 +88,40 @@ protected:
 };
 
 TEST_F(ConfigureRoundTrip, DeviceIdentityTimeAndPorts) {
-    ASSERT_TRUE(scope->SetName(errors, kEnclosure, std::string(23, 'n'))) << Texts(errors);
+    ASSERT_TRUE(scope->SetName(errors, kRoundTripEnclosure, std::string(23, 'n'))) << Texts(errors);
     EXPECT_EQ(Node().setName, std::string(23, 'n'));
     const std::array<std::uint8_t, 5> password{1, 2, 3, 4, 5};
-    ASSERT_TRUE(scope->SetPassword(errors, kEnclosure, password, 0)) << Texts(errors);
+    ASSERT_TRUE(scope->SetPassword(errors, kRoundTripEnclosure, password, 0)) << Texts(errors);
     EXPECT_EQ(Node().password, (sim::Bytes{0, 0, 5, 1, 2, 3, 4, 5}));
 
-    ASSERT_TRUE(scope->SetDateTime(errors, kEnclosure, 0, 0, 0, 0, 0, 0, 0)) << Texts(errors);
+    ASSERT_TRUE(scope->SetDateTime(errors, kRoundTripEnclosure, 0, 0, 0, 0, 0, 0, 0)) << Texts(errors);
     QvNetTime time;
-    ASSERT_TRUE(scope->GetDateTime(errors, kEnclosure, time)) << Texts(errors);
+    ASSERT_TRUE(scope->GetDateTime(errors, kRoundTripEnclosure, time)) << Texts(errors);
     EXPECT_EQ(time, (QvNetTime{2026, 11, 14, 1, 18, 5, 9}));
-    ASSERT_TRUE(scope->SetDateTime(errors, kEnclosure, 2028, 1, 29, 2, 7, 8, 9)) << Texts(errors);
-    ASSERT_TRUE(scope->GetDateTime(errors, kEnclosure, time)) << Texts(errors);
+    ASSERT_TRUE(scope->SetDateTime(errors, kRoundTripEnclosure, 2028, 1, 29, 2, 7, 8, 9)) << Texts(errors);
+    ASSERT_TRUE(scope->GetDateTime(errors, kRoundTripEnclosure, time)) << Texts(errors);
     EXPECT_EQ(time, (QvNetTime{2028, 1, 29, 2, 7, 8, 9}));
 
-    ASSERT_TRUE(scope->ConfigureSerialPort(errors, kEnclosure, 2, 115200, 1, 3, 7))
+    ASSERT_TRUE(scope->ConfigureSerialPort(errors, kRoundTripEnclosure, 2, 115200, 1, 3, 7))
         << Texts(errors);
     QvNetSerialPortSettings serial;
-    ASSERT_TRUE(scope->GetSerialPortSettings(errors, kEnclosure, 2, serial)) << Texts(errors);
+    ASSERT_TRUE(scope->GetSerialPortSettings(errors, kRoundTripEnclosure, 2, serial)) << Texts(errors);
     EXPECT_EQ(serial.baud, kSerialBaudCode115200);
     EXPECT_EQ(serial.controlClass, 7);
     EXPECT_EQ(serial.flowControl, 1);
     EXPECT_EQ(serial.modeFlags, 3);
-    EXPECT_EQ(serial.address, kEnclosure);
+    EXPECT_EQ(serial.address, kRoundTripEnclosure);
 
-    ASSERT_TRUE(scope->SetFragmentationReporting(errors, kEnclosure, true)) << Texts(errors);
+    ASSERT_TRUE(scope->SetFragmentationReporting(errors, kRoundTripEnclosure, true)) << Texts(errors);
     EXPECT_TRUE(Store().fragmentationReporting);
-    ASSERT_TRUE(scope->SetDynamicDiscoveryConfiguration(errors, kEnclosure, std::string(120, 'd')))
+    ASSERT_TRUE(scope->SetDynamicDiscoveryConfiguration(errors, kRoundTripEnclosure, std::string(120, 'd')))
         << Texts(errors);
     EXPECT_EQ(Store().stringData.at({0, 0, 0}), std::string(120, 'd'));
-    ASSERT_TRUE(scope->SetMatrixDimensions(errors, kEnclosure, 64, 32)) << Texts(errors);
+    ASSERT_TRUE(scope->SetMatrixDimensions(errors, kRoundTripEnclosure, 64, 32)) << Texts(errors);
     EXPECT_EQ(Store().dimensions, (std::array<std::uint16_t, 3>{3, 64, 32}));
-    ASSERT_TRUE(scope->SetPhysicalMatrixFlags(errors, kEnclosure, 2, 0x1234)) << Texts(errors);
+    ASSERT_TRUE(scope->SetPhysicalMatrixFlags(errors, kRoundTripEnclosure, 2, 0x1234)) << Texts(errors);
     std::uint32_t flags = 0;
-    ASSERT_TRUE(scope->GetPhysicalMatrixFlags(errors, kEnclosure, 2, flags)) << Texts(errors);
+    ASSERT_TRUE(scope->GetPhysicalMatrixFlags(errors, kRoundTripEnclosure, 2, flags)) << Texts(errors);
     EXPECT_EQ(flags, 0x1234u);
     EXPECT_TRUE(errors.IsEmpty());
 }
@@ -132,7 +132,7 @@ TEST_F(ConfigureRoundTrip, ASerialPortThatDropsItsReplyStillCounts) {
     QvNetQuery::InstallLink(&quick);
     scope = std::make_unique<QvNetConfigurator>();
     network.Inject({sim::SimFault::Kind::Drop, 1, MatrixRequest_ConfigureSerialPort, 0});
-    EXPECT_TRUE(scope->ConfigureSerialPort(errors, kEnclosure, 1, 9600, 0, 0, 0));
+    EXPECT_TRUE(scope->ConfigureSerialPort(errors, kRoundTripEnclosure, 1, 9600, 0, 0, 0));
     EXPECT_TRUE(errors.IsEmpty()) << Texts(errors);
     EXPECT_EQ(Store().serialPorts.size(), 1u);  // written; only the reply was lost
     scope.reset();
@@ -141,41 +141,41 @@ TEST_F(ConfigureRoundTrip, ASerialPortThatDropsItsReplyStillCounts) {
 
 TEST_F(ConfigureRoundTrip, BindingsMonitorsAndKeys) {
     const std::array<std::uint32_t, 2> ids{0x100, 0x200};
-    ASSERT_TRUE(scope->SetBindings(errors, kEnclosure, ids)) << Texts(errors);
+    ASSERT_TRUE(scope->SetBindings(errors, kRoundTripEnclosure, ids)) << Texts(errors);
     EXPECT_EQ(Node().bindings, (std::vector<std::uint32_t>{0x100, 0x200}));
-    ASSERT_TRUE(scope->SetHardwareBindings(errors, kEnclosure, ids, 1)) << Texts(errors);
+    ASSERT_TRUE(scope->SetHardwareBindings(errors, kRoundTripEnclosure, ids, 1)) << Texts(errors);
     std::vector<std::uint32_t> bound;
-    ASSERT_TRUE(scope->GetBindings(errors, kEnclosure, bound, 1)) << Texts(errors);
+    ASSERT_TRUE(scope->GetBindings(errors, kRoundTripEnclosure, bound, 1)) << Texts(errors);
     EXPECT_EQ(bound, (std::vector<std::uint32_t>{0x100, 0x200}));
 
     for (const std::uint8_t kind : {0, 1}) {
         SCOPED_TRACE(kind);
-        ASSERT_TRUE(scope->SetMonitorDestination(errors, kEnclosure, 9, 3, kind, 4))
+        ASSERT_TRUE(scope->SetMonitorDestination(errors, kRoundTripEnclosure, 9, 3, kind, 4))
             << Texts(errors);
         std::uint16_t vm = 0;
         std::uint16_t channel = 0;
         std::uint8_t index = 0;
-        ASSERT_TRUE(scope->GetMonitorDestination(errors, kEnclosure, vm, channel, index, kind, 0))
+        ASSERT_TRUE(scope->GetMonitorDestination(errors, kRoundTripEnclosure, vm, channel, index, kind, 0))
             << Texts(errors);
         EXPECT_EQ(vm, 9);
         EXPECT_EQ(channel, 3);
         EXPECT_EQ(index, 4);
     }
-    ASSERT_TRUE(scope->SetMonitorDisplayString(errors, kEnclosure, "Hello", 0xFFFF, 0, 1, 0, 0))
+    ASSERT_TRUE(scope->SetMonitorDisplayString(errors, kRoundTripEnclosure, "Hello", 0xFFFF, 0, 1, 0, 0))
         << Texts(errors);
     EXPECT_EQ(Store().displayString, "Hello");
-    ASSERT_TRUE(scope->ClearCache(errors, kEnclosure, 0xFFFF)) << Texts(errors);
+    ASSERT_TRUE(scope->ClearCache(errors, kRoundTripEnclosure, 0xFFFF)) << Texts(errors);
     EXPECT_EQ(Store().commands, (std::vector<std::uint8_t>{DeviceRequest_ClearCache}));
 
-    ASSERT_TRUE(scope->SetKeyMapping(errors, kEnclosure, 7, 3, 12)) << Texts(errors);
+    ASSERT_TRUE(scope->SetKeyMapping(errors, kRoundTripEnclosure, 7, 3, 12)) << Texts(errors);
     std::uint16_t target = 0;
-    ASSERT_TRUE(scope->GetKeyMapping(errors, kEnclosure, 7, 3, target)) << Texts(errors);
+    ASSERT_TRUE(scope->GetKeyMapping(errors, kRoundTripEnclosure, 7, 3, target)) << Texts(errors);
     EXPECT_EQ(target, 12);
 
-    ASSERT_TRUE(scope->SetVMFunctionalBinding(errors, kEnclosure, 9, 2)) << Texts(errors);
+    ASSERT_TRUE(scope->SetVMFunctionalBinding(errors, kRoundTripEnclosure, 9, 2)) << Texts(errors);
     std::uint16_t vm = 0;
     std::uint8_t value = 0;
-    ASSERT_TRUE(scope->GetVMBinding(errors, kEnclosure, vm, value, 0)) << Texts(errors);
+    ASSERT_TRUE(scope->GetVMBinding(errors, kRoundTripEnclosure, vm, value, 0)) << Texts(errors);
     EXPECT_EQ(vm, 9);
     EXPECT_EQ(value, 2);
     EXPECT_TRUE(errors.IsEmpty());
@@ -183,15 +183,15 @@ TEST_F(ConfigureRoundTrip, BindingsMonitorsAndKeys) {
 
 TEST_F(ConfigureRoundTrip, KeyFunctionsReadBackAsTheyWereSet) {
     // Keys count from 1 on both sides.
-    ASSERT_TRUE(scope->SetVIFunctionalBinding(errors, kEnclosure, false, 1, 9, 6, 77));
-    ASSERT_TRUE(scope->SetVIFunctionalBinding(errors, kEnclosure, true, 2, 9, 5, 77));
-    ASSERT_TRUE(scope->SetLocalPresetFunctionalBinding(errors, kEnclosure, 3, 8, 4));
-    ASSERT_TRUE(scope->SetGlobalPresetFunctionalBinding(errors, kEnclosure, 4, 11));
-    ASSERT_TRUE(scope->SetNoopFunctionalBinding(errors, kEnclosure, 5));
+    ASSERT_TRUE(scope->SetVIFunctionalBinding(errors, kRoundTripEnclosure, false, 1, 9, 6, 77));
+    ASSERT_TRUE(scope->SetVIFunctionalBinding(errors, kRoundTripEnclosure, true, 2, 9, 5, 77));
+    ASSERT_TRUE(scope->SetLocalPresetFunctionalBinding(errors, kRoundTripEnclosure, 3, 8, 4));
+    ASSERT_TRUE(scope->SetGlobalPresetFunctionalBinding(errors, kRoundTripEnclosure, 4, 11));
+    ASSERT_TRUE(scope->SetNoopFunctionalBinding(errors, kRoundTripEnclosure, 5));
     ASSERT_TRUE(errors.IsEmpty()) << Texts(errors);
     std::array<KeyMapping, 5> keys{};
     for (std::uint16_t k = 0; k < keys.size(); ++k) {
-        ASSERT_TRUE(scope->GetButtonBinding(errors, kEnclosure, k, keys[k])) << Texts(errors);
+        ASSERT_TRUE(scope->GetButtonBinding(errors, kRoundTripEnclosure, k, keys[k])) << Texts(errors);
     }
     EXPECT_EQ(keys[0].keyClass, ZoCoreKeyClass_Source);
     EXPECT_EQ(keys[0].vm, 9);
@@ -209,11 +209,11 @@ TEST_F(ConfigureRoundTrip, KeyFunctionsReadBackAsTheyWereSet) {
 }
 
 TEST_F(ConfigureRoundTrip, VirtualMatrixTables) {
-    ASSERT_TRUE(scope->SetVMBasicAttributes(errors, kEnclosure, 9, 4, 5, 2, 3, 8, 40, 0x00A1B2,
+    ASSERT_TRUE(scope->SetVMBasicAttributes(errors, kRoundTripEnclosure, 9, 4, 5, 2, 3, 8, 40, 0x00A1B2,
                                             true, 7, "Main Matrix", 0x10))
         << Texts(errors);
     VMDefinition definition;
-    ASSERT_TRUE(scope->GetVMDefinition(errors, kEnclosure, 9, definition)) << Texts(errors);
+    ASSERT_TRUE(scope->GetVMDefinition(errors, kRoundTripEnclosure, 9, definition)) << Texts(errors);
     EXPECT_EQ(definition.sourceCount, 4);
     EXPECT_EQ(definition.destinationCount, 5);
     EXPECT_EQ(definition.signalCount, 2);
@@ -225,82 +225,82 @@ TEST_F(ConfigureRoundTrip, VirtualMatrixTables) {
 
     // 32 connectors are written whole; an answer carries at most 31 of them.
     const std::vector<std::uint16_t> connectors32(32, 0x0102);
-    ASSERT_TRUE(scope->SetChannelDefinition(errors, kEnclosure, false, 9, 2, connectors32))
+    ASSERT_TRUE(scope->SetChannelDefinition(errors, kRoundTripEnclosure, false, 9, 2, connectors32))
         << Texts(errors);
     EXPECT_EQ(Store().channels.at({0, 9, 1}), connectors32);
     const std::vector<std::uint16_t> connectors(31, 0x0304);
-    ASSERT_TRUE(scope->SetChannelDefinition(errors, kEnclosure, true, 9, 4, connectors, "Out 4"))
+    ASSERT_TRUE(scope->SetChannelDefinition(errors, kRoundTripEnclosure, true, 9, 4, connectors, "Out 4"))
         << Texts(errors);
     std::vector<std::uint16_t> read;
-    ASSERT_TRUE(scope->GetChannelDefinition(errors, kEnclosure, true, 9, 4, 31, read))
+    ASSERT_TRUE(scope->GetChannelDefinition(errors, kRoundTripEnclosure, true, 9, 4, 31, read))
         << Texts(errors);
     EXPECT_EQ(read, connectors);
     std::string name;
-    ASSERT_TRUE(scope->GetChannelName(errors, kEnclosure, true, 9, 4, name, 64)) << Texts(errors);
+    ASSERT_TRUE(scope->GetChannelName(errors, kRoundTripEnclosure, true, 9, 4, name, 64)) << Texts(errors);
     EXPECT_EQ(name, "Out 4");
-    ASSERT_TRUE(scope->SetChannelName(errors, kEnclosure, false, 9, 1, "In 1")) << Texts(errors);
-    ASSERT_TRUE(scope->GetChannelName(errors, kEnclosure, false, 9, 1, name, 64)) << Texts(errors);
+    ASSERT_TRUE(scope->SetChannelName(errors, kRoundTripEnclosure, false, 9, 1, "In 1")) << Texts(errors);
+    ASSERT_TRUE(scope->GetChannelName(errors, kRoundTripEnclosure, false, 9, 1, name, 64)) << Texts(errors);
     EXPECT_EQ(name, "In 1");
 
     // More pairs than one request carries go in parts.
     std::vector<QvNetPresetPair> pairs;
     for (std::uint16_t i = 0; i < 40; ++i)
         pairs.push_back({i, static_cast<std::uint16_t>(i + 100)});
-    ASSERT_TRUE(scope->SetLocalPresetDefinition(errors, kEnclosure, 9, 3, pairs, "Show"))
+    ASSERT_TRUE(scope->SetLocalPresetDefinition(errors, kRoundTripEnclosure, 9, 3, pairs, "Show"))
         << Texts(errors);
     std::vector<QvNetPresetPair> readPairs;
-    ASSERT_TRUE(scope->GetLocalPresetDefinition(errors, kEnclosure, 9, 3, 64, readPairs))
+    ASSERT_TRUE(scope->GetLocalPresetDefinition(errors, kRoundTripEnclosure, 9, 3, 64, readPairs))
         << Texts(errors);
     EXPECT_EQ(readPairs, pairs);
-    ASSERT_TRUE(scope->GetLocalPresetName(errors, kEnclosure, 9, 3, name, 64)) << Texts(errors);
+    ASSERT_TRUE(scope->GetLocalPresetName(errors, kRoundTripEnclosure, 9, 3, name, 64)) << Texts(errors);
     EXPECT_EQ(name, "Show");
-    ASSERT_TRUE(scope->SetLocalPresetName(errors, kEnclosure, 9, 3, "Show 2")) << Texts(errors);
-    ASSERT_TRUE(scope->GetLocalPresetName(errors, kEnclosure, 9, 3, name, 64)) << Texts(errors);
+    ASSERT_TRUE(scope->SetLocalPresetName(errors, kRoundTripEnclosure, 9, 3, "Show 2")) << Texts(errors);
+    ASSERT_TRUE(scope->GetLocalPresetName(errors, kRoundTripEnclosure, 9, 3, name, 64)) << Texts(errors);
     EXPECT_EQ(name, "Show 2");
 
-    ASSERT_TRUE(scope->SetSignalName(errors, kEnclosure, 9, 1, "Video")) << Texts(errors);
-    ASSERT_TRUE(scope->GetSignalName(errors, kEnclosure, 9, 1, name, 64)) << Texts(errors);
+    ASSERT_TRUE(scope->SetSignalName(errors, kRoundTripEnclosure, 9, 1, "Video")) << Texts(errors);
+    ASSERT_TRUE(scope->GetSignalName(errors, kRoundTripEnclosure, 9, 1, name, 64)) << Texts(errors);
     EXPECT_EQ(name, "Video");
-    ASSERT_TRUE(scope->SetSignalType(errors, kEnclosure, 9, 1, ConnectorSignalType_HVSync))
+    ASSERT_TRUE(scope->SetSignalType(errors, kRoundTripEnclosure, 9, 1, ConnectorSignalType_HVSync))
         << Texts(errors);
     ConnectorSignalType type = ConnectorSignalType_Audio;
-    ASSERT_TRUE(scope->GetSignalType(errors, kEnclosure, 9, 1, type, 64)) << Texts(errors);
+    ASSERT_TRUE(scope->GetSignalType(errors, kRoundTripEnclosure, 9, 1, type, 64)) << Texts(errors);
     EXPECT_EQ(type, ConnectorSignalType_HVSync);
 
     // Partition records of a meta VM, read back by index per direction.
     const std::array<std::uint8_t, 3> members{4, 5, 6};
-    ASSERT_TRUE(scope->SetVMPartition(errors, kEnclosure, 9, 0, 5, true, 3, 2, 19, 7, members))
+    ASSERT_TRUE(scope->SetVMPartition(errors, kRoundTripEnclosure, 9, 0, 5, true, 3, 2, 19, 7, members))
         << Texts(errors);
     VMPartitionRecord record;
-    ASSERT_TRUE(scope->GetVMPartition(errors, kEnclosure, 9, 0, 0, true, 64, record))
+    ASSERT_TRUE(scope->GetVMPartition(errors, kRoundTripEnclosure, 9, 0, 0, true, 64, record))
         << Texts(errors);
     EXPECT_EQ(record.kind, 5);
     EXPECT_EQ(record.end, 19);
     EXPECT_EQ(record.third, 7);
     EXPECT_EQ(record.members, (std::vector<std::uint8_t>{4, 5, 6}));
-    ASSERT_TRUE(scope->SetVMPartition(errors, kEnclosure, 9, 0, 5, false, 0xFE, 3, 20, 8, members))
+    ASSERT_TRUE(scope->SetVMPartition(errors, kRoundTripEnclosure, 9, 0, 5, false, 0xFE, 3, 20, 8, members))
         << Texts(errors);
-    ASSERT_TRUE(scope->GetVMPartition(errors, kEnclosure, 9, 0, 0, false, 64, record))
+    ASSERT_TRUE(scope->GetVMPartition(errors, kRoundTripEnclosure, 9, 0, 0, false, 64, record))
         << Texts(errors);
     EXPECT_TRUE(record.members.empty());
     EXPECT_TRUE(errors.IsEmpty());
 
     // The clears empty what they name.
-    ASSERT_TRUE(scope->ClearLocalPresetDefinitions(errors, kEnclosure)) << Texts(errors);
+    ASSERT_TRUE(scope->ClearLocalPresetDefinitions(errors, kRoundTripEnclosure)) << Texts(errors);
     EXPECT_TRUE(Store().presets.empty());
-    ASSERT_TRUE(scope->ClearNamespace(errors, kEnclosure)) << Texts(errors);
+    ASSERT_TRUE(scope->ClearNamespace(errors, kRoundTripEnclosure)) << Texts(errors);
     EXPECT_TRUE(Store().names.empty());
-    ASSERT_TRUE(scope->ClearVMTables(errors, kEnclosure)) << Texts(errors);
+    ASSERT_TRUE(scope->ClearVMTables(errors, kRoundTripEnclosure)) << Texts(errors);
     EXPECT_TRUE(Store().vmAttributes.empty());
     EXPECT_TRUE(Store().channels.empty());
 }
 
 TEST_F(ConfigureRoundTrip, NamespaceRecords) {
-    ASSERT_TRUE(scope->SetApplicationDetails(errors, kEnclosure, "QvTessaly 1.0", "HWDB 7", "bench",
+    ASSERT_TRUE(scope->SetApplicationDetails(errors, kRoundTripEnclosure, "QvTessaly 1.0", "HWDB 7", "bench",
                                              std::string(70, 'f')))
         << Texts(errors);
     ApplicationDetails details;
-    ASSERT_TRUE(scope->GetApplicationDetails(errors, kEnclosure, details)) << Texts(errors);
+    ASSERT_TRUE(scope->GetApplicationDetails(errors, kRoundTripEnclosure, details)) << Texts(errors);
     EXPECT_EQ(details.application, "QvTessaly 1.0");
     EXPECT_EQ(details.database, "HWDB 7");
     EXPECT_EQ(details.configuredOn, "bench");
@@ -310,23 +310,23 @@ TEST_F(ConfigureRoundTrip, NamespaceRecords) {
     for (const std::vector<std::string>& texts :
          {std::vector<std::string>{}, std::vector<std::string>{"A>B", "C>D", "E>F"}}) {
         SCOPED_TRACE(texts.size());
-        ASSERT_TRUE(scope->SetPseudoBindings(errors, kEnclosure, texts)) << Texts(errors);
+        ASSERT_TRUE(scope->SetPseudoBindings(errors, kRoundTripEnclosure, texts)) << Texts(errors);
         std::vector<std::string> read;
-        ASSERT_TRUE(scope->GetBindingRelationships(errors, kEnclosure, read)) << Texts(errors);
+        ASSERT_TRUE(scope->GetBindingRelationships(errors, kRoundTripEnclosure, read)) << Texts(errors);
         EXPECT_EQ(read, texts);
     }
 
-    ASSERT_TRUE(scope->SetTopologyInNamespace(errors, kEnclosure, {1, 220, 3330})) << Texts(errors);
+    ASSERT_TRUE(scope->SetTopologyInNamespace(errors, kRoundTripEnclosure, {1, 220, 3330})) << Texts(errors);
     std::array<std::uint32_t, 3> topology{};
-    ASSERT_TRUE(scope->GetTopologyInNamespace(errors, kEnclosure, topology)) << Texts(errors);
+    ASSERT_TRUE(scope->GetTopologyInNamespace(errors, kRoundTripEnclosure, topology)) << Texts(errors);
     EXPECT_EQ(topology, (std::array<std::uint32_t, 3>{1, 220, 3330}));
 
-    ASSERT_TRUE(scope->SetConstituentVMDetails(errors, kEnclosure, 5, 12, "Left", "L"))
+    ASSERT_TRUE(scope->SetConstituentVMDetails(errors, kRoundTripEnclosure, 5, 12, "Left", "L"))
         << Texts(errors);
     std::uint32_t number = 0;
     std::string name;
     std::string abbreviation;
-    ASSERT_TRUE(scope->GetConstituentVMDetails(errors, kEnclosure, 5, number, name, abbreviation))
+    ASSERT_TRUE(scope->GetConstituentVMDetails(errors, kRoundTripEnclosure, 5, number, name, abbreviation))
         << Texts(errors);
     EXPECT_EQ(number, 12u);
     EXPECT_EQ(name, "Left");
@@ -337,12 +337,12 @@ TEST_F(ConfigureRoundTrip, NamespaceRecords) {
 TEST_F(ConfigureRoundTrip, InternalTopology) {
     test::SmallBraidwayFrame metrics;
     const BraidwayLinkTables tables(metrics, {0, 1, 2, 3}, {3, 2, 1, 0}, ZoCoreRootNode_Torvane);
-    ASSERT_TRUE(scope->SetInternalTopology(errors, kEnclosure, tables)) << Texts(errors);
+    ASSERT_TRUE(scope->SetInternalTopology(errors, kRoundTripEnclosure, tables)) << Texts(errors);
     EXPECT_EQ(Store().linkTables.at(LinkTableSelector_Front), tables.GetFrontTable());
     EXPECT_EQ(Store().linkTables.at(LinkTableSelector_Back), tables.GetBackTable());
 
     network.Inject({sim::SimFault::Kind::ErrorStatus, 1, MatrixRequest_ClearLinkTable, 1});
-    EXPECT_FALSE(scope->SetInternalTopology(errors, kEnclosure, tables));
+    EXPECT_FALSE(scope->SetInternalTopology(errors, kRoundTripEnclosure, tables));
     ASSERT_EQ(errors.Errors().size(), 1u);
     EXPECT_NE(std::string(errors.Errors()[0]->GetText())
                   .find("Failed to configure Internal Topology for enclosure at 0x00a1b2: no ACK "
@@ -353,9 +353,9 @@ TEST_F(ConfigureRoundTrip, InternalTopology) {
 
 TEST_F(ConfigureRoundTrip, WhatDoesNotFitNeverReachesTheDevice) {
     const std::size_t before = Received();
-    EXPECT_FALSE(scope->SetName(errors, kEnclosure, std::string(24, 'n')));
+    EXPECT_FALSE(scope->SetName(errors, kRoundTripEnclosure, std::string(24, 'n')));
     const std::vector<std::uint16_t> connectors(33, 1);
-    EXPECT_FALSE(scope->SetChannelDefinition(errors, kEnclosure, false, 9, 1, connectors, "In"));
+    EXPECT_FALSE(scope->SetChannelDefinition(errors, kRoundTripEnclosure, false, 9, 1, connectors, "In"));
     EXPECT_EQ(Received(), before);
     EXPECT_EQ(errors.Errors().size(), 2u);
     EXPECT_TRUE(Node().setName.empty());

@@ -32,7 +32,7 @@ std::string Message(const QvException& e) { return test::MessageOf(e); }
 std::string St(StatusWord s) { return StatusWordToString(s); }
 
 // 14 December 2026, a Monday, 18:05:09.
-TimeStamp FixedNow() { return TimeStamp(2026, 12, 14, 18, 5, 9, 250); }
+TimeStamp ConfiguratorNow() { return TimeStamp(2026, 12, 14, 18, 5, 9, 250); }
 
 struct Row {
     const char* name;
@@ -47,7 +47,7 @@ class ConfiguratorTest : public ::testing::Test, public test::ScriptedLinkTest {
 protected:
     ConfiguratorTest() {
         UseSettings(test::UdpTo("10.0.0.2", 5000));
-        previousClock = QvNetConfigurator::InstallClock(&FixedNow);
+        previousClock = QvNetConfigurator::InstallClock(&ConfiguratorNow);
         scope = std::make_unique<QvNetConfigurator>();
         link.script.log.clear();
         link.script.destinations.clear();

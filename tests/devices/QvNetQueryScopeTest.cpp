@@ -17,16 +17,16 @@ namespace qv {
 namespace {
 
 // The message after the rating word.
-std::string Message(const QvException& e) {
+std::string ScopeMessage(const QvException& e) {
     std::string text = e.GetText();
     const std::string prefix = RatingPrefix(e.GetRating());
     if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
     return text;
 }
 
-std::vector<std::string> Texts(const ExceptionAccumulator& errors) {
+std::vector<std::string> ScopeTexts(const ExceptionAccumulator& errors) {
     std::vector<std::string> texts;
-    for (const auto& e : errors.Errors()) texts.push_back(Message(*e));
+    for (const auto& e : errors.Errors()) texts.push_back(ScopeMessage(*e));
     return texts;
 }
 
@@ -37,7 +37,7 @@ std::string ScopeRefusal() {
         EXPECT_EQ(e.GetErrorClass(), ErrorClass_UnknownQvError);
         EXPECT_EQ(e.GetRating(), ErrorRating_Error);
         EXPECT_EQ(e.GetLocationCode(), 0);
-        return Message(e);
+        return ScopeMessage(e);
     }
     return "";
 }
@@ -95,7 +95,7 @@ TEST_F(LinkScopeTest, SettingsCannotChangeWhileAScopeLives) {
     QvNetQuery scope;
     ExceptionAccumulator errors;
     EXPECT_FALSE(QvNetQuery::SetCommunicationSettings(errors, test::UdpTo("10.0.0.9", 1)));
-    EXPECT_EQ(Texts(errors),
+    EXPECT_EQ(ScopeTexts(errors),
               (std::vector<std::string>{"Unable to modify communication settings while active "
                                         "communication is occuring."}));
     EXPECT_EQ(errors.Errors()[0]->GetErrorClass(), ErrorClass_UnknownQvError);
@@ -131,7 +131,7 @@ TEST_F(LinkScopeTest, AFailedInstallPutsTheMediatorBackAndClosesTheLink) {
     const auto& e = *errors.Errors()[0];
     EXPECT_EQ(e.GetErrorClass(), ErrorClass_HostSystemError);
     EXPECT_EQ(ErrorTypeOf(e), HostSystemError::ErrorType_TCP_Unavailable);
-    EXPECT_EQ(Message(e), "TCP link is not available at 10.0.0.7/4001: Connection refused");
+    EXPECT_EQ(ScopeMessage(e), "TCP link is not available at 10.0.0.7/4001: Connection refused");
     EXPECT_EQ(e.GetLocationCode() / 10000, 22062);
     // The layer keeps its settings; the mediator is back on them and the failed
     // link is closed, so the next scope opens on the good settings.
@@ -168,7 +168,7 @@ TEST_F(LinkScopeTest, AFailedLinkIsNamedByItsType) {
         ExceptionAccumulator errors;
         EXPECT_FALSE(QvNetQuery::SetCommunicationSettings(errors, c.settings));
         ASSERT_EQ(errors.Errors().size(), 1u);
-        EXPECT_EQ(Message(*errors.Errors()[0]), c.text);
+        EXPECT_EQ(ScopeMessage(*errors.Errors()[0]), c.text);
         EXPECT_EQ(ErrorTypeOf(*errors.Errors()[0]), c.type);
         EXPECT_NE(errors.Errors()[0]->GetLocationCode(), 0);
     }
@@ -218,7 +218,7 @@ TEST_F(LinkScopeTest, ValidationReportsEveryFailingCheckInOrder) {
         EXPECT_EQ(QvNetQuery::ValidateCommunicationSettings(errors, cases[i].settings),
                   cases[i].texts.empty())
             << "case " << i;
-        EXPECT_EQ(Texts(errors), cases[i].texts) << "case " << i;
+        EXPECT_EQ(ScopeTexts(errors), cases[i].texts) << "case " << i;
         for (const auto& e : errors.Errors()) EXPECT_EQ(e->GetRating(), ErrorRating_Error);
     }
 }

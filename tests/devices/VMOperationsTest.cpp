@@ -36,7 +36,7 @@ constexpr std::uint16_t kVideoIn = 0x0801;
 constexpr std::uint16_t kVideoOut = 0x0802;
 constexpr std::uint16_t kAudioIn = 0x0805;
 constexpr std::uint16_t kAudioOut = 0x0806;
-constexpr StatusWord kRefused = 0x00010203u;
+constexpr StatusWord kVMRefused = 0x00010203u;
 // What a device answers for a VM it does not hold.
 constexpr StatusWord kRequestFailed = 0x01020002u;
 constexpr ChannelDirection kSource = ChannelDirection::Source;
@@ -170,7 +170,7 @@ TEST_F(VMOps, AVMWithoutMatrixAssociationsSendsNothing) {
 
 TEST_F(VMOps, AParticipantWhoseAttributesFailGetsNoTablesAndTheAnswerIsFalse) {
     MakeStage();
-    Fail(kRefused);  // rack A's attributes
+    Fail(kVMRefused);  // rack A's attributes
     EXPECT_FALSE(vm->Configure(errors, progress));
     ASSERT_EQ(errors.Count(), 1);
     const Lines log = Log();

@@ -25,12 +25,12 @@ using test_support::WithFields;
 // A valid record; the cases below change single fields of it (1-based).
 constexpr const char* kValid =
     "t|XPT|CenterBoard|4711|XP-16|Crosspoint|B2|2|Audio|Video|1|y|n|8|8|P1|";
-constexpr const char* kSection = "ZoCoreRootNode_Torvane";
-constexpr const char* kId = "0x12";
+constexpr const char* kCenterSection = "ZoCoreRootNode_Torvane";
+constexpr const char* kCenterId = "0x12";
 
 class CenterBoardRecordTest : public test_support::RecordTest<INI_CenterBoardFactory, CenterBoard> {
 protected:
-    CenterBoardRecordTest() : RecordTest("CenterBoards", kSection, kId) {}
+    CenterBoardRecordTest() : RecordTest("CenterBoards", kCenterSection, kCenterId) {}
 };
 
 TEST_F(CenterBoardRecordTest, ValidRecordGivesThePrototype) {
@@ -137,20 +137,20 @@ TEST_F(CenterBoardRecordTest, ChecksOfThePlaceOfTheRecord) {
         const char* text;
     };
     const Case cases[] = {
-        {"Torvane,CenterBoards", kId, kValid, INIError::ErrorType_InvalidEnclosureDescription,
+        {"Torvane,CenterBoards", kCenterId, kValid, INIError::ErrorType_InvalidEnclosureDescription,
          "error: Board type: CenterBoard Cannot convert enclosure description --> Torvane"},
-        {kSection, "123", kValid, INIError::ErrorType_InvalidBoardID,
+        {kCenterSection, "123", kValid, INIError::ErrorType_InvalidBoardID,
          "error: Board type: CenterBoard Enclosure: Torvane\nInvalid board ID format --> 123"},
         {"ZoCoreRootNode_Torvane,CenterBoards", "0x12345", kValid,
          INIError::ErrorType_InvalidBoardID,
          "error: Board type: CenterBoard Enclosure: Torvane\nInvalid board ID format --> 0x12345"},
-        {kSection, " 0x12", kValid, INIError::ErrorType_InvalidBoardID,
+        {kCenterSection, " 0x12", kValid, INIError::ErrorType_InvalidBoardID,
          "error: Board type: CenterBoard Enclosure: Torvane\nInvalid board ID format -->  0x12"},
-        {kSection, kId, "", INIError::ErrorType_InvalidBoardID,
+        {kCenterSection, kCenterId, "", INIError::ErrorType_InvalidBoardID,
          "error: Board type: CenterBoard Enclosure: Torvane\n"
          "Board ID found for which there is no definition --> 0x12"},
         // A record without any '|' is an empty record.
-        {kSection, kId, "t", INIError::ErrorType_InvalidBoardID,
+        {kCenterSection, kCenterId, "t", INIError::ErrorType_InvalidBoardID,
          "error: Board type: CenterBoard Enclosure: Torvane\n"
          "Board ID found for which there is no definition --> 0x12"},
     };
@@ -163,10 +163,10 @@ TEST_F(CenterBoardRecordTest, ChecksOfThePlaceOfTheRecord) {
 }
 
 TEST_F(CenterBoardRecordTest, SectionNameIsCutAtItsFirstComma) {
-    const CenterBoard& b = Accepted(kValid, "ZoCoreRootNode_Torvane128,CenterBoards,old", kId);
+    const CenterBoard& b = Accepted(kValid, "ZoCoreRootNode_Torvane128,CenterBoards,old", kCenterId);
     EXPECT_EQ(b.GetEnclosureType(), ZoCoreRootNode_Torvane128);
     EXPECT_EQ(
-        Refused(WithFields(kValid, {{16, ""}}), "ZoCoreRootNode_Torvane128,CenterBoards", kId).text,
+        Refused(WithFields(kValid, {{16, ""}}), "ZoCoreRootNode_Torvane128,CenterBoards", kCenterId).text,
         "error: Torvane128  CenterBoard  0x000012 Invalid PLD code --> <unknown>");
 }
 
@@ -175,7 +175,7 @@ TEST_F(CenterBoardRecordTest, BoardIdTexts) {
         {"0x0123", 0x123}, {"0xABCD", 0xabcd}, {"0xabcd", 0xabcd}, {"0x", 0}, {"0xG1", 1},
     };
     for (const auto& [text, id] : cases) {
-        EXPECT_EQ(Accepted(kValid, kSection, text).GetBoardID(), id) << text;
+        EXPECT_EQ(Accepted(kValid, kCenterSection, text).GetBoardID(), id) << text;
     }
 }
 
@@ -229,8 +229,8 @@ TEST_F(CenterBoardRecordTest, RecordNodeTypeIsCheckedOnly) {
 TEST_F(CenterBoardRecordTest, RecordErrorsCarryTheFactorysSourceFile) {
     try {
         factory_.ConvertBoardRecord(
-            std::make_unique<WinDelimiterParser>('|', WithFields(kValid, {{16, ""}})), kSection,
-            kId);
+            std::make_unique<WinDelimiterParser>('|', WithFields(kValid, {{16, ""}})), kCenterSection,
+            kCenterId);
         FAIL() << "accepted";
     } catch (INIError& e) {
         EXPECT_EQ(e.GetLocationCode() / 10000 % 1000, 89);

@@ -18,7 +18,7 @@ using test_support::TempIniFile;
 
 // The texts of the accumulated errors, each checked to be a plain error of
 // class 9 without location code.
-std::vector<std::string> ErrorTexts(const ExceptionAccumulator& errors) {
+std::vector<std::string> CheckedErrorTexts(const ExceptionAccumulator& errors) {
     std::vector<std::string> texts;
     for (const auto& e : errors.Errors()) {
         EXPECT_EQ(e->GetErrorClass(), ErrorClass_UnknownQvError);
@@ -42,7 +42,7 @@ FilterRead ReadFilters(const std::string& content, const std::string& key = "QvT
     ExceptionAccumulator errors;
     INIFilterFactory factory(read.filters, key);
     file.RunFactory(factory, errors);
-    read.errors = ErrorTexts(errors);
+    read.errors = CheckedErrorTexts(errors);
     return read;
 }
 
@@ -104,7 +104,7 @@ FlagRead ReadFlags(const std::string& content) {
     ExceptionAccumulator errors;
     INIPMFlagsFactory factory(read.flags, INIPMFlagsFactory::kListingKey);
     file.RunFactory(factory, errors);
-    read.errors = ErrorTexts(errors);
+    read.errors = CheckedErrorTexts(errors);
     return read;
 }
 

@@ -16,7 +16,7 @@
 namespace qv {
 namespace {
 
-const std::string kDataDir = QV_TEST_DATA_DIR;
+const std::string kHwdbDataDir = QV_TEST_DATA_DIR;
 using Ids = HardwareDatabase::BoardIds;
 using test_support::Texts;
 
@@ -45,7 +45,7 @@ protected:
 
     HardwareDatabase& Load(const std::string& file) {
         HardwareDatabase& db = HardwareDatabase::Instance();
-        version_ = db.LoadBoards(errors_, kDataDir + "/" + file);
+        version_ = db.LoadBoards(errors_, kHwdbDataDir + "/" + file);
         return db;
     }
 
@@ -78,7 +78,7 @@ TEST_F(HardwareDatabaseTest, NewRegistryHoldsTheGenericBoardsOnly) {
     EXPECT_EQ(db.GetGenericBoardId(kTorvane, kCPU, ConnectorDirection_Both, 1), 0u);
     EXPECT_EQ(db.GetCatalogue(ZoCoreRootNode_Halvex), nullptr);
 
-    db.LoadBoards(errors_, kDataDir + "/hwdb_registry.ini");
+    db.LoadBoards(errors_, kHwdbDataDir + "/hwdb_registry.ini");
     EXPECT_GT(BoardCount(db), kGenericBoards);
     HardwareDatabase::DestroyInstance();
     EXPECT_EQ(BoardCount(HardwareDatabase::Instance()), kGenericBoards);
@@ -412,7 +412,7 @@ TEST_F(HardwareDatabaseTest, EveryMissingListingKeyIsReportedAndTheOthersLoad) {
     HardwareDatabase& db = Load("hwdb_missing_listings.ini");
     const std::vector<std::string> texts = Texts(errors_);
     ASSERT_EQ(texts.size(), 12u);
-    const std::string file = kDataDir + "/hwdb_missing_listings.ini";
+    const std::string file = kHwdbDataDir + "/hwdb_missing_listings.ini";
     EXPECT_EQ(
         texts[0],
         "error: Board type: IOBoard Wrong INI structure? --> No IOBoards2.2 defined in " + file);

@@ -17,18 +17,18 @@ using test_support::RecordError;
 using test_support::WithFields;
 
 // A valid record; the cases below change single fields of it (1-based).
-constexpr const char* kValid =
+constexpr const char* kIOValid =
     "t|MyIn|IOBoard|4711|IN-16|Sixteen inputs|B2|Input|2|Audio|Video|1|y|n|16|1|0|0|PLD7|BNC|";
-constexpr const char* kSection = "ZoCoreRootNode_Torvane";
-constexpr const char* kId = "0x12";
+constexpr const char* kIOSection = "ZoCoreRootNode_Torvane";
+constexpr const char* kIOId = "0x12";
 
 class IOBoardRecordTest : public test_support::RecordTest<INI_IOBoardFactory, IOBoard> {
 protected:
-    IOBoardRecordTest() : RecordTest("IOBoards", kSection, kId) {}
+    IOBoardRecordTest() : RecordTest("IOBoards", kIOSection, kIOId) {}
 };
 
 TEST_F(IOBoardRecordTest, ValidRecordGivesThePrototype) {
-    const IOBoard& b = Accepted(kValid);
+    const IOBoard& b = Accepted(kIOValid);
     EXPECT_EQ(b.GetName(), "MyIn");
     EXPECT_TRUE(b.GetRecordFlag());
     EXPECT_EQ(b.GetNodeType(), ConfigNodeType_IOBoard);
@@ -59,40 +59,40 @@ TEST_F(IOBoardRecordTest, EachCheckRefusesTheRecord) {
         const char* message;  // after "error: Torvane  IOBoard  0x000012 "
     };
     const Case cases[] = {
-        {"default flag", WithFields(kValid, {{1, "x"}}), E::ErrorType_InvalidDefaultBoardCharacter,
+        {"default flag", WithFields(kIOValid, {{1, "x"}}), E::ErrorType_InvalidDefaultBoardCharacter,
          "Character representing board 'default' status is invalid --> x"},
-        {"abbreviation", WithFields(kValid, {{2, ""}}), E::ErrorType_InvalidAbbreviation,
+        {"abbreviation", WithFields(kIOValid, {{2, ""}}), E::ErrorType_InvalidAbbreviation,
          "Invalid abbreviation --> <unknown>"},
-        {"node type empty", WithFields(kValid, {{3, ""}}), E::ErrorType_InvalidConfNodeType,
+        {"node type empty", WithFields(kIOValid, {{3, ""}}), E::ErrorType_InvalidConfNodeType,
          "Invalid ConfigNodeType --> ConfigNodeType_"},
-        {"node type unknown", WithFields(kValid, {{3, "Bogus"}}), E::ErrorType_InvalidConfNodeType,
+        {"node type unknown", WithFields(kIOValid, {{3, "Bogus"}}), E::ErrorType_InvalidConfNodeType,
          "Invalid ConfigNodeType --> ConfigNodeType_Bogus"},
-        {"MRP empty", WithFields(kValid, {{4, ""}}), E::ErrorType_InvalidMRP,
+        {"MRP empty", WithFields(kIOValid, {{4, ""}}), E::ErrorType_InvalidMRP,
          "Invalid MRP number --> <unknown>"},
-        {"MRP 0", WithFields(kValid, {{4, "0"}}), E::ErrorType_InvalidMRP,
+        {"MRP 0", WithFields(kIOValid, {{4, "0"}}), E::ErrorType_InvalidMRP,
          "MRP #: Expected int, encountered char --> 0"},
-        {"MRP 12a", WithFields(kValid, {{4, "12a"}}), E::ErrorType_InvalidMRP,
+        {"MRP 12a", WithFields(kIOValid, {{4, "12a"}}), E::ErrorType_InvalidMRP,
          "MRP #: Expected int, encountered char --> 12a"},
-        {"board number", WithFields(kValid, {{5, ""}}), E::ErrorType_InvalidBoardDescription,
+        {"board number", WithFields(kIOValid, {{5, ""}}), E::ErrorType_InvalidBoardDescription,
          "Invalid board description --> <unknown>"},
-        {"description", WithFields(kValid, {{6, ""}}), E::ErrorType_InvalidAssembly,
+        {"description", WithFields(kIOValid, {{6, ""}}), E::ErrorType_InvalidAssembly,
          "Invalid assembly number --> <unknown>"},
-        {"revision", WithFields(kValid, {{7, ""}}), E::ErrorType_InvalidRevNum,
+        {"revision", WithFields(kIOValid, {{7, ""}}), E::ErrorType_InvalidRevNum,
          "Invalid revision number --> <unknown>"},
-        {"direction empty", WithFields(kValid, {{8, ""}}), E::ErrorType_InvalidConnectorDirection,
+        {"direction empty", WithFields(kIOValid, {{8, ""}}), E::ErrorType_InvalidConnectorDirection,
          "Invalid ConnectorDirection --> ConnectorDirection_"},
-        {"direction unknown", WithFields(kValid, {{8, "Sideways"}}),
+        {"direction unknown", WithFields(kIOValid, {{8, "Sideways"}}),
          E::ErrorType_InvalidConnectorDirection,
          "Invalid ConnectorDirection --> ConnectorDirection_Sideways"},
-        {"signal type count", WithFields(kValid, {{9, ""}}), E::ErrorType_InvalidNumSigTypes,
+        {"signal type count", WithFields(kIOValid, {{9, ""}}), E::ErrorType_InvalidNumSigTypes,
          "Invalid number of signal types --> <unknown>"},
-        {"signal type empty", WithFields(kValid, {{10, ""}}), E::ErrorType_InvalidConnectorSigType,
+        {"signal type empty", WithFields(kIOValid, {{10, ""}}), E::ErrorType_InvalidConnectorSigType,
          "Invalid ConnectorSignalType --> ConnectorSignalType_"},
-        {"signal path count empty", WithFields(kValid, {{12, ""}}), E::ErrorType_InvalidNumSigPaths,
+        {"signal path count empty", WithFields(kIOValid, {{12, ""}}), E::ErrorType_InvalidNumSigPaths,
          "Invalid number of signal paths --> <unknown>"},
-        {"signal path count 0", WithFields(kValid, {{12, "0"}}), E::ErrorType_InvalidNumSigPaths,
+        {"signal path count 0", WithFields(kIOValid, {{12, "0"}}), E::ErrorType_InvalidNumSigPaths,
          "# sig paths: Expected int, encountered char --> 0"},
-        {"numbered row 0", WithFields(kValid, {{13, "0"}}),
+        {"numbered row 0", WithFields(kIOValid, {{13, "0"}}),
          E::ErrorType_InvalidSigPathMappingVariable, "Invalid signal-path mapping variable --> 0"},
         {"numbered row empty flag",
          "t|MyIn|IOBoard|4711|IN-16|Sixteen "
@@ -103,35 +103,35 @@ TEST_F(IOBoardRecordTest, EachCheckRefusesTheRecord) {
          "t|MyIn|IOBoard|4711|IN-16|Sixteen "
          "inputs|B2|Input|2|Audio|Video|1||y|n|16|1|0|0|PLD7|BNC|",
          E::ErrorType_InvalidNumInputs, "Invalid number of inputs --> <unknown>"},
-        {"inputs empty", WithFields(kValid, {{15, ""}}), E::ErrorType_InvalidNumInputs,
+        {"inputs empty", WithFields(kIOValid, {{15, ""}}), E::ErrorType_InvalidNumInputs,
          "Invalid number of inputs --> <unknown>"},
-        {"inputs 00", WithFields(kValid, {{15, "00"}}), E::ErrorType_InvalidNumInputs,
+        {"inputs 00", WithFields(kIOValid, {{15, "00"}}), E::ErrorType_InvalidNumInputs,
          "# inputs: Expected int, encountered char --> 00"},
-        {"connectors per input", WithFields(kValid, {{16, "x"}}),
+        {"connectors per input", WithFields(kIOValid, {{16, "x"}}),
          E::ErrorType_InvalidConnectorsPerInput,
          "# conectr/input: Expected int, encountered char --> x"},
-        {"inputs without connectors", WithFields(kValid, {{16, "0"}}),
+        {"inputs without connectors", WithFields(kIOValid, {{16, "0"}}),
          E::ErrorType_InvalidConnectorsPerInput,
          "Connecter confusion -->0 Connectors/Input on 16 Inputs"},
-        {"outputs empty", WithFields(kValid, {{17, ""}}), E::ErrorType_InvalidNumOutputs,
+        {"outputs empty", WithFields(kIOValid, {{17, ""}}), E::ErrorType_InvalidNumOutputs,
          "Invalid number of outputs --> <unknown>"},
-        {"connectors without outputs", WithFields(kValid, {{18, "1"}}),
+        {"connectors without outputs", WithFields(kIOValid, {{18, "1"}}),
          E::ErrorType_InvalidConnectorsPerOutput,
          "Connecter confusion -->1 Connectors/Output on 0 Outputs"},
-        {"outputs on an input board", WithFields(kValid, {{17, "4"}, {18, "1"}}),
+        {"outputs on an input board", WithFields(kIOValid, {{17, "4"}, {18, "1"}}),
          E::ErrorType_ConnectorDirectionMismatch,
          "Connector mismatch --> 4 outputs listed on an Input board?"},
-        {"inputs on an output board", WithFields(kValid, {{8, "Output"}}),
+        {"inputs on an output board", WithFields(kIOValid, {{8, "Output"}}),
          E::ErrorType_ConnectorDirectionMismatch,
          "Connector mismatch --> 16 inputs listed on an Output board?"},
-        {"both board without outputs", WithFields(kValid, {{8, "Both"}}),
+        {"both board without outputs", WithFields(kIOValid, {{8, "Both"}}),
          E::ErrorType_ConnectorDirectionMismatch,
          "Connector mismatch --> 16 inputs & 0 outputs on an I/O (both) board?"},
-        {"PLD code", WithFields(kValid, {{19, ""}}), E::ErrorType_InvalidPLDCode,
+        {"PLD code", WithFields(kIOValid, {{19, ""}}), E::ErrorType_InvalidPLDCode,
          "Invalid PLD code --> <unknown>"},
-        {"connector type empty", WithFields(kValid, {{20, ""}}), E::ErrorType_InvalidConnectorType,
+        {"connector type empty", WithFields(kIOValid, {{20, ""}}), E::ErrorType_InvalidConnectorType,
          "Invalid ConnectorType --> <unknown>"},
-        {"connector type unknown", WithFields(kValid, {{20, "Plug"}}),
+        {"connector type unknown", WithFields(kIOValid, {{20, "Plug"}}),
          E::ErrorType_InvalidConnectorType, "Invalid ConnectorType --> ConnectorType_Plug"},
         {"no '|' after the last field",
          "t|MyIn|IOBoard|4711|IN-16|Sixteen inputs|B2|Input|2|Audio|Video|1|y|n|16|1|0|0|PLD7|BNC",
@@ -155,15 +155,15 @@ TEST_F(IOBoardRecordTest, ChecksOfThePlaceOfTheRecord) {
         const char* text;
     };
     const Case cases[] = {
-        {"Torvane", kId, kValid, INIError::ErrorType_InvalidEnclosureDescription,
+        {"Torvane", kIOId, kIOValid, INIError::ErrorType_InvalidEnclosureDescription,
          "error: Board type: IOBoard Cannot convert enclosure description --> Torvane"},
-        {kSection, "0X12", kValid, INIError::ErrorType_InvalidBoardID,
+        {kIOSection, "0X12", kIOValid, INIError::ErrorType_InvalidBoardID,
          "error: Board type: IOBoard Enclosure: Torvane\nInvalid board ID format --> 0X12"},
-        {kSection, "0x12345", kValid, INIError::ErrorType_InvalidBoardID,
+        {kIOSection, "0x12345", kIOValid, INIError::ErrorType_InvalidBoardID,
          "error: Board type: IOBoard Enclosure: Torvane\nInvalid board ID format --> 0x12345"},
-        {kSection, " 0x12", kValid, INIError::ErrorType_InvalidBoardID,
+        {kIOSection, " 0x12", kIOValid, INIError::ErrorType_InvalidBoardID,
          "error: Board type: IOBoard Enclosure: Torvane\nInvalid board ID format -->  0x12"},
-        {kSection, kId, "", INIError::ErrorType_InvalidBoardID,
+        {kIOSection, kIOId, "", INIError::ErrorType_InvalidBoardID,
          "error: Board type: IOBoard Enclosure: Torvane\n"
          "Board ID found for which there is no definition --> 0x12"},
     };
@@ -176,7 +176,7 @@ TEST_F(IOBoardRecordTest, ChecksOfThePlaceOfTheRecord) {
 }
 
 TEST_F(IOBoardRecordTest, UnknownSignalTypeIsAWarningAndStillRefused) {
-    const RecordError e = Refused(WithFields(kValid, {{10, "Smell"}}));
+    const RecordError e = Refused(WithFields(kIOValid, {{10, "Smell"}}));
     EXPECT_EQ(e.type, INIError::ErrorType_UnrecognizedConnectorSigType);
     EXPECT_EQ(e.rating, ErrorRating_Warning);
     EXPECT_EQ(e.text,
@@ -185,10 +185,10 @@ TEST_F(IOBoardRecordTest, UnknownSignalTypeIsAWarningAndStillRefused) {
 }
 
 TEST_F(IOBoardRecordTest, LaterErrorsCarryTheRecordsNodeType) {
-    EXPECT_EQ(Refused(WithFields(kValid, {{3, "CenterBoard"}, {19, ""}})).text,
+    EXPECT_EQ(Refused(WithFields(kIOValid, {{3, "CenterBoard"}, {19, ""}})).text,
               "error: Torvane  CenterBoard  0x000012 Invalid PLD code --> <unknown>");
     // The record's node type is only checked: the board is an IO board.
-    EXPECT_EQ(Accepted(WithFields(kValid, {{3, "CenterBoard"}})).GetNodeType(),
+    EXPECT_EQ(Accepted(WithFields(kIOValid, {{3, "CenterBoard"}})).GetNodeType(),
               ConfigNodeType_IOBoard);
 }
 
@@ -200,24 +200,24 @@ TEST_F(IOBoardRecordTest, AbsurdCountsAreRefused) {
         std::int32_t type;
         const char* text;
     };
-    const std::string valid = kValid;
+    const std::string valid = kIOValid;
     const Case cases[] = {
-        {"signal types", WithFields(kValid, {{9, "65"}}), E::ErrorType_InvalidNumSigTypes,
+        {"signal types", WithFields(kIOValid, {{9, "65"}}), E::ErrorType_InvalidNumSigTypes,
          "error: Board type: IOBoard Torvane 0x12 --> signal types 65 is more than 64"},
-        {"signal paths", WithFields(kValid, {{12, "65"}}), E::ErrorType_InvalidNumSigPaths,
+        {"signal paths", WithFields(kIOValid, {{12, "65"}}), E::ErrorType_InvalidNumSigPaths,
          "error: Board type: IOBoard Torvane 0x12 --> signal paths 65 is more than 64"},
-        {"path number", WithFields(kValid, {{13, "4000000000"}}),
+        {"path number", WithFields(kIOValid, {{13, "4000000000"}}),
          E::ErrorType_InvalidSigPathMappingVariable,
          "error: Board type: IOBoard Torvane 0x12 --> signal path number 4000000000 is more "
          "than 64"},
-        {"inputs", WithFields(kValid, {{15, "5000"}}), E::ErrorType_InvalidNumInputs,
+        {"inputs", WithFields(kIOValid, {{15, "5000"}}), E::ErrorType_InvalidNumInputs,
          "error: Board type: IOBoard Torvane 0x12 --> inputs 5000 is more than 4096"},
-        {"connectors per input", WithFields(kValid, {{16, "65"}}),
+        {"connectors per input", WithFields(kIOValid, {{16, "65"}}),
          E::ErrorType_InvalidConnectorsPerInput,
          "error: Board type: IOBoard Torvane 0x12 --> connectors per input 65 is more than 64"},
-        {"outputs", WithFields(kValid, {{17, "99999999999"}}), E::ErrorType_InvalidNumOutputs,
+        {"outputs", WithFields(kIOValid, {{17, "99999999999"}}), E::ErrorType_InvalidNumOutputs,
          "error: Board type: IOBoard Torvane 0x12 --> outputs 99999999999 is more than 4096"},
-        {"connectors per output", WithFields(kValid, {{17, "4"}, {18, "65"}}),
+        {"connectors per output", WithFields(kIOValid, {{17, "4"}, {18, "65"}}),
          E::ErrorType_InvalidConnectorsPerOutput,
          "error: Board type: IOBoard Torvane 0x12 --> connectors per output 65 is more than 64"},
     };
@@ -234,21 +234,21 @@ TEST_F(IOBoardRecordTest, BoardIdTexts) {
         {"0x1", 1}, {"0x", 0}, {"0xF00A", 0xf00a}, {"0xf00a", 0xf00a}, {"0x12G4", 0x1204},
     };
     for (const auto& [text, id] : cases) {
-        EXPECT_EQ(Accepted(kValid, kSection, text).GetBoardID(), id) << text;
+        EXPECT_EQ(Accepted(kIOValid, kIOSection, text).GetBoardID(), id) << text;
     }
 }
 
 TEST_F(IOBoardRecordTest, DirectionAgainstCounts) {
     // A "None" board is exempt; an output board without inputs needs no connectors per input.
     EXPECT_EQ(
-        Accepted(WithFields(kValid, {{8, "None"}, {15, "8"}, {17, "8"}, {18, "1"}})).GetDirection(),
+        Accepted(WithFields(kIOValid, {{8, "None"}, {15, "8"}, {17, "8"}, {18, "1"}})).GetDirection(),
         ConnectorDirection_None);
     const IOBoard& out =
-        Accepted(WithFields(kValid, {{8, "Output"}, {15, "0"}, {16, "0"}, {17, "4"}, {18, "2"}}));
+        Accepted(WithFields(kIOValid, {{8, "Output"}, {15, "0"}, {16, "0"}, {17, "4"}, {18, "2"}}));
     EXPECT_EQ(out.GetOutputCount(), 4);
     EXPECT_EQ(out.GetConnectorsPerOutput(), 2);
     // The same board with one connector per input but no inputs is refused.
-    EXPECT_EQ(Refused(WithFields(kValid, {{8, "Output"}, {15, "0"}, {17, "4"}, {18, "2"}})).type,
+    EXPECT_EQ(Refused(WithFields(kIOValid, {{8, "Output"}, {15, "0"}, {17, "4"}, {18, "2"}})).type,
               INIError::ErrorType_InvalidConnectorsPerInput);
 }
 

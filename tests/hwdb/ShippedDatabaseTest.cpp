@@ -23,9 +23,9 @@ namespace {
 
 const std::string kShipped = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
 
-constexpr auto kIO = ConfigNodeType_IOBoard;
-constexpr auto kCenter = ConfigNodeType_CenterBoard;
-constexpr auto kCPU = ConfigNodeType_CPUBoard;
+constexpr auto kShippedIO = ConfigNodeType_IOBoard;
+constexpr auto kShippedCenter = ConfigNodeType_CenterBoard;
+constexpr auto kShippedCPU = ConfigNodeType_CPUBoard;
 
 // What an enclosure model offers boards: connectors per IO slot (0: one board
 // per slot with its own size), signal paths, the largest matrix, and whether
@@ -137,18 +137,18 @@ TEST_F(ShippedDatabaseTest, LoadsWithoutAnError) {
 TEST_F(ShippedDatabaseTest, EveryEnclosureModelFindsItsBoards) {
     for (const Model& m : kModels) {
         SCOPED_TRACE(ZoCoreRootNodeToText(m.type));
-        const auto io = FileBoards(m.type, kIO);
+        const auto io = FileBoards(m.type, kShippedIO);
         EXPECT_FALSE(io.empty());
-        EXPECT_EQ(FileBoards(m.type, kCenter).empty(), !m.centerSlots);
-        EXPECT_EQ(FileBoards(m.type, kCPU).empty(), !m.cpuSlots);
+        EXPECT_EQ(FileBoards(m.type, kShippedCenter).empty(), !m.centerSlots);
+        EXPECT_EQ(FileBoards(m.type, kShippedCPU).empty(), !m.cpuSlots);
         if (m.centerSlots) {
-            EXPECT_NE(Db().GetGenericBoardId(m.type, kCenter, ConnectorDirection_Both, 1), 0u);
+            EXPECT_NE(Db().GetGenericBoardId(m.type, kShippedCenter, ConnectorDirection_Both, 1), 0u);
         }
         if (m.cpuSlots) {
-            EXPECT_NE(Db().FindDefaultBoard(m.type, kCPU, ConnectorSignalType_None,
+            EXPECT_NE(Db().FindDefaultBoard(m.type, kShippedCPU, ConnectorSignalType_None,
                                             ConnectorDirection_Both),
                       nullptr);
-            EXPECT_NE(Db().GetGenericBoardId(m.type, kCPU, ConnectorDirection_Both, 1), 0u);
+            EXPECT_NE(Db().GetGenericBoardId(m.type, kShippedCPU, ConnectorDirection_Both, 1), 0u);
         }
 
         // The boards fit the model's slots, signal paths and matrices.
@@ -164,7 +164,7 @@ TEST_F(ShippedDatabaseTest, EveryEnclosureModelFindsItsBoards) {
                 EXPECT_LE(std::max(board.GetInputCount(), board.GetOutputCount()), m.slotSize);
             }
         }
-        for (const Board* b : FileBoards(m.type, kCenter)) {
+        for (const Board* b : FileBoards(m.type, kShippedCenter)) {
             SCOPED_TRACE(b->GetBoardNumber());
             const auto& board = dynamic_cast<const CenterBoard&>(*b);
             EXPECT_LE(board.GetSignalPathCount(), m.signalPaths);
@@ -179,7 +179,7 @@ TEST_F(ShippedDatabaseTest, EveryEnclosureModelFindsItsBoards) {
 TEST_F(ShippedDatabaseTest, DefaultBoardsForEverySignalTypeInUse) {
     for (const Model& m : kModels) {
         SCOPED_TRACE(ZoCoreRootNodeToText(m.type));
-        for (ConfigNodeType nodeType : {kIO, kCenter}) {
+        for (ConfigNodeType nodeType : {kShippedIO, kShippedCenter}) {
             for (const Board* b : FileBoards(m.type, nodeType)) {
                 const ConnectorSignalType type = b->GetPathSignalType(0);
                 const auto* io = dynamic_cast<const IOBoard*>(b);
@@ -234,7 +234,7 @@ TEST_F(ShippedDatabaseTest, SignalsAggregatesFiltersAndFlagsAreConsistent) {
     std::set<ConnectorSignalType> offered;
     for (const auto& [name, type] : signals) offered.insert(type);
     for (const Model& m : kModels) {
-        for (ConfigNodeType nodeType : {kIO, kCenter}) {
+        for (ConfigNodeType nodeType : {kShippedIO, kShippedCenter}) {
             for (const Board* b : FileBoards(m.type, nodeType)) {
                 const auto* io = dynamic_cast<const IOBoard*>(b);
                 const auto* center = dynamic_cast<const CenterBoard*>(b);

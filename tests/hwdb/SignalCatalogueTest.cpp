@@ -22,7 +22,7 @@ using test::DataFile;
 using test::ErrorTexts;
 using test::SignalTest;
 
-using Texts = std::vector<std::string>;
+using CatalogueTexts = std::vector<std::string>;
 using Nodes = std::vector<ConfigNode*>;
 
 // The catalogue loaded from the sample of signal sections.
@@ -39,18 +39,18 @@ protected:
     static ZoSignal* Standard(const std::string& name) {
         return catalogue().FindStandardSignal(name);
     }
-    static Texts StandardNames() {
-        Texts names;
+    static CatalogueTexts StandardNames() {
+        CatalogueTexts names;
         catalogue().GetStandardSignalNames(names);
         return names;
     }
-    static Texts TemporaryNames() {
-        Texts names;
+    static CatalogueTexts TemporaryNames() {
+        CatalogueTexts names;
         catalogue().GetTemporarySignalNames(names);
         return names;
     }
-    static Texts MemberNames(const std::string& aggregate) {
-        Texts names;
+    static CatalogueTexts MemberNames(const std::string& aggregate) {
+        CatalogueTexts names;
         catalogue().GetAggregateConstituentNames(aggregate, names);
         return names;
     }
@@ -73,19 +73,19 @@ protected:
 
 TEST_F(SignalCatalogueTest, LoadsSignalsAndAggregatesInFileOrder) {
     EXPECT_EQ(StandardNames(),
-              (Texts{"R", "G", "B", "H", "V", "c", "L", "Rt", "M", "TX", "RX", "M", "HD"}));
-    Texts aggregates;
+              (CatalogueTexts{"R", "G", "B", "H", "V", "c", "L", "Rt", "M", "TX", "RX", "M", "HD"}));
+    CatalogueTexts aggregates;
     catalogue().GetAggregateNames(aggregates);
-    EXPECT_EQ(aggregates, (Texts{"RGBHV", "RGB", "Composite", "Stereo-1", "Mono", "RS422"}));
-    EXPECT_EQ(MemberNames("RGBHV"), (Texts{"R", "G", "B", "H", "V"}));
-    EXPECT_EQ(MemberNames("Composite"), Texts{"c"});
+    EXPECT_EQ(aggregates, (CatalogueTexts{"RGBHV", "RGB", "Composite", "Stereo-1", "Mono", "RS422"}));
+    EXPECT_EQ(MemberNames("RGBHV"), (CatalogueTexts{"R", "G", "B", "H", "V"}));
+    EXPECT_EQ(MemberNames("Composite"), CatalogueTexts{"c"});
     EXPECT_TRUE(MemberNames("Unknown").empty());
     EXPECT_TRUE(TemporaryNames().empty());
 
     // The aggregates' member "M" is the later definition.
     ZoSignal* lateMono = catalogue().StandardSignals()[11].get();
     EXPECT_EQ(catalogue().FindAggregate("Mono")->Members(), std::vector<ZoSignal*>{lateMono});
-    EXPECT_EQ(catalogue().Get422AggregateNames(), Texts{"RS422"});
+    EXPECT_EQ(catalogue().Get422AggregateNames(), CatalogueTexts{"RS422"});
 
     // A second load appends a second copy.
     catalogue().LoadFromHardwareDatabase(errors_, DataFile("signals-catalogue.ini"));
@@ -136,21 +136,21 @@ TEST_F(SignalCatalogueTest, FilingModelSignals) {
     for (const char* name : {"RGBHV", "RGB"}) {
         EXPECT_EQ(catalogue().FindAggregate(name)->Members()[1], green) << name;
     }
-    EXPECT_EQ(TemporaryNames(), Texts{"Key"});
+    EXPECT_EQ(TemporaryNames(), CatalogueTexts{"Key"});
     EXPECT_TRUE(catalogue().IsTemporarySignal("Key"));
     EXPECT_EQ(catalogue().FindTemporarySignal("Key"), key);
     EXPECT_EQ(catalogue().GetSignalType("Key"), ConnectorSignalType_None);
 
     // Filing the same signals again changes nothing.
     catalogue().AddSignals({green, key});
-    EXPECT_EQ(TemporaryNames(), Texts{"Key"});
+    EXPECT_EQ(TemporaryNames(), CatalogueTexts{"Key"});
     EXPECT_EQ(StandardNames().size(), 13u);
     EXPECT_EQ(catalogue().StandardSignals()[1].get(), green);
 
     // Temporary signals filed before stay when other signals are filed.
     ZoSignal* red = ModelSignal("R", "model red");
     catalogue().AddSignals({red});
-    EXPECT_EQ(TemporaryNames(), Texts{"Key"});
+    EXPECT_EQ(TemporaryNames(), CatalogueTexts{"Key"});
     EXPECT_EQ(Standard("R"), red);
 
     catalogue().RemoveTemporarySignals({"Nothing", "Key"});
@@ -164,7 +164,7 @@ TEST_F(SignalCatalogueTest, FilingSignalsNotHeldYetTakesThemOver) {
     catalogue().AddSignals({blue.get(), &notASignal, nullptr, extra.get()});
     EXPECT_EQ(Standard("B"), blue.release());
     EXPECT_EQ(catalogue().FindTemporarySignal("Extra"), extra.release());
-    EXPECT_EQ(TemporaryNames(), Texts{"Extra"});
+    EXPECT_EQ(TemporaryNames(), CatalogueTexts{"Extra"});
 }
 
 TEST_F(SignalCatalogueTest, ASecondModelSignalOfOneNameStaysTemporary) {
@@ -175,7 +175,7 @@ TEST_F(SignalCatalogueTest, ASecondModelSignalOfOneNameStaysTemporary) {
     EXPECT_EQ(catalogue().FindTemporarySignal("V"), second);
     EXPECT_EQ(catalogue().AddTemporarySignal(nullptr), nullptr);
     catalogue().AddTemporarySignals({first, second});  // held already: not again
-    EXPECT_EQ(TemporaryNames(), Texts{"V"});
+    EXPECT_EQ(TemporaryNames(), CatalogueTexts{"V"});
 }
 
 TEST_F(SignalCatalogueTest, CompareSignalOrder) {
@@ -203,7 +203,7 @@ TEST_F(SignalCatalogueTest, GroupIntoAggregates) {
     struct Case {
         const char* what;
         Nodes signals;
-        Texts names;
+        CatalogueTexts names;
     };
     const Case cases[] = {
         {"none", {}, {}},
@@ -216,15 +216,15 @@ TEST_F(SignalCatalogueTest, GroupIntoAggregates) {
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.what);
-        Texts names{"before"};
+        CatalogueTexts names{"before"};
         EXPECT_EQ(catalogue().GroupIntoAggregates(tc.signals, names), tc.names.size() + 1);
         names.erase(names.begin());
         EXPECT_EQ(names, tc.names);
     }
 
-    Texts exact;
+    CatalogueTexts exact;
     EXPECT_EQ(catalogue().FindExactAggregates({S(RX), S(TX)}, exact), 1u);
-    EXPECT_EQ(exact, Texts{"RS422"});
+    EXPECT_EQ(exact, CatalogueTexts{"RS422"});
     EXPECT_EQ(catalogue().FindExactAggregates({S(R), S(G), S(B), S(H)}, exact), 1u);
     EXPECT_EQ(catalogue().FindExactAggregates({}, exact), 0u);
 
@@ -319,9 +319,9 @@ TEST_F(SignalCatalogueTest, WorksOnTheDocumentsModel) {
             std::make_unique<test::LeafNode>(name, ConfigNodeType_VirtualMatrix));
     }
     catalogue().SetDocument(&doc);
-    Texts names{"x"};
+    CatalogueTexts names{"x"};
     catalogue().GetModelVirtualMatrixNames(names);
-    EXPECT_EQ(names, (Texts{"x", "VM-1", "VM-2"}));
+    EXPECT_EQ(names, (CatalogueTexts{"x", "VM-1", "VM-2"}));
 
     catalogue().SubstituteSignals(merge);
     EXPECT_EQ(doc.editorsMade, 1);
@@ -329,7 +329,7 @@ TEST_F(SignalCatalogueTest, WorksOnTheDocumentsModel) {
     // In key order: G before R.
     EXPECT_EQ(doc.replaced, (std::vector<FakeDocument::Replacement>{{"temporary green", "Green"},
                                                                     {"temporary red", "Red"}}));
-    EXPECT_EQ(TemporaryNames(), (Texts{"red", "grn"}));
+    EXPECT_EQ(TemporaryNames(), (CatalogueTexts{"red", "grn"}));
     catalogue().SetDocument(nullptr);
 }
 
@@ -353,7 +353,7 @@ TEST_F(SignalCatalogueTest, UnusedTemporarySignalsGoWhateverTheirName) {
     catalogue().SetDocument(&doc);
     catalogue().RemoveUnusedTemporarySignals();
     catalogue().SetDocument(nullptr);
-    EXPECT_EQ(TemporaryNames(), Texts{"Key"});
+    EXPECT_EQ(TemporaryNames(), CatalogueTexts{"Key"});
     EXPECT_EQ(catalogue().FindTemporarySignal("Key"), used);
 }
 
@@ -365,7 +365,7 @@ TEST_F(SignalCatalogueLoadTest, AnErrorAmongTheStandardSignalsDropsThemAll) {
     struct Case {
         const char* file;
         const char* version;
-        Texts errors;  // before the closing one
+        CatalogueTexts errors;  // before the closing one
     };
     const Case cases[] = {
         {"signals-bad-record.ini",
@@ -384,7 +384,7 @@ TEST_F(SignalCatalogueLoadTest, AnErrorAmongTheStandardSignalsDropsThemAll) {
         EXPECT_EQ(c.LoadFromHardwareDatabase(errors, file), tc.version);
         EXPECT_TRUE(c.StandardSignals().empty());
         EXPECT_TRUE(c.AggregateSignals().empty());
-        Texts expected = tc.errors;
+        CatalogueTexts expected = tc.errors;
         expected.push_back(
             "error: INI Error: Error establishing the standard signals - Aborting "
             "AggregateSignal initalization");
@@ -408,7 +408,7 @@ TEST_F(SignalCatalogueLoadTest, ErrorsAmongTheAggregatesKeepTheSignals) {
     EXPECT_TRUE(c.AggregateSignals().empty());
     const std::string refused =
         "error: INI version: 1.8.0 --> incompatible version for this Aggregate Signal factory";
-    EXPECT_EQ(ErrorTexts(errors), (Texts{refused, refused, refused}));
+    EXPECT_EQ(ErrorTexts(errors), (CatalogueTexts{refused, refused, refused}));
 }
 
 TEST_F(SignalCatalogueLoadTest, DestroyInstanceLeavesANewEmptyCatalogue) {

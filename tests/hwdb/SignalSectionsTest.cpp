@@ -23,9 +23,9 @@ using test::SignalTest;
 using test_support::TempIniFile;
 
 using SignalSectionsTest = SignalTest;
-using Texts = std::vector<std::string>;
+using SectionsTexts = std::vector<std::string>;
 
-const std::string kHead = "[FileInfo]\nversion=8.1.24\n";
+const std::string kSectionsHead = "[FileInfo]\nversion=8.1.24\n";
 
 // Reads the file through the catalogue's section loaders; the file is also
 // the process's hardware database (which the signal factory judges).
@@ -41,8 +41,8 @@ struct Loaded {
         SignalCatalogue::LoadSignalSection(ini, errors, signals, signalKey);
         SignalCatalogue::LoadAggregateSection(ini, errors, signals, aggregates, aggregateKey);
     }
-    Texts SignalNames() const {
-        Texts names;
+    SectionsTexts SignalNames() const {
+        SectionsTexts names;
         for (const auto& s : signals) names.push_back(s->GetName());
         return names;
     }
@@ -79,19 +79,19 @@ TEST_F(SignalSectionsTest, SignalRecords) {
         SCOPED_TRACE(c.record ? c.record : "(absent)");
         // The entry under test between two good ones: the walk goes on after
         // a refused record.
-        std::string content = kHead + "Signals=S|\n[S]\nSignals=A|N|Z|\n" +
+        std::string content = kSectionsHead + "Signals=S|\n[S]\nSignals=A|N|Z|\n" +
                               "A=a|ConnectorSignalType_Sync|\nZ=z|ConnectorSignalType_USB|\n";
         if (c.record) content += std::string("N=") + c.record + "\n";
         const TempIniFile file(content);
         const Loaded loaded(file);
         if (c.error == nullptr) {
             EXPECT_TRUE(loaded.errors.IsEmpty());
-            ASSERT_EQ(loaded.SignalNames(), (Texts{"A", "N", "Z"}));
+            ASSERT_EQ(loaded.SignalNames(), (SectionsTexts{"A", "N", "Z"}));
             EXPECT_EQ(loaded.signals[1]->GetSignalType(), c.type);
             continue;
         }
-        EXPECT_EQ(loaded.SignalNames(), (Texts{"A", "Z"}));
-        ASSERT_EQ(ErrorTexts(loaded.errors), Texts{std::string("error: ") + c.error});
+        EXPECT_EQ(loaded.SignalNames(), (SectionsTexts{"A", "Z"}));
+        ASSERT_EQ(ErrorTexts(loaded.errors), SectionsTexts{std::string("error: ") + c.error});
         EXPECT_TRUE(loaded.errors.Contains<INIError>());
         EXPECT_EQ(ErrorTypeOf(*loaded.errors.Errors()[0]), c.errorType);
         EXPECT_EQ(loaded.errors.Errors()[0]->GetLocationCode(), 0);
@@ -99,19 +99,19 @@ TEST_F(SignalSectionsTest, SignalRecords) {
 }
 
 TEST_F(SignalSectionsTest, BuiltSignalsCarryTheirRecord) {
-    const TempIniFile file(kHead + "Signals=S|\n[S]\nSignals=cr|Y|\n" +
+    const TempIniFile file(kSectionsHead + "Signals=S|\n[S]\nSignals=cr|Y|\n" +
                            "cr=Composite|ConnectorSignalType_Video|\n" +
                            "Y=RS-422 Y|ConnectorSignalType_422_Y|\n");
     const Loaded loaded(file);
     EXPECT_TRUE(loaded.errors.IsEmpty());
-    ASSERT_EQ(loaded.SignalNames(), (Texts{"c", "Y"}));  // "cr" names the signal "c"
+    ASSERT_EQ(loaded.SignalNames(), (SectionsTexts{"c", "Y"}));  // "cr" names the signal "c"
     EXPECT_EQ(loaded.signals[0]->GetDescription(), "Composite");
     EXPECT_EQ(loaded.signals[1]->GetSignalType(), ConnectorSignalType_422_Y);
     EXPECT_TRUE(loaded.signals[1]->IsData());
 }
 
 TEST_F(SignalSectionsTest, ListingWalk) {
-    const TempIniFile file(kHead +
+    const TempIniFile file(kSectionsHead +
                            "Signals=Empty|One|NoKey|Lead||After|\n"
                            "Signals2.6=One\n"  // no delimiter: no section
                            "[Empty]\nSignals=\n"
@@ -123,9 +123,9 @@ TEST_F(SignalSectionsTest, ListingWalk) {
     const Loaded loaded(file);
     // "One" lists A only (the list ends at its empty field); the listing
     // ends before "After".
-    EXPECT_EQ(loaded.SignalNames(), Texts{"A"});
+    EXPECT_EQ(loaded.SignalNames(), SectionsTexts{"A"});
     const std::string lead = "error: No signal listings found for this type of signal --> ";
-    EXPECT_EQ(ErrorTexts(loaded.errors), (Texts{lead + "Empty", lead + "NoKey", lead + "Lead"}));
+    EXPECT_EQ(ErrorTexts(loaded.errors), (SectionsTexts{lead + "Empty", lead + "NoKey", lead + "Lead"}));
     EXPECT_EQ(ErrorTypeOf(*loaded.errors.Errors()[0]),
               INIError::ErrorType_InvalidSignalAbbreviation);
 
@@ -160,12 +160,12 @@ TEST_F(SignalSectionsTest, AggregateRecords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
-        const TempIniFile file(kHead + "AggregateSignals=G|\n" + signals +
+        const TempIniFile file(kSectionsHead + "AggregateSignals=G|\n" + signals +
                                "[G]\nSignals=N|\nN=" + c.record + "\n");
         const Loaded loaded(file);
         if (c.error != nullptr) {
             EXPECT_TRUE(loaded.aggregates.empty());
-            EXPECT_EQ(ErrorTexts(loaded.errors), Texts{std::string("error: ") + c.error});
+            EXPECT_EQ(ErrorTexts(loaded.errors), SectionsTexts{std::string("error: ") + c.error});
             continue;
         }
         EXPECT_TRUE(loaded.errors.IsEmpty());
@@ -173,14 +173,14 @@ TEST_F(SignalSectionsTest, AggregateRecords) {
         const AggregateSignal& group = *loaded.aggregates[0];
         EXPECT_EQ(group.GetName(), "N");
         EXPECT_EQ(group.GetDescription(), "Group");
-        Texts names;
+        SectionsTexts names;
         for (const ZoSignal* m : group.Members()) names.push_back(m->GetName());
-        EXPECT_EQ(names, Texts(c.members.begin(), c.members.end()));
+        EXPECT_EQ(names, SectionsTexts(c.members.begin(), c.members.end()));
     }
 }
 
 TEST_F(SignalSectionsTest, AggregateMembersAreTheLastSignalOfTheirName) {
-    const TempIniFile file(kHead + "Signals=S|T|\nAggregateSignals=G|\n" +
+    const TempIniFile file(kSectionsHead + "Signals=S|T|\nAggregateSignals=G|\n" +
                            "[S]\nSignals=M|\nM=early|ConnectorSignalType_Audio|\n" +
                            "[T]\nSignals=M|\nM=late|ConnectorSignalType_Stereo|\n" +
                            "[G]\nSignals=Mono|\nMono=Mono|M|\n");

@@ -478,7 +478,7 @@ TEST_F(Population, ReplicaNumbersFollowConnectorNames) {
 }
 
 // The names of the enclosure's inputs, then of its outputs.
-std::vector<std::string> ConnectorNames(const Enclosure& e) {
+std::vector<std::string> PopulationConnectorNames(const Enclosure& e) {
     std::vector<std::string> out;
     for (std::int32_t n = 1; n <= e.GetInputCount(0); ++n) {
         out.push_back(e.GetInputConnector(n, 0)->GetName());
@@ -516,7 +516,7 @@ TEST_F(Population, RenamingAfterEditsGivesTheNamesOfAFreshEnclosure) {
     fresh.InsertBoard(0x34, 5, ConfigNodeType_IOBoard);
     fresh.InsertBoard(0x34, 7, ConfigNodeType_IOBoard);
     fresh.RebuildConnectorLists();
-    EXPECT_EQ(ConnectorNames(e), ConnectorNames(fresh));
+    EXPECT_EQ(PopulationConnectorNames(e), PopulationConnectorNames(fresh));
     EXPECT_EQ(e.GetInputConnector(1, 0)->GetName(), "Studio B V_IN_001");
     EXPECT_EQ(e.GetInputConnector(32, 0)->GetName(), "Studio B V_IN_032");
     EXPECT_EQ(e.GetOutputConnector(32, 0)->GetName(), "Studio B V_OUT_032");
@@ -538,15 +538,15 @@ TEST_F(Population, HeldConnectorNamesAreGivenOnceReleased) {
     Enclosure held(Torvane(4));
     held.HoldConnectorNames(true);
     build(held);
-    const std::vector<std::string> unnamed = ConnectorNames(held);
+    const std::vector<std::string> unnamed = PopulationConnectorNames(held);
     held.UpdateConnectorNames();
-    EXPECT_EQ(ConnectorNames(held), unnamed);
+    EXPECT_EQ(PopulationConnectorNames(held), unnamed);
 
     held.HoldConnectorNames(false);
     held.RebuildConnectorLists();
     Enclosure named(Torvane(4));
     build(named);
-    EXPECT_EQ(ConnectorNames(held), ConnectorNames(named));
+    EXPECT_EQ(PopulationConnectorNames(held), PopulationConnectorNames(named));
     EXPECT_EQ(held.GetInputConnector(5, 0)->GetName(), "Studio B V_IN_005 (021)");
 }
 

@@ -18,12 +18,12 @@ namespace {
 using Classes = std::vector<ZoCoreKeyClass>;
 using Prepare = std::function<void(RemapButton&)>;
 
-constexpr ZoCoreKeyClass kSource = ZoCoreKeyClass_Source;
-constexpr ZoCoreKeyClass kDestination = ZoCoreKeyClass_Destination;
+constexpr ZoCoreKeyClass kRemapSource = ZoCoreKeyClass_Source;
+constexpr ZoCoreKeyClass kRemapDestination = ZoCoreKeyClass_Destination;
 constexpr ZoCoreKeyClass kVM = ZoCoreKeyClass_VirtualMatrix;
 constexpr ZoCoreKeyClass kLocal = ZoCoreKeyClass_LocalPreset;
 constexpr ZoCoreKeyClass kGlobal = ZoCoreKeyClass_GlobalPreset;
-constexpr ZoCoreKeyClass kNoop = ZoCoreKeyClass_Noop;
+constexpr ZoCoreKeyClass kRemapNoop = ZoCoreKeyClass_Noop;
 constexpr ZoCoreKeyClass kMacro = ZoCoreKeyClass_Macro;
 constexpr ZoCoreKeyClass kSourceIndex = ZoCoreKeyClass_SourceIndex;
 constexpr ZoCoreKeyClass kDestinationIndex = ZoCoreKeyClass_DestinationIndex;
@@ -52,19 +52,19 @@ Values ValuesOf(const RemapButton& key) {
 }
 
 // A remappable key of every class but the index ones, in this order.
-RemapButton PanelKey() { return RemapButton(Classes{kSource, kDestination, kVM, kNoop}, 3, 0x21); }
+RemapButton PanelKey() { return RemapButton(Classes{kRemapSource, kRemapDestination, kVM, kRemapNoop}, 3, 0x21); }
 
 // A key fixed to Source.
 RemapButton FixedSourceKey() {
-    RemapButton key(Classes{kSource, kDestination}, 3);
-    EXPECT_TRUE(key.SetRemappable(false, kSource));
+    RemapButton key(Classes{kRemapSource, kRemapDestination}, 3);
+    EXPECT_TRUE(key.SetRemappable(false, kRemapSource));
     return key;
 }
 
 TEST(RemapButton, NewKeys) {
-    const RemapButton single(kDestination, 4, 0x17);
-    EXPECT_EQ(single.GetKeyClass(), kDestination);
-    EXPECT_EQ(single.GetAllowedKeyClasses(), Classes{kDestination});
+    const RemapButton single(kRemapDestination, 4, 0x17);
+    EXPECT_EQ(single.GetKeyClass(), kRemapDestination);
+    EXPECT_EQ(single.GetAllowedKeyClasses(), Classes{kRemapDestination});
     EXPECT_EQ(single.GetKeyNumber(), 4);
     EXPECT_EQ(single.GetLegacyKeyCode(), 0x17);
     EXPECT_EQ(ValuesOf(single), Values{});
@@ -72,10 +72,10 @@ TEST(RemapButton, NewKeys) {
     EXPECT_TRUE(single.IsRemappable(fixed));
     EXPECT_EQ(fixed, kBCS);  // only a fixed key gives its class
 
-    const RemapButton listed(Classes{kVM, kSource}, 9);
+    const RemapButton listed(Classes{kVM, kRemapSource}, 9);
     EXPECT_EQ(listed.GetKeyClass(), kVM);
     EXPECT_EQ(listed.GetLegacyKeyCode(), 0);
-    EXPECT_EQ(listed.GetAllowedKeyClasses(), (Classes{kVM, kSource}));
+    EXPECT_EQ(listed.GetAllowedKeyClasses(), (Classes{kVM, kRemapSource}));
 
     EXPECT_THROW(RemapButton(Classes{}, 1), QvCodingError);
 }
@@ -99,88 +99,88 @@ TEST(RemapButton, SetKeyClass) {
     const Values channel5{5, 2, 0, 0, ""};
     const std::vector<Case> cases = {
         {"current class keeps the values",
-         {kSource, kDestination},
+         {kRemapSource, kRemapDestination},
          withChannel,
-         kSource,
+         kRemapSource,
          true,
-         kSource,
-         {kSource, kDestination},
+         kRemapSource,
+         {kRemapSource, kRemapDestination},
          channel5},
         {"another class clears the values",
-         {kSource, kDestination},
+         {kRemapSource, kRemapDestination},
          withChannel,
-         kDestination,
+         kRemapDestination,
          true,
-         kDestination,
-         {kSource, kDestination},
+         kRemapDestination,
+         {kRemapSource, kRemapDestination},
          Values{}},
         {"a class not allowed",
-         {kSource, kDestination},
+         {kRemapSource, kRemapDestination},
          withChannel,
          kVM,
          false,
-         kSource,
-         {kSource, kDestination},
+         kRemapSource,
+         {kRemapSource, kRemapDestination},
          channel5},
         {"a single allowed class",
-         {kSource},
+         {kRemapSource},
          withChannel,
-         kDestination,
+         kRemapDestination,
          false,
-         kSource,
-         {kSource},
+         kRemapSource,
+         {kRemapSource},
          channel5},
         {"a fixed key",
-         {kSource, kDestination},
+         {kRemapSource, kRemapDestination},
          [](RemapButton& k) {
-             k.SetRemappable(false, kSource);
+             k.SetRemappable(false, kRemapSource);
              k.SetChannel(5);
              k.SetVM(2);
          },
-         kDestination,
+         kRemapDestination,
          false,
-         kSource,
-         {kSource, kDestination},
+         kRemapSource,
+         {kRemapSource, kRemapDestination},
          channel5},
         {"a global preset becomes a macro",
-         {kSource, kDestination},
+         {kRemapSource, kRemapDestination},
          withChannel,
          kGlobal,
          true,
          kMacro,
-         {kSource, kDestination, kMacro},
+         {kRemapSource, kRemapDestination, kMacro},
          Values{}},
         {"a local preset becomes a macro",
-         {kSource, kDestination},
+         {kRemapSource, kRemapDestination},
          nothing,
          kLocal,
          true,
          kMacro,
-         {kSource, kDestination, kMacro},
+         {kRemapSource, kRemapDestination, kMacro},
          Values{}},
         {"twice: two macros, the first selected",
-         {kSource, kDestination},
+         {kRemapSource, kRemapDestination},
          [](RemapButton& k) { k.SetKeyClass(kGlobal); },
          kGlobal,
          true,
          kMacro,
-         {kSource, kDestination, kMacro, kMacro},
+         {kRemapSource, kRemapDestination, kMacro, kMacro},
          Values{}},
         {"an allowed preset class is taken as it is",
-         {kSource, kGlobal},
+         {kRemapSource, kGlobal},
          nothing,
          kGlobal,
          true,
          kGlobal,
-         {kSource, kGlobal},
+         {kRemapSource, kGlobal},
          Values{}},
         {"a macro already allowed",
-         {kSource, kMacro, kDestination},
+         {kRemapSource, kMacro, kRemapDestination},
          nothing,
          kLocal,
          true,
          kMacro,
-         {kSource, kMacro, kDestination, kMacro},
+         {kRemapSource, kMacro, kRemapDestination, kMacro},
          Values{}},
     };
     for (const Case& c : cases) {
@@ -193,9 +193,9 @@ TEST(RemapButton, SetKeyClass) {
         EXPECT_EQ(ValuesOf(key), c.values);
     }
 
-    RemapButton key(Classes{kSource, kDestination}, 1);  // a cleared command string too
+    RemapButton key(Classes{kRemapSource, kRemapDestination}, 1);  // a cleared command string too
     ASSERT_TRUE(key.SetCommandString("QUERY"));
-    ASSERT_TRUE(key.SetKeyClass(kDestination));
+    ASSERT_TRUE(key.SetKeyClass(kRemapDestination));
     EXPECT_EQ(key.GetCommandString(), "");
 }
 
@@ -273,10 +273,10 @@ TEST(RemapButton, SettersAndTheirSideEffects) {
 }
 
 TEST(RemapButton, SetRemappable) {
-    RemapButton key(Classes{kSource, kSourceIndex, kVM}, 2);
+    RemapButton key(Classes{kRemapSource, kSourceIndex, kVM}, 2);
     ASSERT_TRUE(key.SetVM(4));
     EXPECT_TRUE(key.SetRemappable(false, kSourceIndex));
-    ZoCoreKeyClass fixed = kNoop;
+    ZoCoreKeyClass fixed = kRemapNoop;
     EXPECT_FALSE(key.IsRemappable(fixed));
     EXPECT_EQ(fixed, kSourceIndex);
     EXPECT_EQ(key.GetKeyClass(), kSourceIndex);
@@ -288,19 +288,19 @@ TEST(RemapButton, SetRemappable) {
     EXPECT_TRUE(key.SetRemappable(false, kSourceIndex));
     EXPECT_EQ(key.GetChannel(), 5);
 
-    EXPECT_TRUE(key.SetRemappable(true, kNoop));
+    EXPECT_TRUE(key.SetRemappable(true, kRemapNoop));
     EXPECT_TRUE(key.IsRemappable());
     EXPECT_TRUE(key.SetKeyClass(kVM));
 
     // A class that cannot be selected is refused and the key stays remappable.
-    EXPECT_FALSE(key.SetRemappable(false, kDestination));
+    EXPECT_FALSE(key.SetRemappable(false, kRemapDestination));
     EXPECT_TRUE(key.IsRemappable());
     EXPECT_EQ(key.GetKeyClass(), kVM);
 }
 
 TEST(RemapButton, CopyAssignmentAndEquality) {
-    RemapButton source(Classes{kSource, kDestination}, 7, 0x33);
-    ASSERT_TRUE(source.SetKeyClass(kDestination));
+    RemapButton source(Classes{kRemapSource, kRemapDestination}, 7, 0x33);
+    ASSERT_TRUE(source.SetKeyClass(kRemapDestination));
     ASSERT_TRUE(source.SetChannel(12));
     ASSERT_TRUE(source.SetVM(2));
 
@@ -308,18 +308,18 @@ TEST(RemapButton, CopyAssignmentAndEquality) {
     EXPECT_EQ(copy.GetLegacyKeyCode(), 0x33);
     EXPECT_EQ(copy, source);
 
-    RemapButton target(kNoop, 1, 0x44);
+    RemapButton target(kRemapNoop, 1, 0x44);
     target = source;
     EXPECT_EQ(target.GetLegacyKeyCode(), 0x44);  // the target keeps its code
     EXPECT_EQ(target.GetKeyNumber(), 7);
-    EXPECT_EQ(target.GetKeyClass(), kDestination);
+    EXPECT_EQ(target.GetKeyClass(), kRemapDestination);
     EXPECT_EQ(ValuesOf(target), ValuesOf(source));
     EXPECT_EQ(target, source);  // the legacy key code is not compared
 
     using Change = std::function<void(RemapButton&)>;
     const std::vector<std::pair<const char*, Change>> differences = {
         {"channel", [](RemapButton& k) { k.SetChannel(13); }},
-        {"class", [](RemapButton& k) { k.SetKeyClass(kSource); }},
+        {"class", [](RemapButton& k) { k.SetKeyClass(kRemapSource); }},
         {"VM", [](RemapButton& k) { k.SetVM(3); }},
         {"global preset", [](RemapButton& k) { k.SetGlobalPreset(1); }},
         {"local preset", [](RemapButton& k) { k.SetLocalPreset(1); }},
@@ -327,24 +327,24 @@ TEST(RemapButton, CopyAssignmentAndEquality) {
         {"allowed classes",
          [](RemapButton& k) {
              k.SetKeyClass(kGlobal);
-             k.SetKeyClass(kDestination);
+             k.SetKeyClass(kRemapDestination);
              k.SetChannel(12);
              k.SetVM(2);
          }},
-        {"remappable", [](RemapButton& k) { k.SetRemappable(false, kDestination); }},
+        {"remappable", [](RemapButton& k) { k.SetRemappable(false, kRemapDestination); }},
     };
     for (const auto& [what, change] : differences) {
         RemapButton changed(source);
         change(changed);
         EXPECT_NE(changed, source) << what;
     }
-    EXPECT_NE(RemapButton(Classes{kSource, kDestination}, 8),
-              RemapButton(Classes{kSource, kDestination}, 7))
+    EXPECT_NE(RemapButton(Classes{kRemapSource, kRemapDestination}, 8),
+              RemapButton(Classes{kRemapSource, kRemapDestination}, 7))
         << "key number";
 
     // The fixed class of a remappable key is not compared.
-    RemapButton a(Classes{kSource, kDestination}, 1);
-    RemapButton b(Classes{kSource, kDestination}, 1);
+    RemapButton a(Classes{kRemapSource, kRemapDestination}, 1);
+    RemapButton b(Classes{kRemapSource, kRemapDestination}, 1);
     ASSERT_FALSE(b.SetRemappable(false, kVM));  // stores kVM, stays remappable
     EXPECT_EQ(a, b);
 }
@@ -363,10 +363,10 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
     const auto vm = [](std::int32_t n) { return [n](RemapButton& k) { k.SetVM(n); }; };
     const Prepare nothing = [](RemapButton&) {};
     const std::vector<Case> cases = {
-        {"source with a channel", {kSource, kNoop}, false, channel(3), true},
-        {"source without a channel", {kSource, kNoop}, false, nothing, false},
+        {"source with a channel", {kRemapSource, kRemapNoop}, false, channel(3), true},
+        {"source without a channel", {kRemapSource, kRemapNoop}, false, nothing, false},
         {"destination with a channel and a VM",
-         {kDestination, kNoop},
+         {kRemapDestination, kRemapNoop},
          false,
          [](RemapButton& k) {
              k.SetChannel(3);
@@ -374,7 +374,7 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          true},
         {"source on a VM beyond 16 bits",
-         {kSource, kNoop},
+         {kRemapSource, kRemapNoop},
          false,
          [](RemapButton& k) {
              k.SetChannel(3);
@@ -382,7 +382,7 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          false},
         {"source on a negative VM",
-         {kSource, kNoop},
+         {kRemapSource, kRemapNoop},
          false,
          [](RemapButton& k) {
              k.SetChannel(3);
@@ -390,7 +390,7 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          false},
         {"fixed source with channel and local preset",
-         {kSource, kNoop},
+         {kRemapSource, kRemapNoop},
          true,
          [](RemapButton& k) {
              k.SetChannel(3);
@@ -398,23 +398,23 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          true},
         {"fixed source with a command string",
-         {kSource, kNoop},
+         {kRemapSource, kRemapNoop},
          true,
          [](RemapButton& k) {
              k.SetChannel(3);
              k.SetCommandString("X");
          },
          false},
-        {"VM key with a VM", {kVM, kNoop}, false, vm(3), true},
-        {"VM key on VM 0", {kVM, kNoop}, false, vm(0), true},
-        {"VM key without a VM", {kVM, kNoop}, false, nothing, false},
+        {"VM key with a VM", {kVM, kRemapNoop}, false, vm(3), true},
+        {"VM key on VM 0", {kVM, kRemapNoop}, false, vm(0), true},
+        {"VM key without a VM", {kVM, kRemapNoop}, false, nothing, false},
         {"VM key with a global preset (which clears the VM)",
-         {kVM, kNoop},
+         {kVM, kRemapNoop},
          false,
          [](RemapButton& k) { k.SetGlobalPreset(2); },
          false},
         {"fixed VM key with a channel",
-         {kVM, kNoop},
+         {kVM, kRemapNoop},
          true,
          [](RemapButton& k) {
              k.SetVM(2);
@@ -422,7 +422,7 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          false},
         {"local preset",
-         {kLocal, kNoop},
+         {kLocal, kRemapNoop},
          false,
          [](RemapButton& k) {
              k.SetVM(2);
@@ -430,13 +430,13 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          true},
         {"local preset without its VM",
-         {kLocal, kNoop},
+         {kLocal, kRemapNoop},
          false,
          [](RemapButton& k) { k.SetLocalPreset(7); },
          false},
-        {"local preset missing", {kLocal, kNoop}, false, vm(2), false},
+        {"local preset missing", {kLocal, kRemapNoop}, false, vm(2), false},
         {"fixed local preset with a channel",
-         {kLocal, kNoop},
+         {kLocal, kRemapNoop},
          true,
          [](RemapButton& k) {
              k.SetVM(2);
@@ -445,23 +445,23 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          true},
         {"global preset",
-         {kGlobal, kNoop},
+         {kGlobal, kRemapNoop},
          false,
          [](RemapButton& k) { k.SetGlobalPreset(64); },
          true},
-        {"global preset missing", {kGlobal, kNoop}, false, nothing, false},
+        {"global preset missing", {kGlobal, kRemapNoop}, false, nothing, false},
         {"fixed global preset with a channel",
-         {kGlobal, kNoop},
+         {kGlobal, kRemapNoop},
          true,
          [](RemapButton& k) {
              k.SetGlobalPreset(1);
              k.SetChannel(4);
          },
          true},
-        {"noop as a class change leaves it (no VM)", {kNoop, kSource}, false, nothing, true},
-        {"noop on VM 0", {kNoop, kSource}, false, vm(0), true},
+        {"noop as a class change leaves it (no VM)", {kRemapNoop, kRemapSource}, false, nothing, true},
+        {"noop on VM 0", {kRemapNoop, kRemapSource}, false, vm(0), true},
         {"noop with a channel",
-         {kNoop, kSource},
+         {kRemapNoop, kRemapSource},
          true,
          [](RemapButton& k) {
              k.SetVM(0);
@@ -469,18 +469,18 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          false},
         {"noop with a preset",
-         {kNoop, kSource},
+         {kRemapNoop, kRemapSource},
          false,
          [](RemapButton& k) { k.SetGlobalPreset(1); },
          false},
-        {"macro without presets (the panel's own)", {kMacro, kNoop}, false, nothing, true},
+        {"macro without presets (the panel's own)", {kMacro, kRemapNoop}, false, nothing, true},
         {"macro with a global preset",
-         {kMacro, kNoop},
+         {kMacro, kRemapNoop},
          false,
          [](RemapButton& k) { k.SetGlobalPreset(3); },
          true},
         {"macro with a local preset and its VM",
-         {kMacro, kNoop},
+         {kMacro, kRemapNoop},
          false,
          [](RemapButton& k) {
              k.SetVM(1);
@@ -488,30 +488,30 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          true},
         {"macro with a local preset without VM",
-         {kMacro, kNoop},
+         {kMacro, kRemapNoop},
          false,
          [](RemapButton& k) { k.SetLocalPreset(3); },
          false},
         {"fixed macro with a global preset and a channel",
-         {kMacro, kNoop},
+         {kMacro, kRemapNoop},
          true,
          [](RemapButton& k) {
              k.SetGlobalPreset(3);
              k.SetChannel(2);
          },
          true},
-        {"source index", {kSourceIndex, kNoop}, false, channel(5), true},
+        {"source index", {kSourceIndex, kRemapNoop}, false, channel(5), true},
         {"source index on VM 3",
-         {kSourceIndex, kNoop},
+         {kSourceIndex, kRemapNoop},
          false,
          [](RemapButton& k) {
              k.SetChannel(5);
              k.SetVM(3);
          },
          false},
-        {"destination index", {kDestinationIndex, kNoop}, true, channel(5), true},
+        {"destination index", {kDestinationIndex, kRemapNoop}, true, channel(5), true},
         {"fixed destination index with a local preset",
-         {kDestinationIndex, kNoop},
+         {kDestinationIndex, kRemapNoop},
          true,
          [](RemapButton& k) {
              k.SetChannel(5);
@@ -520,11 +520,11 @@ TEST(RemapButton, IsValidForEveryKeyClass) {
          },
          true},
         {"local preset index",
-         {kLocalIndex, kNoop},
+         {kLocalIndex, kRemapNoop},
          false,
          [](RemapButton& k) { k.SetLocalPreset(1); },
          false},
-        {"command string key", {kBCS, kNoop}, false, nothing, false},
+        {"command string key", {kBCS, kRemapNoop}, false, nothing, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -554,7 +554,7 @@ TEST(RemapButton, DeviceOperationsGoToTheDeviceLayer) {
         }
         std::vector<std::string> calls;
     };
-    RemapButton key(Classes{kSource, kNoop}, 4);
+    RemapButton key(Classes{kRemapSource, kRemapNoop}, 4);
     ExceptionAccumulator errors;
     EXPECT_TRUE(key.Configure(errors, 0x21));  // offline: nothing to send
     EXPECT_TRUE(key.Discover(errors, 0x21));
@@ -587,15 +587,15 @@ TEST(RemapButton, ToKeyMapping) {
          KeyMapping{kLocal, 2, 0, 7, 0}},
         {"global preset", kGlobal, [](RemapButton& k) { k.SetGlobalPreset(9); },
          KeyMapping{kGlobal, 0xFFFF, 0, 9, 0}},
-        {"source", kSource,
+        {"source", kRemapSource,
          [](RemapButton& k) {
              k.SetChannel(12);
              k.SetVM(1);
          },
-         KeyMapping{kSource, 1, 12, 0, 0}},
+         KeyMapping{kRemapSource, 1, 12, 0, 0}},
         {"macro keeps no preset", kMacro, [](RemapButton& k) { k.SetGlobalPreset(9); },
          KeyMapping{kMacro, 0xFFFF, 0, 0, 0}},
-        {"noop", kNoop, [](RemapButton&) {}, KeyMapping{kNoop, 0xFFFF, 0, 0, 0}},
+        {"noop", kRemapNoop, [](RemapButton&) {}, KeyMapping{kRemapNoop, 0xFFFF, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -606,7 +606,7 @@ TEST(RemapButton, ToKeyMapping) {
 }
 
 TEST(RemapButton, PushbuttonReportsHoldCopiesOfTheKeys) {
-    RemapButton key(Classes{kSource, kDestination}, 0, 0x10);
+    RemapButton key(Classes{kRemapSource, kRemapDestination}, 0, 0x10);
     ASSERT_TRUE(key.SetChannel(3));
     PushbuttonReport report;
     report.keys.push_back(key);

@@ -27,7 +27,7 @@ using test::vm::RaisedBy;
 using test::vm::SourceNumbers;
 using test::vm::VMReporter;
 
-using Numbers = std::vector<std::uint16_t>;
+using VMNumbers = std::vector<std::uint16_t>;
 
 // Signals and matrices without enclosures: what the VM keeps of its own.
 class VirtualMatrixTest : public ::testing::Test {
@@ -110,7 +110,7 @@ TEST_F(VirtualMatrixTest, AddingChannels) {
     VirtualMatrix vm(1, "VM1", "V1", {{&video, nullptr}, {&audio, nullptr}});
     for (std::uint16_t n : {1, 2, 4}) ASSERT_TRUE(vm.AddSourceChannel(n));
     ASSERT_TRUE(vm.AddSourceChannel(0, {{&video, &inputs[0]}, {&sync, &inputs[1]}}));
-    EXPECT_EQ(SourceNumbers(vm), (Numbers{1, 2, 4, 3}));
+    EXPECT_EQ(SourceNumbers(vm), (VMNumbers{1, 2, 4, 3}));
     const VirtualChannel* third = vm.GetSourceChannel(3);
     ASSERT_NE(third, nullptr);
     const SignalConnectorMap expected{{&video, &inputs[0]}, {&audio, nullptr}};
@@ -122,20 +122,20 @@ TEST_F(VirtualMatrixTest, AddingChannels) {
     EXPECT_EQ(vm.GetSourceChannelCount(), 4);
     EXPECT_TRUE(vm.AddDestinationChannel(2));
     EXPECT_TRUE(vm.AddDestinationChannel(0));
-    EXPECT_EQ(DestinationNumbers(vm), (Numbers{2, 1}));
+    EXPECT_EQ(DestinationNumbers(vm), (VMNumbers{2, 1}));
     EXPECT_EQ(vm.NextFreeSourceChannelNumber(), 5);
     EXPECT_EQ(vm.NextFreeDestinationChannelNumber(), 3);
     EXPECT_FALSE(vm.IsSourceChannelNumberFree(4));
     EXPECT_TRUE(vm.IsDestinationChannelNumberFree(4));
 
     vm.AddChannelPairs({3, 4});
-    EXPECT_EQ(SourceNumbers(vm), (Numbers{1, 2, 4, 3}));
-    EXPECT_EQ(DestinationNumbers(vm), (Numbers{2, 1, 3, 4}));
+    EXPECT_EQ(SourceNumbers(vm), (VMNumbers{1, 2, 4, 3}));
+    EXPECT_EQ(DestinationNumbers(vm), (VMNumbers{2, 1, 3, 4}));
     vm.RemoveSourceChannel(4);
     vm.RemoveDestinationChannel(1);
     vm.RemoveDestinationChannel(9);
-    EXPECT_EQ(SourceNumbers(vm), (Numbers{1, 2, 3}));
-    EXPECT_EQ(DestinationNumbers(vm), (Numbers{2, 3, 4}));
+    EXPECT_EQ(SourceNumbers(vm), (VMNumbers{1, 2, 3}));
+    EXPECT_EQ(DestinationNumbers(vm), (VMNumbers{2, 3, 4}));
 
     EXPECT_TRUE(vm.IsSourceChannelUnassigned(1));
     EXPECT_FALSE(vm.IsSourceChannelUnassigned(3));
@@ -350,8 +350,8 @@ TEST_F(VirtualMatrixTest, RenumberingChannelsAndPresets) {
     for (std::int32_t n : {4, 8}) vm.AddLocalPreset(n, "None", "");
     vm.RenumberChannels();
     vm.RenumberLocalPresets();
-    EXPECT_EQ(SourceNumbers(vm), (Numbers{3, 1, 2}));
-    EXPECT_EQ(DestinationNumbers(vm), (Numbers{2, 1}));
+    EXPECT_EQ(SourceNumbers(vm), (VMNumbers{3, 1, 2}));
+    EXPECT_EQ(DestinationNumbers(vm), (VMNumbers{2, 1}));
     EXPECT_EQ(vm.GetSourceChannelName(3), "Nine");
     EXPECT_EQ(vm.GetSourceChannelName(1), "I_Ch:0001");  // default names follow
     EXPECT_EQ(vm.GetSourceChannel(2)->GetNodeName(), "I_Ch:0002");
@@ -363,9 +363,9 @@ TEST_F(VirtualMatrixTest, SettingChannelNumbers) {
     VirtualMatrix vm(4, "VM4", "V4");
     vm.AddChannelPairs({1, 2});
     vm.SetSourceChannelNumber(1, 5);
-    EXPECT_EQ(SourceNumbers(vm), (Numbers{5, 2}));
+    EXPECT_EQ(SourceNumbers(vm), (VMNumbers{5, 2}));
     vm.SetDestinationChannelNumber(2, 0);
-    EXPECT_EQ(DestinationNumbers(vm), (Numbers{1, 3}));
+    EXPECT_EQ(DestinationNumbers(vm), (VMNumbers{1, 3}));
     struct Case {
         std::uint16_t from;
         std::uint16_t to;
@@ -378,7 +378,7 @@ TEST_F(VirtualMatrixTest, SettingChannelNumbers) {
         EXPECT_EQ(raised.type, VMError::ErrorType_InvalidChannelNumber);
         EXPECT_EQ(raised.text, c.text);
     }
-    EXPECT_EQ(SourceNumbers(vm), (Numbers{5, 2}));
+    EXPECT_EQ(SourceNumbers(vm), (VMNumbers{5, 2}));
 }
 
 TEST_F(VirtualMatrixTest, Validity) {
@@ -831,8 +831,8 @@ TEST_F(VirtualMatrixTest, DirectionOperationsServeBothSides) {
         EXPECT_EQ(vm.NextFreeChannelNumber(d), 1);
     }
     // Each side kept its own channels.
-    EXPECT_EQ(SourceNumbers(vm), Numbers{2});
-    EXPECT_EQ(DestinationNumbers(vm), Numbers{2});
+    EXPECT_EQ(SourceNumbers(vm), VMNumbers{2});
+    EXPECT_EQ(DestinationNumbers(vm), VMNumbers{2});
     // Numbered directions: 0 is source, any other number destination.
     EXPECT_EQ(ChannelDirectionOf(0), ChannelDirection::Source);
     for (const std::int32_t n : {1, 2, -1})
@@ -930,7 +930,7 @@ TEST_F(VirtualMatrixTest, Joining) {
     VirtualMatrix sources(10, "S", "S");
     sources.JoinVirtualMatrices({&a, &b}, {1}, {1}, 0);
     EXPECT_EQ(sources.GetSignalCount(), 2u);
-    EXPECT_EQ(SourceNumbers(sources), Numbers{1});
+    EXPECT_EQ(SourceNumbers(sources), VMNumbers{1});
     EXPECT_TRUE(DestinationNumbers(sources).empty());
     VirtualMatrix nothing(11, "N", "N");
     nothing.JoinVirtualMatrices({&a}, {1}, {1}, 3);

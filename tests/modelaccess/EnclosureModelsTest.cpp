@@ -31,7 +31,7 @@ namespace {
 using test::Populate;
 using test::PopulateAll;
 
-EnclosureRecord Record(const std::string& name, std::int32_t slots,
+EnclosureRecord ModelsRecord(const std::string& name, std::int32_t slots,
                        ZoCoreRootNode type = ZoCoreRootNode_Matrix) {
     return {name, "", slots, type, 0x100};
 }
@@ -200,7 +200,7 @@ TEST_F(EnclosureModels, VariantCodesAreBounded) {
 }
 
 TEST_F(EnclosureModels, CentreAndCPUSlotHooks) {
-    Torvane t(Record("T", 32, ZoCoreRootNode_Torvane), 18);
+    Torvane t(ModelsRecord("T", 32, ZoCoreRootNode_Torvane), 18);
     const std::uint16_t generic = t.GetCenterSlot(1)->GetBoardId();
     ASSERT_NE(generic, 0);
     // Occupied, id 0, unknown id, slot out of range.
@@ -237,7 +237,7 @@ TEST_F(EnclosureModels, CentreAndCPUSlotHooks) {
     EXPECT_EQ(t.GetCenterSlot(1)->GetBoardId(), 0x0202);
 
     // Saberin has no centre slots: the hooks do nothing.
-    Saberin s(Record("S", 6));
+    Saberin s(ModelsRecord("S", 6));
     EXPECT_EQ(s.InsertBoard(0x0201, 1, ConfigNodeType_CenterBoard), 0);
     EXPECT_EQ(s.InsertBoard(0x0302, 1, ConfigNodeType_CPUBoard), 0x0302);
     EXPECT_EQ(s.GetPopulatedCPUSlotCount(), 1);
@@ -252,7 +252,7 @@ TEST_F(EnclosureModels, TorvaneMetricsFollowTheCentreBoards) {
     for (const Case& c :
          {Case{ZoCoreRootNode_Torvane, 32, 16, 288}, Case{ZoCoreRootNode_Torvane128, 16, 8, 144}}) {
         SCOPED_TRACE(c.slots);
-        Torvane t(Record("T", c.slots, c.type), 18);
+        Torvane t(ModelsRecord("T", c.slots, c.type), 18);
         const BraidwayMetrics& m = t;
         EXPECT_EQ(m.GetInputNodeCount(), c.nodes);
         EXPECT_EQ(m.GetOutputNodeCount(), c.nodes);
@@ -282,14 +282,14 @@ TEST_F(EnclosureModels, SerialPortsAndModes) {
     const Modes both = {ZoCoreSerialMode_Character232, ZoCoreSerialMode_Block232,
                         ZoCoreSerialMode_Block422, ZoCoreSerialMode_Character422};
 
-    Torvane torvane(Record("T", 32, ZoCoreRootNode_Torvane), 18);
-    EightWMB eight(Record("E", 16, ZoCoreRootNode_8WMBa));
-    Quillet quillet(Record("Q", 16, ZoCoreRootNode_4WR), 4);
-    TorvaneRTV rtv(Record("R", 16), 4);
-    SixteenW sixteen(Record("W", 18), 4);
-    Saberin saberin(Record("S", 6));
-    Halvex neuron(Record("H", 5), 8, 4, true);
-    Halvex sd(Record("D", 5), 8, 4, false);
+    Torvane torvane(ModelsRecord("T", 32, ZoCoreRootNode_Torvane), 18);
+    EightWMB eight(ModelsRecord("E", 16, ZoCoreRootNode_8WMBa));
+    Quillet quillet(ModelsRecord("Q", 16, ZoCoreRootNode_4WR), 4);
+    TorvaneRTV rtv(ModelsRecord("R", 16), 4);
+    SixteenW sixteen(ModelsRecord("W", 18), 4);
+    Saberin saberin(ModelsRecord("S", 6));
+    Halvex neuron(ModelsRecord("H", 5), 8, 4, true);
+    Halvex sd(ModelsRecord("D", 5), 8, 4, false);
 
     struct Case {
         const Enclosure* e;
@@ -344,14 +344,14 @@ TEST_F(EnclosureModels, SerialPortsAndModes) {
 }
 
 TEST_F(EnclosureModels, ReportsAsMatrixFrames) {
-    Torvane torvane(Record("T", 4, ZoCoreRootNode_Torvane), 3);
+    Torvane torvane(ModelsRecord("T", 4, ZoCoreRootNode_Torvane), 3);
     FrameReporter t;
     torvane.Accept(t);
     EXPECT_EQ(t.centerSlots, 3);  // only the Torvane fills it
     EXPECT_TRUE(t.valuesEmpty);
     EXPECT_EQ(t.order, "SSIIIICCCPPPPP");
 
-    Saberin saberin(Record("S", 4));
+    Saberin saberin(ModelsRecord("S", 4));
     PopulateAll(saberin, 0x0a04);
     saberin.CreateMatrixFactory()->CreateMatrices();
     FrameReporter s;
@@ -367,13 +367,13 @@ TEST_F(EnclosureModels, Names) {
     };
     std::vector<Case> cases;
     cases.push_back(
-        {std::make_unique<Torvane>(Record("T", 32, ZoCoreRootNode_Matrix), 18), "Torvane"});
-    cases.push_back({std::make_unique<Saberin>(Record("S", 4)), "Saberin 2RU"});
-    cases.push_back({std::make_unique<Saberin>(Record("S", 6)), "Saberin 3RU"});
-    cases.push_back({std::make_unique<Saberin>(Record("S", 5)), "Saberin"});
-    cases.push_back({std::make_unique<TorvaneRTV>(Record("R", 8), 1), "Torvane RTV 16"});
-    cases.push_back({std::make_unique<TorvaneRTV>(Record("R", 12), 1), "Torvane RTV"});
-    cases.push_back({std::make_unique<Halvex>(Record("H", 5), 12, 8, false), "Halvex SD"});
+        {std::make_unique<Torvane>(ModelsRecord("T", 32, ZoCoreRootNode_Matrix), 18), "Torvane"});
+    cases.push_back({std::make_unique<Saberin>(ModelsRecord("S", 4)), "Saberin 2RU"});
+    cases.push_back({std::make_unique<Saberin>(ModelsRecord("S", 6)), "Saberin 3RU"});
+    cases.push_back({std::make_unique<Saberin>(ModelsRecord("S", 5)), "Saberin"});
+    cases.push_back({std::make_unique<TorvaneRTV>(ModelsRecord("R", 8), 1), "Torvane RTV 16"});
+    cases.push_back({std::make_unique<TorvaneRTV>(ModelsRecord("R", 12), 1), "Torvane RTV"});
+    cases.push_back({std::make_unique<Halvex>(ModelsRecord("H", 5), 12, 8, false), "Halvex SD"});
     for (const Case& c : cases) EXPECT_EQ(c.e->GetTypeName(), c.name);
 
     EXPECT_EQ(dynamic_cast<Saberin&>(*cases[1].e).GetProductType(), 1);
@@ -388,7 +388,7 @@ TEST_F(EnclosureModels, Names) {
     } quillets[] = {{16, 48, "Quillet 16x48"}, {32, 32, "Quillet 32x32"}, {48, 16, "Quillet 48x16"},
                     {4, 60, "Quillet 16x48"},  {60, 4, "Quillet 48x16"},  {4, 4, "Quillet"}};
     for (const auto& q : quillets) {
-        Quillet quillet(Record("Q", 16, ZoCoreRootNode_4WR), 4);
+        Quillet quillet(ModelsRecord("Q", 16, ZoCoreRootNode_4WR), 4);
         EXPECT_EQ(quillet.GetTypeName(), "Quillet");
         ASSERT_EQ(
             quillet.AddMatrix(std::make_unique<Matrix>(1, 1, q.in, 1, q.out, 1, "M", &quillet)),
@@ -398,7 +398,7 @@ TEST_F(EnclosureModels, Names) {
 }
 
 TEST_F(EnclosureModels, StencilsAndClones) {
-    Torvane torvane(Record("T", 32, ZoCoreRootNode_Torvane), 18);
+    Torvane torvane(ModelsRecord("T", 32, ZoCoreRootNode_Torvane), 18);
     Populate(torvane, 0x0101, 0x0102);
     torvane.InsertCPUBoard(0x0301, 1);
     torvane.RemoveCenterBoard(2);
@@ -419,13 +419,13 @@ TEST_F(EnclosureModels, StencilsAndClones) {
     EXPECT_EQ(deep.GetCPUSlot(1)->GetBoardId(), 0x0301);
 
     // The 8W-MB keeps the plain enclosure's stencil.
-    EightWMB eight(Record("E", 16, ZoCoreRootNode_8WMBa));
+    EightWMB eight(ModelsRecord("E", 16, ZoCoreRootNode_8WMBa));
     std::unique_ptr<RootNode> plain = eight.CreateStencil();
     EXPECT_EQ(dynamic_cast<EightWMB*>(plain.get()), nullptr);
     EXPECT_EQ(dynamic_cast<Enclosure&>(*plain).GetName(), "E copy");
 
     // A Halvex keeps its family; its clone the matrices of its slots.
-    Halvex neuron(Record("H", 5), 8, 4, true);
+    Halvex neuron(ModelsRecord("H", 5), 8, 4, true);
     neuron.PopulateGenericBoards();
     std::unique_ptr<ConfigNode> halvexClone = neuron.Clone();
     auto& halvexCopy = dynamic_cast<Halvex&>(*halvexClone);
@@ -434,7 +434,7 @@ TEST_F(EnclosureModels, StencilsAndClones) {
     EXPECT_EQ(test::MatrixShapes(halvexCopy), test::MatrixShapes(neuron));
 
     // An enclosure that is not valid is no clone source.
-    Saberin stale(Record("S", 6));
+    Saberin stale(ModelsRecord("S", 6));
     try {
         stale.Clone();
         FAIL() << "cloned";
@@ -444,8 +444,8 @@ TEST_F(EnclosureModels, StencilsAndClones) {
 }
 
 TEST_F(EnclosureModels, TorvaneUpdateTakesTheCentreBoards) {
-    Torvane target(Record("T", 32, ZoCoreRootNode_Torvane), 18);
-    Torvane source(Record("T2", 32, ZoCoreRootNode_Torvane), 18);
+    Torvane target(ModelsRecord("T", 32, ZoCoreRootNode_Torvane), 18);
+    Torvane source(ModelsRecord("T2", 32, ZoCoreRootNode_Torvane), 18);
     source.RemoveCenterBoard(3);
     source.InsertCenterBoard(0x0205, 3);
     source.RemoveCenterBoard(4);
@@ -461,7 +461,7 @@ TEST_F(EnclosureModels, TorvaneUpdateTakesTheCentreBoards) {
 }
 
 TEST_F(EnclosureModels, EightWMB) {
-    EightWMB e(Record("E", 16, ZoCoreRootNode_8WMBa));
+    EightWMB e(ModelsRecord("E", 16, ZoCoreRootNode_8WMBa));
     EXPECT_NE(e.GetCenterSlot(1)->GetBoardId(), 0);
     EXPECT_FALSE(e.HasVertTimingBoard());
     EXPECT_EQ(e.DeviceBoardId(3, 0x0012), 0xC012);
@@ -471,7 +471,7 @@ TEST_F(EnclosureModels, EightWMB) {
 }
 
 TEST_F(EnclosureModels, QuilletRules) {
-    Quillet q(Record("Q", 16, ZoCoreRootNode_4WR), 4);
+    Quillet q(ModelsRecord("Q", 16, ZoCoreRootNode_4WR), 4);
     EXPECT_EQ(q.GetASPIConversionFactor(), 8);
     EXPECT_EQ(q.GetParticipantWidth(), 8);
     EXPECT_FALSE(q.MapsConnectorsSequentially());
@@ -491,7 +491,7 @@ TEST_F(EnclosureModels, QuilletRules) {
     EXPECT_EQ(q.GetInputSlotCount(), 4);
     EXPECT_EQ(q.TopologyDimensions(), std::pair(16, 48));
 
-    Quillet outputFirst(Record("Q2", 16, ZoCoreRootNode_4WR), 4);
+    Quillet outputFirst(ModelsRecord("Q2", 16, ZoCoreRootNode_4WR), 4);
     EXPECT_EQ(outputFirst.TopologyDimensions(), std::pair(60, 4));  // no output board
     outputFirst.InsertBoard(0x0602, 1, ConfigNodeType_IOBoard);
     EXPECT_EQ(outputFirst.TopologyDimensions(), std::pair(60, 4));  // slot 1 is passed over
@@ -532,7 +532,7 @@ TEST_F(EnclosureModels, HalvexSizesAndTypes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.in) + "x" + std::to_string(c.out));
-        Halvex h(Record("H", 5), c.in, c.out, c.neuron);
+        Halvex h(ModelsRecord("H", 5), c.in, c.out, c.neuron);
         EXPECT_EQ(h.GetRootNodeType(), c.type);
         EXPECT_EQ(h.GetInputSlotSize(), c.sizeIn);
         EXPECT_EQ(h.GetOutputSlotSize(), c.sizeOut);
@@ -546,7 +546,7 @@ TEST_F(EnclosureModels, HalvexSizesAndTypes) {
     EXPECT_EQ(Halvex::VariantOf(ZoCoreRootNode_Halvex).inputs, 8);
     EXPECT_TRUE(Halvex::VariantOf(ZoCoreRootNode_Halvex).neuronBased);
 
-    Halvex sd(Record("H", 5), 8, 8, false);
+    Halvex sd(ModelsRecord("H", 5), 8, 8, false);
     sd.SetInputSlotSize(12);
     EXPECT_EQ(sd.GetRootNodeType(), ZoCoreRootNode_Halvex12x8CPU32);
     sd.SetInputSlotSize(10);
@@ -568,7 +568,7 @@ TEST_F(EnclosureModels, HalvexSizesAndTypes) {
 }
 
 TEST_F(EnclosureModels, HalvexStandardBoards) {
-    Halvex h(Record("H", 5), 8, 4, true);
+    Halvex h(ModelsRecord("H", 5), 8, 4, true);
     h.InsertBoard(0x0904, 2, ConfigNodeType_IOBoard);
     h.PopulateGenericBoards();
     std::vector<std::uint16_t> ids;
@@ -593,12 +593,12 @@ TEST_F(EnclosureModels, HalvexStandardBoards) {
 }
 
 TEST_F(EnclosureModels, DigitalFrames) {
-    TorvaneRTV rtv(Record("R", 16), 4);
+    TorvaneRTV rtv(ModelsRecord("R", 16), 4);
     EXPECT_EQ(rtv.GetProductType(), 1);
     EXPECT_EQ(rtv.GetMaxMatrixInputs(), 32);
     EXPECT_EQ(rtv.GetInputSlotCount(), 8);
     EXPECT_FALSE(rtv.MapsConnectorsSequentially());
-    TorvaneRTV small(Record("R8", 8), 1);
+    TorvaneRTV small(ModelsRecord("R8", 8), 1);
     small.SetProductType(5);
     EXPECT_EQ(small.GetTypeName(), "Brevant RTV 64");
     EXPECT_EQ(small.GetSlotCount(), 32);
@@ -622,7 +622,7 @@ TEST_F(EnclosureModels, DigitalFrames) {
     ASSERT_NE(rtv.GetGenericIOBoard(ConnectorDirection_Output, 9), nullptr);
     EXPECT_EQ(rtv.GetGenericIOBoard(ConnectorDirection_Output, 9)->GetSignalPathCount(), 1);
 
-    SixteenW qj(Record("W", 18), 4);
+    SixteenW qj(ModelsRecord("W", 18), 4);
     EXPECT_EQ(qj.GetInputSlotCount(), 9);
     qj.SetProductType(3);
     EXPECT_EQ(qj.GetProductType(), 3);
@@ -636,12 +636,12 @@ TEST_F(EnclosureModels, DigitalFrames) {
 }
 
 TEST_F(EnclosureModels, SaberinDefaultBoards) {
-    Saberin occupied(Record("S", 4));
+    Saberin occupied(ModelsRecord("S", 4));
     occupied.InsertBoard(0x0a04, 2, ConfigNodeType_IOBoard);
     occupied.PopulateGenericBoards();
     EXPECT_TRUE(occupied.GetSlot(1)->IsEmpty());
 
-    Saberin empty(Record("S", 4));
+    Saberin empty(ModelsRecord("S", 4));
     EXPECT_EQ(empty.GetInputSlotSize(), 1);
     EXPECT_EQ(empty.GetSignalPathCount(), 4);
     empty.PopulateGenericBoards();
@@ -663,7 +663,7 @@ TEST_F(EnclosureModels, SaberinDefaultBoards) {
 }
 
 TEST_F(EnclosureModels, QuilletMatrixConnectors) {
-    Quillet q(Record("Q", 16, ZoCoreRootNode_4WR), 4);
+    Quillet q(ModelsRecord("Q", 16, ZoCoreRootNode_4WR), 4);
     Populate(q, 0x0605, 0x0606);
     ASSERT_TRUE(q.CreateMatrixFactory()->CreateMatrices());
     const Matrix& second = *q.GetMatrix(2);

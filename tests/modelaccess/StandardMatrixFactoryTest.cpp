@@ -17,7 +17,7 @@ using test::hardware::OnePath;
 
 using Shape = test::MatrixShape;
 
-std::vector<Shape> Shapes(const Enclosure& e) { return test::MatrixShapes(e); }
+std::vector<Shape> FactoryShapes(const Enclosure& e) { return test::MatrixShapes(e); }
 
 // A standard factory that refuses one connector.
 class PickyFactory : public StandardMatrixFactory {
@@ -67,7 +67,7 @@ TEST_F(MatrixFactories, WithoutSignalPathsOneMatrixOnPathOne) {
     const std::unique_ptr<MatrixFactory> factory = e.CreateMatrixFactory();
     ASSERT_NE(factory, nullptr);
     EXPECT_TRUE(factory->CreateMatrices());
-    EXPECT_EQ(Shapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1}}));
+    EXPECT_EQ(FactoryShapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1}}));
     EXPECT_TRUE(e.AssertValid());
 }
 
@@ -78,7 +78,7 @@ TEST_F(MatrixFactories, OneMatrixPerSignalPathPresent) {
     (void)e.AddMatrix(std::make_unique<Matrix>(5, 9, 1, 1, 1, 1, "Old", &e));
     const std::unique_ptr<MatrixFactory> factory = e.CreateMatrixFactory();
     EXPECT_TRUE(factory->CreateMatrices());
-    EXPECT_EQ(Shapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1},
+    EXPECT_EQ(FactoryShapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1},
                                              {"Matrix 2.3", 3, 2, 32, 1, 32, 1}}));
 }
 
@@ -142,25 +142,25 @@ TEST_F(MatrixFactories, SplitMatricesWithinTheAllowedSizes) {
     Enclosure torvane(Of(ZoCoreRootNode_Torvane, 32));
     StandardMatrixFactory factory(torvane);
     ASSERT_TRUE(factory.CreateMatrices());
-    const std::vector<Shape> before = Shapes(torvane);
+    const std::vector<Shape> before = FactoryShapes(torvane);
     EXPECT_FALSE(factory.CreateSplitMatrices(2, 80, 80));   // one path at most
     EXPECT_FALSE(factory.CreateSplitMatrices(1, 79, 80));   // below the smallest
     EXPECT_FALSE(factory.CreateSplitMatrices(1, 80, 257));  // above the largest
     EXPECT_FALSE(factory.CreateSplitMatrices(0, 80, 80));
-    EXPECT_EQ(Shapes(torvane), before);
+    EXPECT_EQ(FactoryShapes(torvane), before);
     EXPECT_TRUE(factory.CreateSplitMatrices(1, 80, 96));
-    EXPECT_EQ(Shapes(torvane), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 80, 1, 96, 1}}));
+    EXPECT_EQ(FactoryShapes(torvane), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 80, 1, 96, 1}}));
 
     Enclosure sixteen(Of(ZoCoreRootNode_16W, 4));
     StandardMatrixFactory split(sixteen);
     EXPECT_TRUE(split.CreateSplitMatrices(3, 16, 8));
-    EXPECT_EQ(Shapes(sixteen), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 16, 1, 8, 1},
+    EXPECT_EQ(FactoryShapes(sixteen), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 16, 1, 8, 1},
                                                    {"Matrix 2.2", 2, 2, 16, 1, 8, 1},
                                                    {"Matrix 3.3", 3, 3, 16, 1, 8, 1}}));
     sixteen.InsertBoard(0x52, 1, ConfigNodeType_IOBoard);
     sixteen.RebuildConnectorLists();
     EXPECT_TRUE(split.CreateSplitMatrices(3, 16, 8));  // the paths present decide
-    EXPECT_EQ(Shapes(sixteen), (std::vector<Shape>{{"Matrix 1.2", 2, 1, 16, 1, 8, 1}}));
+    EXPECT_EQ(FactoryShapes(sixteen), (std::vector<Shape>{{"Matrix 1.2", 2, 1, 16, 1, 8, 1}}));
     EXPECT_FALSE(split.CreateReplicatedMatrices(16, 16, 1));
 }
 
@@ -174,7 +174,7 @@ TEST_F(MatrixFactories, UpdateFollowsThePopulation) {
     e.InsertBoard(0x52, 1, ConfigNodeType_IOBoard);
     e.InsertBoard(0x54, 3, ConfigNodeType_IOBoard);
     EXPECT_TRUE(e.CreateMatrixFactory()->UpdateMatrices());
-    EXPECT_EQ(Shapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1},
+    EXPECT_EQ(FactoryShapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1},
                                              {"Matrix 2.2", 2, 2, 32, 1, 32, 1}}));
 
     // Path 2 goes, path 1 keeps its matrix, which is renumbered and renamed.
@@ -184,7 +184,7 @@ TEST_F(MatrixFactories, UpdateFollowsThePopulation) {
     e.InsertBoard(0x53, 2, ConfigNodeType_IOBoard);
     Matrix* kept = e.GetMatrix(1);
     EXPECT_TRUE(e.CreateMatrixFactory()->UpdateMatrices());
-    EXPECT_EQ(Shapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1},
+    EXPECT_EQ(FactoryShapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1},
                                              {"Matrix 2.3", 3, 2, 32, 1, 32, 1}}));
     EXPECT_EQ(e.GetMatrix(1), kept);
 }
@@ -204,7 +204,7 @@ TEST_F(MatrixFactories, GenericPopulationBuildsTheMatrices) {
     Boards().AddIO(GenericBoardOf(0x101, ZoCoreRootNode_Torvane, ConnectorDirection_Output, 16, 1));
     Enclosure e(Of(ZoCoreRootNode_Torvane, 4));
     e.PopulateGenericBoards();
-    EXPECT_EQ(Shapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1}}));
+    EXPECT_EQ(FactoryShapes(e), (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1}}));
     EXPECT_TRUE(e.AssertValid());
     EXPECT_EQ(e.GetInputConnector(32, 0)->GetMatrix(), e.GetMatrix(1));
     EXPECT_EQ(e.GetOutputConnector(32, 0)->GetMatrix(), e.GetMatrix(1));

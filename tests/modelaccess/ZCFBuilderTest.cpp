@@ -175,7 +175,7 @@ TEST(ZCFBuilderSymbolTables, FlagTablesHaveOneWordPerCode) {
     }
 }
 
-std::string ErrorOf(auto&& call) {
+std::string BuilderErrorOf(auto&& call) {
     try {
         call();
     } catch (const ZCFParseError& e) {
@@ -205,11 +205,11 @@ TEST(ZCFBuilderSymbolTables, MissesAndBadTableNumbersRaiseParseErrors) {
         {"audio", -1, "invalid symbol table"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ErrorOf([&] { (void)ZCFBuilder::Lookup(c.word, c.table); }), c.error)
+        EXPECT_EQ(BuilderErrorOf([&] { (void)ZCFBuilder::Lookup(c.word, c.table); }), c.error)
             << c.word << " in " << c.table;
     }
-    EXPECT_EQ(ErrorOf([] { (void)ZCFBuilder::GetSymbolTable(8); }), "invalid symbol table");
-    EXPECT_EQ(ErrorOf([] { (void)ZCFBuilder::GetSymbolTable(-1); }), "invalid symbol table");
+    EXPECT_EQ(BuilderErrorOf([] { (void)ZCFBuilder::GetSymbolTable(8); }), "invalid symbol table");
+    EXPECT_EQ(BuilderErrorOf([] { (void)ZCFBuilder::GetSymbolTable(-1); }), "invalid symbol table");
 }
 
 TEST(ZCFParseError, PlacedTextIsLineTokenAndMessageCutTo79Characters) {

@@ -68,24 +68,24 @@ private:
 };
 using ZoRequester = LiveSession<ZoRequesterKind>;
 
-void Put16(Bytes& b, std::uint16_t v) {
+void BCSPut16(Bytes& b, std::uint16_t v) {
     b.push_back(static_cast<std::uint8_t>(v >> 8));
     b.push_back(static_cast<std::uint8_t>(v));
 }
 
 Bytes Lists(const std::vector<std::uint16_t>& first, const std::vector<std::uint16_t>& second) {
     Bytes b;
-    Put16(b, static_cast<std::uint16_t>(first.size()));
-    Put16(b, static_cast<std::uint16_t>(second.size()));
-    for (const auto v : first) Put16(b, v);
-    for (const auto v : second) Put16(b, v);
+    BCSPut16(b, static_cast<std::uint16_t>(first.size()));
+    BCSPut16(b, static_cast<std::uint16_t>(second.size()));
+    for (const auto v : first) BCSPut16(b, v);
+    for (const auto v : second) BCSPut16(b, v);
     return b;
 }
 
 Bytes Pair(std::uint16_t a, std::uint16_t b) {
     Bytes bytes;
-    Put16(bytes, a);
-    Put16(bytes, b);
+    BCSPut16(bytes, a);
+    BCSPut16(bytes, b);
     return bytes;
 }
 

@@ -9,10 +9,10 @@
 namespace qv {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using CursorBytes = std::vector<std::uint8_t>;
 
 TEST(ByteReader, ReadsBigEndianFieldsInOrder) {
-    const Bytes bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+    const CursorBytes bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
     ByteReader r(bytes);
     std::uint8_t u8 = 0;
     std::uint16_t u16 = 0;
@@ -25,17 +25,17 @@ TEST(ByteReader, ReadsBigEndianFieldsInOrder) {
     EXPECT_EQ(u8, 0x01);
     EXPECT_EQ(u16, 0x0203);
     EXPECT_EQ(u32, 0x04050607u);
-    EXPECT_EQ(Bytes(two.begin(), two.end()), (Bytes{0x08, 0x09}));
+    EXPECT_EQ(CursorBytes(two.begin(), two.end()), (CursorBytes{0x08, 0x09}));
     EXPECT_EQ(r.Offset(), 9u);
     const auto rest = r.Rest();
-    EXPECT_EQ(Bytes(rest.begin(), rest.end()), (Bytes{0x0A}));
+    EXPECT_EQ(CursorBytes(rest.begin(), rest.end()), (CursorBytes{0x0A}));
     EXPECT_EQ(r.Remaining(), 0u);
     EXPECT_TRUE(r.Rest().empty()) << "nothing left is still a rest";
 }
 
 // A read that does not fit changes neither the cursor nor the value.
 TEST(ByteReader, AReadPastTheEndChangesNothing) {
-    const Bytes bytes{0xAA, 0xBB};  // one byte left after the first
+    const CursorBytes bytes{0xAA, 0xBB};  // one byte left after the first
     struct Case {
         const char* name;
         bool (*read)(ByteReader&);
@@ -93,7 +93,7 @@ TEST(ByteWriter, WritesBigEndianFieldsAndRefusesWhatDoesNotFit) {
     EXPECT_FALSE(w.U8(0xFF));
     EXPECT_FALSE(w.Ok()) << "the refusal is remembered";
     const auto data = w.Data();
-    EXPECT_EQ(Bytes(data.begin(), data.end()), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0}));
+    EXPECT_EQ(CursorBytes(data.begin(), data.end()), (CursorBytes{1, 2, 3, 4, 5, 6, 7, 8, 0}));
 }
 
 TEST(ByteWriter, WritesLittleEndianFieldsAndRefusesWhatDoesNotFit) {
@@ -104,7 +104,7 @@ TEST(ByteWriter, WritesLittleEndianFieldsAndRefusesWhatDoesNotFit) {
     EXPECT_FALSE(w.U16LE(0xFFFF)) << "one byte left";
     EXPECT_FALSE(w.Ok());
     const auto data = w.Data();
-    EXPECT_EQ(Bytes(data.begin(), data.end()), (Bytes{0xD4, 0xC3, 0xB2, 0xA1, 0x02, 0x00}));
+    EXPECT_EQ(CursorBytes(data.begin(), data.end()), (CursorBytes{0xD4, 0xC3, 0xB2, 0xA1, 0x02, 0x00}));
 }
 
 TEST(ByteCursor, WhatTheWriterWritesTheReaderReads) {

@@ -51,7 +51,7 @@ CommunicationSettings Tcp(std::uint16_t port) {
     return s;
 }
 
-Bytes Request(std::uint32_t destination, std::uint32_t transactionId) {
+Bytes MediatorRequest(std::uint32_t destination, std::uint32_t transactionId) {
     return sim::Encode(sim::RequestFromPc(destination, 1, 32, transactionId, {1, 2}));
 }
 
@@ -74,7 +74,7 @@ TEST(Mediator, LoopBackLinkAnswersThroughTheOwner) {
     ASSERT_NE(mediator.GetFrame(), nullptr);
     EXPECT_EQ(owner.GetLower(), mediator.GetFrame());
     EXPECT_EQ(mediator.GetFrame()->GetUpper(), &owner);
-    test::SendBytes(owner, Request(1, 0xFFDFFA03));
+    test::SendBytes(owner, MediatorRequest(1, 0xFFDFFA03));
     ASSERT_TRUE(owner.WaitFor(1));
     EXPECT_EQ(owner.Packets()[0].size(), 16u);
     mediator.CloseLink();
@@ -281,7 +281,7 @@ TEST(Mediator, ClosingOnTheLinksOwnThreadDoesNotWaitForItself) {
     ClosingOwner owner;
     owner.mediator = &mediator;
     ASSERT_TRUE(mediator.BuildLink(&owner, true));
-    test::SendBytes(owner, Request(1, 1));
+    test::SendBytes(owner, MediatorRequest(1, 1));
     ASSERT_TRUE(owner.WaitFor(1));
     EXPECT_EQ(mediator.GetFrame(), nullptr);
     // The next link is built after the retired one is gone.
@@ -321,7 +321,7 @@ TEST(Mediator, BuildsAndClosesOnTheReceiveThreadRaceWithoutDeadlock) {
         std::minstd_rand random(16);
         const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(kLoopBackDelay);
         for (int i = 0; i < kRounds; ++i) {
-            if (mediator.BuildLink(&owner, true)) test::SendBytes(owner, Request(1, i));
+            if (mediator.BuildLink(&owner, true)) test::SendBytes(owner, MediatorRequest(1, i));
             // Close about when the packet comes back (after the loop-back delay).
             const auto until = std::chrono::steady_clock::now() +
                                std::chrono::microseconds(random() % (2 * delay.count()));
@@ -334,7 +334,7 @@ TEST(Mediator, BuildsAndClosesOnTheReceiveThreadRaceWithoutDeadlock) {
     mediator.CloseLink();
     test::PacketCollector next;
     ASSERT_TRUE(mediator.BuildLink(&next, true));
-    test::SendBytes(next, Request(1, 1));
+    test::SendBytes(next, MediatorRequest(1, 1));
     EXPECT_TRUE(next.WaitFor(1));
     mediator.CloseLink();
     EXPECT_EQ(mediator.GetFrame(), nullptr);

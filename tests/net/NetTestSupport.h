@@ -12,6 +12,7 @@
 
 #include "net/PktHandlerChain.h"
 #include "net/QvNetPacketHeader.h"
+#include "net/sim/SimWire.h"
 
 namespace qv {
 
@@ -24,7 +25,8 @@ inline void PrintTo(PktResult result, std::ostream* os) {
 
 namespace qv::test {
 
-using Bytes = std::vector<std::uint8_t>;
+// The simulator's byte strings, so that a test may take either name.
+using sim::Bytes;
 
 inline constexpr std::chrono::seconds kWaitLimit{5};
 

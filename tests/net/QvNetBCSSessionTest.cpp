@@ -80,7 +80,7 @@ private:
 constexpr std::uint32_t kVm1 = 0x80000001;
 constexpr std::uint32_t kVm2 = 0x80000002;
 
-Bytes Lists(std::vector<std::uint16_t> first, std::vector<std::uint16_t> second) {
+Bytes BCSLists(std::vector<std::uint16_t> first, std::vector<std::uint16_t> second) {
     Bytes b;
     const auto put = [&](std::uint16_t v) {
         b.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -122,8 +122,8 @@ protected:
 
 TEST_F(BCSSessionTest, RepliesGoToTheirRequestsInOrder) {
     auto session = MakeSession();
-    Request(*session, kVm1, 11, BCSZoGroup_Switch, Lists({1}, {2}));
-    Request(*session, kVm2, 12, BCSZoGroup_OutputStatus, Lists({}, {2}));
+    Request(*session, kVm1, 11, BCSZoGroup_Switch, BCSLists({1}, {2}));
+    Request(*session, kVm2, 12, BCSZoGroup_OutputStatus, BCSLists({}, {2}));
     EXPECT_EQ(line.Written(), (Strings{"cl1i2o3t", "sl2o3t"}));
     EXPECT_EQ(session->PendingCount(), 2u);
     session->ReceiveBCS("CL1I2O3T\r\nSL2O3T\r\n( 5 )\r\n");
@@ -158,7 +158,7 @@ TEST_F(BCSSessionTest, ARequestOfSeveralCommandsIsAnsweredOnce) {
         test_support::FixedTxActivator freshActivator(fresh);
         LiveSession<QvNetBCSSession> session(0, &caseLine, freshActivator, &fresh,
                                              std::chrono::seconds(60));
-        Request(session, kVm1, 21, BCSZoGroup_Switch, Lists({3, 4}, {1, 2, 5, 6}));
+        Request(session, kVm1, 21, BCSZoGroup_Switch, BCSLists({3, 4}, {1, 2, 5, 6}));
         Request(session, kVm1, 22, BCSZoGroup_RecallPreset, {0, 0});
         EXPECT_EQ(caseLine.Written(), (Strings{"cl1i4o2t", "cl1i5o3,6,7t", "r1t"})) << c.name;
         session.ReceiveBCS(c.replies);
@@ -177,7 +177,7 @@ TEST_F(BCSSessionTest, ARequestOfSeveralCommandsIsAnsweredOnce) {
 // them all, in the order asked.
 TEST_F(BCSSessionTest, TheStatusOfSeveralOutputsIsOneAnswer) {
     auto session = MakeSession();
-    Request(*session, kVm1, 26, BCSZoGroup_OutputStatus, Lists({}, {2, 5, 7}));
+    Request(*session, kVm1, 26, BCSZoGroup_OutputStatus, BCSLists({}, {2, 5, 7}));
     Request(*session, kVm1, 27, BCSZoGroup_ClearAllRoutes, {});
     EXPECT_EQ(line.Written(), (Strings{"sl1o3t", "sl1o6t", "sl1o8t", "dl1*t"}));
     session->ReceiveBCS("SL1O3T\r\n( 4 )\r\nSL1O6T\r\n( )\r\nSL1O8T\r\n( 1 )\r\nDL1*T\r\n");
@@ -195,7 +195,7 @@ TEST_F(BCSSessionTest, RequestsWithoutCommandsAreNotQueued) {
     // request of the core domain.
     Request(*session, kVm1, 31, BCSZoGroup_SystemAttribute, {0, 0, 1});
     Request(*session, kVm1, 32, 6, {});
-    Request(*session, kVm1, 33, BCSZoGroup_Switch, Lists({1, 2}, {3}));
+    Request(*session, kVm1, 33, BCSZoGroup_Switch, BCSLists({1, 2}, {3}));
     Request(*session, kVm1, 34, BCSZoGroup_Switch, {0, 1, 0, 1, 0});
     Request(*session, kVm1, 35, 0, {}, 0);
     session->RxRequest({kPcNodeAddress, 0x1234, 1, 32, 36}, 0, 1, {});
@@ -210,7 +210,7 @@ TEST_F(BCSSessionTest, RequestsWithoutCommandsAreNotQueued) {
 TEST_F(BCSSessionTest, AFailedWriteQueuesOnlyWhatWasWritten) {
     auto session = MakeSession();
     line.FailFrom(2);  // the second command string fails
-    Request(*session, kVm1, 41, BCSZoGroup_Switch, Lists({3, 4, 5}, {1, 2, 5}));
+    Request(*session, kVm1, 41, BCSZoGroup_Switch, BCSLists({3, 4, 5}, {1, 2, 5}));
     EXPECT_EQ(line.Written().size(), 2u) << "nothing after the failure";
     EXPECT_EQ(session->PendingCount(), 1u);
     session->ReceiveBCS("CL1I4O2T");
@@ -224,12 +224,12 @@ TEST_F(BCSSessionTest, AnUnansweredRequestIsDroppedAfterTheReplyTimeOut) {
     test::ManualClock clock;
     LiveSession<QvNetBCSSession> session(0, &line, activator, &tx, std::chrono::milliseconds(100),
                                          clock.Clock());
-    Request(session, kVm1, 51, BCSZoGroup_Switch, Lists({1}, {2}));
+    Request(session, kVm1, 51, BCSZoGroup_Switch, BCSLists({1}, {2}));
     clock.Advance(std::chrono::milliseconds(99));
-    Request(session, kVm1, 52, BCSZoGroup_Switch, Lists({2}, {3}));
+    Request(session, kVm1, 52, BCSZoGroup_Switch, BCSLists({2}, {3}));
     EXPECT_EQ(session.PendingCount(), 2u) << "both still within their time";
     clock.Advance(std::chrono::milliseconds(1));
-    Request(session, kVm1, 53, BCSZoGroup_Switch, Lists({3}, {4}));
+    Request(session, kVm1, 53, BCSZoGroup_Switch, BCSLists({3}, {4}));
     EXPECT_EQ(session.PendingCount(), 2u) << "the expired request left when the next came";
     session.ReceiveBCS("CL1I3O3T\r\n");
     EXPECT_EQ(Sends(), (Strings{"A 1 52 0,0"}));
@@ -246,10 +246,10 @@ TEST_F(BCSSessionTest, ALateReplyDoesNotAnswerTheNextRequest) {
     test::ManualClock clock;
     LiveSession<QvNetBCSSession> session(0, &line, activator, &tx, std::chrono::milliseconds(100),
                                          clock.Clock());
-    Request(session, kVm1, 54, BCSZoGroup_OutputStatus, Lists({}, {2}));
+    Request(session, kVm1, 54, BCSZoGroup_OutputStatus, BCSLists({}, {2}));
     clock.Advance(std::chrono::milliseconds(150));
     session.ReceiveBCS("SL1O3T\r\n( 5 )\r\n");
-    Request(session, kVm1, 55, BCSZoGroup_OutputStatus, Lists({}, {3}));
+    Request(session, kVm1, 55, BCSZoGroup_OutputStatus, BCSLists({}, {3}));
     session.ReceiveBCS("SL1O4T\r\n( 6 )\r\n");
     const auto packets = tx.Packets();
     ASSERT_EQ(Sends(), (Strings{"N 0 0 0,4", "N 1 55 0,4"}));
@@ -270,7 +270,7 @@ TEST_F(BCSSessionTest, RequestsAndRepliesOnTwoThreads) {
     });
     for (int i = 0; i < kRequests; ++i) {
         Request(*session, kVm1, static_cast<std::uint32_t>(1000 + i), BCSZoGroup_Switch,
-                Lists({0}, {static_cast<std::uint16_t>(i)}));
+                BCSLists({0}, {static_cast<std::uint16_t>(i)}));
     }
     switcher.join();
     const auto packets = tx.Packets();
@@ -318,7 +318,7 @@ TEST_F(BCSSessionTest, CommandTextRunsThroughTheRequestInterface) {
     // Without a line the session's own translator takes the command strings.
     LiveSession<QvNetBCSSession> alone(0, nullptr, activator, &tx, std::chrono::seconds(60));
     alone.SetRequestInterface(&requests);
-    Request(alone, kVm1, 71, BCSZoGroup_Switch, Lists({3, 4}, {1, 2, 5, 6}));
+    Request(alone, kVm1, 71, BCSZoGroup_Switch, BCSLists({3, 4}, {1, 2, 5, 6}));
     EXPECT_EQ(requests.calls, (Strings{"Route 1 [2]", "Route 3 [1]", "Route 4 [2 5 6]"}));
     EXPECT_EQ(alone.PendingCount(), 0u) << "no switcher will answer";
     EXPECT_TRUE(tx.Packets().empty());

@@ -7,7 +7,7 @@
 namespace qv {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using HeaderBytes = std::vector<std::uint8_t>;
 
 TEST(QvNetPacketHeader, GroupRequestToAVirtualMatrix) {
     QvNetPacketHeader h;
@@ -18,8 +18,8 @@ TEST(QvNetPacketHeader, GroupRequestToAVirtualMatrix) {
     h.kind = kPacketKindRequest;
     h.transactionId = 0xFFDFFA05;
     const auto bytes = h.Bytes();
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()),
-              (Bytes{0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x80, 0x00, 0x00, 0x01, 0x01, 0x20, 0x00, 0xFF,
+    EXPECT_EQ(HeaderBytes(bytes.begin(), bytes.end()),
+              (HeaderBytes{0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x80, 0x00, 0x00, 0x01, 0x01, 0x20, 0x00, 0xFF,
                      0xDF, 0xFA, 0x05}));
     const auto back = QvNetPacketHeader::Read(bytes.data(), bytes.size());
     ASSERT_TRUE(back);
@@ -32,15 +32,15 @@ TEST(QvNetPacketHeader, CoreRequestToANode) {
         0x40,      kPcNodeAddress, 1, kPacketDomainCore, kCoreMessageRequest, kPacketKindRequest,
         0xFFDFFA00};
     const auto bytes = h.Bytes();
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()),
-              (Bytes{0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x00, 0x00, 0x00, 0x01, 0x00, 0x40, 0x00, 0xFF,
+    EXPECT_EQ(HeaderBytes(bytes.begin(), bytes.end()),
+              (HeaderBytes{0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x00, 0x00, 0x00, 0x01, 0x00, 0x40, 0x00, 0xFF,
                      0xDF, 0xFA, 0x00}));
     EXPECT_FALSE(IsGroupAddress(h.destination));
     EXPECT_TRUE(IsGroupAddress(kBroadcastAddress));
 }
 
 TEST(QvNetPacketHeader, ShortBytesHaveNoHeader) {
-    const Bytes fifteen(15, 0x40);
+    const HeaderBytes fifteen(15, 0x40);
     EXPECT_FALSE(QvNetPacketHeader::Read(fifteen.data(), fifteen.size()));
     EXPECT_FALSE(QvNetPacketHeader::Read(nullptr, 16));
 }
@@ -72,7 +72,7 @@ TEST(QvNetPacketHeader, DeclaredLengthByKind) {
         {0, 65, 2, 15, S::NeedMoreBytes, 0},  // header not complete
     };
     for (const auto& c : cases) {
-        Bytes p(c.available, 0);
+        HeaderBytes p(c.available, 0);
         p[0] = 0x40;
         p[9] = c.domain;
         p[10] = c.type;

@@ -11,7 +11,7 @@
 namespace qv {
 namespace {
 
-constexpr std::uint32_t kDevice = 0x00001234;
+constexpr std::uint32_t kManagerDevice = 0x00001234;
 constexpr std::uint32_t kOther = 0x00005678;
 
 // Counts the packets sent through an element.
@@ -29,7 +29,7 @@ protected:
     PlatformCommMediator mediator{test::QuietMediator()};  // loop-back link
     QvNetSocketManager manager{test::kPc, mediator};
 
-    std::unique_ptr<QvNetSession> Session(std::uint32_t destination = kDevice) {
+    std::unique_ptr<QvNetSession> Session(std::uint32_t destination = kManagerDevice) {
         return std::make_unique<LiveSession<QvNetSession>>(destination, false, &manager,
                                                            test::ShortTiming());
     }
@@ -50,26 +50,26 @@ TEST_F(SocketManagerTest, TransactionIdsAreHandedOutInOrderAndReusedLast) {
 
 TEST_F(SocketManagerTest, TheLocalAddressMakesTheIds) {
     QvNetSocketManager other(0x00000042, mediator);
-    LiveSession<QvNetSession> session(kDevice, false, &other, test::ShortTiming());
+    LiveSession<QvNetSession> session(kManagerDevice, false, &other, test::ShortTiming());
     EXPECT_EQ(session.GetTransactionId(), 0x00004200u);
-    EXPECT_EQ(other.FindSocket(kDevice)->GetLocalAddress(), 0x00000042u);
+    EXPECT_EQ(other.FindSocket(kManagerDevice)->GetLocalAddress(), 0x00000042u);
 }
 
 TEST_F(SocketManagerTest, OneSocketPerPeerReusedBySessionsAndAfterDetaching) {
     auto a = Session();
     auto b = Session();
-    QvNetSocket* socket = manager.FindSocket(kDevice);
+    QvNetSocket* socket = manager.FindSocket(kManagerDevice);
     ASSERT_NE(socket, nullptr);
     EXPECT_EQ(socket->SessionCount(), 2u);
-    EXPECT_EQ(socket->GetPeerAddress(), kDevice);
+    EXPECT_EQ(socket->GetPeerAddress(), kManagerDevice);
     EXPECT_EQ(socket->GetLower(), &manager.GetRouter());
     EXPECT_EQ(manager.SocketCount(), 1u);
     a.reset();
     b.reset();
-    EXPECT_FALSE(manager.GetRouter().IsAttached(kDevice));
+    EXPECT_FALSE(manager.GetRouter().IsAttached(kManagerDevice));
     auto c = Session();
-    EXPECT_EQ(manager.FindSocket(kDevice), socket);  // kept and attached again
-    EXPECT_TRUE(manager.GetRouter().IsAttached(kDevice));
+    EXPECT_EQ(manager.FindSocket(kManagerDevice), socket);  // kept and attached again
+    EXPECT_TRUE(manager.GetRouter().IsAttached(kManagerDevice));
     EXPECT_EQ(manager.SocketCount(), 1u);
 }
 
@@ -144,8 +144,8 @@ TEST_F(SocketManagerTest, MovingASessionKeepsItsIdAndChangesItsSocket) {
     EXPECT_TRUE(session->SetDestination(kOther));
     EXPECT_EQ(session->GetDestination(), kOther);
     EXPECT_EQ(session->GetTransactionId(), id);
-    EXPECT_EQ(manager.FindSocket(kDevice)->SessionCount(), 0u);
-    EXPECT_FALSE(manager.GetRouter().IsAttached(kDevice));
+    EXPECT_EQ(manager.FindSocket(kManagerDevice)->SessionCount(), 0u);
+    EXPECT_FALSE(manager.GetRouter().IsAttached(kManagerDevice));
     EXPECT_EQ(manager.FindSocket(kOther)->SessionCount(), 1u);
     EXPECT_EQ(session->TxPingRequest(), kStatusSuccess);
 }
@@ -155,7 +155,7 @@ TEST_F(SocketManagerTest, UnknownPeersAreRefusedAndChangeNothing) {
     // A session of another activator is not this manager's.
     QvNetSocketManager other(test::kPc, mediator);
     EXPECT_FALSE(other.DeactivateSession(*session));
-    EXPECT_FALSE(other.MoveSession(*session, kDevice));
+    EXPECT_FALSE(other.MoveSession(*session, kManagerDevice));
     EXPECT_EQ(other.FreeTransactionIdCount(), 256u);
     EXPECT_EQ(manager.FreeTransactionIdCount(), 255u);
 }
@@ -164,9 +164,9 @@ TEST(SocketManagerInstance, SessionsWithoutActivatorUseTheProgramsManager) {
     QvNetSocketManager::ResetInstanceForTests();
     PlatformCommMediator::ResetInstanceForTests(test::QuietMediator());
     {
-        LiveSession<QvNetSession> session(kDevice, false, nullptr, test::ShortTiming());
+        LiveSession<QvNetSession> session(kManagerDevice, false, nullptr, test::ShortTiming());
         EXPECT_EQ(session.GetTransactionId(), 0xFFDFFA00u);
-        EXPECT_EQ(QvNetSocketManager::Instance().FindSocket(kDevice)->SessionCount(), 1u);
+        EXPECT_EQ(QvNetSocketManager::Instance().FindSocket(kManagerDevice)->SessionCount(), 1u);
         EXPECT_EQ(&QvNetSocketManager::Instance(0x42), &QvNetSocketManager::Instance());
         EXPECT_EQ(session.TxPingRequest(), kStatusSuccess);  // no link configured: loop-back
         EXPECT_EQ(PlatformCommMediator::Instance().GetFrame()->GetUpper(),
@@ -176,7 +176,7 @@ TEST(SocketManagerInstance, SessionsWithoutActivatorUseTheProgramsManager) {
     EXPECT_EQ(PlatformCommMediator::Instance().GetFrame(), nullptr);
     PlatformCommMediator::ResetInstanceForTests();
     {
-        LiveSession<QvNetSession> again(kDevice, false, nullptr, test::ShortTiming());
+        LiveSession<QvNetSession> again(kManagerDevice, false, nullptr, test::ShortTiming());
         EXPECT_EQ(again.GetTransactionId(), 0xFFDFFA00u);  // a new manager
     }
     QvNetSocketManager::ResetInstanceForTests();

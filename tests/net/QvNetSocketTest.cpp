@@ -10,11 +10,11 @@ namespace {
 using test::Bytes;
 using test::Delivered;
 
-constexpr std::uint32_t kDevice = 0x00001234;
+constexpr std::uint32_t kSocketDevice = 0x00001234;
 
 class SocketTest : public ::testing::Test {
 protected:
-    QvNetSocket socket{kDevice, test::kPc};
+    QvNetSocket socket{kSocketDevice, test::kPc};
     test::SentPackets below;
     test::RecordingReceiver session;
 
@@ -32,7 +32,7 @@ protected:
 sim::SimPacket Message(std::uint32_t destination, std::uint8_t domain, std::uint8_t type,
                        std::uint8_t kind) {
     sim::SimPacket p;
-    p.source = kDevice;
+    p.source = kSocketDevice;
     p.destination = destination;
     p.domain = domain;
     p.type = type;
@@ -84,7 +84,7 @@ TEST_F(SocketTest, KindsAreDecodedByTheirSubHeaders) {
     };
     for (const Case& c : cases) {
         test::RecordingReceiver receiver;
-        QvNetSocket s(kDevice, test::kPc);
+        QvNetSocket s(kSocketDevice, test::kPc);
         s.BindSession(&receiver);
         const PacketBuffer packet = test::Packet(c.bytes);
         s.Receive(&packet);
@@ -96,7 +96,7 @@ TEST_F(SocketTest, KindsAreDecodedByTheirSubHeaders) {
         EXPECT_EQ(got[0].payload, c.payload) << c.name;
         EXPECT_EQ(got[0].requestCode, c.code) << c.name;
         EXPECT_EQ(got[0].deviceClass, c.deviceClass) << c.name;
-        EXPECT_EQ(got[0].message.source, kDevice) << c.name;
+        EXPECT_EQ(got[0].message.source, kSocketDevice) << c.name;
         EXPECT_EQ(got[0].message.transactionId, 0xFFDFFA07u) << c.name;
         s.UnbindSession(&receiver);
     }

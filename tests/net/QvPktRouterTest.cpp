@@ -13,9 +13,9 @@ namespace {
 
 using test::Bytes;
 
-constexpr std::uint32_t kDevice = 0x00001234;
-constexpr std::uint32_t kOther = 0x00005678;
-constexpr std::uint32_t kGroup = 0x80000005;
+constexpr std::uint32_t kRouterDevice = 0x00001234;
+constexpr std::uint32_t kRouterOther = 0x00005678;
+constexpr std::uint32_t kRouterGroup = 0x80000005;
 
 Bytes Ack(std::uint32_t source, std::uint32_t destination, std::uint8_t version = 0x40) {
     sim::SimPacket p;
@@ -33,9 +33,9 @@ class RouterTest : public ::testing::Test {
 protected:
     PlatformCommMediator mediator{test::QuietMediator()};
     QvPktRouter router{mediator};
-    QvNetSocket device{kDevice, test::kPc};
-    QvNetSocket other{kOther, test::kPc};
-    QvNetSocket group{kGroup, test::kPc};
+    QvNetSocket device{kRouterDevice, test::kPc};
+    QvNetSocket other{kRouterOther, test::kPc};
+    QvNetSocket group{kRouterGroup, test::kPc};
     test::RecordingReceiver atDevice, atOther, atGroup;
 
     void SetUp() override {
@@ -82,18 +82,18 @@ TEST_F(RouterTest, PacketsGoToTheSocketsOfTheirAddresses) {
     };
     const Case cases[] = {
         // A reply from a device to the PC reaches that device's socket once.
-        {"device to PC", Ack(kDevice, test::kPc), {1, 0, 0}},
+        {"device to PC", Ack(kRouterDevice, test::kPc), {1, 0, 0}},
         // A packet to an address that has a socket reaches it.
-        {"to a group", Ack(0x00000042, kGroup), {0, 0, 1}},
+        {"to a group", Ack(0x00000042, kRouterGroup), {0, 0, 1}},
         // The destination decides; the source only for its socket's local address.
-        {"device to other", Ack(kDevice, kOther), {0, 1, 0}},
-        {"group to PC", Ack(kGroup, test::kPc), {0, 0, 1}},
+        {"device to other", Ack(kRouterDevice, kRouterOther), {0, 1, 0}},
+        {"group to PC", Ack(kRouterGroup, test::kPc), {0, 0, 1}},
         // The source's socket is reached only when the packet is for its local address.
-        {"device to a stranger", Ack(kDevice, 0x00000777), {0, 0, 0}},
+        {"device to a stranger", Ack(kRouterDevice, 0x00000777), {0, 0, 0}},
         {"stranger to PC", Ack(0x00000777, test::kPc), {0, 0, 0}},
         // Another protocol version goes nowhere; so does less than a header.
-        {"version 0", Ack(kDevice, test::kPc, 0x00), {0, 0, 0}, PktResult::Dropped},
-        {"version 3", Ack(kDevice, test::kPc, 0x60), {0, 0, 0}, PktResult::Dropped},
+        {"version 0", Ack(kRouterDevice, test::kPc, 0x00), {0, 0, 0}, PktResult::Dropped},
+        {"version 3", Ack(kRouterDevice, test::kPc, 0x60), {0, 0, 0}, PktResult::Dropped},
         {"short", Bytes{0x40, 0, 0, 0x12, 0x34}, {0, 0, 0}, PktResult::Dropped},
         {"empty", Bytes{}, {0, 0, 0}, PktResult::Dropped},
     };
@@ -105,12 +105,12 @@ TEST_F(RouterTest, PacketsGoToTheSocketsOfTheirAddresses) {
 TEST_F(RouterTest, OnePacketCanReachTwoSockets) {
     // From the device to the group: the group by destination; the device's
     // socket only when the group is its local address, which it is not.
-    EXPECT_EQ(Route(Ack(kDevice, kGroup)), (std::array<std::size_t, 3>{0, 0, 1}));
-    QvNetSocket listener(0x00000042, kGroup);  // a socket whose local address is the group
+    EXPECT_EQ(Route(Ack(kRouterDevice, kRouterGroup)), (std::array<std::size_t, 3>{0, 0, 1}));
+    QvNetSocket listener(0x00000042, kRouterGroup);  // a socket whose local address is the group
     test::RecordingReceiver atListener;
     listener.BindSession(&atListener);
     router.Attach(listener);
-    EXPECT_EQ(Route(Ack(0x00000042, kGroup)), (std::array<std::size_t, 3>{0, 0, 1}));
+    EXPECT_EQ(Route(Ack(0x00000042, kRouterGroup)), (std::array<std::size_t, 3>{0, 0, 1}));
     EXPECT_EQ(atListener.Messages().size(), 1u);
     router.Detach(listener);
 }
@@ -146,11 +146,11 @@ TEST_F(RouterTest, AnswersToAGroupRequestReachTheGroupSocketWhereverTheyAreAddre
         // Addressed to the PC: the group socket takes it (once).
         {"to the PC", InfoAnswer(kStranger, test::kPc, kTransaction), {0, 0, 1}},
         // Addressed to the group: once, by destination.
-        {"to the group", InfoAnswer(kStranger, kGroup, kTransaction), {0, 0, 1}},
+        {"to the group", InfoAnswer(kStranger, kRouterGroup, kTransaction), {0, 0, 1}},
         // From a device that has a socket: that socket as before, and the group.
-        {"from a known device", InfoAnswer(kDevice, test::kPc, kTransaction), {1, 0, 1}},
+        {"from a known device", InfoAnswer(kRouterDevice, test::kPc, kTransaction), {1, 0, 1}},
         // Sent in the group's name (a VM's host answers so): once, as before.
-        {"from the group", InfoAnswer(kGroup, test::kPc, kTransaction), {0, 0, 1}},
+        {"from the group", InfoAnswer(kRouterGroup, test::kPc, kTransaction), {0, 0, 1}},
         // Another transaction, an acknowledgement, or another destination: not.
         {"other transaction", InfoAnswer(kStranger, test::kPc, kTransaction + 1), {0, 0, 0}},
         {"acknowledgement", InfoAnswer(kStranger, test::kPc, kTransaction, 1), {0, 0, 0}},
@@ -188,8 +188,8 @@ TEST_F(RouterTest, AttachBuildsTheLinkAndTheLastDetachReleasesIt) {
     // Attaching again keeps it open again.
     router.Attach(device);
     EXPECT_TRUE(mediator.IsLinkKeptOpen());
-    EXPECT_TRUE(router.IsAttached(kDevice));
-    EXPECT_FALSE(router.IsAttached(kOther));
+    EXPECT_TRUE(router.IsAttached(kRouterDevice));
+    EXPECT_FALSE(router.IsAttached(kRouterOther));
 }
 
 TEST_F(RouterTest, WithAnInterceptorTheLinkIsNotReleased) {
@@ -205,7 +205,7 @@ TEST(Router, DestructionClosesItsLink) {
     PlatformCommMediator mediator{test::QuietMediator()};
     {
         QvPktRouter router(mediator);
-        QvNetSocket socket(kDevice, test::kPc);
+        QvNetSocket socket(kRouterDevice, test::kPc);
         router.Attach(socket);
         ASSERT_NE(mediator.GetFrame(), nullptr);
     }

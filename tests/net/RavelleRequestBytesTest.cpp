@@ -14,7 +14,7 @@ namespace {
 
 using Op = std::function<StatusWord(QvNetRavelleSession&)>;
 
-struct Case {
+struct RavelleCase {
     const char* name;
     std::uint32_t destination;
     Op request;
@@ -46,8 +46,8 @@ protected:
         });
     }
 
-    void Run(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
+    void Run(const std::vector<RavelleCase>& cases) {
+        for (const RavelleCase& c : cases) {
             const std::size_t before = ReceivedCount();
             auto session = Session(c.destination);
             const StatusWord status = c.request(session);

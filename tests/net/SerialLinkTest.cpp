@@ -19,7 +19,7 @@ const Bytes kExamplePacket = {0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x00, 0x00, 0x00,
                               0x01, 0x00, 0x40, 0x00, 0xFF, 0xDF, 0xFA, 0x00};
 constexpr std::uint8_t kExampleSum = 0x31;  // low byte of the sum of the example's bytes
 
-Bytes Join(std::initializer_list<Bytes> parts) {
+Bytes SerialJoin(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
@@ -48,7 +48,7 @@ TEST(SerialFrame, PacketsOnTheWireInBothFramings) {
             QvSerialFrame frame(SerialOn(pty.SlavePath(), c.oldFraming));
             EXPECT_EQ(pty.Read(c.opening.size()), c.opening) << c.oldFraming;
             EXPECT_EQ(test::SendBytes(frame, kExamplePacket), PktResult::SendPass);
-            const Bytes expected = Join({c.frameHead, kExamplePacket});
+            const Bytes expected = SerialJoin({c.frameHead, kExamplePacket});
             EXPECT_EQ(pty.Read(expected.size()), expected) << c.oldFraming;
         }
         EXPECT_EQ(pty.Read(1), Bytes{kSerialNak}) << "closing byte";
@@ -86,7 +86,7 @@ protected:
 TEST_P(SerialFrameTest, ReceivesTheSameWholeOrByteByByte) {
     const Bytes start = GetParam() ? Bytes{0xFF} : Bytes{0xAA, 0x55};
     const Bytes second = {0x40, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
-    const Bytes oversized = Join({start, {90, 0x00}, Bytes(10, 0x11)});
+    const Bytes oversized = SerialJoin({start, {90, 0x00}, Bytes(10, 0x11)});
     struct Case {
         const char* name;
         Bytes stream;
@@ -95,10 +95,10 @@ TEST_P(SerialFrameTest, ReceivesTheSameWholeOrByteByByte) {
     const Case cases[] = {
         {"one frame", Framed(kExamplePacket), {kExamplePacket}},
         {"noise before and between",
-         Join({{0x01, 0x55, 0x02}, Framed(kExamplePacket), {0x13}, Framed(second)}),
+         SerialJoin({{0x01, 0x55, 0x02}, Framed(kExamplePacket), {0x13}, Framed(second)}),
          {kExamplePacket, second}},
-        {"an empty frame gives nothing", Join({Framed({}), Framed(second)}), {second}},
-        {"a length above 89 restarts the hunt", Join({oversized, Framed(second)}), {second}},
+        {"an empty frame gives nothing", SerialJoin({Framed({}), Framed(second)}), {second}},
+        {"a length above 89 restarts the hunt", SerialJoin({oversized, Framed(second)}), {second}},
     };
     for (const bool byteAtATime : {false, true}) {
         for (const Case& c : cases) {
@@ -128,7 +128,7 @@ TEST_P(SerialFrameTest, CorruptedFrameIsRefusedOnceAndDropped) {
 
 TEST_P(SerialFrameTest, FramesFromTheLineComeUp) {
     const Bytes packet = {0x40, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0};
-    pty.Send(Join({{0x00}, Framed(packet), Framed(kExamplePacket)}));
+    pty.Send(SerialJoin({{0x00}, Framed(packet), Framed(kExamplePacket)}));
     ASSERT_TRUE(upper.WaitFor(2));
     EXPECT_EQ(upper.Packets(), (std::vector<Bytes>{packet, kExamplePacket}));
 }
@@ -139,7 +139,7 @@ TEST(SerialFrame, NewFramingTreatsAa56AsNoise) {
     QvSerialFrame frame(SerialOn(pty.SlavePath()));
     frame.SetUpper(&upper);
     const Bytes stream =
-        Join({{0xAA, 0x56, 0x10, 0x00}, EncodeSerialFrame(kExamplePacket.data(), 16, false)});
+        SerialJoin({{0xAA, 0x56, 0x10, 0x00}, EncodeSerialFrame(kExamplePacket.data(), 16, false)});
     frame.OnBytes(stream.data(), static_cast<std::uint32_t>(stream.size()), kBytesReceived);
     EXPECT_EQ(upper.Packets(), std::vector<Bytes>{kExamplePacket});
     frame.DetachUpper();

@@ -25,7 +25,7 @@ Bytes Answer(std::uint8_t payloadLength, std::uint8_t fill = 0xA5) {
     return sim::Encode(p);
 }
 
-Bytes Join(std::initializer_list<Bytes> parts) {
+Bytes AssemblerJoin(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
@@ -67,7 +67,7 @@ TEST_F(StreamAssemblerTest, CoalescedPacketsArriveOneByOne) {
     ack.type = 64;
     ack.source = 5;
     const Bytes a = Answer(0), b = Answer(69), c = sim::Encode(ack);
-    const Bytes all = Join({a, b, c, a});
+    const Bytes all = AssemblerJoin({a, b, c, a});
     Feed(all, 0, all.size() - 3);
     Feed(all, all.size() - 3);
     ASSERT_EQ(out.size(), 4u);
@@ -80,7 +80,7 @@ TEST_F(StreamAssemblerTest, CoalescedPacketsArriveOneByOne) {
 
 TEST_F(StreamAssemblerTest, ResynchronisesOnBadVersionByte) {
     const Bytes a = Answer(3);
-    Feed(Join({Bytes{0x00, 0x60, 0x13}, a, Bytes{0xFF}, a}));
+    Feed(AssemblerJoin({Bytes{0x00, 0x60, 0x13}, a, Bytes{0xFF}, a}));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], a);
     EXPECT_EQ(out[1], a);
@@ -90,7 +90,7 @@ TEST_F(StreamAssemblerTest, ResynchronisesOnBadVersionByte) {
 TEST_F(StreamAssemblerTest, OversizedPacketIsDroppedWhole) {
     Bytes big = Answer(70);  // declares 90 bytes
     const Bytes a = Answer(2);
-    const Bytes all = Join({big, a});
+    const Bytes all = AssemblerJoin({big, a});
     Feed(all, 0, 25);  // the rest of the oversized packet comes later
     Feed(all, 25);
     ASSERT_EQ(out.size(), 1u);
@@ -134,7 +134,7 @@ TEST(StreamAssemblerRest, ACutPacketIsDroppedOnceItsRestIsOverdue) {
         TimedFeeder f{StreamAssembler(SizeQvNetPacket, kRest), {}};
         f.Feed(Bytes(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(n)),
                std::chrono::milliseconds(0));
-        f.Feed(Join({next, more, next}), kRest + std::chrono::milliseconds(1));
+        f.Feed(AssemblerJoin({next, more, next}), kRest + std::chrono::milliseconds(1));
         EXPECT_EQ(f.out, (std::vector<Bytes>{next, more, next})) << n;
         EXPECT_EQ(f.assembler.CutMessageCount(), 1u) << n;
         EXPECT_EQ(f.assembler.DroppedByteCount(), n) << n;
@@ -212,12 +212,12 @@ TEST_F(StreamAssemblerTest, APacketCutShortAndFollowedAtOnceIsDroppedNotSpliced)
                 got.emplace_back(p, p + k);
             };
             const Bytes head(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(n));
-            const Bytes rest = Join({next, more, next});
+            const Bytes rest = AssemblerJoin({next, more, next});
             if (apart) {
                 a.Feed(head.data(), head.size(), take);
                 a.Feed(rest.data(), rest.size(), take);
             } else {
-                const Bytes all = Join({head, rest});
+                const Bytes all = AssemblerJoin({head, rest});
                 a.Feed(all.data(), all.size(), take);
             }
             EXPECT_EQ(got, (std::vector<Bytes>{next, more, next})) << n << " apart " << apart;
@@ -228,7 +228,7 @@ TEST_F(StreamAssemblerTest, APacketCutShortAndFollowedAtOnceIsDroppedNotSpliced)
     }
     // A request, which declares no length, ends where a whole packet begins.
     out.clear();
-    Feed(Join({request, next, request}));
+    Feed(AssemblerJoin({request, next, request}));
     EXPECT_EQ(out, (std::vector<Bytes>{request, next, request}));
     EXPECT_EQ(assembler.CutMessageCount(), 0u);
 }
@@ -256,7 +256,7 @@ TEST_F(StreamAssemblerTest, AHeaderWhoseFieldsDoNotFitIsDropped) {
         bad[c.at] = c.value;
         out.clear();
         const std::uint64_t cuts = assembler.CutMessageCount();
-        Feed(Join({bad, a}));
+        Feed(AssemblerJoin({bad, a}));
         EXPECT_EQ(out, std::vector<Bytes>{a}) << c.name;
         EXPECT_EQ(assembler.CutMessageCount() - cuts, c.at == 0 ? 0u : 1u) << c.name;
         EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;

@@ -47,7 +47,7 @@ unsigned FileMode(const fs::path& path) {
 }
 
 // One record as libpcap's own offline reader hands it out.
-struct Record {
+struct LogRecord {
     std::uint32_t seconds = 0;
     std::uint32_t microseconds = 0;
     std::uint32_t capturedLength = 0;
@@ -60,7 +60,7 @@ struct Capture {
     int major = 0;
     int minor = 0;
     int snapshotLength = 0;
-    std::vector<Record> records;
+    std::vector<LogRecord> records;
 };
 
 Capture ReadCapture(const fs::path& path) {
@@ -195,7 +195,7 @@ TEST(TLXLogger, ABurstIsWrittenWholeAndInOrderBeforeDestructionEnds) {
     EXPECT_EQ(capture.snapshotLength, 65535);
     ASSERT_EQ(capture.records.size(), kCount);
     for (std::uint32_t i = 0; i < kCount; ++i) {
-        const Record& r = capture.records[i];
+        const LogRecord& r = capture.records[i];
         ASSERT_EQ(r.bytes, Framed(sent[i])) << "record " << i;
         ASSERT_EQ(r.originalLength, r.capturedLength);
         ASSERT_LT(r.microseconds, 1000000u);
@@ -241,7 +241,7 @@ TEST(TLXLogger, AtALayerItLogsBothDirectionsAndChangesNoResult) {
     // Each direction's packets come in the order they passed.
     std::uint32_t nextSent = 0;
     std::uint32_t nextReceived = 0;
-    for (const Record& r : ReadCapture(path).records) {
+    for (const LogRecord& r : ReadCapture(path).records) {
         const Bytes packet(r.bytes.begin() + 22, r.bytes.end());
         const std::uint32_t sequence = ReadBigEndian32(packet.data() + 12);
         if (packet[10] == 32) {

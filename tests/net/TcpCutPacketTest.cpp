@@ -16,11 +16,11 @@ namespace {
 
 using test::Bytes;
 
-constexpr std::uint32_t kDevice = 0x00000042;
+constexpr std::uint32_t kCutDevice = 0x00000042;
 // The TCP frame's rest time-out in these tests, and how long the peer pauses
 // after cutting a packet short: well beyond it.
-constexpr std::chrono::milliseconds kRest{30};
-constexpr std::chrono::milliseconds kPause = 5 * kRest;
+constexpr std::chrono::milliseconds kCutRest{30};
+constexpr std::chrono::milliseconds kPause = 5 * kCutRest;
 constexpr std::chrono::milliseconds kResponse{800};
 constexpr std::uint32_t kLeaseMark = 0xA5A5A5A5;
 
@@ -28,7 +28,7 @@ constexpr std::uint32_t kLeaseMark = 0xA5A5A5A5;
 // peer that answers nothing by itself: the test writes what it sends.
 class CutPeerStack {
 public:
-    explicit CutPeerStack(std::chrono::milliseconds rest = kRest) : mediator(Options(rest)) {
+    explicit CutPeerStack(std::chrono::milliseconds rest = kCutRest) : mediator(Options(rest)) {
         device.SetResponder([](const sim::SimPacket&) { return std::vector<sim::SimPacket>{}; });
         CommunicationSettings s(CommLinkType_TCP, device.Port());
         s.SetIPAddress("127.0.0.1");
@@ -64,7 +64,7 @@ Bytes LeaseAnswer(const sim::SimPacket& request) {
          static_cast<std::uint8_t>(lease >> 8), static_cast<std::uint8_t>(lease), 0, 10}));
 }
 
-struct Outcome {
+struct CutOutcome {
     std::uint32_t transactionId = 0;
     StatusWord status = kStatusSuccess;
     std::uint32_t lease = 0;
@@ -81,14 +81,14 @@ TEST(TcpCutPacket, ACutAnswerIsNeverSplicedWithTheNextOnes) {
     constexpr int kRequests = 4;
     for (const std::size_t cut : {19u, 7u}) {
         CutPeerStack stack;
-        std::vector<std::future<Outcome>> outcomes;
+        std::vector<std::future<CutOutcome>> outcomes;
         // One request at a time reaches the peer (requests carry no length: two
         // in one read would be one to the peer); all then wait together.
         for (int i = 0; i < kRequests; ++i) {
             outcomes.push_back(std::async(std::launch::async, [&stack] {
-                LiveSession<QvNetSession> session(kDevice, false, &stack.manager,
+                LiveSession<QvNetSession> session(kCutDevice, false, &stack.manager,
                                                   test::ShortTiming(kResponse));
-                Outcome o{session.GetTransactionId()};
+                CutOutcome o{session.GetTransactionId()};
                 std::uint16_t interval = 10;
                 o.status = session.TxPublishLeaseRequest(o.lease, interval, 1);
                 return o;
@@ -108,7 +108,7 @@ TEST(TcpCutPacket, ACutAnswerIsNeverSplicedWithTheNextOnes) {
         stack.device.SendRaw(others);
 
         for (auto& f : outcomes) {
-            const Outcome o = f.get();
+            const CutOutcome o = f.get();
             if (o.transactionId == requests[0].transactionId) {
                 EXPECT_TRUE(o.status == kStatusTidTimeout ||
                             o.status == MakeStatusWord(0, StatusClass_Error, 1))
@@ -134,12 +134,12 @@ TEST(TcpCutPacket, AnAnswerCutAtAnyHeaderByteAndFollowedAtOnceIsNeverSpliced) {
     CutPeerStack stack(kStreamRestTimeout);
     std::size_t received = 0;
     for (std::size_t cut = 1; cut < 20; ++cut) {
-        std::vector<std::future<Outcome>> outcomes;
+        std::vector<std::future<CutOutcome>> outcomes;
         for (int i = 0; i < kRequests; ++i) {
             outcomes.push_back(std::async(std::launch::async, [&stack] {
-                LiveSession<QvNetSession> session(kDevice, false, &stack.manager,
+                LiveSession<QvNetSession> session(kCutDevice, false, &stack.manager,
                                                   test::ShortTiming(test::kWaitLimit));
-                Outcome o{session.GetTransactionId()};
+                CutOutcome o{session.GetTransactionId()};
                 std::uint16_t interval = 10;
                 o.status = session.TxPublishLeaseRequest(o.lease, interval, 1);
                 return o;
@@ -156,14 +156,14 @@ TEST(TcpCutPacket, AnAnswerCutAtAnyHeaderByteAndFollowedAtOnceIsNeverSpliced) {
         }
         stack.device.SendRaw(bytes);
         for (std::size_t i = 1; i < outcomes.size(); ++i) {
-            const Outcome o = outcomes[i].get();
+            const CutOutcome o = outcomes[i].get();
             EXPECT_EQ(o.status, kStatusSuccess) << "cut after " << cut;
             EXPECT_EQ(o.lease, o.transactionId ^ kLeaseMark) << "cut after " << cut;
         }
         // Whatever the cut answer became has been handed up before the
         // answers behind it.
         stack.device.SendRaw(sim::Encode(sim::AnswerTo(requests[0], StatusClass_Error, 1)));
-        const Outcome o = outcomes[0].get();
+        const CutOutcome o = outcomes[0].get();
         EXPECT_EQ(o.transactionId, requests[0].transactionId);
         EXPECT_TRUE(o.status == badPacket || o.status == kStatusTidTimeout)
             << "cut after " << cut << ": " << StatusWordToString(o.status);

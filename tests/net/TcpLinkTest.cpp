@@ -17,7 +17,7 @@ namespace {
 
 using test::Bytes;
 
-constexpr std::uint32_t kDevice = 0x00000042;
+constexpr std::uint32_t kTcpDevice = 0x00000042;
 
 CommunicationSettings TcpSettings(std::uint16_t port) {
     CommunicationSettings s(CommLinkType_TCP, port);
@@ -26,7 +26,7 @@ CommunicationSettings TcpSettings(std::uint16_t port) {
 }
 
 Bytes Request(std::uint32_t transactionId, Bytes payload = {}) {
-    return sim::Encode(sim::RequestFromPc(kDevice, 1, 32, transactionId, std::move(payload)));
+    return sim::Encode(sim::RequestFromPc(kTcpDevice, 1, 32, transactionId, std::move(payload)));
 }
 
 class TcpLinkTest : public ::testing::Test {

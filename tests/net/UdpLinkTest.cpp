@@ -15,7 +15,7 @@ namespace {
 
 using test::Bytes;
 
-constexpr std::uint32_t kDevice = 0x00012345;
+constexpr std::uint32_t kUdpDevice = 0x00012345;
 
 CommunicationSettings UdpSettings(std::uint16_t devicePort, std::uint32_t localPort = 0) {
     CommunicationSettings s(CommLinkType_UDP, devicePort);
@@ -24,8 +24,8 @@ CommunicationSettings UdpSettings(std::uint16_t devicePort, std::uint32_t localP
     return s;
 }
 
-Bytes Request(std::uint32_t transactionId, Bytes payload = {}) {
-    return sim::Encode(sim::RequestFromPc(kDevice, 0, 64, transactionId, std::move(payload)));
+Bytes UdpRequest(std::uint32_t transactionId, Bytes payload = {}) {
+    return sim::Encode(sim::RequestFromPc(kUdpDevice, 0, 64, transactionId, std::move(payload)));
 }
 
 std::string ConstructionError(const CommunicationSettings& settings) {
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(UdpLinkTest, RequestAndAnswer) {
-    const Bytes request = Request(0xFFDFFA01, {9, 8, 7});
+    const Bytes request = UdpRequest(0xFFDFFA01, {9, 8, 7});
     EXPECT_EQ(test::SendBytes(*frame, request), PktResult::FrameSent);
     ASSERT_TRUE(device.WaitForReceived(1));
     const auto seen = device.Received()[0];
@@ -72,7 +72,7 @@ TEST_F(UdpLinkTest, RequestAndAnswer) {
     const auto answer = sim::Decode(upper.Packets()[0]);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->kind, 2);
-    EXPECT_EQ(answer->source, kDevice);
+    EXPECT_EQ(answer->source, kUdpDevice);
     EXPECT_EQ(answer->transactionId, 0xFFDFFA01u);
     EXPECT_EQ(answer->payload, (Bytes{9, 8, 7}));
 }
@@ -80,7 +80,7 @@ TEST_F(UdpLinkTest, RequestAndAnswer) {
 TEST_F(UdpLinkTest, DatagramsFromStrangersAreDroppedAndCounted) {
     sim::SimUdpPeer otherPort;                              // same host, another port
     sim::SimUdpPeer otherHost("127.0.0.2", device.Port());  // same port, another host
-    const Bytes answer = sim::Encode(sim::AnswerTo(sim::Decode(Request(5)).value(), 0, 0));
+    const Bytes answer = sim::Encode(sim::AnswerTo(sim::Decode(UdpRequest(5)).value(), 0, 0));
     otherPort.SendTo(LocalPort(), answer);
     otherHost.SendTo(LocalPort(), answer);
     device.SendTo(LocalPort(), answer);  // the device's own comes through
@@ -91,7 +91,7 @@ TEST_F(UdpLinkTest, DatagramsFromStrangersAreDroppedAndCounted) {
 }
 
 TEST_F(UdpLinkTest, ShortAndOversizedDatagramsAreDropped) {
-    const Bytes whole = sim::Encode(sim::AnswerTo(sim::Decode(Request(6)).value(), 0, 0, {1, 2}));
+    const Bytes whole = sim::Encode(sim::AnswerTo(sim::Decode(UdpRequest(6)).value(), 0, 0, {1, 2}));
     Bytes cut(whole.begin(), whole.end() - 1);        // shorter than its length byte says
     Bytes oversized(90, 0x40);                        // longer than any packet
     Bytes header(whole.begin(), whole.begin() + 15);  // not even a header
@@ -130,7 +130,7 @@ TEST(UdpLink, StopsWithinItsBoundAndLeavesNoThread) {
     EXPECT_TRUE(driver->Stop(driver->StopTimeout()));
     EXPECT_TRUE(test::NoThreadBeyond(before));
     // Sending on a stopped link fails at once instead of waiting for ever.
-    EXPECT_FALSE(frame->Write(Request(1).data(), 18, kFrameWriteTimeoutMs));
+    EXPECT_FALSE(frame->Write(UdpRequest(1).data(), 18, kFrameWriteTimeoutMs));
     frame.reset();
     EXPECT_TRUE(test::NoThreadBeyond(before));
 }

@@ -23,8 +23,8 @@ using sim::Put8;
 using sim::SimPacket;
 using test::ZoSessionRig;
 
-constexpr std::uint32_t kRequester = 0x00001234;
-constexpr std::uint32_t kTid = 0x00AB0042;
+constexpr std::uint32_t kAnswerRequester = 0x00001234;
+constexpr std::uint32_t kAnswerTid = 0x00AB0042;
 
 Bytes B(std::initializer_list<std::uint32_t> fields16) {
     Bytes out;
@@ -65,99 +65,99 @@ std::vector<AnswerCase> AnswerCases() {
         return a;
     };
     return {
-        {"input status event", [&](auto& s) { s.TxInputStatusEvent(kRequester, kTid, 4, three); },
+        {"input status event", [&](auto& s) { s.TxInputStatusEvent(kAnswerRequester, kAnswerTid, 4, three); },
          1, 0, 8, cat(cat(B({4}), {3}), B({7, 8, 9}))},
-        {"all input status event", [&](auto& s) { s.TxAllInputStatusEvent(kRequester, kTid, two); },
+        {"all input status event", [&](auto& s) { s.TxAllInputStatusEvent(kAnswerRequester, kAnswerTid, two); },
          1, 0, 8, cat(cat(B({0xFFFF}), {2}), B({1, 2}))},
-        {"change to all event", [](auto& s) { s.TxChangeToAllEvent(kRequester, kTid, 0x0203); }, 1,
+        {"change to all event", [](auto& s) { s.TxChangeToAllEvent(kAnswerRequester, kAnswerTid, 0x0203); }, 1,
          0, 28, B({0x0203})},
-        {"gain event", [](auto& s) { s.TxGainStatusEvent(kRequester, kTid, 1, 9, 0xFFF0); }, 1, 0,
+        {"gain event", [](auto& s) { s.TxGainStatusEvent(kAnswerRequester, kAnswerTid, 1, 9, 0xFFF0); }, 1, 0,
          18, cat({1}, B({9, 0xFFF0}))},
-        {"gain list event", [&](auto& s) { s.TxGainStatusListEvent(kRequester, kTid, 1, two, three); },
+        {"gain list event", [&](auto& s) { s.TxGainStatusListEvent(kAnswerRequester, kAnswerTid, 1, two, three); },
          1, 0, 29, cat({1, 2}, B({1, 7, 2, 8}))},
-        {"zo event", [](auto& s) { s.TxZoEvent(kRequester, kTid, 1, 300, Bytes{5, 6}); }, 1, 1,
+        {"zo event", [](auto& s) { s.TxZoEvent(kAnswerRequester, kAnswerTid, 1, 300, Bytes{5, 6}); }, 1, 1,
          300, {5, 6}},
         {"heartbeat of 3", [](auto& s) {
              const std::uint32_t e[] = {0x00123401, 0x00567802, 0x00ABCD03};
-             s.TxHeartbeatAnswer(kRequester, kTid, e);
+             s.TxHeartbeatAnswer(kAnswerRequester, kAnswerTid, e);
          }, 2, 0, 2, {0, 0x12, 0x34, 1, 0, 0x56, 0x78, 2, 0, 0xAB, 0xCD, 3}},
-        {"output status answer", [&](auto& s) { s.TxOutputStatusAnswer(kRequester, kTid, two, three); },
+        {"output status answer", [&](auto& s) { s.TxOutputStatusAnswer(kAnswerRequester, kAnswerTid, two, three); },
          2, 0, 4, cat({2}, B({1, 7, 2, 8}))},
-        {"slave status", [](auto& s) { s.TxSlaveStatusAnswer(kRequester, kTid, 3, 4); }, 2, 0, 5,
+        {"slave status", [](auto& s) { s.TxSlaveStatusAnswer(kAnswerRequester, kAnswerTid, 3, 4); }, 2, 0, 5,
          cat({1}, B({3, 4}))},
         {"matrix info fields",
-         [](auto& s) { s.TxMatrixInfoFieldsAnswer(kRequester, kTid, 1, 2, 3, 4, 5, 6, 7, 0x1234); },
+         [](auto& s) { s.TxMatrixInfoFieldsAnswer(kAnswerRequester, kAnswerTid, 1, 2, 3, 4, 5, 6, 7, 0x1234); },
          2, 0, 6, mi},
-        {"input status", [&](auto& s) { s.TxInputStatusAnswer(kRequester, kTid, 4, two); }, 2, 0, 8,
+        {"input status", [&](auto& s) { s.TxInputStatusAnswer(kAnswerRequester, kAnswerTid, 4, two); }, 2, 0, 8,
          cat(cat(B({4}), {2}), B({1, 2}))},
-        {"slave input status", [&](auto& s) { s.TxSlaveInputStatusAnswer(kRequester, kTid, 4, two); },
+        {"slave input status", [&](auto& s) { s.TxSlaveInputStatusAnswer(kAnswerRequester, kAnswerTid, 4, two); },
          2, 0, 9, cat(cat(B({4}), {2}), B({1, 2}))},
-        {"io slots", [&](auto& s) { s.TxIOSlotsAnswer(kRequester, kTid, 3, two); }, 2, 0, 10,
+        {"io slots", [&](auto& s) { s.TxIOSlotsAnswer(kAnswerRequester, kAnswerTid, 3, two); }, 2, 0, 10,
          cat({3, 2}, B({1, 2}))},
-        {"cpu slots", [&](auto& s) { s.TxCPUSlotsAnswer(kRequester, kTid, 3, two); }, 2, 0, 11,
+        {"cpu slots", [&](auto& s) { s.TxCPUSlotsAnswer(kAnswerRequester, kAnswerTid, 3, two); }, 2, 0, 11,
          cat({3, 2}, B({1, 2}))},
-        {"center slots", [&](auto& s) { s.TxCenterSlotsAnswer(kRequester, kTid, 3, two); }, 2, 0, 12,
+        {"center slots", [&](auto& s) { s.TxCenterSlotsAnswer(kAnswerRequester, kAnswerTid, 3, two); }, 2, 0, 12,
          cat({3, 2}, B({1, 2}))},
-        {"link table", [&](auto& s) { s.TxLinkTableAnswer(kRequester, kTid, 1, 64, two); }, 2, 0, 14,
+        {"link table", [&](auto& s) { s.TxLinkTableAnswer(kAnswerRequester, kAnswerTid, 1, 64, two); }, 2, 0, 14,
          cat({1, 2}, B({64, 1, 2}))},
-        {"node state", [&](auto& s) { s.TxBraidwayNodeStateAnswer(kRequester, kTid, 1, 2, 3, 4, two); },
+        {"node state", [&](auto& s) { s.TxBraidwayNodeStateAnswer(kAnswerRequester, kAnswerTid, 1, 2, 3, 4, two); },
          2, 0, 15, cat(cat({1, 2}, B({3, 4})), cat({2}, B({1, 2})))},
         {"metrics", [](auto& s) {
-             s.TxBraidwayMetricsAnswer(kRequester, kTid, 1, QvNetBraidwayMetrics{{1, 2, 3, 4, 5}});
+             s.TxBraidwayMetricsAnswer(kAnswerRequester, kAnswerTid, 1, QvNetBraidwayMetrics{{1, 2, 3, 4, 5}});
          }, 2, 0, 16, cat({1}, B({1, 2, 3, 4, 5}))},
-        {"namespace", [](auto& s) { s.TxNamespaceElementAnswer(kRequester, kTid, 1, 2, 3, "In"); },
+        {"namespace", [](auto& s) { s.TxNamespaceElementAnswer(kAnswerRequester, kAnswerTid, 1, 2, 3, "In"); },
          2, 0, 17, cat(cat({1}, B({2, 3})), {'I', 'n', 0})},
-        {"gain", [](auto& s) { s.TxGainStatusAnswer(kRequester, kTid, 0, 5, 6); }, 2, 0, 18,
+        {"gain", [](auto& s) { s.TxGainStatusAnswer(kAnswerRequester, kAnswerTid, 0, 5, 6); }, 2, 0, 18,
          cat({0}, B({5, 6}))},
-        {"vm input", [&](auto& s) { s.TxVMInputAnswer(kRequester, kTid, 5, 6, two); }, 2, 0, 19,
+        {"vm input", [&](auto& s) { s.TxVMInputAnswer(kAnswerRequester, kAnswerTid, 5, 6, two); }, 2, 0, 19,
          cat(B({5, 6}), cat({0, 2}, B({1, 2})))},
-        {"vm output", [&](auto& s) { s.TxVMOutputAnswer(kRequester, kTid, 5, 6, two); }, 2, 0, 20,
+        {"vm output", [&](auto& s) { s.TxVMOutputAnswer(kAnswerRequester, kAnswerTid, 5, 6, two); }, 2, 0, 20,
          cat(B({5, 6}), cat({0, 2}, B({1, 2})))},
         {"serial port", [](auto& s) {
-             s.TxSerialPortSettingsAnswer(kRequester, kTid, {2, 0x0102, 3, 4, 12, 0x00ABCDEF});
+             s.TxSerialPortSettingsAnswer(kAnswerRequester, kAnswerTid, {2, 0x0102, 3, 4, 12, 0x00ABCDEF});
          }, 2, 0, 21, sp},
-        {"available presets", [&](auto& s) { s.TxAvailablePresetsAnswer(kRequester, kTid, 0, 32, two); },
+        {"available presets", [&](auto& s) { s.TxAvailablePresetsAnswer(kAnswerRequester, kAnswerTid, 0, 32, two); },
          2, 0, 22, cat(cat({0}, B({32})), cat({2}, B({1, 2})))},
         {"local preset", [](auto& s) {
              const QvNetPresetPair p[] = {{1, 2}};
-             s.TxLocalPresetAnswer(kRequester, kTid, 5, 6, 0, 9, p);
+             s.TxLocalPresetAnswer(kAnswerRequester, kAnswerTid, 5, 6, 0, 9, p);
          }, 2, 0, 23, cat(cat(B({5, 6, 0}), {1}), B({9, 1, 2}))},
-        {"replication", [](auto& s) { s.TxReplicationAnswer(kRequester, kTid, {1, 2, 3, 4}); }, 2, 0,
+        {"replication", [](auto& s) { s.TxReplicationAnswer(kAnswerRequester, kAnswerTid, {1, 2, 3, 4}); }, 2, 0,
          24, B({1, 2, 3, 4})},
-        {"clear all routes", [](auto& s) { s.TxClearAllRoutesAnswer(kRequester, kTid); }, 2, 0, 27, {}},
-        {"change to all", [](auto& s) { s.TxChangeToAllAnswer(kRequester, kTid, 7); }, 2, 0, 28,
+        {"clear all routes", [](auto& s) { s.TxClearAllRoutesAnswer(kAnswerRequester, kAnswerTid); }, 2, 0, 27, {}},
+        {"change to all", [](auto& s) { s.TxChangeToAllAnswer(kAnswerRequester, kAnswerTid, 7); }, 2, 0, 28,
          B({7})},
-        {"gain list", [&](auto& s) { s.TxGainStatusListAnswer(kRequester, kTid, 0, two, three); }, 2,
+        {"gain list", [&](auto& s) { s.TxGainStatusListAnswer(kAnswerRequester, kAnswerTid, 0, two, three); }, 2,
          0, 29, cat({0, 2}, B({1, 7, 2, 8}))},
         {"signal processing",
-         [](auto& s) { s.TxSignalProcessingAnswer(kRequester, kTid, 1, 2, 3, 4, 0x21, 9); }, 2, 0, 36,
+         [](auto& s) { s.TxSignalProcessingAnswer(kAnswerRequester, kAnswerTid, 1, 2, 3, 4, 0x21, 9); }, 2, 0, 36,
          cat(cat({1}, B({2, 3, 4})), {0x21, 9})},
-        {"string data", [](auto& s) { s.TxStringDataAnswer(kRequester, kTid, 1, 2, 3, Bytes{'a', 0, 'b'}); },
+        {"string data", [](auto& s) { s.TxStringDataAnswer(kAnswerRequester, kAnswerTid, 1, 2, 3, Bytes{'a', 0, 'b'}); },
          2, 0, 39, cat(cat({1, 2}, B({3, 1, 1})), {'a', 0, 0, 0})},
-        {"override flags", [](auto& s) { s.TxOverrideVMFlagsAnswer(kRequester, kTid, 0x8001); }, 2, 0,
+        {"override flags", [](auto& s) { s.TxOverrideVMFlagsAnswer(kAnswerRequester, kAnswerTid, 0x8001); }, 2, 0,
          40, B({0x8001})},
-        {"no socket", [](auto& s) { s.TxNoSocketWarning(kRequester, kTid); }, 2, 1, 1, {}},
-        {"bad cable", [](auto& s) { s.TxBadCableWarning(kRequester, kTid, 1, 2, 3); }, 2, 1, 2,
+        {"no socket", [](auto& s) { s.TxNoSocketWarning(kAnswerRequester, kAnswerTid); }, 2, 1, 1, {}},
+        {"bad cable", [](auto& s) { s.TxBadCableWarning(kAnswerRequester, kAnswerTid, 1, 2, 3); }, 2, 1, 2,
          cat({1}, B({2, 3}))},
-        {"bad cable count", [](auto& s) { s.TxBadCableCountWarning(kRequester, kTid, 1, 2); }, 2, 1, 3,
+        {"bad cable count", [](auto& s) { s.TxBadCableCountWarning(kAnswerRequester, kAnswerTid, 1, 2); }, 2, 1, 3,
          cat({1}, B({2}))},
-        {"obsolete", [](auto& s) { s.TxObsoleteWarning(kRequester, kTid); }, 2, 1, 4, {}},
-        {"obsolete 2", [](auto& s) { s.TxObsoleteWarning2(kRequester, kTid); }, 2, 1, 4, {}},
-        {"timeout", [](auto& s) { s.TxTimeoutError(kRequester, kTid); }, 2, 2, 1, {}},
-        {"request failed", [](auto& s) { s.TxRequestFailedError(kRequester, kTid); }, 2, 2, 2, {}},
-        {"bad packet", [](auto& s) { s.TxBadPacketError(kRequester, kTid); }, 2, 2, 5, {}},
-        {"namespace error", [](auto& s) { s.TxInvalidNamespaceError(kRequester, kTid); }, 2, 2, 6, {}},
-        {"allocated", [](auto& s) { s.TxResourceAllocatedError(kRequester, kTid); }, 2, 2, 8, {}},
-        {"sync timeout", [](auto& s) { s.TxSyncTimeoutError(kRequester, kTid); }, 2, 2, 9, {}},
-        {"timeout 2", [](auto& s) { s.TxTimeoutError2(kRequester, kTid); }, 2, 2, 1, {}},
-        {"overflow", [](auto& s) { s.TxBufferOverflowError(kRequester, kTid); }, 2, 2, 11, {}},
-        {"configuration", [](auto& s) { s.TxConfigurationError(kRequester, kTid); }, 2, 2, 12, {}},
-        {"unnamed", [](auto& s) { s.TxUnnamedElementError(kRequester, kTid); }, 2, 2, 13, {}},
+        {"obsolete", [](auto& s) { s.TxObsoleteWarning(kAnswerRequester, kAnswerTid); }, 2, 1, 4, {}},
+        {"obsolete 2", [](auto& s) { s.TxObsoleteWarning2(kAnswerRequester, kAnswerTid); }, 2, 1, 4, {}},
+        {"timeout", [](auto& s) { s.TxTimeoutError(kAnswerRequester, kAnswerTid); }, 2, 2, 1, {}},
+        {"request failed", [](auto& s) { s.TxRequestFailedError(kAnswerRequester, kAnswerTid); }, 2, 2, 2, {}},
+        {"bad packet", [](auto& s) { s.TxBadPacketError(kAnswerRequester, kAnswerTid); }, 2, 2, 5, {}},
+        {"namespace error", [](auto& s) { s.TxInvalidNamespaceError(kAnswerRequester, kAnswerTid); }, 2, 2, 6, {}},
+        {"allocated", [](auto& s) { s.TxResourceAllocatedError(kAnswerRequester, kAnswerTid); }, 2, 2, 8, {}},
+        {"sync timeout", [](auto& s) { s.TxSyncTimeoutError(kAnswerRequester, kAnswerTid); }, 2, 2, 9, {}},
+        {"timeout 2", [](auto& s) { s.TxTimeoutError2(kAnswerRequester, kAnswerTid); }, 2, 2, 1, {}},
+        {"overflow", [](auto& s) { s.TxBufferOverflowError(kAnswerRequester, kAnswerTid); }, 2, 2, 11, {}},
+        {"configuration", [](auto& s) { s.TxConfigurationError(kAnswerRequester, kAnswerTid); }, 2, 2, 12, {}},
+        {"unnamed", [](auto& s) { s.TxUnnamedElementError(kAnswerRequester, kAnswerTid); }, 2, 2, 13, {}},
     };
 }
 
 TEST(ZoAnswerTest, EveryAnswerAndEventReadsAsItsLayoutSays) {
-    ZoSessionRig rig(kRequester);
+    ZoSessionRig rig(kAnswerRequester);
     for (const AnswerCase& c : AnswerCases()) {
         const std::size_t before = rig.SentCount();
         c.send(rig.session);
@@ -167,8 +167,8 @@ TEST(ZoAnswerTest, EveryAnswerAndEventReadsAsItsLayoutSays) {
         EXPECT_EQ(p.kind, c.kind) << c.name;
         EXPECT_EQ(p.domain, 1) << c.name;
         EXPECT_EQ(p.type, 33) << c.name;
-        EXPECT_EQ(p.destination, kRequester) << c.name;
-        EXPECT_EQ(p.transactionId, kTid) << c.name;
+        EXPECT_EQ(p.destination, kAnswerRequester) << c.name;
+        EXPECT_EQ(p.transactionId, kAnswerTid) << c.name;
         EXPECT_EQ(p.statusClass, c.statusClass) << c.name;
         EXPECT_EQ(p.statusNumber, c.number) << c.name;
         EXPECT_EQ(p.payload, c.payload) << c.name;
@@ -176,9 +176,9 @@ TEST(ZoAnswerTest, EveryAnswerAndEventReadsAsItsLayoutSays) {
 }
 
 TEST(ZoAnswerTest, AnEventWithoutPayloadIsABareHeaderAndAnAcknowledgementHasType32) {
-    ZoSessionRig rig(kRequester);
-    rig.session.TxClearAllRoutesEvent(kRequester, kTid);
-    rig.session.TxZoAcknowledge(kRequester, kTid);
+    ZoSessionRig rig(kAnswerRequester);
+    rig.session.TxClearAllRoutesEvent(kAnswerRequester, kAnswerTid);
+    rig.session.TxZoAcknowledge(kAnswerRequester, kAnswerTid);
     const auto raw = rig.below.Packets();
     ASSERT_EQ(raw.size(), 2u);
     // Header bytes 9-11: domain, message type, kind. The bare event carries
@@ -204,12 +204,12 @@ std::vector<std::size_t> PieceCounts(const std::vector<SimPacket>& sent) {
 }
 
 TEST(ZoAnswerTest, ListsGoInPiecesOnlyForUnsolicitedReports) {
-    ZoSessionRig rig(kRequester);
+    ZoSessionRig rig(kAnswerRequester);
     const auto forty = Count(40);
-    rig.session.TxOutputStatusAnswer(kRequester, 5, forty, {});
+    rig.session.TxOutputStatusAnswer(kAnswerRequester, 5, forty, {});
     EXPECT_EQ(PieceCounts(rig.Sent()), (std::vector<std::size_t>{17}));
     std::size_t before = rig.SentCount();
-    rig.session.TxOutputStatusAnswer(kRequester, 0, forty, {});
+    rig.session.TxOutputStatusAnswer(kAnswerRequester, 0, forty, {});
     const auto pieces = rig.Sent(before);
     EXPECT_EQ(PieceCounts(pieces), (std::vector<std::size_t>{17, 17, 6}));
     ASSERT_EQ(pieces.size(), 3u);
@@ -218,7 +218,7 @@ TEST(ZoAnswerTest, ListsGoInPiecesOnlyForUnsolicitedReports) {
     EXPECT_EQ(pieces[1].payload[3] << 8 | pieces[1].payload[4], 0xFFFF);
 
     before = rig.SentCount();
-    rig.session.TxOutputStatusEvent(kRequester, 9, Count(20));
+    rig.session.TxOutputStatusEvent(kAnswerRequester, 9, Count(20));
     const auto event = rig.Sent(before);
     ASSERT_EQ(event.size(), 2u);
     EXPECT_EQ(event[0].kind, 1);
@@ -230,10 +230,10 @@ TEST(ZoAnswerTest, ListsGoInPiecesOnlyForUnsolicitedReports) {
 }
 
 TEST(ZoAnswerTest, StringDataGoesInNumberedPiecesOfSixty) {
-    ZoSessionRig rig(kRequester);
+    ZoSessionRig rig(kAnswerRequester);
     Bytes block(130);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>('A' + i % 26);
-    rig.session.TxStringDataAnswer(kRequester, 7, 1, 2, 3, block);
+    rig.session.TxStringDataAnswer(kAnswerRequester, 7, 1, 2, 3, block);
     const auto sent = rig.Sent();
     ASSERT_EQ(sent.size(), 3u);
     const std::size_t sizes[] = {60, 60, 10};
@@ -250,27 +250,27 @@ TEST(ZoAnswerTest, StringDataGoesInNumberedPiecesOfSixty) {
         EXPECT_EQ(piece.back(), 0);
     }
     const std::size_t before = rig.SentCount();
-    rig.session.TxStringDataAnswer(kRequester, 7, 1, 2, 3, {});
+    rig.session.TxStringDataAnswer(kAnswerRequester, 7, 1, 2, 3, {});
     const auto empty = rig.Sent(before);
     ASSERT_EQ(empty.size(), 1u);
     EXPECT_EQ(empty[0].payload, (Bytes{1, 2, 0, 3, 0, 1, 0, 0, 0}));
 }
 
 TEST(ZoAnswerTest, AHeartbeatFillsItsRoomAndNoMore) {
-    ZoSessionRig rig(kRequester);
+    ZoSessionRig rig(kAnswerRequester);
     std::vector<std::uint32_t> entries(17, 0x00000101);
-    EXPECT_NE(rig.session.TxHeartbeatAnswer(kRequester, kTid, entries), PktResult::SendOversized);
+    EXPECT_NE(rig.session.TxHeartbeatAnswer(kAnswerRequester, kAnswerTid, entries), PktResult::SendOversized);
     ASSERT_EQ(rig.Sent().size(), 1u);
     EXPECT_EQ(rig.Sent()[0].payload.size(), 68u);
     entries.push_back(0);
-    EXPECT_EQ(rig.session.TxHeartbeatAnswer(kRequester, kTid, entries), PktResult::SendOversized);
+    EXPECT_EQ(rig.session.TxHeartbeatAnswer(kAnswerRequester, kAnswerTid, entries), PktResult::SendOversized);
     EXPECT_EQ(rig.SentCount(), 1u);
 }
 
 TEST(ZoAnswerTest, BindingsRequestGoesToThePeerOnly) {
-    ZoSessionRig rig(kRequester);
+    ZoSessionRig rig(kAnswerRequester);
     const std::uint32_t ids[] = {0x01020304};
-    rig.session.TxBindingsRequest(kRequester, 77, 5, ids);
+    rig.session.TxBindingsRequest(kAnswerRequester, 77, 5, ids);
     EXPECT_EQ(rig.session.TxBindingsRequest(0x00004444, 77, 5, ids), PktResult::Dropped);
     const auto sent = rig.Sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -287,7 +287,7 @@ TEST(ZoAnswerTest, BindingsRequestGoesToThePeerOnly) {
 SimPacket FromDevice(std::uint8_t kind, std::uint8_t type, std::uint8_t statusClass,
                      std::uint16_t number, Bytes payload) {
     SimPacket p;
-    p.source = kRequester;
+    p.source = kAnswerRequester;
     p.destination = test::kPc;
     p.domain = 1;
     p.type = type;
@@ -332,7 +332,7 @@ TEST(ZoEventTest, ReceivedMessagesDecodeIntoOneCall) {
         {FromDevice(1, 33, 0, 28, {0, 7}), {"OnAcknowledge()", "OnChangeToAll(7)"}},
     };
     for (const DecodeCase& c : cases) {
-        ZoSessionRig rig(kRequester);
+        ZoSessionRig rig(kAnswerRequester);
         rig.session.SetAcceptAny(true);
         test::RecordingZoEvents events;
         rig.session.SetZoEventHandler(&events);

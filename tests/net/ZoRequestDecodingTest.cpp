@@ -18,9 +18,9 @@ using sim::Bytes;
 using sim::SimPacket;
 using test::ZoSessionRig;
 
-constexpr std::uint32_t kRequester = 0x00001234;  // 4660
-constexpr std::uint32_t kGroup = 0x80000005;
-constexpr std::uint32_t kTid = 9;
+constexpr std::uint32_t kDecodingRequester = 0x00001234;  // 4660
+constexpr std::uint32_t kDecodingGroup = 0x80000005;
+constexpr std::uint32_t kDecodingTid = 9;
 
 // The simulator's writer of request payloads.
 struct W {
@@ -37,12 +37,12 @@ struct W {
 SimPacket Request(bool group, std::uint8_t domain, std::uint8_t deviceClass, std::uint8_t code,
                   Bytes payload) {
     SimPacket p;
-    p.source = kRequester;
-    p.destination = group ? kGroup : test::kPc;
+    p.source = kDecodingRequester;
+    p.destination = group ? kDecodingGroup : test::kPc;
     p.domain = domain;
     p.type = domain == 0 ? 64 : 32;
     p.kind = 0;
-    p.transactionId = kTid;
+    p.transactionId = kDecodingTid;
     p.requestCode = code;
     p.deviceClass = deviceClass;
     p.payload = std::move(payload);
@@ -67,7 +67,7 @@ struct Rig {
         rig.Feed(sim::Encode(packet));
         return requests.Calls();
     }
-    ZoSessionRig rig{kRequester};
+    ZoSessionRig rig{kDecodingRequester};
     test::RecordingZoRequests requests;
 };
 
@@ -220,8 +220,8 @@ TEST(ZoRequestTest, DirectRequestsAreRoutedByDeviceClass) {
     EXPECT_EQ(sent[0].kind, 2);
     EXPECT_EQ(sent[0].statusClass, 2);
     EXPECT_EQ(sent[0].statusNumber, 6);
-    EXPECT_EQ(sent[0].destination, kRequester);
-    EXPECT_EQ(sent[0].transactionId, kTid);
+    EXPECT_EQ(sent[0].destination, kDecodingRequester);
+    EXPECT_EQ(sent[0].transactionId, kDecodingTid);
     // Class 72 without a decoder: (2, 6); with one built for it, decoded.
     EXPECT_TRUE(rig.Take(classed(72, 3, W().u8(1).u16(2))).empty());
     EXPECT_EQ(rig.rig.SentCount(), 2u);
@@ -262,7 +262,7 @@ TEST(ZoRequestTest, UnknownAndShortRequestsAreAnswered) {
 }
 
 TEST(ZoRequestTest, CoreRequestsGoToTheAnyClassDecoder) {
-    ZoSessionRig rig(kRequester);
+    ZoSessionRig rig(kDecodingRequester);
     test::RecordingCoreRequests core;
     EXPECT_TRUE(rig.session.CreateAnyClassDecoder(&core, 0));
     EXPECT_FALSE(rig.session.CreateAnyClassDecoder(&core, 0));  // taken

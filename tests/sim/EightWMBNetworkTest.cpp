@@ -14,7 +14,7 @@
 namespace qv::test {
 namespace {
 
-constexpr std::uint32_t kFrame = 0x001201;
+constexpr std::uint32_t kEightWMBFrame = 0x001201;
 // Boards as the hardware database files them (with the direction bits).
 constexpr std::uint16_t kVideoIn = 0xC401;
 constexpr std::uint16_t kAudioIn = 0xC405;
@@ -26,7 +26,7 @@ constexpr std::uint16_t kBridge = 0x0302;
 
 std::unique_ptr<EightWMB> NewFrame() {
     return std::make_unique<EightWMB>(
-        EnclosureRecord{"MC-8W", "master control", 16, ZoCoreRootNode_8WMBa, kFrame});
+        EnclosureRecord{"MC-8W", "master control", 16, ZoCoreRootNode_8WMBa, kEightWMBFrame});
 }
 
 // The id the device reports for a board: without the two direction bits.
@@ -34,12 +34,12 @@ std::uint16_t Reported(std::uint16_t id) { return static_cast<std::uint16_t>(id 
 
 class SimEightWMB : public SimEnclosureModelTest {
 protected:
-    SimEightWMB() : SimEnclosureModelTest("eightwmb", kFrame, "MC-8W") {}
+    SimEightWMB() : SimEnclosureModelTest("eightwmb", kEightWMBFrame, "MC-8W") {}
 
     // IO slot n reports ids[n - 1].
     void ReportIO(std::vector<std::uint16_t> ids) {
         ids.resize(16, 0);
-        SetBoards(stack.network, kFrame, kIOBoards, ids);
+        SetBoards(stack.network, kEightWMBFrame, kIOBoards, ids);
     }
     static std::vector<std::uint16_t> Ids(const Enclosure& e) {
         std::vector<std::uint16_t> ids;
@@ -112,7 +112,7 @@ TEST_F(SimEightWMB, AnUnknownIdFailsInAnEmptySlotAndIsPassedOverOnABoard) {
 TEST_F(SimEightWMB, CentreBoards) {
     auto frame = NewFrame();
     // Two reported on the one centre slot: reported, then slot 1 only.
-    SetBoards(stack.network, kFrame, kCenterBoards, {kAudioMatrix, 0x0501});
+    SetBoards(stack.network, kEightWMBFrame, kCenterBoards, {kAudioMatrix, 0x0501});
     EXPECT_TRUE(frame->DiscoverCenterBoards(errors, progress)) << Texts(errors);
     EXPECT_EQ(frame->GetCenterSlot(1)->GetBoardId(), kAudioMatrix);
     ASSERT_EQ(errors.Errors().size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(SimEightWMB, CentreBoards) {
               EnclosureError::ErrorType_InvalidCenterSlotNumber);
     // A reported 0 empties the slot.
     errors.Clear();
-    SetBoards(stack.network, kFrame, kCenterBoards, {0});
+    SetBoards(stack.network, kEightWMBFrame, kCenterBoards, {0});
     EXPECT_TRUE(frame->DiscoverCenterBoards(errors, progress)) << Texts(errors);
     EXPECT_TRUE(frame->GetCenterSlot(1)->IsEmpty());
     EXPECT_TRUE(errors.IsEmpty()) << Texts(errors);

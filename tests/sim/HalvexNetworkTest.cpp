@@ -14,21 +14,21 @@
 namespace qv::test {
 namespace {
 
-constexpr std::uint32_t kFrame = 0x001301;
+constexpr std::uint32_t kHalvexFrame = 0x001301;
 constexpr std::uint8_t kAspiRead = 38;
 
 std::unique_ptr<Halvex> NewHalvex(std::int32_t inputs, std::int32_t outputs, bool neuron) {
     return std::make_unique<Halvex>(
-        EnclosureRecord{"HX", "suite", 5, ZoCoreRootNode_Halvex8x4CPU32, kFrame}, inputs, outputs,
+        EnclosureRecord{"HX", "suite", 5, ZoCoreRootNode_Halvex8x4CPU32, kHalvexFrame}, inputs, outputs,
         neuron);
 }
 
 class SimHalvex : public SimEnclosureModelTest {
 protected:
-    SimHalvex() : SimEnclosureModelTest("halvex-sd-8x4", kFrame, "HX") {}
+    SimHalvex() : SimEnclosureModelTest("halvex-sd-8x4", kHalvexFrame, "HX") {}
 
     void SetFactor(std::uint8_t factor) {
-        stack.network.Edit(kFrame, [&](sim::SimNode& node) { node.store.aspiFactor = factor; });
+        stack.network.Edit(kHalvexFrame, [&](sim::SimNode& node) { node.store.aspiFactor = factor; });
     }
 };
 
@@ -114,7 +114,7 @@ TEST_F(SimHalvex, ANeuronBasedHalvexSendsNothingButItsName) {
     EXPECT_TRUE(frame->ClearNames(errors, progress)) << Texts(errors);
     EXPECT_EQ(stack.network.LogSize(), mark + 1);
     EXPECT_TRUE(CodesSince(mark).empty());
-    EXPECT_EQ(stack.network.Node(kFrame).setName, "HX");
+    EXPECT_EQ(stack.network.Node(kHalvexFrame).setName, "HX");
     EXPECT_TRUE(errors.IsEmpty()) << Texts(errors);
 }
 

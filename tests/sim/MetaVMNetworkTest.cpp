@@ -27,7 +27,7 @@
 namespace qv::test {
 namespace {
 
-constexpr DiscoveryTiming kShortPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
+constexpr DiscoveryTiming kMetaVMPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
 constexpr ChannelDirection kSource = ChannelDirection::Source;
 constexpr ChannelDirection kDestination = ChannelDirection::Destination;
 constexpr std::uint32_t kFrameA = 0x001001;
@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(stack.Connect(Transport::Udp));
         previousNodes_ = InstallNetworkNodeOperations();
         previousModel_ =
-            InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));
+            InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kMetaVMPauses));
         a = &PopulatedTorvane("RACK A", kFrameA);
         b = &PopulatedTorvane("RACK B", kFrameB);
         c = &PopulatedTorvane("RACK C", kFrameC);

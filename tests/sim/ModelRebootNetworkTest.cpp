@@ -18,7 +18,7 @@
 namespace qv::test {
 namespace {
 
-constexpr std::uint32_t kFrame = 0x001001;
+constexpr std::uint32_t kRebootFrame = 0x001001;
 constexpr std::uint32_t kPanel = 0x002001;
 
 class RebootOverTheNetwork : public ::testing::Test {
@@ -53,18 +53,18 @@ constexpr std::uint8_t kRebootRequest = 8;
 
 TEST_F(RebootOverTheNetwork, DevicesThatRestartAreWaitedForUntilTheyAnswerAgain) {
     const std::size_t mark = stack.network.Log().size();
-    EXPECT_TRUE(Reboot().RebootDevices(errors, progress, {kFrame, 0, kPanel})) << Texts(errors);
+    EXPECT_TRUE(Reboot().RebootDevices(errors, progress, {kRebootFrame, 0, kPanel})) << Texts(errors);
     EXPECT_TRUE(errors.IsEmpty()) << Texts(errors);
-    EXPECT_EQ(RequestsTo(kFrame, kRebootRequest, mark), 1);
+    EXPECT_EQ(RequestsTo(kRebootFrame, kRebootRequest, mark), 1);
     EXPECT_EQ(RequestsTo(kPanel, kRebootRequest, mark), 1);
     // The frame's restart outlasts several pings.
-    EXPECT_GT(RequestsTo(kFrame, kPing, mark), 2);
+    EXPECT_GT(RequestsTo(kRebootFrame, kPing, mark), 2);
 }
 
 TEST_F(RebootOverTheNetwork, ADeviceThatAnswersItsRebootRequestFailsTheRun) {
     stack.network.Edit(kPanel, [](sim::SimNode& node) { node.rebootSilence = {}; });
     const std::size_t mark = stack.network.Log().size();
-    EXPECT_FALSE(Reboot().RebootDevices(errors, progress, {kFrame, kPanel}));
+    EXPECT_FALSE(Reboot().RebootDevices(errors, progress, {kRebootFrame, kPanel}));
     EXPECT_EQ(errors.Count(ErrorRating_Error), 1) << Texts(errors);
     // No check pass: after the reboot pass nobody is pinged again.
     EXPECT_EQ(RequestsTo(kPanel, kPing, mark), 1);

@@ -18,7 +18,7 @@
 namespace qv::test {
 namespace {
 
-constexpr std::uint32_t kFrame = 0x001501;
+constexpr std::uint32_t kPackedFrame = 0x001501;
 constexpr std::uint8_t kBoardInfo = 9;
 
 struct Board {
@@ -42,7 +42,7 @@ const Model kModels[] = {
      "torvane-rtv-32",
      [] {
          return std::make_unique<TorvaneRTV>(
-             EnclosureRecord{"LINE-RTV", "", 16, ZoCoreRootNode_TorvaneRTV, kFrame}, 4);
+             EnclosureRecord{"LINE-RTV", "", 16, ZoCoreRootNode_TorvaneRTV, kPackedFrame}, 4);
      },
      // SDI and HDMI (2 paths each) and DVI inputs; SDI and AES outputs.
      {{1, 0x0d01}, {2, 0x0d01}, {4, 0x0d03}, {5, 0x0d05}, {9, 0x0d02}, {12, 0x0d08}},
@@ -53,7 +53,7 @@ const Model kModels[] = {
      "sixteenw",
      [] {
          return std::make_unique<SixteenW>(
-             EnclosureRecord{"QC-QJ", "", 18, ZoCoreRootNode_16W, kFrame}, 4);
+             EnclosureRecord{"QC-QJ", "", 18, ZoCoreRootNode_16W, kPackedFrame}, 4);
      },
      // RGBHV (5 paths) and QJ link (4 lanes) inputs and outputs, HDMI input.
      {{1, 0x0b07}, {2, 0x0b0b}, {4, 0x0b09}, {10, 0x0b08}, {11, 0x0b0c}},
@@ -78,7 +78,7 @@ std::unique_ptr<Enclosure> Built(const Model& model) {
 class SimPackedPathFrame : public SimEnclosureModelTest,
                            public ::testing::WithParamInterface<Model> {
 protected:
-    SimPackedPathFrame() : SimEnclosureModelTest(GetParam().profile, kFrame, "FRAME") {}
+    SimPackedPathFrame() : SimEnclosureModelTest(GetParam().profile, kPackedFrame, "FRAME") {}
 };
 
 TEST_P(SimPackedPathFrame, AConfiguredFrameIsDiscoveredBackEqual) {

@@ -13,17 +13,17 @@
 namespace qv::test {
 namespace {
 
-constexpr std::uint32_t kFrame = 0x001401;
+constexpr std::uint32_t kQuilletFrame = 0x001401;
 constexpr std::uint16_t kStereoIn = 0x0605;  // two signal paths
 constexpr std::uint16_t kStereoOut = 0x0606;
-constexpr std::uint16_t kVideoIn = 0x0601;
-constexpr std::uint16_t kVideoOut = 0x0602;
+constexpr std::uint16_t kQuilletVideoIn = 0x0601;
+constexpr std::uint16_t kQuilletVideoOut = 0x0602;
 constexpr std::uint16_t kCrosspointStereo = 0x0703;  // 32 x 32
-constexpr std::uint16_t kCPU = 0x0301;
+constexpr std::uint16_t kQuilletCPU = 0x0301;
 
 std::unique_ptr<Quillet> NewQuillet() {
     return std::make_unique<Quillet>(
-        EnclosureRecord{"ED-QUIL", "edit suite", 16, ZoCoreRootNode_4WR, kFrame}, 4);
+        EnclosureRecord{"ED-QUIL", "edit suite", 16, ZoCoreRootNode_4WR, kQuilletFrame}, 4);
 }
 
 // Input boards in slots 1 to `inputs`, output boards after them.
@@ -36,10 +36,10 @@ void Split(Quillet& q, std::int32_t inputs, std::uint16_t in, std::uint16_t out)
 
 class SimQuillet : public SimEnclosureModelTest {
 protected:
-    SimQuillet() : SimEnclosureModelTest("quillet", kFrame, "ED-QUIL") {}
+    SimQuillet() : SimEnclosureModelTest("quillet", kQuilletFrame, "ED-QUIL") {}
 
     void SetFactor(std::uint8_t factor) {
-        stack.network.Edit(kFrame, [&](sim::SimNode& node) { node.store.aspiFactor = factor; });
+        stack.network.Edit(kQuilletFrame, [&](sim::SimNode& node) { node.store.aspiFactor = factor; });
     }
 };
 
@@ -55,7 +55,7 @@ TEST_F(SimQuillet, AConfiguredFrameIsDiscoveredBackEqual) {
         errors.Clear();
         auto built = NewQuillet();
         Split(*built, c.inputSlots, kStereoIn, kStereoOut);
-        built->InsertCPUBoard(kCPU, 1);
+        built->InsertCPUBoard(kQuilletCPU, 1);
         built->CreateMatrixFactory()->CreateMatrices();
         built->SetSerialPortBaud(ZoCoreSerialBaud_57600, 2);
         built->SetSerialPortEcho(false, 1);
@@ -93,14 +93,14 @@ TEST_F(SimQuillet, TheUSBPortOfProductType2ReadsBack) {
 
 TEST_F(SimQuillet, WithoutAnOutputBoardAfterSlot1TheSplitIs60By4) {
     auto frame = NewQuillet();
-    Split(*frame, 16, kVideoIn, kVideoOut);
+    Split(*frame, 16, kQuilletVideoIn, kQuilletVideoOut);
     // No output board from slot 2 on: 60 inputs, 4 outputs are sent.
     ASSERT_TRUE(frame->ConfigureTopology(errors, progress)) << Texts(errors);
     EXPECT_EQ(Store().dimensions[1], 60);
     EXPECT_EQ(Store().dimensions[2], 4);
     // An output board in slot 1 only is passed over as well.
     auto outputsFirst = NewQuillet();
-    outputsFirst->InsertBoard(kVideoOut, 1, ConfigNodeType_IOBoard);
+    outputsFirst->InsertBoard(kQuilletVideoOut, 1, ConfigNodeType_IOBoard);
     outputsFirst->RebuildConnectorLists();
     EXPECT_TRUE(outputsFirst->ConfigureTopology(errors, progress)) << Texts(errors);
     EXPECT_EQ(Store().dimensions[1], 60);
@@ -110,7 +110,7 @@ TEST_F(SimQuillet, WithoutAnOutputBoardAfterSlot1TheSplitIs60By4) {
 TEST_F(SimQuillet, MatricesComeFromTheFirstPopulatedCentreSlot) {
     // No IO boards; centre slot 1 empty, slots 2 and 3 hold the 32 x 32
     // stereo crosspoint.
-    SetBoards(stack.network, kFrame, kCenterBoards, {0, kCrosspointStereo, kCrosspointStereo, 0});
+    SetBoards(stack.network, kQuilletFrame, kCenterBoards, {0, kCrosspointStereo, kCrosspointStereo, 0});
     SetFactor(8);
     auto found = NewQuillet();
     EXPECT_TRUE(found->Discover(errors, progress)) << Texts(errors);

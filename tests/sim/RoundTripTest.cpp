@@ -16,7 +16,7 @@
 namespace qv::test {
 namespace {
 
-constexpr std::uint32_t kRack = 0x001001;
+constexpr std::uint32_t kRoundTripRack = 0x001001;
 constexpr std::uint32_t kDesk = 0x002001;
 constexpr std::uint32_t kWall = 0x003001;
 
@@ -25,7 +25,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(stack.Connect(Transport::Udp)); }
 
     SimStack stack{Scenario("studio.sim")};
-    LiveSession<QvNetRavelleSession> rack = stack.Session(kRack);
+    LiveSession<QvNetRavelleSession> rack = stack.Session(kRoundTripRack);
     ExceptionAccumulator errors;
 };
 
@@ -49,11 +49,11 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              a.name = "LIVE ROOM";
              ASSERT_EQ(rack.TxSetVMAttributesRequest(a), kStatusSuccess);
              VMDefinition d;
-             ASSERT_TRUE(query.GetVMDefinition(errors, kRack, 12, d)) << Texts(errors);
+             ASSERT_TRUE(query.GetVMDefinition(errors, kRoundTripRack, 12, d)) << Texts(errors);
              EXPECT_EQ(d, (QvNetVMInfo{24, 16, 2, 3, 0x0004, 7, 0x00001001, "LIVE ROOM"}));
              std::vector<std::uint16_t> vms;
              std::vector<std::uint8_t> states;
-             ASSERT_TRUE(query.GetVMList(errors, kRack, 73, vms, states));
+             ASSERT_TRUE(query.GetVMList(errors, kRoundTripRack, 73, vms, states));
              EXPECT_EQ(vms, (std::vector<std::uint16_t>{5, 6, 12}));
              // VM 12 names this frame its master: it is in service.
              EXPECT_EQ(states, (std::vector<std::uint8_t>{0, 2, 0}));
@@ -65,15 +65,15 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              ASSERT_EQ(rack.TxDefineSourceChannelRequest(5, 0, in, "MIC A"), kStatusSuccess);
              ASSERT_EQ(rack.TxDefineDestinationChannelRequest(5, 3, out, "SPK D"), kStatusSuccess);
              std::vector<std::uint16_t> read;
-             ASSERT_TRUE(query.GetChannelDefinition(errors, kRack, false, 5, 1, 3, read))
+             ASSERT_TRUE(query.GetChannelDefinition(errors, kRoundTripRack, false, 5, 1, 3, read))
                  << Texts(errors);
              EXPECT_EQ(read, std::vector<std::uint16_t>(std::begin(in), std::end(in)));
-             ASSERT_TRUE(query.GetChannelDefinition(errors, kRack, true, 5, 4, 1, read));
+             ASSERT_TRUE(query.GetChannelDefinition(errors, kRoundTripRack, true, 5, 4, 1, read));
              EXPECT_EQ(read, std::vector<std::uint16_t>{0x0201});
              std::string name;
-             ASSERT_TRUE(query.GetChannelName(errors, kRack, false, 5, 1, name, 64));
+             ASSERT_TRUE(query.GetChannelName(errors, kRoundTripRack, false, 5, 1, name, 64));
              EXPECT_EQ(name, "MIC A");
-             ASSERT_TRUE(query.GetChannelName(errors, kRack, true, 5, 4, name, 64));
+             ASSERT_TRUE(query.GetChannelName(errors, kRoundTripRack, true, 5, 4, name, 64));
              EXPECT_EQ(name, "SPK D");
          }},
         {"local presets in one packet and in pieces, with names",
@@ -84,13 +84,13 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              ASSERT_EQ(rack.TxDefineLocalPresetRequest(6, 0, small, "MORNING"), kStatusSuccess);
              ASSERT_EQ(rack.TxDefineLocalPresetRequest(6, 1, large, "EVENING"), kStatusSuccess);
              std::vector<QvNetPresetPair> read;
-             ASSERT_TRUE(query.GetLocalPresetDefinition(errors, kRack, 6, 1, 16, read))
+             ASSERT_TRUE(query.GetLocalPresetDefinition(errors, kRoundTripRack, 6, 1, 16, read))
                  << Texts(errors);
              EXPECT_EQ(read, small);
-             ASSERT_TRUE(query.GetLocalPresetDefinition(errors, kRack, 6, 2, 64, read));
+             ASSERT_TRUE(query.GetLocalPresetDefinition(errors, kRoundTripRack, 6, 2, 64, read));
              EXPECT_EQ(read, large);
              std::string name;
-             ASSERT_TRUE(query.GetLocalPresetName(errors, kRack, 6, 2, name, 64));
+             ASSERT_TRUE(query.GetLocalPresetName(errors, kRoundTripRack, 6, 2, name, 64));
              EXPECT_EQ(name, "EVENING");
          }},
         {"serial port, replication level, matrix flags and key mapping",
@@ -98,16 +98,16 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              const QvNetSerialPortSettings port{2, 0x0102, 3, 4, 12, 0x00ABCDEF};
              ASSERT_EQ(rack.TxConfigureSerialPortRequest(port), kStatusSuccess);
              QvNetSerialPortSettings readPort;
-             ASSERT_TRUE(query.GetSerialPortSettings(errors, kRack, 2, readPort));
+             ASSERT_TRUE(query.GetSerialPortSettings(errors, kRoundTripRack, 2, readPort));
              EXPECT_EQ(readPort, port);
              const QvNetReplication replication{3, 0x10, 0x20, 0x30};
              ASSERT_EQ(rack.TxSetReplicationLevelRequest(replication), kStatusSuccess);
              QvNetReplication readReplication;
-             ASSERT_TRUE(query.GetReplicationLevel(errors, kRack, readReplication));
+             ASSERT_TRUE(query.GetReplicationLevel(errors, kRoundTripRack, readReplication));
              EXPECT_EQ(readReplication, replication);
              ASSERT_EQ(rack.TxSetMatrixFlagsRequest(2, 0xC0DE0001), kStatusSuccess);
              std::uint32_t flags = 0;
-             ASSERT_TRUE(query.GetPhysicalMatrixFlags(errors, kRack, 3, flags));
+             ASSERT_TRUE(query.GetPhysicalMatrixFlags(errors, kRoundTripRack, 3, flags));
              EXPECT_EQ(flags, 0xC0DE0001u);
              auto desk = stack.Session(kDesk);
              ASSERT_EQ(desk.TxSetKeyMappingRequest(7, 11, 0x0505), kStatusSuccess);
@@ -130,7 +130,7 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              segment.bytes = bytes;
              ASSERT_EQ(rack.TxSetVMPartitionRequest(segment), kStatusSuccess);
              VMPartitionRecord record;
-             ASSERT_TRUE(query.GetVMPartition(errors, kRack, 5, 1, 0, true, 8, record))
+             ASSERT_TRUE(query.GetVMPartition(errors, kRoundTripRack, 5, 1, 0, true, 8, record))
                  << Texts(errors);
              EXPECT_EQ(record.kind, 3);
              EXPECT_EQ(record.members, (std::vector<std::uint8_t>{9, 8, 7}));
@@ -138,7 +138,7 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
         {"bindings, monitor destination, VM binding and a key's binding",
          [&](QvNetQuery& query) {
              auto wall = stack.Session(kWall);
-             const std::uint32_t ids[] = {kRack, 0x001002};
+             const std::uint32_t ids[] = {kRoundTripRack, 0x001002};
              ASSERT_EQ(wall.TxSetBindingsRequest(ids, 0), kStatusSuccess);
              std::vector<std::uint32_t> read;
              ASSERT_TRUE(query.GetBindings(errors, kWall, read, 0)) << Texts(errors);
@@ -172,7 +172,7 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
                            kStatusSuccess);
              }
              ApplicationDetails details;
-             ASSERT_TRUE(query.GetApplicationDetails(errors, kRack, details)) << Texts(errors);
+             ASSERT_TRUE(query.GetApplicationDetails(errors, kRoundTripRack, details)) << Texts(errors);
              EXPECT_EQ(details.application, "QvTessaly");
              EXPECT_EQ(details.database, "studio.qvc");
              EXPECT_EQ(details.time, "12:00");
@@ -184,7 +184,7 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
                            kStatusSuccess);
              }
              std::array<std::uint32_t, 3> topology{};
-             ASSERT_TRUE(query.GetTopologyInNamespace(errors, kRack, topology));
+             ASSERT_TRUE(query.GetTopologyInNamespace(errors, kRoundTripRack, topology));
              EXPECT_EQ(topology, (std::array<std::uint32_t, 3>{100, 101, 102}));
              const char* constituent[] = {"17", "STAGE", "STG"};
              for (std::uint16_t e = 0; e < 3; ++e) {
@@ -195,13 +195,13 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              std::uint32_t number = 0;
              std::string name, abbreviation;
              ASSERT_TRUE(
-                 query.GetConstituentVMDetails(errors, kRack, 40, number, name, abbreviation));
+                 query.GetConstituentVMDetails(errors, kRoundTripRack, 40, number, name, abbreviation));
              EXPECT_EQ(number, 17u);
              EXPECT_EQ(name, "STAGE");
              EXPECT_EQ(abbreviation, "STG");
              // No relationship table yet: an empty list, no error.
              std::vector<std::string> relationships;
-             ASSERT_TRUE(query.GetBindingRelationships(errors, kRack, relationships));
+             ASSERT_TRUE(query.GetBindingRelationships(errors, kRoundTripRack, relationships));
              EXPECT_TRUE(relationships.empty());
              ASSERT_EQ(rack.TxSetNamespaceRequest(DeviceNamespaceTable_PseudoBindings, 0, 0, "2"),
                        kStatusSuccess);
@@ -211,21 +211,21 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              ASSERT_EQ(
                  rack.TxSetNamespaceRequest(DeviceNamespaceTable_PseudoBindings, 2, 0, "WALL>RACK"),
                  kStatusSuccess);
-             ASSERT_TRUE(query.GetBindingRelationships(errors, kRack, relationships));
+             ASSERT_TRUE(query.GetBindingRelationships(errors, kRoundTripRack, relationships));
              EXPECT_EQ(relationships, (std::vector<std::string>{"DESK>RACK", "WALL>RACK"}));
          }},
         {"date and time, device name",
          [&](QvNetQuery& query) {
-             LiveSession<QvNetSession> core(kRack, false, &stack.manager);
+             LiveSession<QvNetSession> core(kRoundTripRack, false, &stack.manager);
              ASSERT_EQ(core.TxSetDateTimeRequest(QvNetTime{2027, 3, 4, 2, 5, 6, 7}),
                        kStatusSuccess);
              QvNetTime time;
-             ASSERT_TRUE(query.GetDateTime(errors, kRack, time)) << Texts(errors);
+             ASSERT_TRUE(query.GetDateTime(errors, kRoundTripRack, time)) << Texts(errors);
              EXPECT_EQ(time.year, 2027);
              EXPECT_EQ(time.second, 7);
              ASSERT_EQ(core.TxSetNameRequest("RENAMED RACK"), kStatusSuccess);
              DeviceInfoAnswer info;
-             ASSERT_TRUE(query.GetDeviceInfo(errors, kRack, info));
+             ASSERT_TRUE(query.GetDeviceInfo(errors, kRoundTripRack, info));
              EXPECT_EQ(info.name, "RENAMED RACK");
          }},
     };
@@ -240,24 +240,24 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
 TEST_F(SimRoundTripTest, WhatTheScenarioStoresReadsBack) {
     QvNetQuery query;
     std::vector<std::uint16_t> words;
-    ASSERT_TRUE(query.GetIOBoardInfo(errors, kRack, 2, words)) << Texts(errors);
+    ASSERT_TRUE(query.GetIOBoardInfo(errors, kRoundTripRack, 2, words)) << Texts(errors);
     EXPECT_EQ(words, (std::vector<std::uint16_t>{0x0101, 2, 0x0301}));
-    ASSERT_TRUE(query.GetCPUBoardInfo(errors, kRack, 0, words));
+    ASSERT_TRUE(query.GetCPUBoardInfo(errors, kRoundTripRack, 0, words));
     EXPECT_EQ(words, (std::vector<std::uint16_t>{0x0900, 1}));
     std::string name;
-    ASSERT_TRUE(query.GetChannelName(errors, kRack, false, 4, 6, name, 64));
+    ASSERT_TRUE(query.GetChannelName(errors, kRoundTripRack, false, 4, 6, name, 64));
     EXPECT_EQ(name, "MIC 1");
     QvNetSerialPortSettings port;
-    ASSERT_TRUE(query.GetSerialPortSettings(errors, kRack, 1, port));
+    ASSERT_TRUE(query.GetSerialPortSettings(errors, kRoundTripRack, 1, port));
     EXPECT_EQ(port.baud, 12);
     EXPECT_EQ(port.address, 0x00001001u);
     VMDefinition vm;
-    ASSERT_TRUE(query.GetVMDefinition(errors, kRack, 5, vm));
+    ASSERT_TRUE(query.GetVMDefinition(errors, kRoundTripRack, 5, vm));
     EXPECT_EQ(vm.name, "STUDIO A");
     EXPECT_EQ(vm.sourceCount, 16);
     EXPECT_EQ(vm.destinationCount, 8);
     DeviceInfoAnswer info;
-    ASSERT_TRUE(query.GetDeviceInfo(errors, kRack, info));
+    ASSERT_TRUE(query.GetDeviceInfo(errors, kRoundTripRack, info));
     EXPECT_EQ(info.typeLetter, '@');
     EXPECT_EQ(info.version, (std::array<std::uint8_t, 3>{3, 1, 4}));
     EXPECT_EQ(info.name, "MAIN RACK");

@@ -13,19 +13,19 @@
 namespace qv::test {
 namespace {
 
-constexpr std::uint32_t kFrame = 0x001601;
+constexpr std::uint32_t kSaberinFrame = 0x001601;
 constexpr std::uint16_t kVideo8x8 = 0x0a04;
 constexpr std::uint16_t kSDI16x16 = 0x0a01;  // two signal paths
 constexpr std::uint16_t kAES24x16 = 0x0a03;
 
 std::unique_ptr<Saberin> NewSaberin(std::int32_t slots) {
     return std::make_unique<Saberin>(
-        EnclosureRecord{"MC-SAB", "", slots, ZoCoreRootNode_Saberin, kFrame});
+        EnclosureRecord{"MC-SAB", "", slots, ZoCoreRootNode_Saberin, kSaberinFrame});
 }
 
 class SimSaberin : public SimEnclosureModelTest {
 protected:
-    SimSaberin() : SimEnclosureModelTest("saberin-3ru", kFrame, "MC-SAB") {}
+    SimSaberin() : SimEnclosureModelTest("saberin-3ru", kSaberinFrame, "MC-SAB") {}
 };
 
 TEST_F(SimSaberin, AConfiguredFrameIsDiscoveredBackEqual) {
@@ -70,7 +70,7 @@ TEST_F(SimSaberin, AConfiguredFrameIsDiscoveredBackEqual) {
 TEST_F(SimSaberin, ADeviceReportingNoBoardsLeavesEverySlotEmpty) {
     auto found = NewSaberin(4);
     found->PopulateGenericBoards();
-    SetBoards(stack.network, kFrame, kIOBoards, {0, 0, 0, 0});
+    SetBoards(stack.network, kSaberinFrame, kIOBoards, {0, 0, 0, 0});
     EXPECT_TRUE(found->DiscoverBoards(errors, progress)) << Texts(errors);
     std::vector<std::uint16_t> ids;
     found->GetBoardIDs(ids);

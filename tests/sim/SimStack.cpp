@@ -26,7 +26,7 @@ SessionTiming Timing(std::chrono::milliseconds response, std::chrono::millisecon
 
 }  // namespace
 
-const char* Name(Transport transport) {
+const char* StackName(Transport transport) {
     switch (transport) {
         case Transport::Udp:
             return "UDP";
@@ -116,7 +116,7 @@ SimStack::~SimStack() {
     ExceptionAccumulator errors;
     if (!QvNetQuery::SetAuthenticationSettings(errors, login) ||
         !QvNetQuery::SetCommunicationSettings(errors, settings)) {
-        return ::testing::AssertionFailure() << Name(transport) << ": " << Texts(errors);
+        return ::testing::AssertionFailure() << StackName(transport) << ": " << Texts(errors);
     }
     if (udp && scenario.udpReplyPort == 0) {
         // The device answers to the port the link receives on.

@@ -18,8 +18,8 @@ namespace qv::test {
 namespace {
 
 constexpr std::uint32_t kRouter = 0x001101;
-constexpr std::uint16_t kVideoIn = 0x0101;
-constexpr std::uint16_t kVideoOut = 0x0102;
+constexpr std::uint16_t kTorvaneVideoIn = 0x0101;
+constexpr std::uint16_t kTorvaneVideoOut = 0x0102;
 constexpr std::uint8_t kLinkTableWrite = 7;
 constexpr std::uint8_t kLinkTableClear = 5;
 constexpr std::uint8_t kFrontTable = 0;
@@ -35,7 +35,7 @@ std::unique_ptr<Torvane> NewTorvane(ZoCoreRootNode type = ZoCoreRootNode_Torvane
 // the defaults.
 std::unique_ptr<Torvane> BuiltTorvane(ZoCoreRootNode type = ZoCoreRootNode_Torvane) {
     auto t = NewTorvane(type);
-    Populate(*t, kVideoIn, kVideoOut);
+    Populate(*t, kTorvaneVideoIn, kTorvaneVideoOut);
     t->RebuildConnectorLists();
     t->SetSerialPortBaud(ZoCoreSerialBaud_38400, 1);
     t->SetSerialPortControlClass(0x0102, 1);
@@ -82,7 +82,7 @@ TEST_F(SimTorvane, AReplicatedMatrixComesBackFromTheNamespace) {
 
 TEST_F(SimTorvane, ANamespaceLayoutTheFrameCannotHaveGivesTheFullSizeMatrix) {
     auto frame = NewTorvane();
-    Populate(*frame, kVideoIn, kVideoOut);
+    Populate(*frame, kTorvaneVideoIn, kTorvaneVideoOut);
     LoadHardware(stack.network, *frame);
     ASSERT_TRUE(enclosure_ops::SetTopologyInNamespace(*frame, errors, {100, 100, 0}));
     ASSERT_TRUE(frame->Discover(errors, progress)) << Texts(errors);

@@ -15,7 +15,7 @@
 namespace qv::test {
 namespace {
 
-constexpr std::uint32_t kRack = 0x001001;
+constexpr std::uint32_t kTransportRack = 0x001001;
 
 class Collect : public QvNetQueryHandler {
 public:
@@ -54,9 +54,9 @@ TEST_P(SimTransportTest, TheStudioAnswersAlike) {
     }
     // A write and its read.
     const std::size_t before = stack.network.LogSize();
-    ASSERT_EQ(stack.Session(kRack).TxSetMatrixFlagsRequest(4, 0xA5A5A5A5), kStatusSuccess);
+    ASSERT_EQ(stack.Session(kTransportRack).TxSetMatrixFlagsRequest(4, 0xA5A5A5A5), kStatusSuccess);
     std::uint32_t flags = 0;
-    ASSERT_TRUE(query.GetPhysicalMatrixFlags(errors, kRack, 5, flags)) << Texts(errors);
+    ASSERT_TRUE(query.GetPhysicalMatrixFlags(errors, kTransportRack, 5, flags)) << Texts(errors);
     EXPECT_EQ(flags, 0xA5A5A5A5u);
     const auto log = stack.network.Log(before);
     ASSERT_EQ(log.size(), 2u);
@@ -143,7 +143,7 @@ TEST(SimTransport, AWrongPasswordIsRefusedByTheGateway) {
 TEST(SimTransport, TheRequestLogDescribesEachRequest) {
     SimStack stack(Scenario("studio.sim"));
     ASSERT_TRUE(stack.Connect(Transport::InProcess));
-    ASSERT_EQ(stack.Session(kRack).TxSetMatrixFlagsRequest(0, 0x01020304), kStatusSuccess);
+    ASSERT_EQ(stack.Session(kTransportRack).TxSetMatrixFlagsRequest(0, 0x01020304), kStatusSuccess);
     std::uint32_t flags = 0;
     ASSERT_EQ(stack.Session(0x002001).TxGetMatrixFlagsRequest(0, flags), MakeStatusWord(1, 2, 4));
     const auto log = stack.network.Log();

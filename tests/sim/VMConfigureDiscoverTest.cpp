@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::uint32_t kStudio = 0x001001;
 constexpr std::uint32_t kHall = 0x001002;
-constexpr DiscoveryTiming kShortPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
+constexpr DiscoveryTiming kVMRoundPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
 
 sim::SimScenario TwoFrames() {
     return sim::ParseScenario(
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(stack.Connect(Transport::Udp));
         previousNodes_ = InstallNetworkNodeOperations();
         previousModel_ =
-            InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));
+            InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kVMRoundPauses));
     }
     void TearDown() override {
         found.Clear();

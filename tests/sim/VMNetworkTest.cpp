@@ -30,8 +30,8 @@ namespace {
 constexpr std::uint32_t kRackA = 0x001005;
 constexpr std::uint32_t kRackB = 0x001006;
 constexpr std::uint16_t kStage = 3;
-constexpr ChannelDirection kSource = ChannelDirection::Source;
-constexpr ChannelDirection kDestination = ChannelDirection::Destination;
+constexpr ChannelDirection kVMSource = ChannelDirection::Source;
+constexpr ChannelDirection kVMDestination = ChannelDirection::Destination;
 
 sim::SimScenario TwoRacks() {
     return sim::ParseScenario(
@@ -74,15 +74,15 @@ protected:
             SignalMatrixMap{{&video, FirstMatrix(*a)}, {&audio, FirstMatrix(*b)}});
         for (std::uint16_t n = 1; n <= 5; ++n) {
             ASSERT_TRUE(vm->AddSourceChannel(n));
-            Assign(kSource, n, *a, video, n + 1);
-            Assign(kSource, n, *b, audio, 6 - n);
-            ASSERT_TRUE(vm->SetChannelName(kSource, n, "CAM " + std::to_string(n)));
+            Assign(kVMSource, n, *a, video, n + 1);
+            Assign(kVMSource, n, *b, audio, 6 - n);
+            ASSERT_TRUE(vm->SetChannelName(kVMSource, n, "CAM " + std::to_string(n)));
         }
         for (std::uint16_t n = 1; n <= 2; ++n) {
             ASSERT_TRUE(vm->AddDestinationChannel(n));
-            Assign(kDestination, n, *a, video, n);
-            Assign(kDestination, n, *b, audio, 3 - n);
-            ASSERT_TRUE(vm->SetChannelName(kDestination, n, "MON " + std::to_string(n)));
+            Assign(kVMDestination, n, *a, video, n);
+            Assign(kVMDestination, n, *b, audio, 3 - n);
+            ASSERT_TRUE(vm->SetChannelName(kVMDestination, n, "MON " + std::to_string(n)));
         }
         vm->SetSignalPMFlagsWord(0x40, &video);
         ASSERT_TRUE(vm->AddLocalPreset(1, "SHOW", ""));
@@ -195,11 +195,11 @@ protected:
                                                SignalMatrixMap{{&video, FirstMatrix(*a)}});
         for (std::uint16_t n = 1; n <= 3; ++n) {
             ASSERT_TRUE(part->AddSourceChannel(n));
-            part->AssignConnector(kSource, n, a.get(), &video, n, FirstMatrix(*a)->GetSignalPath());
+            part->AssignConnector(kVMSource, n, a.get(), &video, n, FirstMatrix(*a)->GetSignalPath());
         }
         for (std::uint16_t n = 1; n <= 2; ++n) {
             ASSERT_TRUE(part->AddDestinationChannel(n));
-            part->AssignConnector(kDestination, n, a.get(), &video, n,
+            part->AssignConnector(kVMDestination, n, a.get(), &video, n,
                                   FirstMatrix(*a)->GetSignalPath());
         }
     }
@@ -240,8 +240,8 @@ TEST_F(SimVMSlices, AMetaSliceReadsBackTheChannelsPlacedAtItsOffsets) {
         << Texts(errors);
     EXPECT_TRUE(errors.IsEmpty()) << Texts(errors);
     EXPECT_EQ(scratch->GetFlags(), 0x10);
-    EXPECT_EQ(Connectors(kSource), (std::vector<std::int32_t>{1, 2, 3}));
-    EXPECT_EQ(Connectors(kDestination), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(Connectors(kVMSource), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Connectors(kVMDestination), (std::vector<std::int32_t>{1, 2}));
     std::vector<ZoSignal*> signals;
     scratch->GetSignals(signals);
     ASSERT_EQ(signals.size(), 1u);
@@ -261,8 +261,8 @@ TEST_F(SimVMSlices, AFinalStageSliceClosesTheGapOfItsSkippedSources) {
     std::vector<std::uint16_t> numbers;
     scratch->GetSourceChannelNumbers(numbers);
     EXPECT_EQ(numbers, (std::vector<std::uint16_t>{1, 2, 3}));
-    EXPECT_EQ(Connectors(kSource), (std::vector<std::int32_t>{1, 2, 3}));
-    EXPECT_EQ(Connectors(kDestination), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(Connectors(kVMSource), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(Connectors(kVMDestination), (std::vector<std::int32_t>{1, 2}));
 }
 
 }  // namespace

@@ -20,22 +20,21 @@ namespace qv::ui {
 namespace {
 
 namespace T = ui_text;
-using L = AssignIndividuallyLogic;
 using Names = std::vector<std::string>;
 using test_support::ConnectorGroupingTest;
 
 class AssignIndividuallyLogicTest : public ConnectorGroupingTest {
 protected:
-    L& Open(const std::string& vmName) {
+    AssignIndividuallyLogic& Open(const std::string& vmName) {
         OpenHub(vmName);
         return Individual();
     }
     const ControlState& Control(int id) { return *Individual().State().Find(id); }
     bool Offers(const std::string& shown) {
-        const auto& rows = Control(L::kConnectors).rows;
+        const auto& rows = Control(AssignIndividuallyLogic::kConnectors).rows;
         return std::find(rows.begin(), rows.end(), shown) != rows.end();
     }
-    Names SignalsShown() { return Control(L::kSignals).rows; }
+    Names SignalsShown() { return Control(AssignIndividuallyLogic::kSignals).rows; }
     Names AssignedSignals() {
         Names names;
         for (const auto& row : Individual().Assignments()) names.push_back(row.signal);
@@ -62,43 +61,43 @@ TEST(PaddedConnectorNumberTest, UpTo99TakesZerosSoTheSortedListIsNumeric) {
 
 TEST_F(AssignIndividuallyLogicTest, OpeningEditsTheFirstSourceChannel) {
     OpenSample();
-    L& logic = Open("Preview");
-    EXPECT_TRUE(Control(L::kSource).checked);
-    EXPECT_FALSE(Control(L::kDestination).checked);
-    EXPECT_EQ(Control(L::kClearAll).text, T::kClearAllSources);
-    EXPECT_TRUE(Control(L::kClearAll).enabled);
-    EXPECT_EQ(Control(L::kEnclosures).rows, (Names{"RTR-A", "RTR-B"}));
-    EXPECT_EQ(Control(L::kChannels).rows.size(), 4u);
-    EXPECT_EQ(Control(L::kChannels).selection, 0);
+    AssignIndividuallyLogic& logic = Open("Preview");
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kSource).checked);
+    EXPECT_FALSE(Control(AssignIndividuallyLogic::kDestination).checked);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kClearAll).text, T::kClearAllSources);
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kClearAll).enabled);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kEnclosures).rows, (Names{"RTR-A", "RTR-B"}));
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kChannels).rows.size(), 4u);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kChannels).selection, 0);
     EXPECT_EQ(logic.CurrentChannel(), logic.ChannelNumbers()[0]);
     // Channel 1 holds V: nothing left to assign.
     EXPECT_TRUE(SignalsShown().empty());
     ASSERT_EQ(logic.Assignments().size(), 1u);
-    const L::Assignment& row = logic.Assignments()[0];
+    const AssignIndividuallyLogic::Assignment& row = logic.Assignments()[0];
     EXPECT_EQ(row.signal, "V");
     EXPECT_EQ(row.connector,
               HeldConnector("Preview", ChannelDirection::Source, logic.CurrentChannel(), "V"));
     EXPECT_EQ(row.enclosure, "RTR-A");
     EXPECT_EQ(row.number, "17");
     EXPECT_FALSE(row.matrix.empty());
-    EXPECT_FALSE(Control(L::kAssign).enabled);
-    EXPECT_TRUE(Control(L::kRemove).enabled);
-    EXPECT_EQ(Control(L::kAssignments).selection, 0);
+    EXPECT_FALSE(Control(AssignIndividuallyLogic::kAssign).enabled);
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kRemove).enabled);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kAssignments).selection, 0);
     EXPECT_TRUE(ports_.prompt.messages.empty());
 }
 
 TEST_F(AssignIndividuallyLogicTest, AnAssociatedSignalShowsFixedTextsAndOnlyItsMatrixsFreeConnectors) {
     OpenSample();
     Unassign("Preview", ChannelDirection::Source, 1, "V", "RTR-A");
-    L& logic = Open("Preview");
+    AssignIndividuallyLogic& logic = Open("Preview");
     EXPECT_EQ(SignalsShown(), Names{"V"});
-    EXPECT_EQ(Control(L::kSignals).selection, 0);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kSignals).selection, 0);
     const Matrix* matrix = VM("Preview").GetSignalMatrixMap().at(VM("Preview").FindSignalByName("V"));
-    for (const int id : {L::kEnclosures, L::kMatrices}) EXPECT_FALSE(Control(id).visible) << id;
-    EXPECT_TRUE(Control(L::kEnclosureText).visible);
-    EXPECT_EQ(Control(L::kEnclosureText).text, "RTR-A");
-    EXPECT_TRUE(Control(L::kMatrixText).visible);
-    EXPECT_EQ(Control(L::kMatrixText).text, matrix->GetName());
+    for (const int id : {AssignIndividuallyLogic::kEnclosures, AssignIndividuallyLogic::kMatrices}) EXPECT_FALSE(Control(id).visible) << id;
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kEnclosureText).visible);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kEnclosureText).text, "RTR-A");
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kMatrixText).visible);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kMatrixText).text, matrix->GetName());
 
     // The matrix's video inputs, less those other channels use (18-20).
     std::vector<Connector*> inputs;
@@ -111,11 +110,11 @@ TEST_F(AssignIndividuallyLogicTest, AnAssociatedSignalShowsFixedTextsAndOnlyItsM
             expected.push_back(PaddedConnectorNumber(number));
     }
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Control(L::kConnectors).rows, expected);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kConnectors).rows, expected);
     EXPECT_TRUE(Offers("017"));
-    EXPECT_EQ(Control(L::kConnectors).selection, 0);
-    EXPECT_TRUE(Control(L::kAssign).enabled);
-    EXPECT_TRUE(Control(L::kConnectors).enabled);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kConnectors).selection, 0);
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kAssign).enabled);
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kConnectors).enabled);
 
     logic.OnConnectorChosen(static_cast<int>(
         std::find(expected.begin(), expected.end(), "017") - expected.begin()));
@@ -132,23 +131,23 @@ TEST_F(AssignIndividuallyLogicTest, AnUnassociatedSignalTakesTheFirstEnclosureAn
         VMConfigDecorator decorator(Model(), VM("Loose"), true);
         decorator.AddChannel(ChannelDirection::Source);
     }
-    L& logic = Open("Loose");
+    AssignIndividuallyLogic& logic = Open("Loose");
     EXPECT_EQ(SignalsShown(), Names{"V"});
-    EXPECT_TRUE(Control(L::kEnclosures).visible);
-    EXPECT_TRUE(Control(L::kEnclosures).enabled);
-    EXPECT_FALSE(Control(L::kEnclosureText).visible);
-    EXPECT_EQ(Control(L::kEnclosures).selection, 0);
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kEnclosures).visible);
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kEnclosures).enabled);
+    EXPECT_FALSE(Control(AssignIndividuallyLogic::kEnclosureText).visible);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kEnclosures).selection, 0);
     // RTR-A's matrices that carry video, sorted.
     const auto* enclosure = Find<Enclosure>("RTR-A", ConfigNodeType_Enclosure);
     const Names video = test_support::MatricesCarrying(*enclosure, ConnectorSignalType_Video);
     ASSERT_FALSE(video.empty());
-    EXPECT_EQ(Control(L::kMatrices).rows, video);
-    EXPECT_EQ(Control(L::kMatrices).selection, 0);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kMatrices).rows, video);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kMatrices).selection, 0);
     EXPECT_TRUE(Offers("001"));
 
     // The other enclosure offers its own matrices and connectors.
     logic.OnEnclosureChosen(1);
-    EXPECT_EQ(Control(L::kEnclosures).selection, 1);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kEnclosures).selection, 1);
     logic.OnAssign();
     ASSERT_EQ(logic.Assignments().size(), 1u);
     EXPECT_EQ(logic.Assignments()[0].enclosure, "RTR-B");
@@ -173,13 +172,13 @@ TEST_F(AssignIndividuallyLogicTest, NormalizedNumberingShowsNumbersFromTheMatrix
     for (const Case& c : {Case{false, PaddedConnectorNumber(first)}, Case{true, "001"}}) {
         SCOPED_TRACE(c.normalized);
         App().SetBoolPreference(Pref::kMatrixNormalizedNumbering, c.normalized);
-        L& logic = Open("Late");
+        AssignIndividuallyLogic& logic = Open("Late");
         logic.OnEnclosureChosen(0);
-        const auto& matrices = Control(L::kMatrices).rows;
+        const auto& matrices = Control(AssignIndividuallyLogic::kMatrices).rows;
         logic.OnMatrixChosen(static_cast<int>(std::find(matrices.begin(), matrices.end(), chosen) -
                                               matrices.begin()));
-        ASSERT_FALSE(Control(L::kConnectors).rows.empty());
-        EXPECT_EQ(Control(L::kConnectors).rows.front(), c.shown);
+        ASSERT_FALSE(Control(AssignIndividuallyLogic::kConnectors).rows.empty());
+        EXPECT_EQ(Control(AssignIndividuallyLogic::kConnectors).rows.front(), c.shown);
         logic.OnAssign();
         ASSERT_EQ(logic.Assignments().size(), 1u);
         EXPECT_EQ(logic.Assignments()[0].number, std::to_string(first));
@@ -201,7 +200,7 @@ TEST_F(AssignIndividuallyLogicTest, DuplicatesOfferConnectorsOfOtherChannelsButN
         Unassign("Program", ChannelDirection::Source, 1, "L", "RTR-B");
         Open("Program");
         ASSERT_EQ(SignalsShown(), Names{"L"});
-        EXPECT_EQ(Control(L::kMatrixText).text,
+        EXPECT_EQ(Control(AssignIndividuallyLogic::kMatrixText).text,
                   VM("Program").GetSignalMatrixMap().at(VM("Program").FindSignalByName("L"))->GetName());
         EXPECT_TRUE(Offers("033"));
         EXPECT_FALSE(Offers("034"));
@@ -212,7 +211,7 @@ TEST_F(AssignIndividuallyLogicTest, DuplicatesOfferConnectorsOfOtherChannelsButN
 
 TEST_F(AssignIndividuallyLogicTest, ClearAllAsksAndRebuildsTheListsWhateverTheAnswer) {
     OpenSample();
-    L& logic = Open("Preview");
+    AssignIndividuallyLogic& logic = Open("Preview");
     // The VM changes behind the window: the rebuilt lists show it.
     Unassign("Preview", ChannelDirection::Source, 1, "V", "RTR-A");
     ports_.prompt.answers = {PromptAnswer::No};
@@ -228,7 +227,7 @@ TEST_F(AssignIndividuallyLogicTest, ClearAllAsksAndRebuildsTheListsWhateverTheAn
     EXPECT_FALSE(hub_->HasChanged());
 
     logic.OnDestinationClicked();
-    EXPECT_EQ(Control(L::kClearAll).text, T::kClearAllDestinations);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kClearAll).text, T::kClearAllDestinations);
     ports_.prompt.answers = {PromptAnswer::Yes};
     logic.OnClearAll();
     EXPECT_EQ(ports_.prompt.questions[1].text,
@@ -245,11 +244,11 @@ TEST_F(AssignIndividuallyLogicTest, ClearAllAsksAndRebuildsTheListsWhateverTheAn
 
 TEST_F(AssignIndividuallyLogicTest, SeveralSelectedRowsAreRemovedTogether) {
     OpenSample();
-    L& logic = Open("Program");
+    AssignIndividuallyLogic& logic = Open("Program");
     ASSERT_EQ(logic.Assignments().size(), 3u);
-    const L::Assignment middle = logic.Assignments()[1];
+    const AssignIndividuallyLogic::Assignment middle = logic.Assignments()[1];
     logic.OnRemove({2, 0, 0, 7});
-    EXPECT_EQ(logic.Assignments(), std::vector<L::Assignment>{middle});
+    EXPECT_EQ(logic.Assignments(), std::vector<AssignIndividuallyLogic::Assignment>{middle});
     EXPECT_EQ(SignalsShown().size(), 2u);
     const std::uint16_t channel = static_cast<std::uint16_t>(logic.CurrentChannel());
     for (const auto& signal : SignalsShown()) {
@@ -261,21 +260,21 @@ TEST_F(AssignIndividuallyLogicTest, SeveralSelectedRowsAreRemovedTogether) {
 TEST_F(AssignIndividuallyLogicTest, AVMWithoutSignalsOrChannels) {
     OpenSample();
     MakeVM("Bare", 9, {});
-    L& logic = Open("Bare");
+    AssignIndividuallyLogic& logic = Open("Bare");
     // No channel yet: the help tip.
     ASSERT_EQ(ports_.prompt.messages.size(), 1u);
     EXPECT_EQ(ports_.prompt.messages[0].text,
               "This Virtual Matrix has no channels.\n Click the 'Create New Channel' button to begin.");
     EXPECT_EQ(ports_.prompt.messages[0].icon, PromptIcon::Information);
-    EXPECT_TRUE(Control(L::kChannels).rows.empty());
+    EXPECT_TRUE(Control(AssignIndividuallyLogic::kChannels).rows.empty());
 
     logic.OnCreateChannel();
     EXPECT_EQ(logic.CurrentChannel(), 1);
-    EXPECT_EQ(Control(L::kChannels).rows.size(), 1u);
+    EXPECT_EQ(Control(AssignIndividuallyLogic::kChannels).rows.size(), 1u);
     EXPECT_TRUE(SignalsShown().empty());
     EXPECT_TRUE(logic.Assignments().empty());
-    EXPECT_FALSE(Control(L::kAssign).enabled);
-    EXPECT_FALSE(Control(L::kRemove).enabled);
+    EXPECT_FALSE(Control(AssignIndividuallyLogic::kAssign).enabled);
+    EXPECT_FALSE(Control(AssignIndividuallyLogic::kRemove).enabled);
     AssignConnectorsLogic::Edit edit(*hub_);
     EXPECT_EQ(edit->GetSelectedSignalName(), "");
 }
@@ -283,8 +282,8 @@ TEST_F(AssignIndividuallyLogicTest, AVMWithoutSignalsOrChannels) {
 TEST_F(AssignIndividuallyLogicTest, AnAssignmentTheVMRefusesShowsItsTextAndRebuilds) {
     OpenSample();
     Unassign("Preview", ChannelDirection::Source, 1, "V", "RTR-A");
-    L& logic = Open("Preview");
-    ASSERT_EQ(Control(L::kConnectors).rows.front(), "001");
+    AssignIndividuallyLogic& logic = Open("Preview");
+    ASSERT_EQ(Control(AssignIndividuallyLogic::kConnectors).rows.front(), "001");
     // Input 1 goes to another channel after the list was made.
     {
         VMConfigDecorator decorator(Model(), VM("Preview"), true);
@@ -312,9 +311,9 @@ TEST_F(AssignIndividuallyLogicTest, ADestinationNamedLikeASourceIsStillThatDesti
         decorator.SetChannel(3);
         ASSERT_TRUE(decorator.SetDestinationChannelName(sourceName));
     }
-    L& logic = Open("Preview");
+    AssignIndividuallyLogic& logic = Open("Preview");
     logic.OnDestinationClicked();
-    const auto& names = Control(L::kChannels).rows;
+    const auto& names = Control(AssignIndividuallyLogic::kChannels).rows;
     const int entry = static_cast<int>(std::find(names.begin(), names.end(), sourceName) -
                                        names.begin());
     ASSERT_LT(entry, static_cast<int>(names.size()));
@@ -334,10 +333,10 @@ TEST_F(AssignIndividuallyLogicTest, ANewChannelIsSelectedByItsNumberWhereverItsN
         decorator.SetChannel(2);
         ASSERT_TRUE(decorator.SetSourceChannelName("zz last"));
     }
-    L& logic = Open("Preview");
+    AssignIndividuallyLogic& logic = Open("Preview");
     logic.OnCreateChannel();
     EXPECT_EQ(logic.CurrentChannel(), 5);
-    const ControlState& channels = Control(L::kChannels);
+    const ControlState& channels = Control(AssignIndividuallyLogic::kChannels);
     ASSERT_EQ(channels.rows.size(), 5u);
     EXPECT_EQ(channels.rows.back(), "zz last");
     EXPECT_EQ(logic.ChannelNumbers()[static_cast<std::size_t>(channels.selection)], 5);
@@ -348,7 +347,7 @@ TEST_F(AssignIndividuallyLogicTest, ANewChannelIsSelectedByItsNumberWhereverItsN
 
 TEST_F(AssignIndividuallyLogicTest, TheHubsChannelTabsDoNotMoveTheWindowsChannel) {
     OpenSample();
-    L& logic = Open("Preview");
+    AssignIndividuallyLogic& logic = Open("Preview");
     logic.OnRemove({0});
     ASSERT_EQ(logic.CurrentChannel(), 1);
     hub_->OnChannelTabChosen(ChannelDirection::Source, 3);

@@ -101,7 +101,7 @@ TEST_F(AssignPatternDialogTest, ThreeRowsThenOkFillTheChannelsAndTheHubShowsTheL
     // A double click on a signal assigns it too.
     Ctl<QComboBox>(dialog, P::kConnectors)
         ->setCurrentIndex(Ctl<QComboBox>(dialog, P::kConnectors)->findText(QStringLiteral("4")));
-    emit signalList->itemDoubleClicked(signalList->item(0));
+    Q_EMIT signalList->itemDoubleClicked(signalList->item(0));
     AssignAt(dialog, QStringLiteral("7"));
     EXPECT_EQ(Column(dialog.GroupingList(), 0), (std::vector<std::string>{"R", "G", "B"}));
     EXPECT_EQ(Column(dialog.GroupingList(), 5), (std::vector<std::string>{"1", "4", "7"}));

@@ -26,7 +26,6 @@ namespace qv::ui {
 namespace {
 
 namespace T = ui_text;
-using L = AssignSignalsLogic;
 using Names = std::vector<std::string>;
 using test_support::CaptionedPrompt;
 
@@ -37,7 +36,7 @@ struct FakeMatrices {
     std::set<ConnectorSignalType> looselySupported;
     std::map<ConnectorSignalType, int> asked;
 
-    L::TypeSupport Support() {
+    AssignSignalsLogic::TypeSupport Support() {
         return [this](ConnectorSignalType type, bool strict) {
             ++asked[type];
             return supported.count(type) != 0 ||
@@ -71,13 +70,13 @@ protected:
 
     void TearDown() override { DatabasePath::Reset(); }
 
-    L& Open() {
-        logic_ = std::make_unique<L>(fields_, matrices_.Support(), prompt_, catalogue_);
+    AssignSignalsLogic& Open() {
+        logic_ = std::make_unique<AssignSignalsLogic>(fields_, matrices_.Support(), prompt_, catalogue_);
         return *logic_;
     }
-    static Names NamesOf(const std::vector<L::Row>& rows) {
+    static Names NamesOf(const std::vector<AssignSignalsLogic::Row>& rows) {
         Names names;
-        for (const L::Row& row : rows) names.push_back(row.name);
+        for (const AssignSignalsLogic::Row& row : rows) names.push_back(row.name);
         return names;
     }
     // The available row of that name; fails the test without one.
@@ -94,15 +93,15 @@ protected:
     FakeMatrices matrices_;
     AssignSignalsFields fields_;
     CaptionedPrompt prompt_;
-    std::unique_ptr<L> logic_;
+    std::unique_ptr<AssignSignalsLogic> logic_;
 };
 
 TEST_F(AssignSignalsLogicTest, WithoutMatricesBothTabsAreEmptyAndANamedVMWithoutSignalsIsAccepted) {
     fields_.number = 4;
-    L logic(fields_, L::MatricesSupport({}), prompt_, catalogue_);
-    EXPECT_EQ(logic.Tab(), L::kStandardTab);
+    AssignSignalsLogic logic(fields_, AssignSignalsLogic::MatricesSupport({}), prompt_, catalogue_);
+    EXPECT_EQ(logic.Tab(), AssignSignalsLogic::kStandardTab);
     EXPECT_TRUE(logic.Available().empty());
-    logic.OnTabChanged(L::kAggregatesTab);
+    logic.OnTabChanged(AssignSignalsLogic::kAggregatesTab);
     EXPECT_TRUE(logic.Available().empty());
 
     logic.OnNameEdited("Feeds");
@@ -118,30 +117,30 @@ TEST_F(AssignSignalsLogicTest, OpeningShowsTheControlsAndTheAssignedSignalsWithT
     fields_.sync = true;
     fields_.specifyMatrices = true;
     fields_.number = 12;
-    L& logic = Open();
+    AssignSignalsLogic& logic = Open();
     const DialogState& state = logic.State();
-    EXPECT_FALSE(state.Find(L::kSelectIcon)->visible);
-    EXPECT_EQ(state.Find(L::kNumber)->text, "12");
-    EXPECT_EQ(state.Find(L::kName)->text, "????");
-    EXPECT_TRUE(state.Find(L::kName)->enabled);
-    EXPECT_EQ(state.Find(L::kName)->maxLength, 23u);
-    EXPECT_TRUE(state.Find(L::kSync)->checked);
-    EXPECT_TRUE(state.Find(L::kSpecifyMatrices)->checked);
-    EXPECT_FALSE(state.Find(L::kStrict)->checked);
-    EXPECT_EQ(logic.Assigned(), (std::vector<L::Row>{{"L", "Stereo Audio"}, {"NotInTheCatalogue", ""}}));
+    EXPECT_FALSE(state.Find(AssignSignalsLogic::kSelectIcon)->visible);
+    EXPECT_EQ(state.Find(AssignSignalsLogic::kNumber)->text, "12");
+    EXPECT_EQ(state.Find(AssignSignalsLogic::kName)->text, "????");
+    EXPECT_TRUE(state.Find(AssignSignalsLogic::kName)->enabled);
+    EXPECT_EQ(state.Find(AssignSignalsLogic::kName)->maxLength, 23u);
+    EXPECT_TRUE(state.Find(AssignSignalsLogic::kSync)->checked);
+    EXPECT_TRUE(state.Find(AssignSignalsLogic::kSpecifyMatrices)->checked);
+    EXPECT_FALSE(state.Find(AssignSignalsLogic::kStrict)->checked);
+    EXPECT_EQ(logic.Assigned(), (std::vector<AssignSignalsLogic::Row>{{"L", "Stereo Audio"}, {"NotInTheCatalogue", ""}}));
     // Catalogue order; an aggregate with a member assigned (B2, AV) or an
     // unsupported type (QA) is not offered.
-    EXPECT_EQ(logic.Tab(), L::kAggregatesTab);
+    EXPECT_EQ(logic.Tab(), AssignSignalsLogic::kAggregatesTab);
     EXPECT_EQ(NamesOf(logic.Available()),
               (Names{"A1", "MH", "HS", "SH", "Alpha-Aggregate-One", "Beta-Aggregate-Two"}));
     EXPECT_EQ(logic.Available()[0].info, "V1, V2");
-    logic.OnTabChanged(L::kStandardTab);
+    logic.OnTabChanged(AssignSignalsLogic::kStandardTab);
     EXPECT_EQ(NamesOf(logic.Available()), (Names{"V1", "V2", "Rt", "M", "H", "S", "Ch1", "Ch2"}));
     EXPECT_EQ(logic.Available()[0].info, "Standard Video");
 }
 
 TEST_F(AssignSignalsLogicTest, AnAssignedAggregateTakesAlongEveryAggregateSharingAMember) {
-    L& logic = Open();
+    AssignSignalsLogic& logic = Open();
     logic.OnAssign({RowOf("A1")});
     EXPECT_EQ(NamesOf(logic.Assigned()), (Names{"V1", "V2"}));
     EXPECT_EQ(logic.Assigned()[0].info, "Standard Video");
@@ -157,26 +156,26 @@ TEST_F(AssignSignalsLogicTest, AnAssignedAggregateTakesAlongEveryAggregateSharin
 }
 
 TEST_F(AssignSignalsLogicTest, AnUnlockedNameFollowsTheAggregatesAndIsCutAt23) {
-    L& logic = Open();
+    AssignSignalsLogic& logic = Open();
     logic.OnAssign({RowOf("B2"), RowOf("A1")});  // list order: A1 first
     EXPECT_EQ(logic.Name(), "A1B2");
-    EXPECT_EQ(logic.State().Find(L::kName)->text, "A1B2");
+    EXPECT_EQ(logic.State().Find(AssignSignalsLogic::kName)->text, "A1B2");
     EXPECT_EQ(NamesOf(logic.Assigned()), (Names{"V1", "V2", "L", "Rt"}));
 
-    L& again = Open();
+    AssignSignalsLogic& again = Open();
     again.OnAssign({RowOf("Alpha-Aggregate-One")});
     again.OnAssign({RowOf("Beta-Aggregate-Two")});
     EXPECT_EQ(again.Name(), "Alpha-Aggregate-OneBeta");
 
     // Standard signals leave the placeholder as it is.
-    L& standard = Open();
-    standard.OnTabChanged(L::kStandardTab);
+    AssignSignalsLogic& standard = Open();
+    standard.OnTabChanged(AssignSignalsLogic::kStandardTab);
     standard.OnAssign({RowOf("M")});
     EXPECT_EQ(standard.Name(), "????");
-    EXPECT_EQ(standard.Assigned(), (std::vector<L::Row>{{"M", "Standard Audio"}}));
+    EXPECT_EQ(standard.Assigned(), (std::vector<AssignSignalsLogic::Row>{{"M", "Standard Audio"}}));
 
     // A typed name stays.
-    L& typed = Open();
+    AssignSignalsLogic& typed = Open();
     typed.OnNameEdited("Mine");
     typed.OnAssign({RowOf("A1")});
     EXPECT_EQ(typed.Name(), "Mine");
@@ -185,8 +184,8 @@ TEST_F(AssignSignalsLogicTest, AnUnlockedNameFollowsTheAggregatesAndIsCutAt23) {
 
 TEST_F(AssignSignalsLogicTest, AnExistingVMKeepsItsNameAndItsFieldIsDisabled) {
     fields_.name = "Program";
-    L& logic = Open();
-    EXPECT_FALSE(logic.State().Find(L::kName)->enabled);
+    AssignSignalsLogic& logic = Open();
+    EXPECT_FALSE(logic.State().Find(AssignSignalsLogic::kName)->enabled);
     EXPECT_TRUE(logic.IsNameLocked());
     logic.OnAssign({RowOf("A1"), RowOf("B2")});
     logic.OnNameEdited("Other");
@@ -203,7 +202,7 @@ TEST_F(AssignSignalsLogicTest, ASharedMemberIsAddedOnceAndReportedOnlyAsTheLastM
     };
     for (const Case& c : {Case{"HS", 0}, Case{"SH", 1}}) {
         prompt_.messages.clear();
-        L& logic = Open();
+        AssignSignalsLogic& logic = Open();
         logic.OnAssign({RowOf("MH"), RowOf(c.second)});
         const Names assigned = NamesOf(logic.Assigned());
         EXPECT_EQ(std::count(assigned.begin(), assigned.end(), "H"), 1) << c.second;
@@ -226,7 +225,7 @@ TEST_F(AssignSignalsLogicTest, ANumberBeyond16BitsIsRefusedAsZeroAndTheTextStays
         {"65535", 65535, false}, {"70000", 0, true},   {"4294967297", 0, true},
         {"12a", 0, false},       {"", 0, false},       {"007", 7, false},
     };
-    L& logic = Open();
+    AssignSignalsLogic& logic = Open();
     for (const Case& c : cases) {
         prompt_.messages.clear();
         logic.OnNumberChanged("3");
@@ -234,7 +233,7 @@ TEST_F(AssignSignalsLogicTest, ANumberBeyond16BitsIsRefusedAsZeroAndTheTextStays
         EXPECT_EQ(logic.Number(), c.number) << c.text;
         EXPECT_EQ(prompt_.Texts(),
                   c.message ? Names{T::kVMNumberTooLarge} : Names{}) << c.text;
-        EXPECT_EQ(logic.State().Find(L::kNumber)->text, "0") << c.text;
+        EXPECT_EQ(logic.State().Find(AssignSignalsLogic::kNumber)->text, "0") << c.text;
     }
     logic.OnNameEdited("Big");
     logic.OnNumberChanged("70000");
@@ -244,21 +243,21 @@ TEST_F(AssignSignalsLogicTest, ANumberBeyond16BitsIsRefusedAsZeroAndTheTextStays
 
 TEST_F(AssignSignalsLogicTest, NothingOfferedUnderAggregatesOpensOnStandardBasic) {
     matrices_.supported = {ConnectorSignalType_HVSync};
-    L& logic = Open();
-    EXPECT_EQ(logic.Tab(), L::kStandardTab);
-    EXPECT_EQ(logic.State().Find(L::kTabs)->selection, L::kStandardTab);
+    AssignSignalsLogic& logic = Open();
+    EXPECT_EQ(logic.Tab(), AssignSignalsLogic::kStandardTab);
+    EXPECT_EQ(logic.State().Find(AssignSignalsLogic::kTabs)->selection, AssignSignalsLogic::kStandardTab);
     EXPECT_EQ(NamesOf(logic.Available()), (Names{"H"}));
 }
 
 TEST_F(AssignSignalsLogicTest, RemovedRowsComeBackWhenSupported) {
     fields_.signalNames = {"V1", "Q", "L", "Rt", "M"};
-    L& logic = Open();
-    logic.OnTabChanged(L::kStandardTab);
+    AssignSignalsLogic& logic = Open();
+    logic.OnTabChanged(AssignSignalsLogic::kStandardTab);
     logic.OnRemove({3, 1, 0});
     EXPECT_EQ(NamesOf(logic.Assigned()), (Names{"L", "M"}));
     // Q has no matrix: it does not come back.
     EXPECT_EQ(NamesOf(logic.Available()), (Names{"V1", "V2", "Rt", "H", "S", "Ch1", "Ch2"}));
-    logic.OnTabChanged(L::kAggregatesTab);
+    logic.OnTabChanged(AssignSignalsLogic::kAggregatesTab);
     EXPECT_EQ(RowOf("A1"), 0);
     // Nothing selected: nothing happens.
     logic.OnRemove({});
@@ -269,11 +268,11 @@ TEST_F(AssignSignalsLogicTest, RemovedRowsComeBackWhenSupported) {
 TEST_F(AssignSignalsLogicTest, StrictMatchingRefiltersAndIsNeverWrittenBack) {
     matrices_.supported.erase(ConnectorSignalType_Sync);
     matrices_.looselySupported = {ConnectorSignalType_Sync};
-    L& logic = Open();
-    logic.OnTabChanged(L::kStandardTab);
+    AssignSignalsLogic& logic = Open();
+    logic.OnTabChanged(AssignSignalsLogic::kStandardTab);
     EXPECT_EQ(RowOf("S"), 6);
     logic.OnStrictClicked(true);
-    EXPECT_TRUE(logic.State().Find(L::kStrict)->checked);
+    EXPECT_TRUE(logic.State().Find(AssignSignalsLogic::kStrict)->checked);
     const Names strict = NamesOf(logic.Available());
     EXPECT_EQ(std::count(strict.begin(), strict.end(), "S"), 0);
     logic.OnNameEdited("Strict");
@@ -282,11 +281,11 @@ TEST_F(AssignSignalsLogicTest, StrictMatchingRefiltersAndIsNeverWrittenBack) {
     EXPECT_FALSE(fields_.strictMatching);
 
     fields_.strictMatching = true;
-    L& fromPreference = Open();
+    AssignSignalsLogic& fromPreference = Open();
     EXPECT_TRUE(fromPreference.IsStrict());
-    EXPECT_TRUE(fromPreference.State().Find(L::kStrict)->checked);
+    EXPECT_TRUE(fromPreference.State().Find(AssignSignalsLogic::kStrict)->checked);
     fromPreference.OnStrictClicked(false);
-    fromPreference.OnTabChanged(L::kStandardTab);
+    fromPreference.OnTabChanged(AssignSignalsLogic::kStandardTab);
     EXPECT_EQ(RowOf("S"), 6);
     fromPreference.OnNameEdited("Loose");
     ASSERT_TRUE(fromPreference.OnOk());
@@ -294,8 +293,8 @@ TEST_F(AssignSignalsLogicTest, StrictMatchingRefiltersAndIsNeverWrittenBack) {
 }
 
 TEST_F(AssignSignalsLogicTest, EachTypeIsPutToTheMatricesOncePerRefill) {
-    L& logic = Open();
-    for (const int tab : {L::kAggregatesTab, L::kStandardTab}) {
+    AssignSignalsLogic& logic = Open();
+    for (const int tab : {AssignSignalsLogic::kAggregatesTab, AssignSignalsLogic::kStandardTab}) {
         matrices_.asked.clear();
         logic.OnTabChanged(tab);
         EXPECT_FALSE(matrices_.asked.empty());
@@ -320,7 +319,7 @@ TEST_F(AssignSignalsLogicTest, OkRefusesAPlaceholderOrTooLongNameAndAUsedNumber)
         PromptIcon::Information, T::kAssignSignalsHelpTip};
     fields_.number = 3;
     fields_.usedNumbers = {1, 2};
-    L& logic = Open();
+    AssignSignalsLogic& logic = Open();
     logic.OnAssign({RowOf("B2")});
     logic.OnNameEdited("????");
     EXPECT_FALSE(logic.OnOk());
@@ -347,8 +346,8 @@ TEST_F(AssignSignalsLogicTest, AnExistingNameLongerThanTheFieldDoesNotBarOk) {
     // A VM renamed elsewhere may carry a longer name; the field is disabled
     // and the command keeps the name, so the dialog takes it as it is.
     fields_.name = std::string(30, 'x');
-    L& logic = Open();
-    logic.OnTabChanged(L::kStandardTab);
+    AssignSignalsLogic& logic = Open();
+    logic.OnTabChanged(AssignSignalsLogic::kStandardTab);
     logic.OnAssign({RowOf("M")});
     ASSERT_TRUE(logic.OnOk());
     EXPECT_TRUE(prompt_.messages.empty());
@@ -357,10 +356,10 @@ TEST_F(AssignSignalsLogicTest, AnExistingNameLongerThanTheFieldDoesNotBarOk) {
 
 TEST_F(AssignSignalsLogicTest, SyncAndSpecifyMatricesGoBackOnOk) {
     fields_.name = "Program";
-    L& logic = Open();
+    AssignSignalsLogic& logic = Open();
     logic.OnSyncClicked(true);
     logic.OnSpecifyMatricesClicked(true);
-    EXPECT_TRUE(logic.State().Find(L::kSync)->checked);
+    EXPECT_TRUE(logic.State().Find(AssignSignalsLogic::kSync)->checked);
     ASSERT_TRUE(logic.OnOk());
     EXPECT_TRUE(fields_.sync);
     EXPECT_TRUE(fields_.specifyMatrices);

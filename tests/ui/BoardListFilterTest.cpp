@@ -15,7 +15,7 @@
 namespace qv::ui {
 namespace {
 
-namespace T = population_text;
+namespace PopT = population_text;
 using Names = std::vector<std::string>;
 
 class BoardListFilterTest : public ::testing::Test, protected test_support::BoardPopulationFixture {
@@ -161,7 +161,7 @@ TEST_F(BoardListFilterTest, TextSearchesAreCaseSensitiveNarrowTheShownRowsAndCan
         {"Show All Boards", std::nullopt, kAllIds, {}},
         {"Board Number", "Ax", {"0x000101", "0x000102"}, {}},
         // Lower case finds none of them: the refusal, and the list stays.
-        {"Board Number", "ax", {"0x000101", "0x000102"}, {T::kNoBoardFound}},
+        {"Board Number", "ax", {"0x000101", "0x000102"}, {PopT::kNoBoardFound}},
         {"Show All Boards", std::nullopt, kAllIds, {}},
         {"Description", "input", {"0x000101", "0x000103", "0x000105"}, {}},
         // A second search narrows the first.

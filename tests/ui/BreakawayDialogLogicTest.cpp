@@ -11,8 +11,6 @@
 
 namespace qv::ui {
 namespace {
-
-using L = BreakawayDialogLogic;
 using Names = std::vector<std::string>;
 
 const std::string kDviWarning =
@@ -38,26 +36,26 @@ protected:
     }
     ~BreakawayLogicTest() override { SignalCatalogue::DestroyInstance(); }
 
-    std::unique_ptr<L> Make(std::set<std::uint16_t> used = {5, 6, 8}) {
-        return std::make_unique<L>(vm_.get(), std::move(used), [this](const std::string& name) {
+    std::unique_ptr<BreakawayDialogLogic> Make(std::set<std::uint16_t> used = {5, 6, 8}) {
+        return std::make_unique<BreakawayDialogLogic>(vm_.get(), std::move(used), [this](const std::string& name) {
             return name != "Show" && name != "Studio";
         });
     }
-    static std::string Text(const L& logic, int id) { return logic.State().Find(id)->text; }
-    static const Names& Rows(const L& logic, int id) { return logic.State().Find(id)->rows; }
-    static bool Enabled(const L& logic, int id) { return logic.State().Find(id)->enabled; }
-    static int IndexOf(const L& logic, int id, const std::string& name) {
+    static std::string Text(const BreakawayDialogLogic& logic, int id) { return logic.State().Find(id)->text; }
+    static const Names& Rows(const BreakawayDialogLogic& logic, int id) { return logic.State().Find(id)->rows; }
+    static bool Enabled(const BreakawayDialogLogic& logic, int id) { return logic.State().Find(id)->enabled; }
+    static int IndexOf(const BreakawayDialogLogic& logic, int id, const std::string& name) {
         const Names& rows = Rows(logic, id);
         return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
     }
     // Chooses the signals by name.
-    static void Choose(L& logic, const Names& names) {
+    static void Choose(BreakawayDialogLogic& logic, const Names& names) {
         std::vector<int> rows;
-        for (const std::string& name : names) rows.push_back(IndexOf(logic, L::kAvailable, name));
+        for (const std::string& name : names) rows.push_back(IndexOf(logic, BreakawayDialogLogic::kAvailable, name));
         logic.OnAddSignals(rows);
     }
     // Creates without any question (none expected).
-    static std::optional<DialogNotice> Create(L& logic) {
+    static std::optional<DialogNotice> Create(BreakawayDialogLogic& logic) {
         return logic.OnCreate([](const std::string& question) -> bool {
             ADD_FAILURE() << "unexpected question: " << question;
             return false;
@@ -70,28 +68,28 @@ protected:
 
 TEST_F(BreakawayLogicTest, ProposalSkipsUsedAndCreatedNumbers) {
     auto logic = Make();
-    EXPECT_EQ(Text(*logic, L::kCurrentNumber), "5");
-    EXPECT_EQ(Text(*logic, L::kCurrentName), "Show");
-    EXPECT_EQ(Text(*logic, L::kCurrentDescription), "Show VM");
-    EXPECT_FALSE(Enabled(*logic, L::kCurrentName));
-    EXPECT_EQ(Text(*logic, L::kNumber), "7");
-    EXPECT_EQ(Text(*logic, L::kName), "VM7");
-    EXPECT_EQ(Text(*logic, L::kDescription), "Breakaway VM");
-    EXPECT_EQ(Rows(*logic, L::kAvailable).size(), 6u);
-    EXPECT_FALSE(Enabled(*logic, L::kCreate));
+    EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kCurrentNumber), "5");
+    EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kCurrentName), "Show");
+    EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kCurrentDescription), "Show VM");
+    EXPECT_FALSE(Enabled(*logic, BreakawayDialogLogic::kCurrentName));
+    EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kNumber), "7");
+    EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kName), "VM7");
+    EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kDescription), "Breakaway VM");
+    EXPECT_EQ(Rows(*logic, BreakawayDialogLogic::kAvailable).size(), 6u);
+    EXPECT_FALSE(Enabled(*logic, BreakawayDialogLogic::kCreate));
 
     Choose(*logic, {"V", "A"});
-    EXPECT_EQ(Rows(*logic, L::kChosen), (Names{"V", "A"}));
-    EXPECT_TRUE(Enabled(*logic, L::kCreate));
+    EXPECT_EQ(Rows(*logic, BreakawayDialogLogic::kChosen), (Names{"V", "A"}));
+    EXPECT_TRUE(Enabled(*logic, BreakawayDialogLogic::kCreate));
     ASSERT_FALSE(Create(*logic));
     ASSERT_EQ(logic->Created().size(), 1u);
     EXPECT_EQ(logic->CreatedRows()[0], (Names{"7", "VM7", "Breakaway VM", "V, A"}));
     // After the refresh: nothing chosen, every signal available, 8 is used.
-    EXPECT_TRUE(Rows(*logic, L::kChosen).empty());
-    EXPECT_EQ(Rows(*logic, L::kAvailable).size(), 6u);
-    EXPECT_EQ(Text(*logic, L::kNumber), "9");
-    EXPECT_EQ(Text(*logic, L::kName), "VM9");
-    EXPECT_FALSE(Enabled(*logic, L::kCreate));
+    EXPECT_TRUE(Rows(*logic, BreakawayDialogLogic::kChosen).empty());
+    EXPECT_EQ(Rows(*logic, BreakawayDialogLogic::kAvailable).size(), 6u);
+    EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kNumber), "9");
+    EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kName), "VM9");
+    EXPECT_FALSE(Enabled(*logic, BreakawayDialogLogic::kCreate));
     // The VM itself keeps its signals.
     EXPECT_EQ(vm_->GetSignalCount(), 6u);
 }
@@ -99,21 +97,21 @@ TEST_F(BreakawayLogicTest, ProposalSkipsUsedAndCreatedNumbers) {
 TEST_F(BreakawayLogicTest, CreateNeedsAChosenSignal) {
     auto logic = Make();
     logic->OnAddSignals({});
-    EXPECT_FALSE(Enabled(*logic, L::kCreate));
+    EXPECT_FALSE(Enabled(*logic, BreakawayDialogLogic::kCreate));
     EXPECT_FALSE(Create(*logic));
     EXPECT_TRUE(logic->Created().empty());
     Choose(*logic, {"A"});
-    EXPECT_TRUE(Enabled(*logic, L::kCreate));
+    EXPECT_TRUE(Enabled(*logic, BreakawayDialogLogic::kCreate));
     logic->OnRemoveSignals({0});
-    EXPECT_FALSE(Enabled(*logic, L::kCreate));
-    EXPECT_EQ(Rows(*logic, L::kAvailable).size(), 6u);
+    EXPECT_FALSE(Enabled(*logic, BreakawayDialogLogic::kCreate));
+    EXPECT_EQ(Rows(*logic, BreakawayDialogLogic::kAvailable).size(), 6u);
 }
 
 TEST_F(BreakawayLogicTest, WithoutAVMNothingIsOffered) {
-    L logic(nullptr, {1}, [](const std::string&) { return true; });
-    EXPECT_TRUE(Rows(logic, L::kAvailable).empty());
-    EXPECT_FALSE(Enabled(logic, L::kCreate));
-    EXPECT_FALSE(Enabled(logic, L::kAddSignal));
+    BreakawayDialogLogic logic(nullptr, {1}, [](const std::string&) { return true; });
+    EXPECT_TRUE(Rows(logic, BreakawayDialogLogic::kAvailable).empty());
+    EXPECT_FALSE(Enabled(logic, BreakawayDialogLogic::kCreate));
+    EXPECT_FALSE(Enabled(logic, BreakawayDialogLogic::kAddSignal));
     logic.OnAddSignals({0});
     EXPECT_FALSE(logic.OnCreate([](const std::string&) { return true; }));
     EXPECT_TRUE(logic.Created().empty());
@@ -134,8 +132,8 @@ TEST_F(BreakawayLogicTest, OneMemberOfACombinedSetAsksFirst) {
     EXPECT_FALSE(logic->OnCreate(answer(false)));
     EXPECT_EQ(asked, Names{kDviWarning});
     EXPECT_TRUE(logic->Created().empty());
-    EXPECT_TRUE(Rows(*logic, L::kChosen).empty());
-    EXPECT_EQ(Text(*logic, L::kNumber), "7");
+    EXPECT_TRUE(Rows(*logic, BreakawayDialogLogic::kChosen).empty());
+    EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kNumber), "7");
     // OK: created with the fields.
     Choose(*logic, {"QJ_DVI_1", "V"});
     logic->OnFieldsChanged("30", "Lane", "one lane");
@@ -186,11 +184,11 @@ TEST_F(BreakawayLogicTest, RefusedFieldsKeepTheChoiceAndTheInput) {
         ASSERT_TRUE(refusal);
         EXPECT_EQ(refusal->text, c.refusal);
         EXPECT_EQ(logic->Created().size(), 1u);
-        EXPECT_EQ(Rows(*logic, L::kChosen), (Names{"V", "A"}));
-        EXPECT_EQ(Text(*logic, L::kNumber), c.number);
-        EXPECT_EQ(Text(*logic, L::kName), c.name);
-        EXPECT_EQ(Text(*logic, L::kDescription), c.description);
-        EXPECT_TRUE(Enabled(*logic, L::kCreate));
+        EXPECT_EQ(Rows(*logic, BreakawayDialogLogic::kChosen), (Names{"V", "A"}));
+        EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kNumber), c.number);
+        EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kName), c.name);
+        EXPECT_EQ(Text(*logic, BreakawayDialogLogic::kDescription), c.description);
+        EXPECT_TRUE(Enabled(*logic, BreakawayDialogLogic::kCreate));
     }
 }
 
@@ -219,17 +217,17 @@ TEST_F(BreakawayCatalogueOrderTest, SignalsStandInTheCatalogueOrder) {
         map.emplace(signal, nullptr);
     }
     VirtualMatrix vm(1, "Mixed", "M", map);
-    L logic(&vm, {1}, [](const std::string&) { return true; });
+    BreakawayDialogLogic logic(&vm, {1}, [](const std::string&) { return true; });
     const auto rows = [&](int id) { return logic.State().Find(id)->rows; };
-    EXPECT_EQ(rows(L::kAvailable), (Names{"V", "R", "B", "A"}));
+    EXPECT_EQ(rows(BreakawayDialogLogic::kAvailable), (Names{"V", "R", "B", "A"}));
     logic.OnAddSignals({3, 0});
-    EXPECT_EQ(rows(L::kChosen), (Names{"V", "A"}));
-    EXPECT_EQ(rows(L::kAvailable), (Names{"R", "B"}));
+    EXPECT_EQ(rows(BreakawayDialogLogic::kChosen), (Names{"V", "A"}));
+    EXPECT_EQ(rows(BreakawayDialogLogic::kAvailable), (Names{"R", "B"}));
     logic.OnAddSignals({1});
-    EXPECT_EQ(rows(L::kChosen), (Names{"V", "B", "A"}));
-    EXPECT_EQ(rows(L::kAvailable), Names{"R"});
+    EXPECT_EQ(rows(BreakawayDialogLogic::kChosen), (Names{"V", "B", "A"}));
+    EXPECT_EQ(rows(BreakawayDialogLogic::kAvailable), Names{"R"});
     logic.OnRemoveSignals({0, 2});
-    EXPECT_EQ(rows(L::kAvailable), (Names{"V", "R", "A"}));
+    EXPECT_EQ(rows(BreakawayDialogLogic::kAvailable), (Names{"V", "R", "A"}));
 }
 
 }  // namespace

@@ -33,8 +33,6 @@ using test_support::Click;
 using test_support::SaveScreenshot;
 using test_support::Column;
 using H = AssignConnectorsLogic;
-using L = AssignIndividuallyLogic;
-
 // The name of the connector a channel holds for its only signal.
 std::string OnlyConnector(const VirtualChannel* channel) {
     if (channel == nullptr || channel->GetConnectorMap().empty()) return {};
@@ -93,22 +91,22 @@ TEST_F(ConnectorGroupingDialogsTest, OneConnectorAssignedThenOkAndAcceptMarkTheD
     // The individual window: V is held on channel 1, so its matrix is fixed.
     AssignIndividuallyDialog& individual = OpenIndividual(hub);
     EXPECT_EQ(individual.windowTitle(), "Assign Connectors Individually");
-    EXPECT_FALSE(findCtl(individual, L::kEnclosures)->isVisible());
-    EXPECT_TRUE(findCtl(individual, L::kEnclosureText)->isVisible());
-    EXPECT_EQ(qobject_cast<QLabel*>(findCtl(individual, L::kEnclosureText))->text(), "RTR-A");
+    EXPECT_FALSE(findCtl(individual, AssignIndividuallyLogic::kEnclosures)->isVisible());
+    EXPECT_TRUE(findCtl(individual, AssignIndividuallyLogic::kEnclosureText)->isVisible());
+    EXPECT_EQ(qobject_cast<QLabel*>(findCtl(individual, AssignIndividuallyLogic::kEnclosureText))->text(), "RTR-A");
     ZoListControl& assigned = individual.AssignmentList();
     EXPECT_EQ(assigned.headerItem()->text(4), "Number");
     EXPECT_EQ(Column(assigned, 4), std::vector<std::string>{"17"});
 
     assigned.topLevelItem(0)->setSelected(true);
-    Click(individual, L::kRemove);
+    Click(individual, AssignIndividuallyLogic::kRemove);
     EXPECT_EQ(assigned.RowCount(), 0);
-    auto* connectors = qobject_cast<QComboBox*>(findCtl(individual, L::kConnectors));
+    auto* connectors = qobject_cast<QComboBox*>(findCtl(individual, AssignIndividuallyLogic::kConnectors));
     ASSERT_NE(connectors, nullptr);
     const int at = connectors->findText(QStringLiteral("001"));
     ASSERT_GE(at, 0);
     connectors->setCurrentIndex(at);
-    Click(individual, L::kAssign);
+    Click(individual, AssignIndividuallyLogic::kAssign);
     EXPECT_EQ(Column(assigned, 4), std::vector<std::string>{"1"});
     SaveScreenshot(individual, "assign-individually-associated");
 
@@ -139,19 +137,19 @@ TEST_F(ConnectorGroupingDialogsTest, AnUnassociatedSignalOffersTheEnclosureAndMa
     const std::unique_ptr<ConfigNode> before = VM("Loose").Clone();
     AssignConnectorsDialog& hub = OpenHub("Loose");
     AssignIndividuallyDialog& individual = OpenIndividual(hub);
-    EXPECT_TRUE(findCtl(individual, L::kEnclosures)->isVisible());
-    EXPECT_TRUE(findCtl(individual, L::kMatrices)->isVisible());
-    EXPECT_FALSE(findCtl(individual, L::kEnclosureText)->isVisible());
-    auto* signalList = qobject_cast<QListWidget*>(findCtl(individual, L::kSignals));
+    EXPECT_TRUE(findCtl(individual, AssignIndividuallyLogic::kEnclosures)->isVisible());
+    EXPECT_TRUE(findCtl(individual, AssignIndividuallyLogic::kMatrices)->isVisible());
+    EXPECT_FALSE(findCtl(individual, AssignIndividuallyLogic::kEnclosureText)->isVisible());
+    auto* signalList = qobject_cast<QListWidget*>(findCtl(individual, AssignIndividuallyLogic::kSignals));
     ASSERT_NE(signalList, nullptr);
     ASSERT_EQ(signalList->count(), 2);
     EXPECT_EQ(signalList->currentRow(), 0);
-    auto* enclosures = qobject_cast<QComboBox*>(findCtl(individual, L::kEnclosures));
+    auto* enclosures = qobject_cast<QComboBox*>(findCtl(individual, AssignIndividuallyLogic::kEnclosures));
     EXPECT_EQ(enclosures->currentText(), "RTR-A");
     SaveScreenshot(individual, "assign-individually-unassociated");
 
     // A double click assigns the current signal.
-    emit signalList->itemDoubleClicked(signalList->item(0));
+    Q_EMIT signalList->itemDoubleClicked(signalList->item(0));
     EXPECT_EQ(individual.AssignmentList().RowCount(), 1);
     EXPECT_EQ(signalList->count(), 1);
 

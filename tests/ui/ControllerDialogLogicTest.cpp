@@ -20,7 +20,7 @@ namespace {
 
 using SB = DefineSBModeLogic;
 
-const ControlState& Ctl(const DialogState& state, int id) {
+const ControlState& StateCtl(const DialogState& state, int id) {
     const ControlState* control = state.Find(id);
     EXPECT_NE(control, nullptr) << id;
     static const ControlState none;
@@ -39,14 +39,14 @@ TEST(DefineSBModeLogicTest, XYModeSetsNoRadioDisablesTheComboAndRefusesOk) {
     SB logic(5, 3);
     logic.OnInitDialog();
     const DialogState& state = logic.State();
-    EXPECT_FALSE(Ctl(state, SB::kSourceSelector).checked);
-    EXPECT_FALSE(Ctl(state, SB::kDestinationSelector).checked);
-    EXPECT_FALSE(Ctl(state, SB::kChannel).enabled);
-    EXPECT_TRUE(Ctl(state, SB::kChannel).rows.empty());
-    EXPECT_EQ(Ctl(state, SB::kChannel).selection, -1);
-    EXPECT_EQ(Ctl(state, SB::kFirstHelp).text, "Choose a Single Bus Selector mode.");
-    EXPECT_TRUE(Ctl(state, SB::kFirstHelp).visible);
-    EXPECT_FALSE(Ctl(state, SB::kSecondHelp).visible);
+    EXPECT_FALSE(StateCtl(state, SB::kSourceSelector).checked);
+    EXPECT_FALSE(StateCtl(state, SB::kDestinationSelector).checked);
+    EXPECT_FALSE(StateCtl(state, SB::kChannel).enabled);
+    EXPECT_TRUE(StateCtl(state, SB::kChannel).rows.empty());
+    EXPECT_EQ(StateCtl(state, SB::kChannel).selection, -1);
+    EXPECT_EQ(StateCtl(state, SB::kFirstHelp).text, "Choose a Single Bus Selector mode.");
+    EXPECT_TRUE(StateCtl(state, SB::kFirstHelp).visible);
+    EXPECT_FALSE(StateCtl(state, SB::kSecondHelp).visible);
     const auto refusal = logic.OnOk();
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->text, "You must select a channel to completely define Single Bus Mode");
@@ -79,16 +79,16 @@ TEST(DefineSBModeLogicTest, OpeningTable) {
         SB logic(c.mode, c.channel);
         logic.OnInitDialog();
         const DialogState& state = logic.State();
-        EXPECT_EQ(Ctl(state, SB::kSourceSelector).checked, c.radio == 0);
-        EXPECT_EQ(Ctl(state, SB::kDestinationSelector).checked, c.radio == 1);
-        EXPECT_EQ(Ctl(state, SB::kChannel).rows, c.rows);
-        EXPECT_TRUE(Ctl(state, SB::kChannel).enabled);
-        EXPECT_EQ(Ctl(state, SB::kChannel).selection, c.selection);
-        EXPECT_EQ(Ctl(state, SB::kChannelLabel).text, c.label);
-        EXPECT_EQ(Ctl(state, SB::kFirstHelp).text, c.firstHelp);
-        EXPECT_EQ(Ctl(state, SB::kSecondHelp).text,
+        EXPECT_EQ(StateCtl(state, SB::kSourceSelector).checked, c.radio == 0);
+        EXPECT_EQ(StateCtl(state, SB::kDestinationSelector).checked, c.radio == 1);
+        EXPECT_EQ(StateCtl(state, SB::kChannel).rows, c.rows);
+        EXPECT_TRUE(StateCtl(state, SB::kChannel).enabled);
+        EXPECT_EQ(StateCtl(state, SB::kChannel).selection, c.selection);
+        EXPECT_EQ(StateCtl(state, SB::kChannelLabel).text, c.label);
+        EXPECT_EQ(StateCtl(state, SB::kFirstHelp).text, c.firstHelp);
+        EXPECT_EQ(StateCtl(state, SB::kSecondHelp).text,
                   "Note: The Virtual Matrix currently selected will be applied.");
-        EXPECT_TRUE(Ctl(state, SB::kSecondHelp).visible);
+        EXPECT_TRUE(StateCtl(state, SB::kSecondHelp).visible);
         const auto refusal = logic.OnOk();
         EXPECT_EQ(refusal.has_value(), c.selection < 0);
         if (!refusal) {
@@ -101,7 +101,7 @@ TEST(DefineSBModeLogicTest, OpeningTable) {
 TEST(DefineSBModeLogicTest, ModeZeroChannelZeroAnswersTheFirstOutput) {
     SB logic(0, 0);
     logic.OnInitDialog();
-    EXPECT_EQ(Ctl(logic.State(), SB::kChannel).rows.front(), "Output 1");
+    EXPECT_EQ(StateCtl(logic.State(), SB::kChannel).rows.front(), "Output 1");
     EXPECT_FALSE(logic.OnOk());
     EXPECT_EQ(logic.Mode(), 0);
     EXPECT_EQ(logic.Channel(), 1);
@@ -113,21 +113,21 @@ TEST(DefineSBModeLogicTest, NamesOfTheVMReplaceTheNumbersUnlessAListIsEmpty) {
     SB destinationsListed(0, 2);
     destinationsListed.SetChannelNames(sources, destinations);
     destinationsListed.OnInitDialog();
-    EXPECT_EQ(Ctl(destinationsListed.State(), SB::kChannel).rows, destinations);
-    EXPECT_EQ(Ctl(destinationsListed.State(), SB::kChannel).selection, 1);
+    EXPECT_EQ(StateCtl(destinationsListed.State(), SB::kChannel).rows, destinations);
+    EXPECT_EQ(StateCtl(destinationsListed.State(), SB::kChannel).selection, 1);
 
     SB sourcesListed(1, 0);
     sourcesListed.SetChannelNames(sources, destinations);
     sourcesListed.OnInitDialog();
-    EXPECT_EQ(Ctl(sourcesListed.State(), SB::kChannel).rows, sources);
+    EXPECT_EQ(StateCtl(sourcesListed.State(), SB::kChannel).rows, sources);
     // Switching the radio lists the other names.
     sourcesListed.OnRadio(0);
-    EXPECT_EQ(Ctl(sourcesListed.State(), SB::kChannel).rows, destinations);
+    EXPECT_EQ(StateCtl(sourcesListed.State(), SB::kChannel).rows, destinations);
 
     SB ignored(1, 0);
     ignored.SetChannelNames({}, destinations);
     ignored.OnInitDialog();
-    EXPECT_EQ(Ctl(ignored.State(), SB::kChannel).rows, Numbered("Input ", 256));
+    EXPECT_EQ(StateCtl(ignored.State(), SB::kChannel).rows, Numbered("Input ", 256));
 }
 
 TEST(DefineSBModeLogicTest, RadioSwitchRebuildsTextsAndStartsAtTheFirstChannel) {
@@ -135,20 +135,20 @@ TEST(DefineSBModeLogicTest, RadioSwitchRebuildsTextsAndStartsAtTheFirstChannel) 
     logic.OnInitDialog();
     logic.OnRadio(1);
     const DialogState& state = logic.State();
-    EXPECT_FALSE(Ctl(state, SB::kSourceSelector).checked);
-    EXPECT_TRUE(Ctl(state, SB::kDestinationSelector).checked);
-    EXPECT_EQ(Ctl(state, SB::kChannelLabel).text, "Source:       ");
-    EXPECT_EQ(Ctl(state, SB::kFirstHelp).text,
+    EXPECT_FALSE(StateCtl(state, SB::kSourceSelector).checked);
+    EXPECT_TRUE(StateCtl(state, SB::kDestinationSelector).checked);
+    EXPECT_EQ(StateCtl(state, SB::kChannelLabel).text, "Source:       ");
+    EXPECT_EQ(StateCtl(state, SB::kFirstHelp).text,
               "Choose the  Dedicated Source to route to the Destinations.");
-    EXPECT_EQ(Ctl(state, SB::kSecondHelp).text,
+    EXPECT_EQ(StateCtl(state, SB::kSecondHelp).text,
               "Note: The Virtual Matrix currently selected will be applied.");
-    EXPECT_EQ(Ctl(state, SB::kChannel).selection, 0);
-    EXPECT_EQ(Ctl(state, SB::kChannel).rows.front(), "Input 1");
+    EXPECT_EQ(StateCtl(state, SB::kChannel).selection, 0);
+    EXPECT_EQ(StateCtl(state, SB::kChannel).rows.front(), "Input 1");
 
     // Clicking the radio that is set changes nothing.
     logic.OnSelectChannel(4);
     logic.OnRadio(1);
-    EXPECT_EQ(Ctl(logic.State(), SB::kChannel).selection, 4);
+    EXPECT_EQ(StateCtl(logic.State(), SB::kChannel).selection, 4);
     EXPECT_FALSE(logic.OnOk());
     EXPECT_EQ(logic.Mode(), 1);
     EXPECT_EQ(logic.Channel(), 5);
@@ -158,9 +158,9 @@ TEST(DefineSBModeLogicTest, FromXYARadioClickOffersTheChannels) {
     SB logic(5, 0);
     logic.OnInitDialog();
     logic.OnRadio(0);
-    EXPECT_TRUE(Ctl(logic.State(), SB::kChannel).enabled);
-    EXPECT_EQ(Ctl(logic.State(), SB::kChannel).selection, 0);
-    EXPECT_EQ(Ctl(logic.State(), SB::kChannelLabel).text, "Destination:");
+    EXPECT_TRUE(StateCtl(logic.State(), SB::kChannel).enabled);
+    EXPECT_EQ(StateCtl(logic.State(), SB::kChannel).selection, 0);
+    EXPECT_EQ(StateCtl(logic.State(), SB::kChannelLabel).text, "Destination:");
     EXPECT_FALSE(logic.OnOk());
     EXPECT_EQ(logic.Mode(), 0);
     EXPECT_EQ(logic.Channel(), 1);
@@ -171,10 +171,10 @@ TEST(DefineSBModeLogicTest, FromXYARadioClickOffersTheChannels) {
 TEST(DimensionDialogLogicTest, StartsAtHalfAndReadsBackTable) {
     DimensionDialogLogic logic("LM-15 40-Key Dimensions", 40);
     EXPECT_EQ(logic.Caption(), "LM-15 40-Key Dimensions");
-    EXPECT_EQ(Ctl(logic.State(), DimensionDialogLogic::kPrompt).text,
+    EXPECT_EQ(StateCtl(logic.State(), DimensionDialogLogic::kPrompt).text,
               "Please specify the dimensions...\nmust add up to 40:");
-    EXPECT_EQ(Ctl(logic.State(), DimensionDialogLogic::kInputs).text, "20");
-    EXPECT_EQ(Ctl(logic.State(), DimensionDialogLogic::kOutputs).text, "20");
+    EXPECT_EQ(StateCtl(logic.State(), DimensionDialogLogic::kInputs).text, "20");
+    EXPECT_EQ(StateCtl(logic.State(), DimensionDialogLogic::kOutputs).text, "20");
 
     const std::string mustEqual = "Inputs + Outputs MUST equal 40.\nPlease re-enter";
     const std::string notUnsigned = "Please enter an integer between 0 and 4294967295.";
@@ -212,7 +212,7 @@ TEST(DimensionDialogLogicTest, StartsAtHalfAndReadsBackTable) {
         }
     }
     // An odd key count starts both halves rounded down.
-    EXPECT_EQ(Ctl(DimensionDialogLogic("x", 33).State(), DimensionDialogLogic::kInputs).text, "16");
+    EXPECT_EQ(StateCtl(DimensionDialogLogic("x", 33).State(), DimensionDialogLogic::kInputs).text, "16");
 }
 
 // --- Password ---------------------------------------------------------------------------
@@ -221,16 +221,16 @@ using PW = SetPasswordDialogLogic;
 
 std::vector<std::string> Shown(const PW& logic) {
     std::vector<std::string> texts;
-    for (const int id : PW::kDigits) texts.push_back(Ctl(logic.State(), id).text);
+    for (const int id : PW::kDigits) texts.push_back(StateCtl(logic.State(), id).text);
     return texts;
 }
 
 TEST(SetPasswordDialogLogicTest, PanelsCountingFromOneShowEachDigitOneHigher) {
     const PW logic(PW::StoredDigits{0, 7, 3, 0, 5}, false);
     EXPECT_EQ(Shown(logic), (std::vector<std::string>{"1", "8", "4", "1", "6"}));
-    EXPECT_EQ(Ctl(logic.State(), PW::kPrompt).text, "Enter digits between 1 and 8 inclusive");
-    EXPECT_FALSE(Ctl(logic.State(), PW::kConfigureNow).checked);
-    EXPECT_EQ(Ctl(logic.State(), PW::kConfigureNow).text, "Configure password immediately");
+    EXPECT_EQ(StateCtl(logic.State(), PW::kPrompt).text, "Enter digits between 1 and 8 inclusive");
+    EXPECT_FALSE(StateCtl(logic.State(), PW::kConfigureNow).checked);
+    EXPECT_EQ(StateCtl(logic.State(), PW::kConfigureNow).text, "Configure password immediately");
 
     ControllerDialogRefusal refusal;
     const auto answer = logic.OnOk({"1", "8", "4", "2", "6"}, true, refusal);
@@ -249,7 +249,7 @@ TEST(SetPasswordDialogLogicTest, PanelsCountingFromOneShowEachDigitOneHigher) {
 TEST(SetPasswordDialogLogicTest, ZeroBasedPanelsShowTheStoredDigits) {
     const PW logic(PW::StoredDigits{0, 7, 3, 0, 5}, true);
     EXPECT_EQ(Shown(logic), (std::vector<std::string>{"0", "7", "3", "0", "5"}));
-    EXPECT_EQ(Ctl(logic.State(), PW::kPrompt).text, "Enter digits between 0 and 7 inclusive");
+    EXPECT_EQ(StateCtl(logic.State(), PW::kPrompt).text, "Enter digits between 0 and 7 inclusive");
     ControllerDialogRefusal refusal;
     const auto answer = logic.OnOk({"0", "7", "3", "0", "5"}, false, refusal);
     ASSERT_TRUE(answer);
@@ -277,12 +277,12 @@ TEST(SetPasswordDialogLogicTest, DigitsAreMaskedUntilTheBoxRevealsThem) {
     PW logic(PW::StoredDigits{1, 2, 3, 4, 5}, true);
     const auto masked = [&] {
         std::vector<bool> flags;
-        for (const int id : PW::kDigits) flags.push_back(Ctl(logic.State(), id).masked);
+        for (const int id : PW::kDigits) flags.push_back(StateCtl(logic.State(), id).masked);
         return flags;
     };
     EXPECT_EQ(masked(), std::vector<bool>(5, true));
-    EXPECT_FALSE(Ctl(logic.State(), PW::kShowDigits).checked);
-    EXPECT_EQ(Ctl(logic.State(), PW::kShowDigits).text, "Show digits");
+    EXPECT_FALSE(StateCtl(logic.State(), PW::kShowDigits).checked);
+    EXPECT_EQ(StateCtl(logic.State(), PW::kShowDigits).text, "Show digits");
     logic.OnShowDigits(true);
     EXPECT_EQ(masked(), std::vector<bool>(5, false));
     logic.OnShowDigits(false);
@@ -336,16 +336,16 @@ TEST_F(SelectDestinationLogicTest, VMsByNumberOnceEachWithNamesOrNumbers) {
 
     SD named(&Model(), panel, true);
     ASSERT_TRUE(named.OnInitDialog().proceed);
-    EXPECT_EQ(Ctl(named.State(), SD::kVMs).rows, (std::vector<std::string>{"Two", "Seven"}));
-    EXPECT_EQ(Ctl(named.State(), SD::kVMs).selection, 0);
-    EXPECT_EQ(Ctl(named.State(), SD::kDestinations).rows,
+    EXPECT_EQ(StateCtl(named.State(), SD::kVMs).rows, (std::vector<std::string>{"Two", "Seven"}));
+    EXPECT_EQ(StateCtl(named.State(), SD::kVMs).selection, 0);
+    EXPECT_EQ(StateCtl(named.State(), SD::kDestinations).rows,
               (std::vector<std::string>{"Two out 1", "Two out 2"}));
-    EXPECT_EQ(Ctl(named.State(), SD::kDestinations).selection, 1);
+    EXPECT_EQ(StateCtl(named.State(), SD::kDestinations).selection, 1);
 
     SD numbered(&Model(), panel, false);
     ASSERT_TRUE(numbered.OnInitDialog().proceed);
-    EXPECT_EQ(Ctl(numbered.State(), SD::kVMs).rows, (std::vector<std::string>{"VM 2", "VM 7"}));
-    EXPECT_EQ(Ctl(numbered.State(), SD::kDestinations).rows,
+    EXPECT_EQ(StateCtl(numbered.State(), SD::kVMs).rows, (std::vector<std::string>{"VM 2", "VM 7"}));
+    EXPECT_EQ(StateCtl(numbered.State(), SD::kDestinations).rows,
               (std::vector<std::string>{"Destination 1", "Destination 2"}));
 }
 
@@ -354,8 +354,8 @@ TEST_F(SelectDestinationLogicTest, NoMonitoredVMShowsUnconfiguredAndOkAsksForAVM
     ConfigNode& panel = MakeController(ZoCoreRootNode_QRD12, "Panel");
     SD logic(&Model(), panel, true);
     ASSERT_TRUE(logic.OnInitDialog().proceed);
-    EXPECT_EQ(Ctl(logic.State(), SD::kVMs).text, "unconfigured");
-    EXPECT_EQ(Ctl(logic.State(), SD::kVMs).selection, -1);
+    EXPECT_EQ(StateCtl(logic.State(), SD::kVMs).text, "unconfigured");
+    EXPECT_EQ(StateCtl(logic.State(), SD::kVMs).selection, -1);
     EXPECT_EQ(logic.State().Find(SD::kDestinations), nullptr);
     const auto refusal = logic.OnOk();
     ASSERT_TRUE(refusal);
@@ -365,7 +365,7 @@ TEST_F(SelectDestinationLogicTest, NoMonitoredVMShowsUnconfiguredAndOkAsksForAVM
 
     // A VM chosen, but no destination yet (the device has none): still refused.
     logic.OnSelectVM(0);
-    EXPECT_EQ(Ctl(logic.State(), SD::kDestinations).selection, -1);
+    EXPECT_EQ(StateCtl(logic.State(), SD::kDestinations).selection, -1);
     EXPECT_TRUE(logic.OnOk());
     logic.OnSelectDestination(2);
     EXPECT_FALSE(logic.OnOk());
@@ -380,17 +380,17 @@ TEST_F(SelectDestinationLogicTest, AnUndefinedVMIsNamedAndChoosingAVMFillsItsDes
     ASSERT_TRUE(Monitor(panel).SetMonitorDestination(5, 9));
     SD logic(&Model(), panel, true);
     ASSERT_TRUE(logic.OnInitDialog().proceed);
-    EXPECT_EQ(Ctl(logic.State(), SD::kVMs).text, "undefined VM 9");
-    EXPECT_EQ(Ctl(logic.State(), SD::kVMs).selection, -1);
+    EXPECT_EQ(StateCtl(logic.State(), SD::kVMs).text, "undefined VM 9");
+    EXPECT_EQ(StateCtl(logic.State(), SD::kVMs).selection, -1);
 
     // Destination 5 is beyond the three of "Feeds": nothing selected.
     logic.OnSelectVM(0);
-    EXPECT_EQ(Ctl(logic.State(), SD::kVMs).text, "");
-    EXPECT_EQ(Ctl(logic.State(), SD::kDestinations).rows.size(), 3u);
-    EXPECT_EQ(Ctl(logic.State(), SD::kDestinations).selection, -1);
+    EXPECT_EQ(StateCtl(logic.State(), SD::kVMs).text, "");
+    EXPECT_EQ(StateCtl(logic.State(), SD::kDestinations).rows.size(), 3u);
+    EXPECT_EQ(StateCtl(logic.State(), SD::kDestinations).selection, -1);
     // "Wide" has it: the device's destination is selected.
     logic.OnSelectVM(1);
-    EXPECT_EQ(Ctl(logic.State(), SD::kDestinations).selection, 4);
+    EXPECT_EQ(StateCtl(logic.State(), SD::kDestinations).selection, 4);
     EXPECT_FALSE(logic.OnOk());
     EXPECT_EQ(Monitor(panel).GetTargetVM(), 6);
     EXPECT_EQ(Monitor(panel).GetTargetDestination(), 5);
@@ -403,17 +403,17 @@ TEST_F(SelectDestinationLogicTest, AVMWithoutDestinationsDisablesFinish) {
     ASSERT_TRUE(Monitor(panel).SetMonitorDestination(1, 3));
     SD logic(&Model(), panel, true);
     ASSERT_TRUE(logic.OnInitDialog().proceed);
-    const ControlState& destinations = Ctl(logic.State(), SD::kDestinations);
+    const ControlState& destinations = StateCtl(logic.State(), SD::kDestinations);
     EXPECT_EQ(destinations.rows, std::vector<std::string>{"No destinations defined"});
     EXPECT_EQ(destinations.selection, 0);
     EXPECT_FALSE(destinations.enabled);
-    EXPECT_FALSE(Ctl(logic.State(), SD::kFinish).enabled);
+    EXPECT_FALSE(StateCtl(logic.State(), SD::kFinish).enabled);
     EXPECT_TRUE(logic.OnOk());
     // Another VM enables both again.
     logic.OnSelectVM(1);
-    EXPECT_TRUE(Ctl(logic.State(), SD::kDestinations).enabled);
-    EXPECT_TRUE(Ctl(logic.State(), SD::kFinish).enabled);
-    EXPECT_EQ(Ctl(logic.State(), SD::kDestinations).selection, 0);
+    EXPECT_TRUE(StateCtl(logic.State(), SD::kDestinations).enabled);
+    EXPECT_TRUE(StateCtl(logic.State(), SD::kFinish).enabled);
+    EXPECT_EQ(StateCtl(logic.State(), SD::kDestinations).selection, 0);
 }
 
 TEST_F(SelectDestinationLogicTest, ARefusingDeviceKeepsTheDialogOpenAndItsDestination) {
@@ -532,11 +532,11 @@ TEST_F(AddBoundNodeLogicTest, TheTenNodeTypesInOrderAndThePendingNodesTheyMake) 
     const auto& types = BN::NodeTypes();
     ASSERT_EQ(types.size(), std::size(cases));
     BN logic(Model(), nullptr);
-    EXPECT_EQ(Ctl(logic.State(), BN::kNodeTypes).selection, 0);
+    EXPECT_EQ(StateCtl(logic.State(), BN::kNodeTypes).selection, 0);
     for (std::size_t i = 0; i < types.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.entry);
-        EXPECT_EQ(Ctl(logic.State(), BN::kNodeTypes).rows[i], c.entry);
+        EXPECT_EQ(StateCtl(logic.State(), BN::kNodeTypes).rows[i], c.entry);
         EXPECT_EQ(types[i].kind, c.kind);
         const auto node = BN::MakePendingNode(c.entry);
         ASSERT_NE(node, nullptr);
@@ -581,8 +581,8 @@ TEST_F(AddBoundNodeLogicTest, TwoPanelsOfOneTypeTakeSuccessiveNamesAndCommandMak
 TEST_F(AddBoundNodeLogicTest, PendingNodesFollowTheirTargetAndGoInCreationOrder) {
     Enclosure& frame = MakeEnclosure("Frame", ZoCoreRootNode_Torvane128, 16, {}, 0x100);
     BN logic(Model(), nullptr);
-    EXPECT_EQ(Ctl(logic.State(), BN::kTarget).rows, (std::vector<std::string>{"(none)", "Frame"}));
-    EXPECT_EQ(Ctl(logic.State(), BN::kTarget).selection, 0);
+    EXPECT_EQ(StateCtl(logic.State(), BN::kTarget).rows, (std::vector<std::string>{"(none)", "Frame"}));
+    EXPECT_EQ(StateCtl(logic.State(), BN::kTarget).selection, 0);
     logic.OnSelectNodeType(TypeEntry("New LM-10"));
     logic.OnCreateBoundNode();
     EXPECT_EQ(RowNames(logic), std::vector<std::string>{"LM-10 - 1"});
@@ -608,7 +608,7 @@ TEST_F(AddBoundNodeLogicTest, APresetTargetShowsItsBoundNodesSorted) {
     auto* router = Find<Enclosure>("RTR-A", ConfigNodeType_Enclosure);
     ASSERT_NE(router, nullptr);
     BN logic(Model(), router);
-    const ControlState& targets = Ctl(logic.State(), BN::kTarget);
+    const ControlState& targets = StateCtl(logic.State(), BN::kTarget);
     ASSERT_GT(targets.selection, 0);
     EXPECT_EQ(targets.rows[static_cast<std::size_t>(targets.selection)], "RTR-A");
     EXPECT_EQ(logic.TargetIds()[static_cast<std::size_t>(targets.selection)], router->GetId());
@@ -641,7 +641,7 @@ TEST_F(AddBoundNodeLogicTest, APresetTargetShowsItsBoundNodesSorted) {
 
 TEST_F(AddBoundNodeLogicTest, WithoutEnclosuresOnlyNoneAndCancelLeavesTheModel) {
     BN logic(Model(), nullptr);
-    EXPECT_EQ(Ctl(logic.State(), BN::kTarget).rows, std::vector<std::string>{"(none)"});
+    EXPECT_EQ(StateCtl(logic.State(), BN::kTarget).rows, std::vector<std::string>{"(none)"});
     logic.OnCreateBoundNode();
     EXPECT_EQ(RowNames(logic), std::vector<std::string>{"Power 1"});
     EXPECT_EQ(CountOfType(ConfigNodeType_Bindable), 0u);

@@ -178,14 +178,14 @@ TEST_F(DesktopViewsTest, AfterAHintAboutAnotherNodeThePaneShowsTheSelectedNode) 
 // --- Discovery through the document's end steps, with the real views ---------
 
 // Shorter pauses than the program's for the walk.
-constexpr DiscoveryTiming kShortPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
+constexpr DiscoveryTiming kViewsPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
 
 class DiscoveredSystemViewsTest : private WithQtApp, public test_support::ConfigureTest {
 protected:
     void SetUp() override {
         ConfigureTest::SetUp();
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
-        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));
+        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kViewsPauses));
         App().SetNumberPreference(Pref::kLastCommunicationLink, Pref::kLinkKindUDP, Pref::kUserPreferences);
         Restart();
         ConfigureServices::Instance().SetDeviceProbe(nullptr);

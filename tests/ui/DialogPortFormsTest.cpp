@@ -49,7 +49,7 @@ struct PortMethod {
 
 using Request = IDialogs::ControllerPasswordRequest;
 using Answer = IDialogs::ControllerPasswordAnswer;
-using Numbers = const std::set<std::uint16_t>&;
+using PortNumbers = const std::set<std::uint16_t>&;
 
 const PortMethod kDialogMethods[] = {
     QV_DIALOG(ChooseFileToOpen, std::optional<std::string>(const FileDialogRequest&)),
@@ -81,19 +81,19 @@ const PortMethod kDialogMethods[] = {
     QV_DIALOG(SetVirtualMatrixFlags, bool(const std::vector<VirtualMatrix*>&)),
     QV_DIALOG(JoinVirtualMatrices, std::optional<JoinVMAnswer>(std::uint16_t, ZoDocument&)),
     QV_DIALOG(JoinVirtualMatrices,
-              std::optional<JoinVMAnswer>(std::uint16_t, ZoDocument&, Numbers)),
+              std::optional<JoinVMAnswer>(std::uint16_t, ZoDocument&, PortNumbers)),
     QV_DIALOG(SwapChannelDefinitions,
               std::optional<SwapChannelsAnswer>(VirtualMatrix&, std::int32_t, std::int32_t)),
     QV_DIALOG(SelectMonitorDestination, bool(AbstractZoModel&, ConfigNode&)),
     QV_DIALOG(CreateDSRVM,
               std::optional<std::uint32_t>(const std::vector<ConfigNode*>&, BuildDecorator&)),
     QV_DIALOG(CreateDSRVM, std::optional<std::uint32_t>(const std::vector<ConfigNode*>&,
-                                                        BuildDecorator&, Numbers)),
+                                                        BuildDecorator&, PortNumbers)),
     QV_DIALOG(CreateAPRVM,
               std::optional<std::uint32_t>(const std::vector<ConfigNode*>&, BuildDecorator&)),
     QV_DIALOG(CreateAPRVM, std::optional<std::uint32_t>(const std::vector<ConfigNode*>&,
-                                                        BuildDecorator&, Numbers)),
-    QV_DIALOG(DefineBreakaways, bool(AbstractZoModel&, VirtualMatrix*, Numbers,
+                                                        BuildDecorator&, PortNumbers)),
+    QV_DIALOG(DefineBreakaways, bool(AbstractZoModel&, VirtualMatrix*, PortNumbers,
                                      std::vector<std::unique_ptr<VirtualMatrix>>&)),
     QV_DIALOG(ManageLocalPresets, PresetManagerResult(LocalPresetDecorator&)),
     QV_DIALOG(ModifyLocalPreset, bool(LocalPresetDecorator&, const std::string&)),

@@ -33,7 +33,7 @@
 namespace qv::ui {
 namespace {
 
-namespace T = hardware_tree_text;
+namespace TreeT = hardware_tree_text;
 namespace tc = tree_command;
 using test_support::InMemoryTree;
 using HintKind = ZoViewHintKind;
@@ -49,7 +49,7 @@ public:
 
 // The view: its logic over two in-memory trees that tell the document of a
 // new selection as the tree control does, and a refill on a text mode.
-class CommandView : public IDocumentListener, public ITreeCommandView {
+class CommandView : public IDocumentListener, public IHardwareTreeView {
 public:
     CommandView(ZoTreeDocument& document, InMemoryTree& hardware, InMemoryTree& vms, FakeTabs& tabs)
         : hardware_(hardware), vms_(vms), tabs_(tabs), logic(document, hardware, vms, tabs, this, icons) {
@@ -307,7 +307,7 @@ TEST_F(HardwareTreeCommandsTest, AddNewEnclosureMakesOneOfTheSelectedModelAndSlo
         if (std::find(before.begin(), before.end(), node) == before.end()) made = dynamic_cast<Enclosure*>(node);
     }
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetDescription(), T::kNewEnclosureName);
+    EXPECT_EQ(made->GetDescription(), TreeT::kNewEnclosureName);
     EXPECT_EQ(dialogs_.populationsShown, std::vector<std::uint32_t>{made->GetId()});
     EXPECT_EQ(made->GetRootNodeType(), ZoCoreRootNode_Torvane128);
     EXPECT_EQ(made->GetSlotCount(), 16);
@@ -339,7 +339,7 @@ TEST_F(HardwareTreeCommandsTest, ChangeSettingsOpensTheDialogForAConfigurablePor
     SelectNode(*halvex.GetSerialPort(1));
     ASSERT_TRUE(registry_.Invoke(tc::kChangeSerialPortSettings));
     EXPECT_EQ(dialogs_.serialListsShown.size(), 1u);
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kSerialPortUnchangeable});
+    EXPECT_EQ(Messages(), std::vector<std::string>{TreeT::kSerialPortUnchangeable});
 }
 
 // --- Key remapping -----------------------------------------------------------------------------
@@ -348,7 +348,7 @@ TEST_F(HardwareTreeCommandsTest, RemapRefusesPanelsWithoutReprogrammableKeys) {
     Open();
     SelectNamed("QRD-MON");
     ASSERT_TRUE(registry_.Invoke(tc::kRemapKeysOfDevice));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kNoReprogrammableKeys});
+    EXPECT_EQ(Messages(), std::vector<std::string>{TreeT::kNoReprogrammableKeys});
     EXPECT_TRUE(dialogs_.viewModes.empty());
 }
 

@@ -28,7 +28,7 @@
 namespace qv::ui {
 namespace {
 
-namespace T = hardware_tree_text;
+namespace TreeT = hardware_tree_text;
 namespace tc = tree_command;
 using test_support::InMemoryTree;
 
@@ -45,7 +45,7 @@ public:
 };
 
 // The tree view's logic over in-memory trees, as the commands see it.
-class SimTreeView : public IDocumentListener, public ITreeCommandView {
+class SimTreeView : public IDocumentListener, public IHardwareTreeView {
 public:
     explicit SimTreeView(ZoTreeDocument& document) : logic(document, hardware, vms, tabs, this, icons) {}
     void OnDocumentUpdate(const ZoViewHint* hint) override { logic.OnUpdate(hint); }
@@ -132,7 +132,7 @@ TEST_F(HardwareTreeSimTest, APingThatIsAnsweredSaysTheDeviceIsAlive) {
     ASSERT_NE(rack, nullptr);
     Select(*rack);
     ASSERT_TRUE(registry_.Invoke(tc::kPingDevice));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kPingSuccess}) << ErrorTexts();
+    EXPECT_EQ(Messages(), std::vector<std::string>{TreeT::kPingSuccess}) << ErrorTexts();
     EXPECT_EQ(Pings(kRack), 1);
     EXPECT_GE(waiter_.waits, 1) << "the ping ran on a call of its own";
     EXPECT_TRUE(waiter_.busyDuringWait);
@@ -214,7 +214,7 @@ TEST_F(HardwareTreeSimTest, AModelWithoutDevicesHasNoBoundNodesToConfigure) {
     Enclosure* rack = AddEnclosure("RACK", ZoCoreRootNode_Torvane, 32, kRack);
     Select(*rack);
     ASSERT_TRUE(registry_.Invoke(tc::kConfigureBoundNodes));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kNoBoundNodes});
+    EXPECT_EQ(Messages(), std::vector<std::string>{TreeT::kNoBoundNodes});
     EXPECT_EQ(Pings(kRack), 0);
 }
 
@@ -233,13 +233,13 @@ TEST_F(HardwareTreeSimTest, OnlyControllersBoundPingTheEnclosureOnceAndAskOnce) 
     EXPECT_EQ(Pings(kDesk), 0);
     EXPECT_EQ(Pings(kRack), 1);
     ASSERT_EQ(ports_.prompt.questions.size(), 1u);
-    EXPECT_EQ(ports_.prompt.questions[0].text, T::kFullNameConfiguration);
+    EXPECT_EQ(ports_.prompt.questions[0].text, TreeT::kFullNameConfiguration);
     EXPECT_EQ(ports_.prompt.questions[0].icon, PromptIcon::Warning);
     // Yes: every name of the enclosure went again.
     EXPECT_EQ(stack.network.Node(kRack).setName, "RACK");
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kBindingsConfigured}) << ErrorTexts();
+    EXPECT_EQ(Messages(), std::vector<std::string>{TreeT::kBindingsConfigured}) << ErrorTexts();
     EXPECT_FALSE(titles.empty());
-    EXPECT_EQ(titles.front(), T::kConfiguringBindings);
+    EXPECT_EQ(titles.front(), TreeT::kConfiguringBindings);
     EXPECT_FALSE(Doc().GetProgress().IsVisible());
 }
 
@@ -254,7 +254,7 @@ TEST_F(HardwareTreeSimTest, ABoundPowerSupplyThatAnswersConfiguresItsOwnBinding)
     EXPECT_TRUE(ports_.prompt.questions.empty()) << "the enclosure is not due";
     EXPECT_EQ(Pings(kRack), 0);
     // The silent one is told, and the errors go to the error dialog.
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kNotResponding});
+    EXPECT_EQ(Messages(), std::vector<std::string>{TreeT::kNotResponding});
     EXPECT_NE(std::find(ports_.frame.calls.begin(), ports_.frame.calls.end(), "errors:show"),
               ports_.frame.calls.end());
 }
@@ -264,7 +264,7 @@ TEST_F(HardwareTreeSimTest, NothingBoundAndNoErrorsIsASuccess) {
     ASSERT_NE(AddDevice(ZoCoreRootNode_LM32Controller, "DESK", kDesk, nullptr), nullptr);
     Select(*rack);
     ASSERT_TRUE(registry_.Invoke(tc::kConfigureBoundNodes));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kBindingsConfigured}) << ErrorTexts();
+    EXPECT_EQ(Messages(), std::vector<std::string>{TreeT::kBindingsConfigured}) << ErrorTexts();
     EXPECT_EQ(Pings(kRack) + Pings(kDesk), 0);
     EXPECT_TRUE(ports_.prompt.questions.empty());
 }
@@ -276,7 +276,7 @@ TEST_F(HardwareTreeSimTest, AValidationFailureShowsItsTextAndPingsNothing) {
     ASSERT_NE(AddDevice(ZoCoreRootNode_LM32Controller, "DESK2", kDesk, rack), nullptr);
     Select(*rack);
     ASSERT_TRUE(registry_.Invoke(tc::kConfigureBoundNodes));
-    EXPECT_EQ(Messages(), std::vector<std::string>{T::kConfigurationMustBeValid});
+    EXPECT_EQ(Messages(), std::vector<std::string>{TreeT::kConfigurationMustBeValid});
     EXPECT_EQ(Pings(kRack) + Pings(kDesk), 0);
     EXPECT_EQ(waiter_.waits, 0);
 }

@@ -17,7 +17,7 @@
 namespace qv {
 namespace {
 
-namespace id = getting_started_id;
+namespace start_id = getting_started_id;
 
 TEST(HelpTopicsTest, TopicsMapToPagesOfTheHelpFolder) {
     struct Case {
@@ -65,7 +65,7 @@ TEST(HelpTopicsTest, EveryTopicHasAShippedPage) {
 }
 
 TEST(GettingStartedModelTest, TickingDoNotShowAndAnyButtonTurnsThePreferenceOff) {
-    for (int button : {id::kClose, id::kOpen, id::kDiscover, id::kCommonTasks}) {
+    for (int button : {start_id::kClose, start_id::kOpen, start_id::kDiscover, start_id::kCommonTasks}) {
         GettingStartedModel model(true);
         EXPECT_FALSE(model.DoNotShow());
         model.OnDoNotShowClicked(true);
@@ -86,10 +86,10 @@ TEST(GettingStartedModelTest, EscapeStoresNothing) {
 
 TEST(GettingStartedModelTest, ButtonsChooseAndCloseKeepsNoChoice) {
     const std::pair<int, GettingStartedChoice> cases[] = {
-        {id::kOpen, GettingStartedChoice::OpenFile},
-        {id::kDiscover, GettingStartedChoice::Discover},
-        {id::kCommonTasks, GettingStartedChoice::CommonTasks},
-        {id::kClose, GettingStartedChoice::None}};
+        {start_id::kOpen, GettingStartedChoice::OpenFile},
+        {start_id::kDiscover, GettingStartedChoice::Discover},
+        {start_id::kCommonTasks, GettingStartedChoice::CommonTasks},
+        {start_id::kClose, GettingStartedChoice::None}};
     for (const auto& [button, choice] : cases) {
         GettingStartedModel model(false);
         EXPECT_TRUE(model.DoNotShow());
@@ -100,13 +100,13 @@ TEST(GettingStartedModelTest, ButtonsChooseAndCloseKeepsNoChoice) {
 }
 
 TEST(GettingStartedModelTest, ToolTipsOnlyWhenShown) {
-    EXPECT_STREQ(GettingStartedModel::ToolTip(id::kOpen, true), "Launch the standard File Open Dialog");
-    EXPECT_STREQ(GettingStartedModel::ToolTip(id::kDiscover, true),
+    EXPECT_STREQ(GettingStartedModel::ToolTip(start_id::kOpen, true), "Launch the standard File Open Dialog");
+    EXPECT_STREQ(GettingStartedModel::ToolTip(start_id::kDiscover, true),
                  "Query Ravelle network hardware connected to COM1");
-    for (int control : {id::kOpen, id::kDiscover, id::kCommonTasks, id::kClose}) {
+    for (int control : {start_id::kOpen, start_id::kDiscover, start_id::kCommonTasks, start_id::kClose}) {
         EXPECT_EQ(GettingStartedModel::ToolTip(control, false), nullptr);
     }
-    EXPECT_EQ(GettingStartedModel::ToolTip(id::kDoNotShow, true), nullptr);
+    EXPECT_EQ(GettingStartedModel::ToolTip(start_id::kDoNotShow, true), nullptr);
 }
 
 TEST(GettingStartedModelTest, CentredAtAQuarterOfTheParentsWidthAndHalfItsHeight) {

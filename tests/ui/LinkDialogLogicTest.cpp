@@ -21,7 +21,7 @@ namespace T = ui_text;
 using test_support::ScriptedPrompt;
 
 // A device-information answer as a device sends it.
-std::vector<std::uint8_t> Answer(std::uint8_t category, std::uint8_t letter,
+std::vector<std::uint8_t> LinkAnswer(std::uint8_t category, std::uint8_t letter,
                                  std::uint32_t productType = 0) {
     std::vector<std::uint8_t> record(36, 0);
     record[0] = category;
@@ -63,7 +63,7 @@ public:
 
     CommunicationSettings current{CommLinkType_UDP, 3500};
     std::set<std::uint32_t> answeringRates;
-    std::vector<std::uint8_t> answer = Answer(1, 'A');
+    std::vector<std::uint8_t> answer = LinkAnswer(1, 'A');
     bool refuse = false;
     bool throwOnBroadcast = false;
     std::vector<CommunicationSettings> installs;
@@ -194,20 +194,20 @@ TEST_F(SerialDialogTest, DetectionNeverTriesTwelveHundredAndWarnsWhenNothingAnsw
 TEST_F(SerialDialogTest, AnswersOfKindsTheDialogDoesNotServeDoNotCount) {
     for (const char letter : {'M', 'N', 'P', 'Q'}) {
         trial.answeringRates = {9600};
-        trial.answer = Answer(1, static_cast<std::uint8_t>(letter));
+        trial.answer = LinkAnswer(1, static_cast<std::uint8_t>(letter));
         statuses.clear();
         auto logic = Open(0, 9600);
         logic->OnTest();
         EXPECT_EQ(statuses.back(), "Communication failed on COM1 at baud rate 9600.") << letter;
     }
     // A record the dispatch cannot read reaches the unexpected-answer call.
-    trial.answer = Answer(5, 'A');
+    trial.answer = LinkAnswer(5, 'A');
     statuses.clear();
     auto logic = Open(0, 9600);
     logic->OnTest();
     EXPECT_EQ(statuses.back(), "Communication failed on COM1 at baud rate 9600.");
     // Controllers, panels and power supplies count.
-    for (const auto& answer : {Answer(2, 'H', 14), Answer(3, 'C'), Answer(4, 'Z')}) {
+    for (const auto& answer : {LinkAnswer(2, 'H', 14), LinkAnswer(3, 'C'), LinkAnswer(4, 'Z')}) {
         trial.answer = answer;
         statuses.clear();
         auto counted = Open(0, 9600);

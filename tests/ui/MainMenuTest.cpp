@@ -107,7 +107,7 @@ TEST_F(MainMenuBarTest, APopupAsksEveryCommandWhenItShowsAndKeysStayLive) {
 
     // Closed again, every item takes its key sequence; the command's own rule
     // decides when it is invoked.
-    emit tools->aboutToHide();
+    Q_EMIT tools->aboutToHide();
     EXPECT_TRUE(MainMenuBar::FindAction(bar_, 2)->isEnabled());
     MainMenuBar::FindAction(bar_, 2)->trigger();
     known->trigger();

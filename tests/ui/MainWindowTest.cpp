@@ -27,7 +27,7 @@ namespace {
 
 using test_support::EnsureApp;
 using test_support::ProcessEventsUntil;
-namespace id = main_window_id;
+namespace window_id = main_window_id;
 
 class MainWindowTest : public test_support::QtTest {
 protected:
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(MainWindowTest, ToolbarStatusBarAndSplitter) {
     EXPECT_EQ(window_.windowTitle().toStdString(), "Untitled ZCF Configuration File - QvTessaly");
-    auto* toolBar = FindControl<QToolBar>(window_, id::kToolBar);
+    auto* toolBar = FindControl<QToolBar>(window_, window_id::kToolBar);
     ASSERT_NE(toolBar, nullptr);
     QStringList actions;
     for (QAction* action : toolBar->actions()) {
@@ -59,15 +59,15 @@ TEST_F(MainWindowTest, ToolbarStatusBarAndSplitter) {
     QSplitter* splitter = window_.Splitter();
     ASSERT_EQ(splitter->count(), 2);
     EXPECT_EQ(splitter->widget(0)->objectName().toStdString(), "TreePane");
-    EXPECT_EQ(splitter->sizes().front(), id::kTreeWidth);
+    EXPECT_EQ(splitter->sizes().front(), window_id::kTreeWidth);
     test_support::SaveScreenshot(window_, "main-window-skeleton");
 }
 
 TEST_F(MainWindowTest, ToolbarCommandsDroppedFilesAndClosing) {
     std::vector<int> commands;
     window_.onCommand = [&](int command) { commands.push_back(command); };
-    window_.findChild<QAction*>(ControlName(id::kOpen))->trigger();
-    EXPECT_EQ(commands, std::vector<int>{id::kOpen});
+    window_.findChild<QAction*>(ControlName(window_id::kOpen))->trigger();
+    EXPECT_EQ(commands, std::vector<int>{window_id::kOpen});
 
     std::vector<std::string> dropped;
     window_.onFilesDropped = [&](const std::vector<std::string>& files) { dropped = files; };
@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, ToolbarCommandsDroppedFilesAndClosing) {
     EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/a.zcf", "/tmp/c.zcf"}));
 
     int asked = 0;
-    auto* contextHelp = window_.findChild<QAction*>(ControlName(id::kContextHelp));
+    auto* contextHelp = window_.findChild<QAction*>(ControlName(window_id::kContextHelp));
     ASSERT_NE(contextHelp, nullptr);
     EXPECT_EQ(contextHelp->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
     contextHelp->trigger();

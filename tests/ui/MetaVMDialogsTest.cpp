@@ -46,7 +46,7 @@ Names Headings(QWidget& dialog, int id) {
     return texts;
 }
 
-QLineEdit& Edit(QWidget& dialog, int id) {
+QLineEdit& MetaEdit(QWidget& dialog, int id) {
     auto* edit = qobject_cast<QLineEdit*>(findCtl(dialog, id));
     EXPECT_NE(edit, nullptr) << id;
     return *edit;
@@ -110,10 +110,10 @@ TEST_F(MetaVMDialogsTest, ThreePreStagesAndAFinalStageBecomeADualStageVM) {
         EXPECT_EQ(Column(dialog, 1433, 1), (Names{"Stage A", "Stage B", "Stage C", "Last"}));
         EXPECT_EQ(Column(dialog, 1433, 2), (Names{"8 x 2", "4 x 2", "4 x 2", "8 x 2"}));
         // Numbers 1 to 4 are taken.
-        EXPECT_EQ(Edit(dialog, 1446).text(), "0");
-        EXPECT_EQ(Edit(dialog, 1447).text(), "New DSR VM");
-        EXPECT_TRUE(Edit(dialog, 1441).isReadOnly());
-        EXPECT_EQ(Edit(dialog, 1442).alignment(), Qt::AlignCenter);
+        EXPECT_EQ(MetaEdit(dialog, 1446).text(), "0");
+        EXPECT_EQ(MetaEdit(dialog, 1447).text(), "New DSR VM");
+        EXPECT_TRUE(MetaEdit(dialog, 1441).isReadOnly());
+        EXPECT_EQ(MetaEdit(dialog, 1442).alignment(), Qt::AlignCenter);
         EXPECT_FALSE(Enabled(dialog, 1435));
         EXPECT_FALSE(Enabled(dialog, 1));
 
@@ -134,19 +134,19 @@ TEST_F(MetaVMDialogsTest, ThreePreStagesAndAFinalStageBecomeADualStageVM) {
         EXPECT_EQ(Column(dialog, 1443, 1), Names{"Last"});
         EXPECT_TRUE(Column(dialog, 1433, 1).empty());
         // 8 + 4 + 4 + 8 - 3 x 2 inputs, the final stage's 2 outputs.
-        EXPECT_EQ(Edit(dialog, 1441).text(), "18");
-        EXPECT_EQ(Edit(dialog, 1442).text(), "2");
+        EXPECT_EQ(MetaEdit(dialog, 1441).text(), "18");
+        EXPECT_EQ(MetaEdit(dialog, 1442).text(), "2");
         EXPECT_TRUE(Enabled(dialog, 1));
         SaveScreenshot(dialog, "dsr-three-prestages-and-final");
 
         // A number in use: the box, the focus on the number, still open.
-        Edit(dialog, 1446).setText("2");
-        Edit(dialog, 1447).setText("Main DSR");
+        MetaEdit(dialog, 1446).setText("2");
+        MetaEdit(dialog, 1447).setText("Main DSR");
         AnswerNextBox(boxes);
         Click(dialog, 1);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(dialog.focusWidget(), &Edit(dialog, 1446));
-        Edit(dialog, 1446).setText("40");
+        EXPECT_EQ(dialog.focusWidget(), &MetaEdit(dialog, 1446));
+        MetaEdit(dialog, 1446).setText("40");
         Click(dialog, 1);
     });
     ASSERT_TRUE(registry_.Invoke(frame_command::kAddDSRVM));
@@ -170,7 +170,7 @@ TEST_F(MetaVMDialogsTest, ThreeSupportVMsBecomeALoopingVMInTheirShownOrder) {
         EXPECT_EQ(dialog.windowTitle(), "Configure an Advanced Parallel Routing System");
         EXPECT_EQ(Headings(dialog, 1451), (Names{"VM Num", "VM Name", "Dims"}));
         EXPECT_EQ(Headings(dialog, 1454), (Names{"Cage Index", "VM Num", "VM Name"}));
-        EXPECT_EQ(Edit(dialog, 1447).text(), "New APR VM");
+        EXPECT_EQ(MetaEdit(dialog, 1447).text(), "New APR VM");
         Select(dialog, 1451, 1, {"Stage C"});
         Click(dialog, 1455);
         EXPECT_FALSE(Enabled(dialog, 1));
@@ -179,20 +179,20 @@ TEST_F(MetaVMDialogsTest, ThreeSupportVMsBecomeALoopingVMInTheirShownOrder) {
         EXPECT_TRUE(Enabled(dialog, 1));
         EXPECT_EQ(Column(dialog, 1454, 0), (Names{"1", "2"}));
         EXPECT_EQ(Column(dialog, 1454, 2), (Names{"Stage C", "Stage A"}));
-        EXPECT_EQ(Edit(dialog, 1441).text(), "4");
-        EXPECT_EQ(Edit(dialog, 1442).text(), "4");
+        EXPECT_EQ(MetaEdit(dialog, 1441).text(), "4");
+        EXPECT_EQ(MetaEdit(dialog, 1442).text(), "4");
         SaveScreenshot(dialog, "apr-two-support-vms");
         Select(dialog, 1451, 1, {"Stage B"});
         Click(dialog, 1455);
-        EXPECT_EQ(Edit(dialog, 1442).text(), "6");
+        EXPECT_EQ(MetaEdit(dialog, 1442).text(), "6");
 
         // The name of a VM: the plain box, the focus on the name.
-        Edit(dialog, 1447).setText("Stage B");
+        MetaEdit(dialog, 1447).setText("Stage B");
         AnswerNextBox(boxes);
         Click(dialog, 1);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(dialog.focusWidget(), &Edit(dialog, 1447));
-        Edit(dialog, 1447).setText("Loop");
+        EXPECT_EQ(dialog.focusWidget(), &MetaEdit(dialog, 1447));
+        MetaEdit(dialog, 1447).setText("Loop");
         Click(dialog, 1);
     });
     ASSERT_TRUE(registry_.Invoke(frame_command::kAddAPRVM));
@@ -222,7 +222,7 @@ TEST_F(MetaVMDialogsTest, VMsOfAMetaVMAreOfferedNoMore) {
             const int available = command == frame_command::kAddDSRVM ? 1433 : 1451;
             EXPECT_EQ(Column(dialog, available, 1), (Names{"Stage B", "Stage C"}));
             // 1 to 4 and 30 are taken; 0 is free.
-            EXPECT_EQ(Edit(dialog, 1446).text(), "0");
+            EXPECT_EQ(MetaEdit(dialog, 1446).text(), "0");
             Click(dialog, 2);
         });
         ASSERT_TRUE(registry_.Invoke(command));
@@ -233,11 +233,11 @@ TEST_F(MetaVMDialogsTest, VMsOfAMetaVMAreOfferedNoMore) {
 TEST_F(MetaVMDialogsTest, CancelWithAnEmptyNumberStaysOpenAndThenLeavesTheModelAlone) {
     std::vector<std::pair<std::string, QMessageBox::Icon>> boxes;
     WhenModalShows([&](QWidget& dialog) {
-        Edit(dialog, 1446).setText("");
+        MetaEdit(dialog, 1446).setText("");
         AnswerNextBox(boxes);
         Click(dialog, 2);
         EXPECT_TRUE(dialog.isVisible());
-        Edit(dialog, 1446).setText("7");
+        MetaEdit(dialog, 1446).setText("7");
         Click(dialog, 2);
     });
     ASSERT_TRUE(registry_.Invoke(frame_command::kAddDSRVM));

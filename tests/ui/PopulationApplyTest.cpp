@@ -25,10 +25,8 @@
 namespace qv::ui {
 namespace {
 
-namespace T = population_apply_text;
+namespace ApplyT = population_apply_text;
 using Calls = std::vector<std::string>;
-using L = SetPopulationsLogic;
-
 constexpr const char* kIdCaption = "QvNetID Validation Error";
 constexpr const char* kBadHex = "Invalid hex string format";
 constexpr const char* kReservedId =
@@ -165,12 +163,12 @@ public:
 
 class PopulationApplyTest : public ::testing::Test, protected test_support::BoardPopulationFixture {
 protected:
-    L& Open(Enclosure& enclosure) {
+    SetPopulationsLogic& Open(Enclosure& enclosure) {
         apply_.reset();
         logic_.reset();
         editor_ = std::make_unique<RecordingEditor>(Builder());
-        logic_ = std::make_unique<L>(enclosure, Builder(),
-                                     L::Options{true, test_support::BoardPopulationDatabase()},
+        logic_ = std::make_unique<SetPopulationsLogic>(enclosure, Builder(),
+                                     SetPopulationsLogic::Options{true, test_support::BoardPopulationDatabase()},
                                      errors_, prompt, asker);
         apply_ = std::make_unique<PopulationApply>(*logic_, *editor_, prompt,
                                                    "https://www.example.com/qvtessaly");
@@ -214,7 +212,7 @@ protected:
 
     ExceptionAccumulator errors_;
     std::unique_ptr<RecordingEditor> editor_;
-    std::unique_ptr<L> logic_;
+    std::unique_ptr<SetPopulationsLogic> logic_;
     std::unique_ptr<PopulationApply> apply_;
     std::vector<std::unique_ptr<VirtualMatrix>> vms_;
 };
@@ -235,12 +233,12 @@ TEST_F(PopulationApplyTest, RefusalsShowTheirMessageAndChangeNothing) {
         {"reserved", "ffe000", "Fresh", kReservedId, kIdCaption},
         {"broadcast", "ffffff", "Fresh", kReservedId, kIdCaption},
         {"taken by another enclosure", "0x200", "Fresh", kReservedId, kIdCaption},
-        {"placeholder name", "", nullptr, T::kUniqueLegalName, T::kHelpTipCaption},
-        {"name taken", "", "Studio", T::kUniqueLegalName, T::kHelpTipCaption},
-        {"illegal character", "", "A=B", T::kUniqueLegalName, T::kHelpTipCaption},
+        {"placeholder name", "", nullptr, ApplyT::kUniqueLegalName, ApplyT::kHelpTipCaption},
+        {"name taken", "", "Studio", ApplyT::kUniqueLegalName, ApplyT::kHelpTipCaption},
+        {"illegal character", "", "A=B", ApplyT::kUniqueLegalName, ApplyT::kHelpTipCaption},
         // Cut to 24 characters, it is the other enclosure's name.
-        {"cut name taken", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", T::kUniqueLegalName,
-         T::kHelpTipCaption},
+        {"cut name taken", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", ApplyT::kUniqueLegalName,
+         ApplyT::kHelpTipCaption},
     };
     Studio();
     AddEnclosure("ABCDEFGHIJKLMNOPQRSTUVWX", ZoCoreRootNode_Torvane, 16, 0x300);
@@ -248,7 +246,7 @@ TEST_F(PopulationApplyTest, RefusalsShowTheirMessageAndChangeNothing) {
         SCOPED_TRACE(c.what);
         prompt.messages.clear();
         Enclosure& fresh = AddEnclosure("????", ZoCoreRootNode_Torvane, 16, 0x400);
-        L& logic = Open(fresh);
+        SetPopulationsLogic& logic = Open(fresh);
         Put("0x000101", {0});
         Put("0x000102", {8});
         if (c.name != nullptr) logic.SetNameText(c.name);
@@ -256,7 +254,7 @@ TEST_F(PopulationApplyTest, RefusalsShowTheirMessageAndChangeNothing) {
         EXPECT_FALSE(apply_->OnOK());
         EXPECT_EQ(prompt.messages,
                   (std::vector<test_support::CaptionedPrompt::Shown>{
-                      {c.text, c.caption == T::kHelpTipCaption ? PromptIcon::Information
+                      {c.text, c.caption == ApplyT::kHelpTipCaption ? PromptIcon::Information
                                                               : PromptIcon::None,
                        c.caption}}));
         EXPECT_EQ(Recorded(), Calls{});
@@ -276,15 +274,15 @@ TEST_F(PopulationApplyTest, PopulationRulesRefuseWithTheTipOfTheSlotKind) {
     ASSERT_EQ(Boards(studio)[11], 0x0101);
     Open(studio);
     EXPECT_FALSE(apply_->OnOK());
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{T::kInputsBeforeFirstOutput});
-    EXPECT_EQ(prompt.messages[0].caption, T::kHelpTipCaption);
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{ApplyT::kInputsBeforeFirstOutput});
+    EXPECT_EQ(prompt.messages[0].caption, ApplyT::kHelpTipCaption);
 
     // No input in slot 1.
     prompt.messages.clear();
-    L& logic = Open(studio);
+    SetPopulationsLogic& logic = Open(studio);
     Empty({0, 11});
     EXPECT_FALSE(apply_->OnOK());
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{T::kPopulateFirstInputAndOutput});
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{ApplyT::kPopulateFirstInputAndOutput});
     EXPECT_EQ(Recorded(), Calls{});
     EXPECT_EQ(logic.PopulatedCount(), 1);
 
@@ -297,7 +295,7 @@ TEST_F(PopulationApplyTest, PopulationRulesRefuseWithTheTipOfTheSlotKind) {
     Open(halvex);
     Put("0x00f001", {2});
     EXPECT_FALSE(apply_->OnOK());
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{T::kPopulateFirstSlot});
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{ApplyT::kPopulateFirstSlot});
     EXPECT_EQ(Recorded(), Calls{});
     Put("0x00f001", {0});
     EXPECT_TRUE(apply_->OnOK());
@@ -320,7 +318,7 @@ TEST_F(PopulationApplyTest, EveryEmptiedSlotLosesItsBoardInTheModel) {
 
 TEST_F(PopulationApplyTest, ANewEnclosureIsPopulatedNamedAndAddressedInThatOrder) {
     Enclosure& fresh = AddEnclosure("????", ZoCoreRootNode_Torvane, 16, 0x400);
-    L& logic = Open(fresh);
+    SetPopulationsLogic& logic = Open(fresh);
     Put("0x000101", {0, 1});
     Put("0x000102", {8});
     logic.SetNameText("Edit Suite");
@@ -349,7 +347,7 @@ TEST_F(PopulationApplyTest, TheIdTextKeepsSetsZeroOrSetsTheHexValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         studio.SetQvNetID(0x200);
-        L& logic = Open(studio);
+        SetPopulationsLogic& logic = Open(studio);
         logic.SetQvNetIdText(c.text);
         EXPECT_TRUE(apply_->OnOK());
         EXPECT_EQ(studio.GetQvNetID(), c.id);
@@ -429,7 +427,7 @@ TEST_F(PopulationApplyTest, SettingTheVisFlagInsertsTheBoardOfTheType) {
         ++n;
         Enclosure& frame =
             AddEnclosure("Frame" + std::to_string(n), c.type, 16, static_cast<std::uint32_t>(n));
-        L& logic = Open(frame);
+        SetPopulationsLogic& logic = Open(frame);
         logic.SetVis(true);
         // OK goes on either way.
         EXPECT_TRUE(apply_->OnOK());
@@ -438,7 +436,7 @@ TEST_F(PopulationApplyTest, SettingTheVisFlagInsertsTheBoardOfTheType) {
             EXPECT_TRUE(prompt.messages.empty());
         } else {
             EXPECT_EQ(Recorded(), (Calls{"Connectors", "Matrices"}));
-            EXPECT_EQ(prompt.Texts(), std::vector<std::string>{T::kVisUnsupported});
+            EXPECT_EQ(prompt.Texts(), std::vector<std::string>{ApplyT::kVisUnsupported});
             EXPECT_EQ(prompt.messages[0].caption, "");
         }
     }
@@ -446,12 +444,12 @@ TEST_F(PopulationApplyTest, SettingTheVisFlagInsertsTheBoardOfTheType) {
 
 TEST_F(PopulationApplyTest, AVisBoardTheDatabaseLacksSendsThePersonToThePlaceholderAddress) {
     Enclosure& studio = Studio();
-    L& logic = Open(studio);
+    SetPopulationsLogic& logic = Open(studio);
     logic.SetVis(true);
     editor_->visAnswer = false;
     EXPECT_TRUE(apply_->OnOK());
     EXPECT_EQ(prompt.Texts(),
-              std::vector<std::string>{std::string(T::kVisNotFound) +
+              std::vector<std::string>{std::string(ApplyT::kVisNotFound) +
                                        "https://www.example.com/qvtessaly"});
 }
 
@@ -480,7 +478,7 @@ TEST_F(PopulationApplyTest, ClearingTheVisFlagAsksWhenSyncVMsDependAndNoKeepsThe
         "continue?";
     for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
         prompt.questions.clear();
-        L& logic = Open(frame);
+        SetPopulationsLogic& logic = Open(frame);
         AddVM("One", true);
         AddVM("Two", false);
         AddVM("Three", true);
@@ -496,7 +494,7 @@ TEST_F(PopulationApplyTest, ClearingTheVisFlagAsksWhenSyncVMsDependAndNoKeepsThe
     }
     // Without a sync VM among them nothing is asked.
     prompt.questions.clear();
-    L& logic = Open(frame);
+    SetPopulationsLogic& logic = Open(frame);
     AddVM("Plain", false);
     logic.SetVis(false);
     EXPECT_TRUE(apply_->OnOK());
@@ -506,7 +504,7 @@ TEST_F(PopulationApplyTest, ClearingTheVisFlagAsksWhenSyncVMsDependAndNoKeepsThe
 
 TEST_F(PopulationApplyTest, TheNameEditTakesAtMost24Characters) {
     Enclosure& fresh = AddEnclosure("????", ZoCoreRootNode_Torvane, 16, 0x400);
-    L& logic = Open(fresh);
+    SetPopulationsLogic& logic = Open(fresh);
     logic.SetNameText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_EQ(logic.NameText(), "ABCDEFGHIJKLMNOPQRSTUVWX");
     EXPECT_EQ(logic.State().Find(population_id::kName)->maxLength, 24u);
@@ -719,7 +717,7 @@ TEST_F(MatrixResourceTest, OkWithoutAChangeMakesNothingAndDoesNotRefillTheList) 
 
 TEST_F(MatrixResourceTest, ARefusingFactoryLeavesTheVMsAndTheSlotsAsTheyWere) {
     Enclosure& frame = Frame();
-    L& logic = Open(frame);
+    SetPopulationsLogic& logic = Open(frame);
     AddVM("Show", false);
     editor_->factory.answer = false;
     topology_.choice = 1;
@@ -737,7 +735,7 @@ TEST_F(MatrixResourceTest, ARefusingFactoryLeavesTheVMsAndTheSlotsAsTheyWere) {
               "device will not switch as expected once this configuration is downloaded.\n"
               "Continue and remove boards anyway?");
     EXPECT_EQ(editor_->factory.calls, Calls{"Split 2 128x128"});
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{T::kUnableToCreateMatrices});
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{ApplyT::kUnableToCreateMatrices});
     EXPECT_EQ(Recorded(), Calls{});
     EXPECT_EQ(logic.PopulatedCount(), 2);
     EXPECT_FALSE(apply_->ModelChanged());
@@ -745,7 +743,7 @@ TEST_F(MatrixResourceTest, ARefusingFactoryLeavesTheVMsAndTheSlotsAsTheyWere) {
 
 TEST_F(MatrixResourceTest, AnAcceptedChangeDropsTheVMsAssociationsAndTheFramesBoards) {
     Enclosure& frame = Frame();
-    L& logic = Open(frame);
+    SetPopulationsLogic& logic = Open(frame);
     AddVM("Show", false);
     AddVM("News", true);
     topology_.choice = 2;
@@ -761,7 +759,7 @@ TEST_F(MatrixResourceTest, AnAcceptedChangeDropsTheVMsAssociationsAndTheFramesBo
 
 TEST_F(MatrixResourceTest, ATorvaneKeepsItsBoardsAndIsWarnedAboutItsWiring) {
     Enclosure& studio = Studio();
-    L& logic = Open(studio);
+    SetPopulationsLogic& logic = Open(studio);
     topology_.choice = 1;
     topology_.replicated = true;
     prompt.answers = {PromptAnswer::Yes};
@@ -788,10 +786,10 @@ TEST_F(MatrixResourceTest, ATorvaneKeepsItsBoardsAndIsWarnedAboutItsWiring) {
 TEST_F(MatrixResourceTest, NoToTheQuestionsEndsBeforeTheDialog) {
     // A 4WR with boards: first the question to remove them.
     Enclosure& quillet = AddEnclosure("Q", ZoCoreRootNode_4WR, 16, 0x700, {{0x0601, 1}});
-    L& logic = Open(quillet);
+    SetPopulationsLogic& logic = Open(quillet);
     apply_->ChangeMatrixResource(topology_);
     ASSERT_EQ(prompt.questions.size(), 1u);
-    EXPECT_EQ(prompt.questions[0].text, T::kRemoveAllIoBoards);
+    EXPECT_EQ(prompt.questions[0].text, ApplyT::kRemoveAllIoBoards);
     EXPECT_EQ(prompt.questions[0].icon, PromptIcon::Question);
     EXPECT_EQ(topology_.runs, 0);
     EXPECT_EQ(logic.PopulatedCount(), 1);

@@ -28,7 +28,7 @@ namespace {
 using test::model::Add;
 using Rows = std::vector<std::vector<std::string>>;
 using Strings = std::vector<std::string>;
-namespace T = ui_text::preset;
+namespace PresetT = ui_text::preset;
 
 // Boxes with their captions; questions take the scripted answers.
 class RecordingPrompt : public test_support::ScriptedPrompt {
@@ -133,7 +133,7 @@ TEST_F(PresetLogicTest, AddProposesTheLowestFreeNumber) {
 }
 
 TEST_F(PresetLogicTest, AddRefusalsComeInOrderAndCreateNothing) {
-    const std::string illegal = std::string(T::kIllegalPresetName) + ForbiddenNameCharsText();
+    const std::string illegal = std::string(PresetT::kIllegalPresetName) + ForbiddenNameCharsText();
     const struct {
         const char* what;
         const char* number;
@@ -151,7 +151,7 @@ TEST_F(PresetLogicTest, AddRefusalsComeInOrderAndCreateNothing) {
          "Please enter an integer between 1 and 65535.", ""},
         {"too long", "3", std::string(24, 'n'), {}, Outcome::Stay,
          "Please enter no more than 23 characters.", ""},
-        {"illegal character", "3", "Cam<1>", {}, Outcome::Stay, illegal, T::kHelpTip},
+        {"illegal character", "3", "Cam<1>", {}, Outcome::Stay, illegal, PresetT::kHelpTip},
         {"duplicate, Cancel", "3", "Evening", {PromptAnswer::Cancel}, Outcome::Cancel,
          "Duplicate name found: Evening...Please enter a unique name", ""},
         {"duplicate, OK", "3", "Evening", {PromptAnswer::Ok}, Outcome::Stay,
@@ -390,7 +390,7 @@ TEST_F(ModifyLogicTest, ClearSourceAndClearDestinationRemoveSwitches) {
 }
 
 TEST_F(ModifyLogicTest, RefusedOksWriteNothingAndCancelRestoresTheVM) {
-    const std::string illegal = std::string(T::kIllegalPresetName) + ForbiddenNameCharsText();
+    const std::string illegal = std::string(PresetT::kIllegalPresetName) + ForbiddenNameCharsText();
     const struct {
         const char* what;
         const char* preset;

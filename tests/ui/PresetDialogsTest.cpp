@@ -45,22 +45,22 @@ void WhenShown(const QString& title, std::function<void(QWidget&)> action) {
     timer->start();
 }
 
-void Click(QWidget& dialog, int id) {
+void PresetClick(QWidget& dialog, int id) {
     auto* button = qobject_cast<QAbstractButton*>(findCtl(dialog, id));
     ASSERT_NE(button, nullptr) << id;
     ASSERT_TRUE(button->isEnabled()) << id;
     button->click();
 }
 
-ZoListControl& List(QWidget& dialog, int id) {
+ZoListControl& PresetList(QWidget& dialog, int id) {
     auto* list = dynamic_cast<ZoListControl*>(findCtl(dialog, id));
     EXPECT_NE(list, nullptr) << id;
     return *list;
 }
 
-std::vector<std::string> Column(QWidget& dialog, int id, int column) {
+std::vector<std::string> PresetColumn(QWidget& dialog, int id, int column) {
     std::vector<std::string> cells;
-    ZoListControl& list = List(dialog, id);
+    ZoListControl& list = PresetList(dialog, id);
     for (int row = 0; row < list.RowCount(); ++row) {
         cells.push_back(list.ItemText(row, column).toStdString());
     }
@@ -89,12 +89,12 @@ TEST_F(PresetDialogsTest, NameNewModifyAssignOkThenClose) {
         EXPECT_EQ(qobject_cast<QLineEdit*>(findCtl(manager, 1237))->text(), "Program");
         EXPECT_EQ(qobject_cast<QLineEdit*>(findCtl(manager, 1236))->text(), "1");
         // The unnamed preset 3 took its default name when the file was read.
-        EXPECT_EQ(Column(manager, 1220, 0),
+        EXPECT_EQ(PresetColumn(manager, 1220, 0),
                   (std::vector<std::string>{"Morning", "Late", "LP-3"}));
         // "Late": switches, then its input disconnects.
-        ZoListControl& presets = List(manager, 1220);
+        ZoListControl& presets = PresetList(manager, 1220);
         presets.setCurrentItem(presets.topLevelItem(1));
-        const auto sources = Column(manager, 1212, 0);
+        const auto sources = PresetColumn(manager, 1212, 0);
         ASSERT_GE(sources.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(sources.end() - 3, sources.end()),
                   (std::vector<std::string>{"**INPUT DISCONNECTS**", "I_Ch:0003", "I_Ch:0004"}));
@@ -109,8 +109,8 @@ TEST_F(PresetDialogsTest, NameNewModifyAssignOkThenClose) {
                 ++dialogsSeen;
                 EXPECT_EQ(qobject_cast<QLineEdit*>(findCtl(modify, 1229))->text(), "4");
                 EXPECT_EQ(qobject_cast<QLineEdit*>(findCtl(modify, 1230))->text(), "Night");
-                ZoListControl& sourceList = List(modify, 1011);
-                ZoListControl& destinationList = List(modify, 1222);
+                ZoListControl& sourceList = PresetList(modify, 1011);
+                ZoListControl& destinationList = PresetList(modify, 1222);
                 ASSERT_GE(sourceList.RowCount(), 1);
                 ASSERT_GE(destinationList.RowCount(), 3);
                 sourceList.topLevelItem(0)->setSelected(true);
@@ -120,25 +120,25 @@ TEST_F(PresetDialogsTest, NameNewModifyAssignOkThenClose) {
                     destinations.push_back(destinationList.ItemText(row, 0).toStdString());
                 }
                 SaveScreenshot(modify, "preset-modify-three-destinations");
-                Click(modify, 1231);
-                const auto assigned = Column(modify, 1222, 1);
+                PresetClick(modify, 1231);
+                const auto assigned = PresetColumn(modify, 1222, 1);
                 EXPECT_EQ(std::vector<std::string>(assigned.begin(), assigned.begin() + 3),
                           std::vector<std::string>(3, source));
                 SaveScreenshot(modify, "preset-modify-assigned");
-                Click(modify, 1);
+                PresetClick(modify, 1);
             });
-            Click(add, 1);
+            PresetClick(add, 1);
         });
-        Click(manager, 1210);
+        PresetClick(manager, 1210);
         // Back in the manager: the new preset is selected and shows its
         // switches.
-        EXPECT_EQ(Column(manager, 1220, 0),
+        EXPECT_EQ(PresetColumn(manager, 1220, 0),
                   (std::vector<std::string>{"Morning", "Late", "LP-3", "Night"}));
-        EXPECT_TRUE(List(manager, 1220).topLevelItem(3)->isSelected());
-        EXPECT_EQ(Column(manager, 1212, 0), std::vector<std::string>(3, source));
-        EXPECT_EQ(Column(manager, 1212, 1), destinations);
+        EXPECT_TRUE(PresetList(manager, 1220).topLevelItem(3)->isSelected());
+        EXPECT_EQ(PresetColumn(manager, 1212, 0), std::vector<std::string>(3, source));
+        EXPECT_EQ(PresetColumn(manager, 1212, 1), destinations);
         SaveScreenshot(manager, "preset-manager-new");
-        Click(manager, 1);
+        PresetClick(manager, 1);
     });
     ASSERT_TRUE(registry_.Invoke(CommandId::kManageLocalPresets));
     EXPECT_EQ(dialogsSeen, 3);
@@ -165,11 +165,11 @@ TEST_F(PresetDialogsTest, EscapeIsRefusedWhileAPresetIsEmptyAndItsChangesStillCo
         WhenShown("Name New Preset", [&](QWidget& add) {
             qobject_cast<QLineEdit*>(findCtl(add, 1224))->setText("Empty");
             // The modify dialog is left with Cancel: the preset stays empty.
-            WhenShown("Modify Preset", [&](QWidget& modify) { Click(modify, 2); });
-            Click(add, 1);
+            WhenShown("Modify Preset", [&](QWidget& modify) { PresetClick(modify, 2); });
+            PresetClick(add, 1);
         });
-        Click(manager, 1210);
-        ASSERT_EQ(Column(manager, 1220, 0).back(), "Empty");
+        PresetClick(manager, 1210);
+        ASSERT_EQ(PresetColumn(manager, 1220, 0).back(), "Empty");
         // Escape and the close box: refused with the preset named.
         for (int attempt = 0; attempt < 2; ++attempt) {
             WhenShown("QvTessaly", [&](QWidget& box) {
@@ -187,10 +187,10 @@ TEST_F(PresetDialogsTest, EscapeIsRefusedWhileAPresetIsEmptyAndItsChangesStillCo
             EXPECT_TRUE(manager.isVisible());
         }
         // Deleting the empty preset asks nothing; then Escape ends the manager.
-        ZoListControl& presets = List(manager, 1220);
+        ZoListControl& presets = PresetList(manager, 1220);
         presets.setCurrentItem(presets.topLevelItem(3));
-        Click(manager, 1213);
-        EXPECT_EQ(Column(manager, 1220, 0),
+        PresetClick(manager, 1213);
+        EXPECT_EQ(PresetColumn(manager, 1220, 0),
                   (std::vector<std::string>{"Morning", "Late", "LP-3"}));
         EXPECT_FALSE(findCtl(manager, 1213)->isEnabled());
         Escape(manager);
@@ -209,7 +209,7 @@ TEST_F(PresetDialogsTest, EditLocalPresetRefusesAnIllegalNameAndCancelKeepsThePr
     program.GetLocalPresetSwitches(1, before);
     bool refused = false;
     WhenShown("Modify Preset", [&](QWidget& modify) {
-        EXPECT_EQ(Column(modify, 1015, 0), std::vector<std::string>{"O_Ch:0008"});
+        EXPECT_EQ(PresetColumn(modify, 1015, 0), std::vector<std::string>{"O_Ch:0008"});
         qobject_cast<QLineEdit*>(findCtl(modify, 1229))->setText("9");
         qobject_cast<QLineEdit*>(findCtl(modify, 1230))->setText("Bad?");
         WhenShown("Help Tip", [&](QWidget& box) {
@@ -217,9 +217,9 @@ TEST_F(PresetDialogsTest, EditLocalPresetRefusesAnIllegalNameAndCancelKeepsThePr
             SaveScreenshot(box, "preset-modify-illegal-name");
             qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Ok)->click();
         });
-        Click(modify, 1);
+        PresetClick(modify, 1);
         EXPECT_TRUE(modify.isVisible());
-        Click(modify, 2);
+        PresetClick(modify, 2);
     });
     EditLocalPreset(Doc(), "Morning", &program);
     EXPECT_TRUE(refused);

@@ -18,7 +18,7 @@ namespace {
 using test_support::EnsureApp;
 using test_support::FakeDiscovery;
 using test_support::ProcessEventsUntil;
-namespace id = progress_dialog_id;
+namespace progress_id = progress_dialog_id;
 
 TEST(ProgressDialogTest, DisabledStaysHidden) {
     EnsureApp();
@@ -37,7 +37,7 @@ TEST(ProgressDialogTest, DisabledStaysHidden) {
 TEST(ProgressDialogTest, TheBarFollowsRangeTicksAndPercent) {
     EnsureApp();
     ProgressDialog dialog;
-    auto* bar = FindControl<QProgressBar>(dialog, id::kBar);
+    auto* bar = FindControl<QProgressBar>(dialog, progress_id::kBar);
     dialog.SetRange(0);
     EXPECT_EQ(bar->value(), 0);
     dialog.SetRange(200);
@@ -48,9 +48,9 @@ TEST(ProgressDialogTest, TheBarFollowsRangeTicksAndPercent) {
     for (int i = 0; i < 10; ++i) dialog.SendTick();
     EXPECT_EQ(bar->value(), 30);
     dialog.SetTitle("Discovering enclosures");
-    EXPECT_EQ(FindControl<QLabel>(dialog, id::kTitle)->text().toStdString(), "Discovering enclosures");
-    EXPECT_FALSE(FindControl(dialog, id::kPause)->isVisibleTo(&dialog));
-    EXPECT_FALSE(FindControl(dialog, id::kCancel)->isVisibleTo(&dialog));
+    EXPECT_EQ(FindControl<QLabel>(dialog, progress_id::kTitle)->text().toStdString(), "Discovering enclosures");
+    EXPECT_FALSE(FindControl(dialog, progress_id::kPause)->isVisibleTo(&dialog));
+    EXPECT_FALSE(FindControl(dialog, progress_id::kCancel)->isVisibleTo(&dialog));
 }
 
 // A discovery on a worker thread reporting into the dialog through the
@@ -79,8 +79,8 @@ protected:
     bool Received(WorkerMessage message) {
         return std::find(received_.begin(), received_.end(), message) != received_.end();
     }
-    QPushButton* Pause() { return FindControl<QPushButton>(dialog_, id::kPause); }
-    QPushButton* Cancel() { return FindControl<QPushButton>(dialog_, id::kCancel); }
+    QPushButton* Pause() { return FindControl<QPushButton>(dialog_, progress_id::kPause); }
+    QPushButton* Cancel() { return FindControl<QPushButton>(dialog_, progress_id::kCancel); }
 
     ProgressDialog dialog_;
     QtProgressSink progress_{dialog_};

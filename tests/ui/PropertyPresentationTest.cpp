@@ -127,7 +127,7 @@ TEST(PageSheetTest, RowsOfAnotherWidthAreRefused) {
 
 // --- Board details -----------------------------------------------------------------------
 
-IOBoardReport IOBoard(ConnectorDirection direction, ConnectorType type, int inputs, int outputs) {
+IOBoardReport IOBoardRow(ConnectorDirection direction, ConnectorType type, int inputs, int outputs) {
     IOBoardReport report;
     report.direction = direction;
     report.connectorType = type;
@@ -141,11 +141,11 @@ IOBoardReport IOBoard(ConnectorDirection direction, ConnectorType type, int inpu
 }
 
 TEST(BoardDetailsTest, ConnectorSummariesAndTheWindowText) {
-    EXPECT_EQ(DescribeIOBoard(IOBoard(ConnectorDirection_Both, ConnectorType_BNC, 8, 8)).fourthValue,
+    EXPECT_EQ(DescribeIOBoard(IOBoardRow(ConnectorDirection_Both, ConnectorType_BNC, 8, 8)).fourthValue,
               "8 input BNCs / 8 output BNCs");
-    EXPECT_EQ(DescribeIOBoard(IOBoard(ConnectorDirection_Output, ConnectorType_RJ45, 0, 16)).fourthValue,
+    EXPECT_EQ(DescribeIOBoard(IOBoardRow(ConnectorDirection_Output, ConnectorType_RJ45, 0, 16)).fourthValue,
               "16 Output RJ45s");
-    IOBoardReport mixed = IOBoard(ConnectorDirection_Input, ConnectorType_Mixed, 6, 0);
+    IOBoardReport mixed = IOBoardRow(ConnectorDirection_Input, ConnectorType_Mixed, 6, 0);
     const std::vector<ConnectorType> types{ConnectorType_RCA, ConnectorType_BNC, ConnectorType_BNC,
                                            ConnectorType_RCA, ConnectorType_BNC, ConnectorType_BNC};
     mixed.connectorTypes = &types;
@@ -157,7 +157,7 @@ TEST(BoardDetailsTest, ConnectorSummariesAndTheWindowText) {
 }
 
 TEST(BoardDetailsTest, PathsAndTheirAllowedSignals) {
-    IOBoardReport report = IOBoard(ConnectorDirection_Input, ConnectorType_BNC, 16, 0);
+    IOBoardReport report = IOBoardRow(ConnectorDirection_Input, ConnectorType_BNC, 16, 0);
     const PathSignalTypes types{{}, {ConnectorSignalType_Video}, {ConnectorSignalType_Audio}};
     report.pathSignalTypes = &types;
     report.signalPaths = {2, 1};
@@ -175,7 +175,7 @@ TEST(BoardDetailsTest, PathsAndTheirAllowedSignals) {
 }
 
 TEST(BoardDetailsTest, ABoardWithoutSignalPathsShowsEmptyListsAndADash) {
-    const BoardDetails details = DescribeIOBoard(IOBoard(ConnectorDirection_Input, ConnectorType_BNC, 4, 0));
+    const BoardDetails details = DescribeIOBoard(IOBoardRow(ConnectorDirection_Input, ConnectorType_BNC, 4, 0));
     EXPECT_TRUE(details.paths.empty());
     EXPECT_TRUE(details.shownAllowed.empty());
     EXPECT_EQ(details.shownPath, "-");

@@ -18,9 +18,8 @@ namespace {
 
 using ui::remap::MenuEntry;
 using ui::remap::RemapCommands;
-using L = ui::remap::RemapKeysLogic;
-namespace cmd = ui::remap::cmd;
-namespace T = ui::remap_text;
+namespace remap_cmd = ui::remap::cmd;
+namespace RemapT = ui::remap_text;
 
 // Logs into the key device's log, so that one log shows the order of every
 // request; pinging fails or throws when told.
@@ -115,8 +114,8 @@ TEST_F(RemapCommandsTest, MenuBarIsAdaptedToThePanelAndTheModeAtOpening) {
         EXPECT_EQ(Texts(bar.items[0]), c.mode);
         EXPECT_EQ(Texts(bar.items[1]), c.shortcuts);
         if (c.realTime) {
-            logic->OnCommand(cmd::kVersionInfo);
-            EXPECT_EQ(appCommands, std::vector<int>{cmd::kVersionInfo});
+            logic->OnCommand(remap_cmd::kVersionInfo);
+            EXPECT_EQ(appCommands, std::vector<int>{remap_cmd::kVersionInfo});
         }
         TearDown();
         SetUp();
@@ -128,18 +127,18 @@ TEST_F(RemapCommandsTest, MenuChecksFollowModeRealTimeAndPasswordEntry) {
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel, true);
     auto checked = [&](int id) { return ui::remap::FindEntry(commands->MenuBar(), id)->checked; };
-    EXPECT_TRUE(checked(cmd::kXY));
-    EXPECT_FALSE(checked(cmd::kSingleBus));
-    EXPECT_TRUE(checked(cmd::kRealTime));
-    logic->SetSingleBusMode(L::kSourceSelector, 3, 0);
-    EXPECT_TRUE(checked(cmd::kSingleBus));
-    EXPECT_FALSE(checked(cmd::kXY));
-    logic->OnCommand(cmd::kRealTime);
-    EXPECT_FALSE(checked(cmd::kRealTime));
-    EXPECT_EQ(Pane(L::kPaneConnection), "Offline");
-    logic->OnCommand(cmd::kSetPassword);
+    EXPECT_TRUE(checked(remap_cmd::kXY));
+    EXPECT_FALSE(checked(remap_cmd::kSingleBus));
+    EXPECT_TRUE(checked(remap_cmd::kRealTime));
+    logic->SetSingleBusMode(ui::remap::RemapKeysLogic::kSourceSelector, 3, 0);
+    EXPECT_TRUE(checked(remap_cmd::kSingleBus));
+    EXPECT_FALSE(checked(remap_cmd::kXY));
+    logic->OnCommand(remap_cmd::kRealTime);
+    EXPECT_FALSE(checked(remap_cmd::kRealTime));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneConnection), "Offline");
+    logic->OnCommand(remap_cmd::kSetPassword);
     for (const MenuEntry& popup : commands->MenuBar().items) EXPECT_FALSE(popup.enabled);
-    logic->OnCommand(L::kPasswordEsc);
+    logic->OnCommand(ui::remap::RemapKeysLogic::kPasswordEsc);
     for (const MenuEntry& popup : commands->MenuBar().items) EXPECT_TRUE(popup.enabled);
     // Turning off sent nothing.
     EXPECT_TRUE(device.log.empty());
@@ -153,9 +152,9 @@ TEST_F(RemapCommandsTest, MacrosGoToTheEndsOfBothRows) {
         std::vector<std::pair<int, int>> keyPresets;
     };
     const Case cases[] = {
-        {cmd::kAdd16Macros, {{8, 1}, {15, 8}, {24, 9}, {31, 16}}},
-        {cmd::kAdd2Macros, {{15, 1}, {31, 2}}},
-        {cmd::kAdd4Macros, {{14, 1}, {15, 2}, {30, 3}, {31, 4}}},
+        {remap_cmd::kAdd16Macros, {{8, 1}, {15, 8}, {24, 9}, {31, 16}}},
+        {remap_cmd::kAdd2Macros, {{15, 1}, {31, 2}}},
+        {remap_cmd::kAdd4Macros, {{14, 1}, {15, 2}, {30, 3}, {31, 4}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -168,7 +167,7 @@ TEST_F(RemapCommandsTest, MacrosGoToTheEndsOfBothRows) {
             EXPECT_EQ(Key(key).GetGlobalPreset(), preset) << key;
         }
         const int macros = static_cast<int>(panel.CountButtonsOfClass(ZoCoreKeyClass_Macro));
-        EXPECT_EQ(macros, c.id == cmd::kAdd16Macros ? 16 : (c.id == cmd::kAdd2Macros ? 2 : 4));
+        EXPECT_EQ(macros, c.id == remap_cmd::kAdd16Macros ? 16 : (c.id == remap_cmd::kAdd2Macros ? 2 : 4));
         // The others keep their bindings.
         EXPECT_EQ(Binding(0), Binding(0));
         EXPECT_EQ(Key(0).GetChannel(), 1);
@@ -185,15 +184,15 @@ TEST_F(RemapCommandsTest, LayoutsSetSourcesDestinationsNoneAndXY) {
         int id;
         int sources, destinations;
     };
-    const Case cases[] = {{cmd::k4x28, 4, 28}, {cmd::k28x4, 28, 4}, {cmd::kDefault, 16, 16},
-                          {cmd::k12x20, 12, 20}};
+    const Case cases[] = {{remap_cmd::k4x28, 4, 28}, {remap_cmd::k28x4, 28, 4}, {remap_cmd::kDefault, 16, 16},
+                          {remap_cmd::k12x20, 12, 20}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         AddVM(3, "Main", 32);
         auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
         OpenWithMenus(panel);
-        logic->SetSingleBusMode(L::kSourceSelector, 2, 3);
-        logic->OnCommand(cmd::kAllNone);
+        logic->SetSingleBusMode(ui::remap::RemapKeysLogic::kSourceSelector, 2, 3);
+        logic->OnCommand(remap_cmd::kAllNone);
         logic->OnCommand(c.id);
         for (int i = 0; i < 32; ++i) {
             if (i < c.sources) {
@@ -202,7 +201,7 @@ TEST_F(RemapCommandsTest, LayoutsSetSourcesDestinationsNoneAndXY) {
                 EXPECT_EQ(Binding(i), "1/" + std::to_string(i - c.sources + 1) + "/3/0") << i;
             }
         }
-        EXPECT_EQ(logic->SingleBusMode(), L::kXY);
+        EXPECT_EQ(logic->SingleBusMode(), ui::remap::RemapKeysLogic::kXY);
         TearDown();
         SetUp();
     }
@@ -225,7 +224,7 @@ TEST_F(RemapCommandsTest, DefaultOnXYPanels) {
             Key(i).SetVM(40);
             if (i >= c.c) Key(i).SetChannel(50);
         }
-        logic->OnCommand(cmd::kDefault);
+        logic->OnCommand(remap_cmd::kDefault);
         ASSERT_EQ(logic->KeyCount(), c.a + c.b + c.c);
         for (int i = 0; i < logic->KeyCount(); ++i) {
             SCOPED_TRACE(i);
@@ -249,21 +248,21 @@ TEST_F(RemapCommandsTest, AllSourcesFromXYAsksForTheDedicatedDestination) {
     AddVM(0, "Main", 32);
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel);
-    ASSERT_EQ(logic->SingleBusMode(), L::kXY);
+    ASSERT_EQ(logic->SingleBusMode(), ui::remap::RemapKeysLogic::kXY);
     singleBus.answer.reset();  // Cancel
-    logic->OnCommand(cmd::kAllSources);
+    logic->OnCommand(remap_cmd::kAllSources);
     ASSERT_EQ(singleBus.requests.size(), 1U);
-    EXPECT_EQ(singleBus.requests[0].mode, L::kSourceSelector);
-    EXPECT_EQ(logic->SingleBusMode(), L::kSourceSelector);
+    EXPECT_EQ(singleBus.requests[0].mode, ui::remap::RemapKeysLogic::kSourceSelector);
+    EXPECT_EQ(logic->SingleBusMode(), ui::remap::RemapKeysLogic::kSourceSelector);
     EXPECT_EQ(logic->SingleBusChannel(), 0);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(Binding(i), "0/" + std::to_string(i + 1) + "/0/0");
 
     // With the mode in place, All Sources asks nothing.
-    singleBus.answer = ui::SingleBusChoice{L::kSourceSelector, 7};
-    logic->OnCommand(cmd::kAllDestinations);
-    logic->OnCommand(cmd::kSingleBus);
+    singleBus.answer = ui::SingleBusChoice{ui::remap::RemapKeysLogic::kSourceSelector, 7};
+    logic->OnCommand(remap_cmd::kAllDestinations);
+    logic->OnCommand(remap_cmd::kSingleBus);
     const std::size_t asked = singleBus.requests.size();
-    logic->OnCommand(cmd::kAllSources);
+    logic->OnCommand(remap_cmd::kAllSources);
     EXPECT_EQ(singleBus.requests.size(), asked);
 }
 
@@ -275,8 +274,8 @@ TEST_F(RemapCommandsTest, SingleBusSetsEveryKeyButPresetKeys) {
     logic->SetViewMode(true);
     Key(5).SetKeyClass(ZoCoreKeyClass_Macro);
     Key(5).SetGlobalPreset(3);
-    singleBus.answer = ui::SingleBusChoice{L::kDestinationSelector, 4};
-    logic->OnCommand(cmd::kSingleBus);
+    singleBus.answer = ui::SingleBusChoice{ui::remap::RemapKeysLogic::kDestinationSelector, 4};
+    logic->OnCommand(remap_cmd::kSingleBus);
     ASSERT_EQ(singleBus.requests.size(), 1U);
     EXPECT_EQ(singleBus.requests[0].sourceNames.size(), 32U);
     EXPECT_EQ(singleBus.requests[0].sourceNames[1], "Main in 2");
@@ -294,9 +293,9 @@ TEST_F(RemapCommandsTest, SingleBusRefusedByTheControllerLeavesTheKeys) {
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel);
     const std::vector<RemapButton> before = panel.GetButtons();
-    singleBus.answer = ui::SingleBusChoice{L::kSourceSelector, 3};
-    logic->OnCommand(cmd::kSingleBus);
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{T::kSingleBusRefused});
+    singleBus.answer = ui::SingleBusChoice{ui::remap::RemapKeysLogic::kSourceSelector, 3};
+    logic->OnCommand(remap_cmd::kSingleBus);
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{RemapT::kSingleBusRefused});
     EXPECT_EQ(panel.GetButtons(), before);
 }
 
@@ -304,17 +303,17 @@ TEST_F(RemapCommandsTest, RealTimeShortcutsSendRebootAndXYSendsTheMonitorOnly) {
     AddVM(0, "Main", 32);
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel, true);
-    logic->OnCommand(cmd::kAllNone);
+    logic->OnCommand(remap_cmd::kAllNone);
     EXPECT_EQ(device.log, (std::vector<std::string>{"all buttons", "monitor destination",
                                                    "reboot 0x001234"}));
     EXPECT_EQ(host.progress, (std::vector<bool>{true, false}));
     device.log.clear();
-    logic->OnCommand(cmd::kXY);
+    logic->OnCommand(remap_cmd::kXY);
     EXPECT_EQ(device.log, (std::vector<std::string>{"monitor destination", "reboot 0x001234"}));
     // A failing send leaves the changes pending.
     device.log.clear();
     device.failing = true;
-    logic->OnCommand(cmd::k8x24);
+    logic->OnCommand(remap_cmd::k8x24);
     EXPECT_TRUE(logic->Pending());
 }
 
@@ -324,8 +323,8 @@ TEST_F(RemapCommandsTest, PasswordRefusedWhileEveryKeyIsNone) {
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel);
     AllNoneBut({});
-    logic->OnCommand(cmd::kSetPassword);
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{T::kAllNoneRefused});
+    logic->OnCommand(remap_cmd::kSetPassword);
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{RemapT::kAllNoneRefused});
     EXPECT_FALSE(logic->PasswordEntry());
 }
 
@@ -335,28 +334,28 @@ TEST_F(RemapCommandsTest, PasswordEntryOfFourKeysGivesTheTipAndEscBringsBackTheP
     OpenWithMenus(panel);
     auto& password = commands->Password();
     // A first password, accepted.
-    logic->OnCommand(cmd::kSetPassword);
-    EXPECT_EQ(password.TakeFocusRequest(), L::kPasswordEsc);
-    EXPECT_EQ(logic->State().Find(L::kStatusBitmap)->text, "12457");
-    for (const int key : {1, 2, 3, 4, 5}) logic->OnCommand(L::kFirstKey + key);
-    logic->OnCommand(L::kPasswordOk);
+    logic->OnCommand(remap_cmd::kSetPassword);
+    EXPECT_EQ(password.TakeFocusRequest(), ui::remap::RemapKeysLogic::kPasswordEsc);
+    EXPECT_EQ(logic->State().Find(ui::remap::RemapKeysLogic::kStatusBitmap)->text, "12457");
+    for (const int key : {1, 2, 3, 4, 5}) logic->OnCommand(ui::remap::RemapKeysLogic::kFirstKey + key);
+    logic->OnCommand(ui::remap::RemapKeysLogic::kPasswordOk);
     EXPECT_FALSE(logic->PasswordEntry());
-    EXPECT_EQ(logic->State().Find(L::kStatusBitmap)->text, "12458");
+    EXPECT_EQ(logic->State().Find(ui::remap::RemapKeysLogic::kStatusBitmap)->text, "12458");
     EXPECT_EQ(panel.GetPasswordDigits(), (AbstractController::PasswordDigits{1, 2, 3, 4, 5}));
 
-    logic->OnCommand(cmd::kSetPassword);
-    for (const int key : {7, 6, 5, 4}) logic->OnCommand(L::kFirstKey + key);
-    logic->OnCommand(L::kPasswordOk);
+    logic->OnCommand(remap_cmd::kSetPassword);
+    for (const int key : {7, 6, 5, 4}) logic->OnCommand(ui::remap::RemapKeysLogic::kFirstKey + key);
+    logic->OnCommand(ui::remap::RemapKeysLogic::kPasswordOk);
     ASSERT_EQ(prompt.messages.size(), 1U);
     EXPECT_EQ(prompt.messages[0].text, "LM-32 Controller passwords have 5 elements");
     EXPECT_EQ(prompt.messages[0].caption, "Password Tip");
     EXPECT_TRUE(logic->PasswordEntry());
     EXPECT_EQ(password.Present().size(), 4U);
-    logic->OnCommand(L::kPasswordEsc);
+    logic->OnCommand(ui::remap::RemapKeysLogic::kPasswordEsc);
     EXPECT_FALSE(logic->PasswordEntry());
     EXPECT_EQ(password.Present(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(panel.GetPasswordDigits(), (AbstractController::PasswordDigits{1, 2, 3, 4, 5}));
-    for (int i = 0; i < 32; ++i) EXPECT_TRUE(logic->State().Find(L::kFirstKey + i)->enabled);
+    for (int i = 0; i < 32; ++i) EXPECT_TRUE(logic->State().Find(ui::remap::RemapKeysLogic::kFirstKey + i)->enabled);
 }
 
 TEST_F(RemapCommandsTest, PasswordEntryTakesOnlyDigitKeysAndMasksThePane) {
@@ -364,26 +363,26 @@ TEST_F(RemapCommandsTest, PasswordEntryTakesOnlyDigitKeysAndMasksThePane) {
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel, true);
     Key(2).SetKeyClass(ZoCoreKeyClass_Noop);
-    logic->OnCommand(cmd::kSetPassword);
-    auto enabled = [&](int i) { return logic->State().Find(L::kFirstKey + i)->enabled; };
+    logic->OnCommand(remap_cmd::kSetPassword);
+    auto enabled = [&](int i) { return logic->State().Find(ui::remap::RemapKeysLogic::kFirstKey + i)->enabled; };
     for (int i = 0; i < 32; ++i) EXPECT_EQ(enabled(i), i <= 7 && i != 2) << i;
-    EXPECT_FALSE(logic->State().Find(L::kDedicatedButton)->visible);
+    EXPECT_FALSE(logic->State().Find(ui::remap::RemapKeysLogic::kDedicatedButton)->visible);
     // Key 9 and the None key 2 never count.
-    logic->OnCommand(L::kFirstKey + 9);
-    logic->OnCommand(L::kFirstKey + 2);
+    logic->OnCommand(ui::remap::RemapKeysLogic::kFirstKey + 9);
+    logic->OnCommand(ui::remap::RemapKeysLogic::kFirstKey + 2);
     EXPECT_TRUE(commands->Password().Present().empty());
-    for (const int key : {3, 0, 7}) logic->OnCommand(L::kFirstKey + key);
-    EXPECT_EQ(Pane(L::kPaneMessage), "password is: * - * - *");
-    for (const int key : {7, 1}) logic->OnCommand(L::kFirstKey + key);
-    EXPECT_EQ(Pane(L::kPaneMessage), "password is: * - * - * - * - *   Accept with OK");
+    for (const int key : {3, 0, 7}) logic->OnCommand(ui::remap::RemapKeysLogic::kFirstKey + key);
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneMessage), "password is: * - * - *");
+    for (const int key : {7, 1}) logic->OnCommand(ui::remap::RemapKeysLogic::kFirstKey + key);
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneMessage), "password is: * - * - * - * - *   Accept with OK");
     for (int i = 0; i < 32; ++i) EXPECT_FALSE(enabled(i)) << i;
-    EXPECT_EQ(commands->Password().TakeFocusRequest(), L::kPasswordOk);
-    logic->OnCommand(L::kFirstKey + 4);
+    EXPECT_EQ(commands->Password().TakeFocusRequest(), ui::remap::RemapKeysLogic::kPasswordOk);
+    logic->OnCommand(ui::remap::RemapKeysLogic::kFirstKey + 4);
     EXPECT_EQ(commands->Password().Present().size(), 5U);
     EXPECT_TRUE(device.log.empty());
-    logic->OnCommand(L::kPasswordOk);
+    logic->OnCommand(ui::remap::RemapKeysLogic::kPasswordOk);
     EXPECT_EQ(device.log, std::vector<std::string>{"password 30771"});
-    EXPECT_EQ(Pane(L::kPaneMessage), "");
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneMessage), "");
 }
 
 TEST_F(RemapCommandsTest, RefusedPasswordKeepsTheOldOneSendsNothingAndStaysInEntry) {
@@ -397,15 +396,15 @@ TEST_F(RemapCommandsTest, RefusedPasswordKeepsTheOldOneSendsNothingAndStaysInEnt
         model, std::make_unique<Refusing>(ZoCoreRootNode_LM32Controller, kPanelId, "Desk", "D"));
     OpenWithMenus(panel, true);
     const auto old = panel.GetPasswordDigits();
-    logic->OnCommand(cmd::kSetPassword);
-    for (const int key : {1, 1, 2, 3, 5}) logic->OnCommand(L::kFirstKey + key);
-    logic->OnCommand(L::kPasswordOk);
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{T::kInvalidPassword});
+    logic->OnCommand(remap_cmd::kSetPassword);
+    for (const int key : {1, 1, 2, 3, 5}) logic->OnCommand(ui::remap::RemapKeysLogic::kFirstKey + key);
+    logic->OnCommand(ui::remap::RemapKeysLogic::kPasswordOk);
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{RemapT::kInvalidPassword});
     EXPECT_EQ(panel.GetPasswordDigits(), old);
     EXPECT_TRUE(device.log.empty());
     EXPECT_TRUE(logic->PasswordEntry());
     EXPECT_TRUE(commands->Password().Present().empty());
-    EXPECT_TRUE(logic->State().Find(L::kFirstKey + 1)->enabled);
+    EXPECT_TRUE(logic->State().Find(ui::remap::RemapKeysLogic::kFirstKey + 1)->enabled);
 }
 
 // --- Real time ---------------------------------------------------------------------------
@@ -421,7 +420,7 @@ TEST_F(RemapCommandsTest, RealTimeTurnsOnOnlyAfterTheQuestionAPingAndTheDownload
         std::vector<std::string> messages;
         std::string connection;
     };
-    const std::string failed = std::string(T::kRealTimeFailed) + "Please configure a valid link layer.";
+    const std::string failed = std::string(RemapT::kRealTimeFailed) + "Please configure a valid link layer.";
     const Case cases[] = {
         {"no", ZoCoreRootNode_LM32Controller, PromptAnswer::No, false, false, false, {}, {}, "Offline"},
         {"ping fails", ZoCoreRootNode_LM32Controller, PromptAnswer::Yes, false, true, false,
@@ -443,16 +442,16 @@ TEST_F(RemapCommandsTest, RealTimeTurnsOnOnlyAfterTheQuestionAPingAndTheDownload
         realTimeDevice.timeouts.clear();
         prompt.answers = {c.answer};
         std::vector<std::string> panes;
-        device.onLog = [&] { panes.push_back(Pane(L::kPaneMessage)); };
-        logic->OnCommand(cmd::kRealTime);
+        device.onLog = [&] { panes.push_back(Pane(ui::remap::RemapKeysLogic::kPaneMessage)); };
+        logic->OnCommand(remap_cmd::kRealTime);
         ASSERT_EQ(prompt.questions.size(), 1U);
-        EXPECT_EQ(prompt.questions[0].text, T::kRealTimeQuestion);
+        EXPECT_EQ(prompt.questions[0].text, RemapT::kRealTimeQuestion);
         EXPECT_EQ(prompt.questions[0].unattended, PromptAnswer::No);
         EXPECT_TRUE(prompt.questions[0].defaultNo);
         EXPECT_EQ(logic->RealTime(), c.on);
         EXPECT_EQ(device.log, c.log);
         EXPECT_EQ(prompt.Texts(), c.messages);
-        EXPECT_EQ(Pane(L::kPaneConnection), c.connection);
+        EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneConnection), c.connection);
         if (c.pingFails) {
             EXPECT_EQ(host.reported.size(), 1U);
         }
@@ -492,19 +491,19 @@ TEST_F(RemapCommandsTest, SourceKeyMenuListsClassesAndTheInputsOfItsVM) {
     EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"None", "Source", "Destination", "Macro"}));
     const MenuEntry* source = Child(*menu, "Source");
     ASSERT_TRUE(source->popup);
-    EXPECT_EQ(source->id, cmd::kClassBase + 1);
+    EXPECT_EQ(source->id, remap_cmd::kClassBase + 1);
     EXPECT_EQ(Texts(*source), (std::vector<std::string>{"Input 1", "Input 2", "Input 3", "Input 4",
                                                        "Input 5", "Input 6"}));
     for (std::size_t i = 0; i < source->items.size(); ++i) {
         EXPECT_EQ(source->items[i].checked, i == 4);
-        EXPECT_EQ(source->items[i].id, cmd::kValueBase + static_cast<int>(i));
+        EXPECT_EQ(source->items[i].id, remap_cmd::kValueBase + static_cast<int>(i));
     }
     EXPECT_FALSE(Child(*menu, "Destination")->popup);
     logic->SetViewMode(true);
     menu = commands->Keys().OnRightClick(3);
     EXPECT_EQ(Child(*menu, "Source")->items[0].text, "Feeds in 1");
     // Choosing Input 2 keeps the key's VM.
-    logic->OnCommand(cmd::kValueBase + 1);
+    logic->OnCommand(remap_cmd::kValueBase + 1);
     EXPECT_EQ(Binding(3), "0/2/2/0");
     EXPECT_TRUE(logic->Pending());
     EXPECT_EQ(commands->Keys().TakeFocusRequest(), 3);
@@ -523,7 +522,7 @@ TEST_F(RemapCommandsTest, WithoutVMsChannelListsAreEmptyAndMacroKeysSayWhy) {
     menu = commands->Keys().OnRightClick(20);
     const MenuEntry* macro = Child(*menu, "Macro");
     EXPECT_EQ(Texts(*macro), std::vector<std::string>{"Global Preset"});
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{T::kNoVMForLocalPresets});
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{RemapT::kNoVMForLocalPresets});
 }
 
 TEST_F(RemapCommandsTest, ChoosingAnotherClassOpensItsValuesAtOnce) {
@@ -533,7 +532,7 @@ TEST_F(RemapCommandsTest, ChoosingAnotherClassOpensItsValuesAtOnce) {
     ASSERT_EQ(logic->KeyBitmap(2), ui::remap::KeyBitmapBase(ZoCoreRootNode_LM32Controller,
                                                             ZoCoreKeyClass_Source));
     ASSERT_TRUE(commands->Keys().OnRightClick(2));
-    logic->OnCommand(cmd::kClassBase + 2);  // Destination
+    logic->OnCommand(remap_cmd::kClassBase + 2);  // Destination
     EXPECT_EQ(Key(2).GetKeyClass(), ZoCoreKeyClass_Destination);
     EXPECT_EQ(logic->KeyBitmap(2), ui::remap::KeyBitmapBase(ZoCoreRootNode_LM32Controller,
                                                             ZoCoreKeyClass_Destination));
@@ -544,7 +543,7 @@ TEST_F(RemapCommandsTest, ChoosingAnotherClassOpensItsValuesAtOnce) {
     EXPECT_FALSE(logic->Pending());
     // The same class again: nothing sent.
     device.log.clear();
-    logic->OnCommand(cmd::kClassBase + 2);
+    logic->OnCommand(remap_cmd::kClassBase + 2);
     EXPECT_TRUE(device.log.empty());
 }
 
@@ -563,8 +562,8 @@ TEST_F(RemapCommandsTest, GlobalPresetChoice) {
     ASSERT_EQ(global.items.size(), 64U);
     EXPECT_TRUE(global.items[11].checked);
     EXPECT_EQ(global.items[63].text, "Global Preset 64");
-    EXPECT_EQ(global.items[63].id, cmd::kValueBase + 64);
-    logic->OnCommand(cmd::kValueBase + 64);
+    EXPECT_EQ(global.items[63].id, remap_cmd::kValueBase + 64);
+    logic->OnCommand(remap_cmd::kValueBase + 64);
     EXPECT_EQ(Key(6).GetKeyClass(), ZoCoreKeyClass_Macro);
     EXPECT_EQ(Key(6).GetGlobalPreset(), 64);
 }
@@ -616,7 +615,7 @@ TEST_F(RemapCommandsTest, XYKeyMenus) {
     // A VM key: the VMs by number.
     menu = commands->Keys().OnRightClick(0);
     EXPECT_EQ(Texts(menu->items[0]), (std::vector<std::string>{"Virtual Matrix 0", "Virtual Matrix 1"}));
-    logic->OnCommand(cmd::kVMBase + 1);
+    logic->OnCommand(remap_cmd::kVMBase + 1);
     EXPECT_EQ(Key(0).GetVM(), 1);
     EXPECT_TRUE(logic->Pending());
 }
@@ -629,17 +628,17 @@ TEST_F(RemapCommandsTest, LocalPresetIndexListGraysMissingNumbersAndChoosingDoes
     RemapButton key(ZoCoreKeyClass_LocalPresetIndex, 40);
     MenuEntry popup;
     ASSERT_TRUE(commands->Keys().FillKeyMenu(popup, ZoCoreKeyClass_LocalPresetIndex, key,
-                                             cmd::kValueBase));
+                                             remap_cmd::kValueBase));
     EXPECT_EQ(Texts(popup), (std::vector<std::string>{"Local Preset 1", "Local Preset 2",
                                                      "Local Preset 3", "Local Preset 4"}));
     std::vector<bool> enabled;
     for (const MenuEntry& e : popup.items) enabled.push_back(e.enabled);
     EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, true}));
-    EXPECT_EQ(popup.items[3].id, cmd::kLocalPresetBase + 3);
+    EXPECT_EQ(popup.items[3].id, remap_cmd::kLocalPresetBase + 3);
     // Entry "Local Preset 2" on a Source key (no macro): nothing changes.
     logic->OnKeyClick(1);
     const RemapButton before = Key(1);
-    logic->OnCommand(cmd::kLocalPresetBase + 1);
+    logic->OnCommand(remap_cmd::kLocalPresetBase + 1);
     EXPECT_EQ(Key(1), before);
     EXPECT_FALSE(logic->Pending());
 }
@@ -649,14 +648,14 @@ TEST_F(RemapCommandsTest, DedicatedChannelMenuSetsTheModeThenSendsAndReboots) {
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel, true);
     // X/Y: the button has no menu.
-    EXPECT_FALSE(commands->Keys().OnRightClick(L::kDedicatedKey));
-    logic->SetSingleBusMode(L::kSourceSelector, 2, 0);
-    const std::optional<MenuEntry> menu = commands->Keys().OnRightClick(L::kDedicatedKey);
+    EXPECT_FALSE(commands->Keys().OnRightClick(ui::remap::RemapKeysLogic::kDedicatedKey));
+    logic->SetSingleBusMode(ui::remap::RemapKeysLogic::kSourceSelector, 2, 0);
+    const std::optional<MenuEntry> menu = commands->Keys().OnRightClick(ui::remap::RemapKeysLogic::kDedicatedKey);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->items.size(), 6U);
     EXPECT_EQ(menu->items[0].text, "Output 1");
     EXPECT_TRUE(menu->items[1].checked);
-    EXPECT_EQ(menu->items[4].id, cmd::kDedicatedBase + 4);
+    EXPECT_EQ(menu->items[4].id, remap_cmd::kDedicatedBase + 4);
     std::vector<std::int32_t> channelAtSend;
     device.onLog = [&] {
         ZoCoreKeyClass mode{};
@@ -665,18 +664,18 @@ TEST_F(RemapCommandsTest, DedicatedChannelMenuSetsTheModeThenSendsAndReboots) {
         panel.GetSBMode(mode, vm, channel);
         channelAtSend.push_back(channel);
     };
-    logic->OnCommand(cmd::kDedicatedBase + 4);
+    logic->OnCommand(remap_cmd::kDedicatedBase + 4);
     EXPECT_EQ(logic->SingleBusChannel(), 5);
     EXPECT_EQ(device.log, (std::vector<std::string>{"monitor destination", "reboot 0x001234"}));
     EXPECT_EQ(channelAtSend, (std::vector<std::int32_t>{5, 5}));
-    EXPECT_EQ(Pane(L::kPaneMessage), T::kDedicatedDestination);
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneMessage), RemapT::kDedicatedDestination);
 }
 
 TEST_F(RemapCommandsTest, RightClicksAreIgnoredDuringPasswordEntry) {
     AddVM(0, "Main", 6);
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel);
-    logic->OnCommand(cmd::kSetPassword);
+    logic->OnCommand(remap_cmd::kSetPassword);
     EXPECT_FALSE(commands->Keys().OnRightClick(3));
     EXPECT_TRUE(commands->Password().Present().empty());
 }

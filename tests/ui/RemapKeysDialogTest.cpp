@@ -21,8 +21,7 @@ namespace qv {
 namespace {
 
 using ui::RemapKeysDialog;
-using L = ui::remap::RemapKeysLogic;
-namespace T = ui::remap_text;
+namespace RemapT = ui::remap_text;
 
 class RemapKeysDialogTest : public test_support::RemapKeysTest {
 protected:
@@ -69,11 +68,11 @@ TEST_F(RemapKeysDialogTest, EnterOnAFocusedKeyCompletesItsNumberAndLeavesTheDial
     Focus(dialog->KeyButton(4));
     for (const Qt::Key key : {Qt::Key_G, Qt::Key_1, Qt::Key_2, Qt::Key_Return}) Press(key);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->Logic().Result(), L::Outcome::Open);
+    EXPECT_EQ(dialog->Logic().Result(), ui::remap::RemapKeysLogic::Outcome::Open);
     EXPECT_EQ(panel.GetButton(4)->GetKeyClass(), ZoCoreKeyClass_Macro);
     EXPECT_EQ(panel.GetButton(4)->GetGlobalPreset(), 12);
-    EXPECT_EQ(Pane(L::kPaneClass), QString::fromLatin1(T::kClassGlobalPreset));
-    EXPECT_EQ(Pane(L::kPaneChannel), QStringLiteral("12"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneClass), QString::fromLatin1(RemapT::kClassGlobalPreset));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneChannel), QStringLiteral("12"));
     // The key shows the macro bitmaps, focused.
     EXPECT_EQ(dialog->KeyButton(4)->PaintedImage(), 12312);
     EXPECT_EQ(dialog->KeyButton(5)->PaintedImage(), 12300);
@@ -90,14 +89,14 @@ TEST_F(RemapKeysDialogTest, TabMovesTheFocusAndTheFocusedKeyShowsItsStatus) {
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     Show(panel);
     Focus(dialog->KeyButton(15));
-    EXPECT_EQ(Pane(L::kPaneClass), QStringLiteral("Source"));
-    EXPECT_EQ(Pane(L::kPaneChannel), QStringLiteral("16"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneClass), QStringLiteral("Source"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneChannel), QStringLiteral("16"));
     Press(Qt::Key_Tab);
     EXPECT_TRUE(dialog->KeyButton(16)->hasFocus());
     EXPECT_EQ(dialog->Logic().CurrentKey(), 16);
-    EXPECT_EQ(Pane(L::kPaneVM), QStringLiteral("VM 0"));
-    EXPECT_EQ(Pane(L::kPaneClass), QStringLiteral("Destination"));
-    EXPECT_EQ(Pane(L::kPaneChannel), QStringLiteral("1"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneVM), QStringLiteral("VM 0"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneClass), QStringLiteral("Destination"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneChannel), QStringLiteral("1"));
     // Digits typed before the focus moved are gone.
     Focus(dialog->KeyButton(2));
     Press(Qt::Key_7);
@@ -111,7 +110,7 @@ TEST_F(RemapKeysDialogTest, HintsSwitchTheComboBetweenNamesAndNumbers) {
     AddVM(5, "Studio", 16);
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     Show(panel);
-    auto* combo = qobject_cast<QComboBox*>(ui::findCtl(*dialog, L::kVMCombo));
+    auto* combo = qobject_cast<QComboBox*>(ui::findCtl(*dialog, ui::remap::RemapKeysLogic::kVMCombo));
     ASSERT_NE(combo, nullptr);
     auto items = [&] {
         QStringList texts;
@@ -119,15 +118,15 @@ TEST_F(RemapKeysDialogTest, HintsSwitchTheComboBetweenNamesAndNumbers) {
         return texts;
     };
     EXPECT_EQ(items(), (QStringList{"VM 0", "VM 5"}));
-    dialog->UpdateFromHint(L::kHintNamesOn, nullptr);
+    dialog->UpdateFromHint(ui::remap::RemapKeysLogic::kHintNamesOn, nullptr);
     EXPECT_EQ(items(), (QStringList{"Main", "Studio"}));
     combo->setCurrentIndex(1);
     EXPECT_EQ(dialog->Logic().CurrentVMNumber(), 5);
-    dialog->UpdateFromHint(L::kHintNamesOff, nullptr);
+    dialog->UpdateFromHint(ui::remap::RemapKeysLogic::kHintNamesOff, nullptr);
     EXPECT_EQ(items(), (QStringList{"VM 0", "VM 5"}));
     EXPECT_EQ(combo->currentIndex(), 0);
     panel.SetName("Studio desk");
-    dialog->UpdateFromHint(L::kHintNodeChanged, nullptr);
+    dialog->UpdateFromHint(ui::remap::RemapKeysLogic::kHintNodeChanged, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Studio desk"));
 }
 
@@ -136,7 +135,7 @@ TEST_F(RemapKeysDialogTest, FinishAcceptsAndCancelRestores) {
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     const std::vector<RemapButton> keys = panel.GetButtons();
     Show(panel);
-    test_support::Click(*dialog, L::kFinish);
+    test_support::Click(*dialog, ui::remap::RemapKeysLogic::kFinish);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
 
@@ -144,7 +143,7 @@ TEST_F(RemapKeysDialogTest, FinishAcceptsAndCancelRestores) {
     Focus(dialog->KeyButton(0));
     Press(Qt::Key_D);
     EXPECT_EQ(panel.GetButton(0)->GetKeyClass(), ZoCoreKeyClass_Destination);
-    test_support::Click(*dialog, L::kCancel);
+    test_support::Click(*dialog, ui::remap::RemapKeysLogic::kCancel);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(panel.GetButtons(), keys);
 }
@@ -156,17 +155,17 @@ TEST_F(RemapKeysDialogTest, ScreenshotOf32KeyPanelWithDedicatedChannel) {
     panel.GetButton(30)->SetKeyClass(ZoCoreKeyClass_Macro);
     ASSERT_TRUE(panel.SetSBMode(ZoCoreKeyClass_Source, 0, 3));
     Show(panel);
-    EXPECT_EQ(dialog->Logic().SingleBusMode(), L::kSourceSelector);
+    EXPECT_EQ(dialog->Logic().SingleBusMode(), ui::remap::RemapKeysLogic::kSourceSelector);
     ASSERT_NE(dialog->DedicatedButton(), nullptr);
     EXPECT_TRUE(dialog->DedicatedButton()->isVisible());
     EXPECT_EQ(dialog->DedicatedButton()->PaintedImage(), 12305);  // a destination
-    auto* channel = qobject_cast<QLabel*>(ui::findCtl(*dialog, L::kChannelLabel));
+    auto* channel = qobject_cast<QLabel*>(ui::findCtl(*dialog, ui::remap::RemapKeysLogic::kChannelLabel));
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->text(), QStringLiteral("Destination"));
     EXPECT_TRUE(dialog->rect().contains(dialog->DedicatedButton()->geometry()));
     dialog->DedicatedButton()->click();
-    EXPECT_EQ(Pane(L::kPaneMessage), QString::fromLatin1(T::kDedicatedDestination));
-    EXPECT_EQ(Pane(L::kPaneChannel), QStringLiteral("3"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneMessage), QString::fromLatin1(RemapT::kDedicatedDestination));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneChannel), QStringLiteral("3"));
     EXPECT_EQ(dialog->size(), QSize(dialog->Logic().Geometry().window.width,
                                     dialog->Logic().Geometry().window.height));
     test_support::SaveScreenshot(*dialog, "remap_keys_32_key_panel");
@@ -176,11 +175,11 @@ TEST_F(RemapKeysDialogTest, ScreenshotOf8x4XYPanel) {
     auto& panel = AddPanel(ZoCoreRootNode_8x4JWController, "XY desk");
     Show(panel);
     EXPECT_EQ(dialog->DedicatedButton(), nullptr);
-    EXPECT_FALSE(ui::findCtl(*dialog, L::kVMCombo)->isVisible());
-    EXPECT_EQ(ui::findCtl(*dialog, L::kFinish)->property("text").toString(),
+    EXPECT_FALSE(ui::findCtl(*dialog, ui::remap::RemapKeysLogic::kVMCombo)->isVisible());
+    EXPECT_EQ(ui::findCtl(*dialog, ui::remap::RemapKeysLogic::kFinish)->property("text").toString(),
               QStringLiteral("Finish"));
     Focus(dialog->KeyButton(8));
-    EXPECT_EQ(Pane(L::kPaneClass), QStringLiteral("Source Index"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneClass), QStringLiteral("Source Index"));
     test_support::SaveScreenshot(*dialog, "remap_keys_8x4_xy_panel");
 }
 
@@ -214,8 +213,8 @@ TEST_F(RemapKeysDialogTest, PanelsAreDrawnAsPicturesWithoutResourceNumbers) {
         for (const QString& text : drawing.texts) {
             // No resource id, nor a part of one, and nothing but digits
             // longer than a channel number.
-            for (int id : {background, L::kStatusBitmapNormal, L::kStatusBitmapPassword,
-                           L::kPasswordBitmap, 12300, 12305, 12310, 12315, 12320}) {
+            for (int id : {background, ui::remap::RemapKeysLogic::kStatusBitmapNormal, ui::remap::RemapKeysLogic::kStatusBitmapPassword,
+                           ui::remap::RemapKeysLogic::kPasswordBitmap, 12300, 12305, 12310, 12315, 12320}) {
                 EXPECT_FALSE(text.contains(QString::number(id))) << text.toStdString();
             }
             bool digits = false;
@@ -239,15 +238,15 @@ TEST_F(RemapKeysDialogTest, RealTimeFinishSendsThePanelOnAWorker) {
     AddVM(0, "Main", 16);
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     Show(panel, true);
-    EXPECT_EQ(Pane(L::kPaneConnection), QStringLiteral("QvNetID: 0x001234"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneConnection), QStringLiteral("QvNetID: 0x001234"));
     std::vector<bool> enabledDuringSend;
     device.onLog = [&] { enabledDuringSend.push_back(dialog->isEnabled()); };
     Focus(dialog->KeyButton(0));
     for (const Qt::Key key : {Qt::Key_V, Qt::Key_0, Qt::Key_Return}) Press(key);
     EXPECT_TRUE(dialog->Logic().Pending());
     // A mouse click on Finish takes the focus from the key first.
-    Focus(ui::findCtl(*dialog, L::kFinish));
-    test_support::Click(*dialog, L::kFinish);
+    Focus(ui::findCtl(*dialog, ui::remap::RemapKeysLogic::kFinish));
+    test_support::Click(*dialog, ui::remap::RemapKeysLogic::kFinish);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(device.log, (std::vector<std::string>{"all buttons", "monitor destination",
                                                      "reboot 0x001234"}));
@@ -260,10 +259,10 @@ TEST_F(RemapKeysDialogTest, AVanishedControllerEndsTheDialog) {
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     Show(panel);
     ASSERT_NE(model.RemoveNode(panel), nullptr);
-    dialog->UpdateFromHint(L::kHintRebuild, nullptr);
+    dialog->UpdateFromHint(ui::remap::RemapKeysLogic::kHintRebuild, nullptr);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{T::kControllerGone}));
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{RemapT::kControllerGone}));
 }
 
 }  // namespace

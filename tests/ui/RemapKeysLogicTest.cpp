@@ -16,9 +16,7 @@ namespace {
 
 using ui::remap::KeyEntryState;
 using ui::remap::RemapKeysLogic;
-namespace T = ui::remap_text;
-using L = RemapKeysLogic;
-
+namespace RemapT = ui::remap_text;
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -99,11 +97,11 @@ TEST_F(RemapKeysLogicTest, EnterShowsTheNewStatusAndOkGoesToTheFocusedKey) {
     logic->OnKeyFocus(2);
     Type(2, "G12");
     // OK (the Enter key) while a key has the focus completes the number.
-    EXPECT_TRUE(logic->OnCommand(L::kFinish));
-    EXPECT_EQ(logic->Result(), L::Outcome::Open);
+    EXPECT_TRUE(logic->OnCommand(RemapKeysLogic::kFinish));
+    EXPECT_EQ(logic->Result(), RemapKeysLogic::Outcome::Open);
     EXPECT_EQ(panel.GetButton(2)->GetGlobalPreset(), 12);
-    EXPECT_EQ(Pane(L::kPaneClass), T::kClassGlobalPreset);
-    EXPECT_EQ(Pane(L::kPaneChannel), "12");
+    EXPECT_EQ(Pane(RemapKeysLogic::kPaneClass), RemapT::kClassGlobalPreset);
+    EXPECT_EQ(Pane(RemapKeysLogic::kPaneChannel), "12");
     EXPECT_TRUE(prompt.questions.empty());
 }
 
@@ -263,19 +261,19 @@ TEST_F(RemapKeysLogicTest, OpeningShowsTitlePanesAndTheVMCombo) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(logic->Title(), "Front desk");
     EXPECT_EQ(logic->Panes(),
-              (std::array<std::string, 6>{T::kKeyStatus, "", "", "", T::kReady, T::kOffline}));
-    const auto* combo = logic->State().Find(L::kVMCombo);
+              (std::array<std::string, 6>{RemapT::kKeyStatus, "", "", "", RemapT::kReady, RemapT::kOffline}));
+    const auto* combo = logic->State().Find(RemapKeysLogic::kVMCombo);
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->rows, (std::vector<std::string>{"VM 3", "VM 1"}));
     EXPECT_EQ(combo->selection, 0);
     EXPECT_EQ(logic->CurrentVMNumber(), 3);
     EXPECT_FALSE(logic->Pending());
     // A new panel is in X/Y mode: no dedicated channel.
-    EXPECT_EQ(logic->SingleBusMode(), L::kXY);
-    EXPECT_FALSE(logic->State().Find(L::kDedicatedButton)->visible);
+    EXPECT_EQ(logic->SingleBusMode(), RemapKeysLogic::kXY);
+    EXPECT_FALSE(logic->State().Find(RemapKeysLogic::kDedicatedButton)->visible);
 
     Open(panel, true);
-    EXPECT_EQ(Pane(L::kPaneConnection), "QvNetID: 0x001234");
+    EXPECT_EQ(Pane(RemapKeysLogic::kPaneConnection), "QvNetID: 0x001234");
 }
 
 TEST_F(RemapKeysLogicTest, MissingImages) {
@@ -285,7 +283,7 @@ TEST_F(RemapKeysLogicTest, MissingImages) {
     EXPECT_TRUE(opened);
     EXPECT_TRUE(prompt.messages.empty());
     ASSERT_EQ(host.errors.Errors().size(), 1u);
-    EXPECT_TRUE(EndsWith(host.errors.Errors()[0]->GetText(), T::kNoBackground));
+    EXPECT_TRUE(EndsWith(host.errors.Errors()[0]->GetText(), RemapT::kNoBackground));
     EXPECT_EQ(host.reported, (std::vector<int>{1}));
     host.reported.clear();
 
@@ -293,8 +291,8 @@ TEST_F(RemapKeysLogicTest, MissingImages) {
     host.errors.Clear();
     Open(panel, false, [](int id) { return id != 12307 && ui::remap::IsRemapImage(id); });
     EXPECT_FALSE(opened);
-    EXPECT_EQ(logic->Result(), L::Outcome::Cancel);
-    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{T::kNoBitmaps}));
+    EXPECT_EQ(logic->Result(), RemapKeysLogic::Outcome::Cancel);
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{RemapT::kNoBitmaps}));
     ASSERT_EQ(host.errors.Errors().size(), 16u);
     EXPECT_TRUE(EndsWith(host.errors.Errors()[0]->GetText(), "unable to load bitmap resource 12305\n"));
     EXPECT_EQ(host.reported.size(), 1u);
@@ -308,8 +306,8 @@ TEST_F(RemapKeysLogicTest, LM15PanelOpensAsThe32KeyPanelWithoutSingleBus) {
     EXPECT_EQ(logic->KeyCount(), 40);
     EXPECT_EQ(logic->Variant().templateId, ui::remap::kTemplateKeyPanel);
     EXPECT_TRUE(logic->HasDedicatedKey());
-    EXPECT_FALSE(logic->SetSingleBusMode(L::kSourceSelector, 3, 0));
-    EXPECT_FALSE(logic->State().Find(L::kDedicatedButton)->visible);
+    EXPECT_FALSE(logic->SetSingleBusMode(RemapKeysLogic::kSourceSelector, 3, 0));
+    EXPECT_FALSE(logic->State().Find(RemapKeysLogic::kDedicatedButton)->visible);
     // 40 keys: two rows of 20.
     EXPECT_EQ(logic->KeyPositions()[19].y, logic->KeyPositions()[0].y);
     EXPECT_GT(logic->KeyPositions()[20].y, logic->KeyPositions()[19].y);
@@ -327,11 +325,11 @@ TEST_F(RemapKeysLogicTest, SetSingleBusModeTable) {
         const char* channelLabel;
     };
     const Case cases[] = {
-        {L::kSourceSelector, 5, 2, true, ZoCoreKeyClass_Source, 5, true, "Destination"},
-        {L::kDestinationSelector, 6, -1, true, ZoCoreKeyClass_Destination, 6, true, "Source"},
-        {L::kXY, 0, 0, true, ZoCoreKeyClass_Noop, 0, false, "None"},
+        {RemapKeysLogic::kSourceSelector, 5, 2, true, ZoCoreKeyClass_Source, 5, true, "Destination"},
+        {RemapKeysLogic::kDestinationSelector, 6, -1, true, ZoCoreKeyClass_Destination, 6, true, "Source"},
+        {RemapKeysLogic::kXY, 0, 0, true, ZoCoreKeyClass_Noop, 0, false, "None"},
         // No channel: the controller refuses.
-        {L::kSourceSelector, 0, 2, false, ZoCoreKeyClass_Noop, 0, false, "Destination"},
+        {RemapKeysLogic::kSourceSelector, 0, 2, false, ZoCoreKeyClass_Noop, 0, false, "Destination"},
         // Another mode changes nothing.
         {3, 4, 2, false, ZoCoreKeyClass_Noop, 0, false, "None"},
     };
@@ -350,8 +348,8 @@ TEST_F(RemapKeysLogicTest, SetSingleBusModeTable) {
         if (c.controllerMode != ZoCoreKeyClass_Noop) {
             EXPECT_EQ(vm, 2);
         }
-        EXPECT_EQ(logic->State().Find(L::kDedicatedButton)->visible, c.dedicatedShown);
-        EXPECT_EQ(logic->State().Find(L::kChannelLabel)->text, c.channelLabel);
+        EXPECT_EQ(logic->State().Find(RemapKeysLogic::kDedicatedButton)->visible, c.dedicatedShown);
+        EXPECT_EQ(logic->State().Find(RemapKeysLogic::kChannelLabel)->text, c.channelLabel);
         EXPECT_EQ(logic->Pending(), c.result);
         TearDown();
         SetUp();
@@ -372,7 +370,7 @@ TEST_F(RemapKeysLogicTest, CurrentVMNumber) {
     EXPECT_EQ(logic->CurrentVMNumber(), 4);
     logic->SetViewMode(true);
     logic->OnSelectVM(1);
-    EXPECT_EQ(logic->State().Find(L::kVMCombo)->rows[1], "Four");
+    EXPECT_EQ(logic->State().Find(RemapKeysLogic::kVMCombo)->rows[1], "Four");
     EXPECT_EQ(logic->CurrentVMNumber(), 4);  // by name
     logic->OnSelectVM(-1);
     EXPECT_EQ(logic->CurrentVMNumber(), -1);  // an empty text, no VM 0
@@ -551,29 +549,29 @@ TEST_F(RemapKeysLogicTest, SingleBusRule) {
     };
     const std::optional<ui::SingleBusChoice> cancel;
     const Case cases[] = {
-        {"no keys", 0, 0, L::kXY, 0, cancel, true, {}, -1, L::kXY, 0},
-        {"both in X/Y", 4, 4, L::kXY, 0, cancel, true, {}, -1, L::kXY, 0},
-        {"both in single bus", 4, 4, L::kSourceSelector, 2, cancel, false, {T::kSelectXYMode}, -1,
-         L::kSourceSelector, 2},
-        {"sources with a destination", 4, 0, L::kSourceSelector, 2, cancel, true, {}, -1,
-         L::kSourceSelector, 2},
-        {"sources in X/Y, cancelled", 4, 0, L::kXY, 0, cancel, false, {T::kNeedsDestination},
-         L::kSourceSelector, L::kXY, 0},
-        {"sources in X/Y, destination 3 chosen", 4, 0, L::kXY, 0,
-         ui::SingleBusChoice{L::kSourceSelector, 3}, true, {T::kNeedsDestination},
-         L::kSourceSelector, L::kSourceSelector, 3},
-        {"sources in X/Y, other mode chosen", 4, 0, L::kXY, 0,
-         ui::SingleBusChoice{L::kDestinationSelector, 3}, false,
-         {T::kNeedsDestination, T::kMustBeDestination}, L::kSourceSelector, L::kXY, 0},
-        {"destinations with a source", 0, 4, L::kDestinationSelector, 5, cancel, true, {}, -1,
-         L::kDestinationSelector, 5},
-        {"destinations in source mode, source 1 chosen", 0, 4, L::kSourceSelector, 5,
-         ui::SingleBusChoice{L::kDestinationSelector, 1}, true, {T::kNeedsSource},
-         L::kDestinationSelector, L::kDestinationSelector, 1},
-        {"destinations, other mode chosen", 0, 4, L::kXY, 0, ui::SingleBusChoice{L::kXY, 0}, false,
-         {T::kNeedsSource, T::kMustBeSource}, L::kDestinationSelector, L::kXY, 0},
-        {"destinations, cancelled", 0, 4, L::kXY, 0, cancel, false, {T::kNeedsSource},
-         L::kDestinationSelector, L::kXY, 0},
+        {"no keys", 0, 0, RemapKeysLogic::kXY, 0, cancel, true, {}, -1, RemapKeysLogic::kXY, 0},
+        {"both in X/Y", 4, 4, RemapKeysLogic::kXY, 0, cancel, true, {}, -1, RemapKeysLogic::kXY, 0},
+        {"both in single bus", 4, 4, RemapKeysLogic::kSourceSelector, 2, cancel, false, {RemapT::kSelectXYMode}, -1,
+         RemapKeysLogic::kSourceSelector, 2},
+        {"sources with a destination", 4, 0, RemapKeysLogic::kSourceSelector, 2, cancel, true, {}, -1,
+         RemapKeysLogic::kSourceSelector, 2},
+        {"sources in X/Y, cancelled", 4, 0, RemapKeysLogic::kXY, 0, cancel, false, {RemapT::kNeedsDestination},
+         RemapKeysLogic::kSourceSelector, RemapKeysLogic::kXY, 0},
+        {"sources in X/Y, destination 3 chosen", 4, 0, RemapKeysLogic::kXY, 0,
+         ui::SingleBusChoice{RemapKeysLogic::kSourceSelector, 3}, true, {RemapT::kNeedsDestination},
+         RemapKeysLogic::kSourceSelector, RemapKeysLogic::kSourceSelector, 3},
+        {"sources in X/Y, other mode chosen", 4, 0, RemapKeysLogic::kXY, 0,
+         ui::SingleBusChoice{RemapKeysLogic::kDestinationSelector, 3}, false,
+         {RemapT::kNeedsDestination, RemapT::kMustBeDestination}, RemapKeysLogic::kSourceSelector, RemapKeysLogic::kXY, 0},
+        {"destinations with a source", 0, 4, RemapKeysLogic::kDestinationSelector, 5, cancel, true, {}, -1,
+         RemapKeysLogic::kDestinationSelector, 5},
+        {"destinations in source mode, source 1 chosen", 0, 4, RemapKeysLogic::kSourceSelector, 5,
+         ui::SingleBusChoice{RemapKeysLogic::kDestinationSelector, 1}, true, {RemapT::kNeedsSource},
+         RemapKeysLogic::kDestinationSelector, RemapKeysLogic::kDestinationSelector, 1},
+        {"destinations, other mode chosen", 0, 4, RemapKeysLogic::kXY, 0, ui::SingleBusChoice{RemapKeysLogic::kXY, 0}, false,
+         {RemapT::kNeedsSource, RemapT::kMustBeSource}, RemapKeysLogic::kDestinationSelector, RemapKeysLogic::kXY, 0},
+        {"destinations, cancelled", 0, 4, RemapKeysLogic::kXY, 0, cancel, false, {RemapT::kNeedsSource},
+         RemapKeysLogic::kDestinationSelector, RemapKeysLogic::kXY, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -591,7 +589,7 @@ TEST_F(RemapKeysLogicTest, SingleBusRule) {
                 key.SetChannel(1);
             }
         }
-        if (c.mode != L::kXY) {
+        if (c.mode != RemapKeysLogic::kXY) {
             ASSERT_TRUE(panel.SetSBMode(static_cast<ZoCoreKeyClass>(c.mode), 0, c.channel));
         }
         Open(panel);
@@ -605,8 +603,8 @@ TEST_F(RemapKeysLogicTest, SingleBusRule) {
             EXPECT_EQ(singleBus.requests[0].mode, c.askedMode);
             EXPECT_EQ(singleBus.requests[0].channel, 0);
         }
-        EXPECT_EQ(logic->SingleBusMode() == L::kXY ? L::kXY : logic->SingleBusMode(),
-                  c.modeAfter == L::kXY && c.askedMode >= 0 ? logic->SingleBusMode()
+        EXPECT_EQ(logic->SingleBusMode() == RemapKeysLogic::kXY ? RemapKeysLogic::kXY : logic->SingleBusMode(),
+                  c.modeAfter == RemapKeysLogic::kXY && c.askedMode >= 0 ? logic->SingleBusMode()
                                                              : c.modeAfter);
         if (c.valid && c.askedMode >= 0) {
             EXPECT_EQ(logic->SingleBusMode(), c.modeAfter);
@@ -632,8 +630,8 @@ TEST_F(RemapKeysLogicTest, OkAsksAboutNoneKeysAndNoKeepsTheDialogOpen) {
     Open(panel);
     const std::vector<RemapButton> before = panel.GetButtons();
     prompt.answers = {PromptAnswer::No};
-    logic->OnCommand(L::kFinish);
-    EXPECT_EQ(logic->Result(), L::Outcome::Open);
+    logic->OnCommand(RemapKeysLogic::kFinish);
+    EXPECT_EQ(logic->Result(), RemapKeysLogic::Outcome::Open);
     ASSERT_EQ(prompt.questions.size(), 1u);
     const Question& q = prompt.questions[0];
     EXPECT_EQ(q.text,
@@ -647,11 +645,11 @@ TEST_F(RemapKeysLogicTest, OkAsksAboutNoneKeysAndNoKeepsTheDialogOpen) {
     EXPECT_EQ(host.errorDialog, (std::vector<bool>{false}));
 
     prompt.answers = {PromptAnswer::Yes};
-    logic->OnCommand(L::kFinish);
-    EXPECT_EQ(logic->Result(), L::Outcome::Ok);
+    logic->OnCommand(RemapKeysLogic::kFinish);
+    EXPECT_EQ(logic->Result(), RemapKeysLogic::Outcome::Ok);
     ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.messages[0].caption, T::kPasswordWarningCaption);
-    EXPECT_EQ(prompt.messages[0].text, T::kPasswordWarning);
+    EXPECT_EQ(prompt.messages[0].caption, RemapT::kPasswordWarningCaption);
+    EXPECT_EQ(prompt.messages[0].text, RemapT::kPasswordWarning);
     EXPECT_TRUE(device.log.empty());  // not in real time
 }
 
@@ -662,13 +660,13 @@ TEST_F(RemapKeysLogicTest, OkWithVMCheckingOnRefusesInvalidKeys) {
         auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
         panel.GetButton(0)->SetVM(9);
         Open(panel);
-        host.preferences[T::kVMCheckingPreference] = checking;
-        logic->OnCommand(L::kFinish);
-        EXPECT_EQ(logic->Result(), checking ? L::Outcome::Open : L::Outcome::Ok);
+        host.preferences[RemapT::kVMCheckingPreference] = checking;
+        logic->OnCommand(RemapKeysLogic::kFinish);
+        EXPECT_EQ(logic->Result(), checking ? RemapKeysLogic::Outcome::Open : RemapKeysLogic::Outcome::Ok);
         EXPECT_EQ(ErrorTexts(),
                   (std::vector<std::string>{"VM 9 does not exist in the known configuration."}));
         EXPECT_EQ(host.reported, (std::vector<int>{1}));
-        EXPECT_EQ(Pane(L::kPaneMessage), "");
+        EXPECT_EQ(Pane(RemapKeysLogic::kPaneMessage), "");
         TearDown();
         SetUp();
     }
@@ -696,8 +694,8 @@ TEST_F(RemapKeysLogicTest, RealTimeOkSendsPendingChangesAndRebootsOnlyTheLM32) {
         if (c.edit) Type(0, c.kind == ZoCoreRootNode_LM32Controller ? "V0E" : "V1E");
         logic->OnFocusElsewhere();
         prompt.answers = {PromptAnswer::Yes};
-        logic->OnCommand(L::kFinish);
-        EXPECT_EQ(logic->Result(), L::Outcome::Ok);
+        logic->OnCommand(RemapKeysLogic::kFinish);
+        EXPECT_EQ(logic->Result(), RemapKeysLogic::Outcome::Ok);
         EXPECT_EQ(device.log, c.log);
         EXPECT_EQ(logic->Pending(), false);
         TearDown();
@@ -729,15 +727,15 @@ TEST_F(RemapKeysLogicTest, CancelPutsBackEveryKeyTheSingleBusRecordAndThePasswor
         panel.GetButton(2)->SetLocalPreset(1);                       // a local-preset choice
         logic->OnKeyFocus(3);
         Type(3, "G9E");                                              // the keyboard
-        ASSERT_TRUE(logic->SetSingleBusMode(L::kSourceSelector, 4, 0));  // single bus
+        ASSERT_TRUE(logic->SetSingleBusMode(RemapKeysLogic::kSourceSelector, 4, 0));  // single bus
         ASSERT_TRUE(panel.SetPassword({1, 2, 3, 4, 5}));
         if (realTime) {
             ASSERT_TRUE(logic->SendPassword());
         }
         device.log.clear();
 
-        logic->OnCommand(L::kCancel);
-        EXPECT_EQ(logic->Result(), L::Outcome::Cancel);
+        logic->OnCommand(RemapKeysLogic::kCancel);
+        EXPECT_EQ(logic->Result(), RemapKeysLogic::Outcome::Cancel);
         EXPECT_EQ(panel.GetButtons(), keys);
         ZoCoreKeyClass modeAfter{};
         std::int32_t vmAfter = 0;
@@ -776,10 +774,10 @@ TEST_F(RemapKeysLogicTest, RealTimeCancelSendsOnlyWhatChangedAndRebootsOnlyTheLM
         Open(panel, true);
         const std::vector<RemapButton> keys = panel.GetButtons();
         if (c.edit) panel.GetButton(0)->SetVM(3);
-        logic->OnCommand(L::kCancel);
+        logic->OnCommand(RemapKeysLogic::kCancel);
         EXPECT_EQ(device.log, c.log);
         EXPECT_EQ(panel.GetButtons(), keys);
-        EXPECT_EQ(Pane(L::kPaneMessage), c.edit ? T::kRestoring : T::kReady);
+        EXPECT_EQ(Pane(RemapKeysLogic::kPaneMessage), c.edit ? RemapT::kRestoring : RemapT::kReady);
         TearDown();
         SetUp();
     }
@@ -791,12 +789,12 @@ TEST_F(RemapKeysLogicTest, FailedSendLeavesChangesPending) {
     Open(panel, true);
     logic->SetPending();
     device.failing = true;
-    EXPECT_FALSE(logic->SendPanel(L::PanelSend::ButtonsThenMonitor, L::RebootWhen::Never));
+    EXPECT_FALSE(logic->SendPanel(RemapKeysLogic::PanelSend::ButtonsThenMonitor, RemapKeysLogic::RebootWhen::Never));
     EXPECT_TRUE(logic->Pending());
     EXPECT_EQ(host.progress, (std::vector<bool>{true, false}));
     device.failing = false;
     host.errors.Clear();
-    EXPECT_TRUE(logic->SendPanel(L::PanelSend::MonitorOnly, L::RebootWhen::Always));
+    EXPECT_TRUE(logic->SendPanel(RemapKeysLogic::PanelSend::MonitorOnly, RemapKeysLogic::RebootWhen::Always));
     EXPECT_FALSE(logic->Pending());
     EXPECT_EQ(device.log, (std::vector<std::string>{"all buttons", "monitor destination",
                                                      "monitor destination", "reboot 0x001234"}));
@@ -810,28 +808,28 @@ TEST_F(RemapKeysLogicTest, HintsRetitleSwitchNamesAndNoticeAVanishedController) 
     Open(panel);
     logic->OnKeyFocus(1);
     panel.SetName("Desk 2");
-    logic->UpdateFromHint(L::kHintNodeChanged);
+    logic->UpdateFromHint(RemapKeysLogic::kHintNodeChanged);
     EXPECT_EQ(logic->Title(), "Desk 2");
-    logic->UpdateFromHint(L::kHintNamesOn);
+    logic->UpdateFromHint(RemapKeysLogic::kHintNamesOn);
     EXPECT_TRUE(logic->NamesFlag());
-    EXPECT_EQ(logic->State().Find(L::kVMCombo)->rows, (std::vector<std::string>{"Main"}));
-    EXPECT_EQ(Pane(L::kPaneChannel), "Main in 2");
-    logic->UpdateFromHint(L::kHintNamesOff);
-    EXPECT_EQ(logic->State().Find(L::kVMCombo)->rows, (std::vector<std::string>{"VM 0"}));
-    EXPECT_EQ(Pane(L::kPaneChannel), "2");
+    EXPECT_EQ(logic->State().Find(RemapKeysLogic::kVMCombo)->rows, (std::vector<std::string>{"Main"}));
+    EXPECT_EQ(Pane(RemapKeysLogic::kPaneChannel), "Main in 2");
+    logic->UpdateFromHint(RemapKeysLogic::kHintNamesOff);
+    EXPECT_EQ(logic->State().Find(RemapKeysLogic::kVMCombo)->rows, (std::vector<std::string>{"VM 0"}));
+    EXPECT_EQ(Pane(RemapKeysLogic::kPaneChannel), "2");
 
     // A rebuild that keeps the controller refreshes the focused key only.
-    logic->UpdateFromHint(L::kHintRebuild);
+    logic->UpdateFromHint(RemapKeysLogic::kHintRebuild);
     EXPECT_TRUE(prompt.messages.empty());
-    EXPECT_EQ(logic->Result(), L::Outcome::Open);
+    EXPECT_EQ(logic->Result(), RemapKeysLogic::Outcome::Open);
 
     // A rebuild without it ends the dialog without touching the model.
     ASSERT_NE(model.RemoveNode(panel), nullptr);
-    logic->UpdateFromHint(L::kHintRebuild);
-    EXPECT_EQ(logic->Result(), L::Outcome::Cancel);
+    logic->UpdateFromHint(RemapKeysLogic::kHintRebuild);
+    EXPECT_EQ(logic->Result(), RemapKeysLogic::Outcome::Cancel);
     EXPECT_TRUE(logic->ControllerGone());
-    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{T::kControllerGone}));
-    EXPECT_FALSE(logic->OnCommand(L::kCancel));
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{RemapT::kControllerGone}));
+    EXPECT_FALSE(logic->OnCommand(RemapKeysLogic::kCancel));
 }
 
 TEST_F(RemapKeysLogicTest, RegisteredCommandsRunAndTheirErrorsShowInABox) {
@@ -845,9 +843,9 @@ TEST_F(RemapKeysLogicTest, RegisteredCommandsRunAndTheirErrorsShowInABox) {
     EXPECT_TRUE(logic->OnCommand(46712));
     EXPECT_EQ(prompt.messages.size(), 1u);
     EXPECT_FALSE(logic->OnCommand(40000));
-    EXPECT_TRUE(logic->OnCommand(L::kFirstKey + 31));
+    EXPECT_TRUE(logic->OnCommand(RemapKeysLogic::kFirstKey + 31));
     EXPECT_EQ(logic->CurrentKey(), 31);
-    EXPECT_EQ(Pane(L::kPaneClass), "Destination");
+    EXPECT_EQ(Pane(RemapKeysLogic::kPaneClass), "Destination");
 }
 
 }  // namespace

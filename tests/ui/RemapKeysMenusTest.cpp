@@ -28,8 +28,7 @@ namespace {
 
 using ui::RemapKeysDialog;
 using ui::RemapKeysMenus;
-using L = ui::remap::RemapKeysLogic;
-namespace cmd = ui::remap::cmd;
+namespace remap_cmd = ui::remap::cmd;
 
 struct QuietRealTime : ui::remap::IRealTimeDevice {
     bool Ping(ExceptionAccumulator&, std::uint32_t, std::chrono::milliseconds) override { return true; }
@@ -174,9 +173,9 @@ TEST_F(RemapKeysMenusTest, MenuBarSitsAboveThePanelAndRunsShortcuts) {
     QStringList popups;
     for (QAction* popup : bar->actions()) popups << popup->text();
     EXPECT_EQ(popups, (QStringList{"&Mode", "Short&cuts"}));
-    ASSERT_NE(BarAction(cmd::kXY), nullptr);
-    EXPECT_TRUE(BarAction(cmd::kXY)->isChecked());
-    BarAction(cmd::k4x28)->trigger();
+    ASSERT_NE(BarAction(remap_cmd::kXY), nullptr);
+    EXPECT_TRUE(BarAction(remap_cmd::kXY)->isChecked());
+    BarAction(remap_cmd::k4x28)->trigger();
     EXPECT_EQ(panel.GetButton(4)->GetKeyClass(), ZoCoreKeyClass_Destination);
     EXPECT_EQ(panel.GetButton(3)->GetKeyClass(), ZoCoreKeyClass_Source);
 }
@@ -185,10 +184,10 @@ TEST_F(RemapKeysMenusTest, PasswordEnteredWithClicks) {
     AddVM(0, "Main", 32);
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     Show(panel);
-    BarAction(cmd::kSetPassword)->trigger();
+    BarAction(remap_cmd::kSetPassword)->trigger();
     ASSERT_TRUE(dialog->Logic().PasswordEntry());
     for (QAction* popup : menus->MenuBar()->actions()) EXPECT_FALSE(popup->isEnabled());
-    QWidget* esc = ui::findCtl(*dialog, L::kPasswordEsc);
+    QWidget* esc = ui::findCtl(*dialog, ui::remap::RemapKeysLogic::kPasswordEsc);
     ASSERT_NE(esc, nullptr);
     EXPECT_TRUE(test_support::ProcessEventsUntil([&] { return esc->hasFocus(); }));
     EXPECT_FALSE(dialog->KeyButton(9)->isEnabled());
@@ -198,11 +197,11 @@ TEST_F(RemapKeysMenusTest, PasswordEnteredWithClicks) {
         MouseClick(dialog->KeyButton(key));
     }
     MouseClick(dialog->KeyButton(9));
-    EXPECT_EQ(Pane(L::kPaneMessage), QStringLiteral("password is: * - * - *"));
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneMessage), QStringLiteral("password is: * - * - *"));
     test_support::SaveScreenshot(*dialog, "remap_keys_password_entry");
     for (const int key : {6, 1}) MouseClick(dialog->KeyButton(key));
-    EXPECT_EQ(Pane(L::kPaneMessage), QStringLiteral("password is: * - * - * - * - *   Accept with OK"));
-    QWidget* ok = ui::findCtl(*dialog, L::kPasswordOk);
+    EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneMessage), QStringLiteral("password is: * - * - * - * - *   Accept with OK"));
+    QWidget* ok = ui::findCtl(*dialog, ui::remap::RemapKeysLogic::kPasswordOk);
     EXPECT_TRUE(test_support::ProcessEventsUntil([&] { return ok->hasFocus(); }));
     MouseClick(ok);
     EXPECT_FALSE(dialog->Logic().PasswordEntry());

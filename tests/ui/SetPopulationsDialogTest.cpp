@@ -27,7 +27,7 @@ namespace qv::ui {
 namespace {
 
 namespace Id = population_id;
-namespace T = population_text;
+namespace PopT = population_text;
 
 // What the dialog could change in the model.
 struct EnclosureSnapshot {
@@ -87,8 +87,8 @@ protected:
 TEST_F(SetPopulationsDialogTest, ButtonsAndFilterEditTheTableAndCancelLeavesTheModel) {
     Enclosure& enclosure = AddEnclosure("Studio", ZoCoreRootNode_Torvane, 16, 0x200, {{0x0101, 1}});
     const EnclosureSnapshot before = EnclosureSnapshot::Of(enclosure);
-    store_.Put(T::kColumnSection, T::kSlotInsertionsKey, "021");
-    store_.Put(T::kColumnSection, T::kBoardTypesKey, "0012");  // not a permutation
+    store_.Put(PopT::kColumnSection, PopT::kSlotInsertionsKey, "021");
+    store_.Put(PopT::kColumnSection, PopT::kBoardTypesKey, "0012");  // not a permutation
     auto dialog = Open(enclosure);
     dialog->show();
 
@@ -190,14 +190,14 @@ TEST_F(SetPopulationsDialogTest, DoubleClickInsertsAndHeadingClickSortsWithoutIn
               (std::vector<std::string>{"1200Ax", "2000Cz", "300Ax", "450By", "980Cz"}));
     EXPECT_FALSE(boards->header()->isSortIndicatorShown());
     // "2000Cz" is the wideband output board: it goes to slot 9.
-    emit boards->itemDoubleClicked(boards->topLevelItem(1), 0);
+    Q_EMIT boards->itemDoubleClicked(boards->topLevelItem(1), 0);
     EXPECT_EQ(Column(*slotList, 2)[8], "0x000104");
 }
 
 TEST_F(SetPopulationsDialogTest, KeepsItsSmallestSizeAndTheDescriptionTakesHalfOfAWiderWindow) {
     Enclosure& enclosure = AddEnclosure("Studio", ZoCoreRootNode_Torvane, 16, 0x200);
-    store_.Put(T::kSizeSection, T::kWidthKey, "100");
-    store_.Put(T::kSizeSection, T::kHeightKey, "100");
+    store_.Put(PopT::kSizeSection, PopT::kWidthKey, "100");
+    store_.Put(PopT::kSizeSection, PopT::kHeightKey, "100");
     auto dialog = Open(enclosure);
     dialog->show();
     EXPECT_EQ(dialog->minimumSize(), QSize(656, 466));
@@ -213,15 +213,15 @@ TEST_F(SetPopulationsDialogTest, KeepsItsSmallestSizeAndTheDescriptionTakesHalfO
 
 TEST_F(SetPopulationsDialogTest, ScreenshotWithTheGenericButtonAndAFilteredList) {
     Enclosure& enclosure = AddEnclosure("????", ZoCoreRootNode_Torvane, 16, 0x2a, {{0x0101, 1}});
-    store_.Put(T::kSizeSection, T::kWidthKey, "900");
-    store_.Put(T::kSizeSection, T::kHeightKey, "560");
+    store_.Put(PopT::kSizeSection, PopT::kWidthKey, "900");
+    store_.Put(PopT::kSizeSection, PopT::kHeightKey, "560");
     auto dialog = Open(enclosure);
     dialog->show();
     test_support::Click(*dialog, Id::kPopulateGeneric);  // no question: answered No
     EXPECT_EQ(Ctl<QLineEdit>(*dialog, Id::kName)->text().toStdString(), "enc0x00002a");
     asker.answers = {std::string("input")};
     Ctl<QComboBox>(*dialog, Id::kFilter)->setCurrentText(QStringLiteral("Description"));
-    EXPECT_EQ(asker.prompts.back(), T::kAskDescription);
+    EXPECT_EQ(asker.prompts.back(), PopT::kAskDescription);
     // The stored size, cut to the screen.
     const QRect screen = dialog->screen()->availableGeometry();
     EXPECT_EQ(dialog->size(), QSize(std::min(900, screen.width()), std::min(560, screen.height())));

@@ -22,17 +22,15 @@
 namespace qv::ui {
 namespace {
 
-namespace T = population_text;
+namespace PopT = population_text;
 using Names = std::vector<std::string>;
-using L = SetPopulationsLogic;
-
 class SetPopulationsLogicTest : public ::testing::Test,
                                 protected test_support::BoardPopulationFixture {
 protected:
-    L& Open(Enclosure& enclosure, bool generics = true) {
+    SetPopulationsLogic& Open(Enclosure& enclosure, bool generics = true) {
         logic_.reset();
-        logic_ = std::make_unique<L>(
-            enclosure, Builder(), L::Options{generics, test_support::BoardPopulationDatabase()},
+        logic_ = std::make_unique<SetPopulationsLogic>(
+            enclosure, Builder(), SetPopulationsLogic::Options{generics, test_support::BoardPopulationDatabase()},
             errors_, prompt, asker);
         return *logic_;
     }
@@ -57,7 +55,7 @@ protected:
     }
 
     ExceptionAccumulator errors_;
-    std::unique_ptr<L> logic_;
+    std::unique_ptr<SetPopulationsLogic> logic_;
 };
 
 TEST(SlotPositions, FirstOutputAndLastInputFollowTheModelAndThe4WRMatrix) {
@@ -102,7 +100,7 @@ TEST(SlotPositions, MatrixResourceIsFixedForTheHalvexTo8WMBaAndSaberinToTorvaneR
 
 TEST_F(SetPopulationsLogicTest, OpeningFillsTheSlotTableControlsAndBoardList) {
     Enclosure& enclosure = Standard({{0x0101, 1}, {0x0102, 9}});
-    L& logic = Open(enclosure, true);
+    SetPopulationsLogic& logic = Open(enclosure, true);
     EXPECT_EQ(logic.FirstOutputSlot(), 9);
     EXPECT_EQ(logic.FirstOutputIndex(), 8);
     EXPECT_EQ(logic.LastInputIndex(), 7);
@@ -130,12 +128,12 @@ TEST_F(SetPopulationsLogicTest, OpeningFillsTheSlotTableControlsAndBoardList) {
     EXPECT_EQ(logic.BoardList().selected, 0);
     EXPECT_EQ(logic.ChosenIdText(), "0x000101");
     ASSERT_NE(logic.ChosenBoard(), nullptr);
-    EXPECT_EQ(logic.MatrixRows(), (std::vector<L::MatrixRow>{{"There are no matrices defined yet"}}));
+    EXPECT_EQ(logic.MatrixRows(), (std::vector<SetPopulationsLogic::MatrixRow>{{"There are no matrices defined yet"}}));
     EXPECT_TRUE(errors_.IsEmpty()) << errors_.Summary();
 
     // Without generics: the button hidden and no generic rows.
     Enclosure& fresh = AddEnclosure("????", ZoCoreRootNode_Torvane, 16, 0);
-    L& strict = Open(fresh, false);
+    SetPopulationsLogic& strict = Open(fresh, false);
     EXPECT_FALSE(strict.State().Find(population_id::kPopulateGeneric)->visible);
     EXPECT_EQ(strict.BoardList().rows.size(), 5u);
     EXPECT_FALSE(strict.IsNameFixed());
@@ -144,7 +142,7 @@ TEST_F(SetPopulationsLogicTest, OpeningFillsTheSlotTableControlsAndBoardList) {
 
 TEST_F(SetPopulationsLogicTest, FourWRStartsWithoutAFixedFirstOutputAndHidesNothingButTheRules) {
     Enclosure& enclosure = AddEnclosure("Quill", ZoCoreRootNode_4WR, 16, 0x300);
-    L& logic = Open(enclosure);
+    SetPopulationsLogic& logic = Open(enclosure);
     EXPECT_EQ(logic.FirstOutputSlot(), 0);
     // Removing an empty slot changes nothing but the first output slot.
     const auto before = logic.Slots();
@@ -163,7 +161,7 @@ TEST_F(SetPopulationsLogicTest, FourWRStartsWithoutAFixedFirstOutputAndHidesNoth
 TEST_F(SetPopulationsLogicTest, AnInputBoardWithoutSelectionPrefersSlotsEmptySinceOpening) {
     // Slot 1 populated at opening, then emptied in the dialog; slot 2 has
     // been empty since opening.
-    L& logic = Open(Standard({{0x0101, 1}}));
+    SetPopulationsLogic& logic = Open(Standard({{0x0101, 1}}));
     logic.SelectSlots({0});
     logic.RemoveBoard();
     EXPECT_EQ(logic.Slots()[0].current, "none");
@@ -192,7 +190,7 @@ TEST_F(SetPopulationsLogicTest, SelectedSlotsOfTheWrongDirectionAreRefusedOneByO
     };
     for (const Case& c : cases) {
         prompt.messages.clear();
-        L& logic = Open(Standard());
+        SetPopulationsLogic& logic = Open(Standard());
         Choose(c.board);
         logic.SelectSlots(c.selection);
         logic.InsertBoard();
@@ -213,7 +211,7 @@ TEST_F(SetPopulationsLogicTest, SelectedSlotsOfTheWrongDirectionAreRefusedOneByO
 }
 
 TEST_F(SetPopulationsLogicTest, InsertIntoAPopulatedSlotReplacesWithoutCountingAgain) {
-    L& logic = Open(Standard({{0x0101, 3}}));
+    SetPopulationsLogic& logic = Open(Standard({{0x0101, 3}}));
     EXPECT_EQ(logic.PopulatedCount(), 1);
     Choose("0x000105");
     logic.SelectSlots({2});
@@ -224,7 +222,7 @@ TEST_F(SetPopulationsLogicTest, InsertIntoAPopulatedSlotReplacesWithoutCountingA
 }
 
 TEST_F(SetPopulationsLogicTest, FullHalvesRefuseWithTheirMessages) {
-    L& logic = Open(Standard());
+    SetPopulationsLogic& logic = Open(Standard());
     Choose("0x000101");
     for (int i = 0; i < 8; ++i) logic.InsertBoard();
     EXPECT_TRUE(prompt.messages.empty());
@@ -239,7 +237,7 @@ TEST_F(SetPopulationsLogicTest, FullHalvesRefuseWithTheirMessages) {
 
 TEST_F(SetPopulationsLogicTest, FourWROutputsFixTheFirstOutputSlotOnTheFirstInsert) {
     Enclosure& enclosure = AddEnclosure("Quill", ZoCoreRootNode_4WR, 16, 0x300);
-    L& logic = Open(enclosure);
+    SetPopulationsLogic& logic = Open(enclosure);
     Choose("0x000602");
     logic.InsertBoard();
     // No matrix: the first output index is the input slot count (8); the
@@ -266,7 +264,7 @@ TEST_F(SetPopulationsLogicTest, PopulateWithGenericNamesANewEnclosureAndAsksBefo
         prompt.questions.clear();
         prompt.answers = {*c.answer};
         Enclosure& enclosure = AddEnclosure("????", ZoCoreRootNode_Torvane, 16, 0, {{0x0101, 1}});
-        L& logic = Open(enclosure);
+        SetPopulationsLogic& logic = Open(enclosure);
         // The list shows another filter: the generic board is still the one
         // inserted, never the board chosen before.
         logic.OnFilterChanged(1);
@@ -296,7 +294,7 @@ TEST_F(SetPopulationsLogicTest, PopulateWithGenericNamesANewEnclosureAndAsksBefo
 }
 
 TEST_F(SetPopulationsLogicTest, PopulateWithGenericOnAnEmptyEnclosureAsksNothingAndKeepsAFixedName) {
-    L& logic = Open(Standard());
+    SetPopulationsLogic& logic = Open(Standard());
     logic.PopulateWithGeneric();
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_EQ(logic.NameText(), "Studio");
@@ -309,7 +307,7 @@ TEST_F(SetPopulationsLogicTest, ABoardDescribedLikeAMarkerStillCountsAsInserted)
     const IOBoard* generic = enclosure.GetGenericIOBoard(ConnectorDirection_Input, 0);
     ASSERT_NE(generic, nullptr);
     ASSERT_EQ(generic->GetDescription(), "unspecified");
-    L& logic = Open(enclosure);
+    SetPopulationsLogic& logic = Open(enclosure);
     logic.PopulateWithGeneric();
     EXPECT_EQ(logic.PopulatedCount(), 16);
     EXPECT_TRUE(logic.IsPopulated(0));
@@ -331,7 +329,7 @@ TEST_F(SetPopulationsLogicTest, HalvexSlotsTakeEitherDirectionAndHideTheSyncAndM
     ASSERT_NE(created, nullptr);
     Enclosure& enclosure = *created;
     ASSERT_TRUE(model.InsertNode(std::move(created)));
-    L& logic = Open(enclosure);
+    SetPopulationsLogic& logic = Open(enclosure);
     EXPECT_EQ(logic.FirstOutputSlot(), 0);
     EXPECT_FALSE(logic.State().Find(population_id::kVis)->visible);
     EXPECT_FALSE(logic.State().Find(population_id::kChangeMatrixResource)->visible);
@@ -356,9 +354,9 @@ TEST_F(SetPopulationsLogicTest, TheMatrixListShowsEachMatrixOfTheEnclosure) {
     Enclosure& enclosure = Standard({{0x0101, 1}, {0x0102, 9}});
     ASSERT_TRUE(enclosure.CreateMatrixFactory()->CreateMatrices());
     ASSERT_EQ(enclosure.GetMatrixCount(), 1);
-    L& logic = Open(enclosure);
+    SetPopulationsLogic& logic = Open(enclosure);
     ASSERT_EQ(logic.MatrixRows().size(), 1u);
-    const L::MatrixRow& row = logic.MatrixRows()[0];
+    const SetPopulationsLogic::MatrixRow& row = logic.MatrixRows()[0];
     ASSERT_EQ(row.size(), 6u);
     EXPECT_EQ(row[0], "1");
     EXPECT_EQ(row[1], enclosure.GetMatrix(1)->GetName());
@@ -407,8 +405,8 @@ TEST(PopulationLayout, StoredSizesAreIgnoredWhenNotPositiveAndCutToTheScreen) {
     };
     for (const Case& c : cases) {
         test_support::MapLayoutStore store;
-        store.Put(T::kSizeSection, "Width", c.width);
-        store.Put(T::kSizeSection, "Height", c.height);
+        store.Put(PopT::kSizeSection, "Width", c.width);
+        store.Put(PopT::kSizeSection, "Height", c.height);
         EXPECT_EQ(LoadPopulationLayout(store, {1920, 1080}).size, c.size) << c.width;
     }
 }
@@ -425,7 +423,7 @@ TEST(PopulationLayout, SavedLayoutReadsBackUnderTheDialogsSections) {
     EXPECT_EQ(layout.boardColumns, (std::vector<int>{4, 0, 1, 2, 3}));
     EXPECT_EQ(layout.slotColumns, (std::vector<int>{2, 1, 0}));
     // "test" (the default) means none.
-    store.Put(T::kColumnSection, "SlotInsertions", "test");
+    store.Put(PopT::kColumnSection, "SlotInsertions", "test");
     EXPECT_FALSE(LoadPopulationLayout(store, {1920, 1080}).slotColumns);
 }
 

@@ -18,7 +18,6 @@ namespace qv::ui {
 namespace {
 
 namespace T = ui_text;
-using L = SetSerialDialogLogic;
 using test_support::CaptionedPrompt;
 
 struct PortSpec {
@@ -78,11 +77,11 @@ TEST(SetSerialDialogLogic, TheInitialPortIsKeptOnlyWithinTheFirstEnclosuresPorts
         SCOPED_TRACE(c.initial);
         auto frame = Frame("A", 0x10);
         CaptionedPrompt prompt;
-        L logic({frame.get()}, c.initial, prompt);
+        SetSerialDialogLogic logic({frame.get()}, c.initial, prompt);
         logic.OnInitDialog();
         EXPECT_EQ(logic.PortNumber(), c.shown);
-        EXPECT_EQ(logic.State().Find(L::kPort)->selection, c.shown - 1);
-        EXPECT_EQ(logic.State().Find(L::kPort)->rows.size(), 2u);
+        EXPECT_EQ(logic.State().Find(SetSerialDialogLogic::kPort)->selection, c.shown - 1);
+        EXPECT_EQ(logic.State().Find(SetSerialDialogLogic::kPort)->rows.size(), 2u);
         EXPECT_TRUE(prompt.messages.empty());
     }
 }
@@ -90,23 +89,23 @@ TEST(SetSerialDialogLogic, TheInitialPortIsKeptOnlyWithinTheFirstEnclosuresPorts
 TEST(SetSerialDialogLogic, FixedListsAndControlClassEntries) {
     auto frame = Frame("A", 0x10);
     CaptionedPrompt prompt;
-    L logic({frame.get()}, 0, prompt);
+    SetSerialDialogLogic logic({frame.get()}, 0, prompt);
     logic.OnInitDialog();
     const DialogState& s = logic.State();
-    for (auto [id, text] : {std::pair{L::kDataBits, "8"}, {L::kParity, "None"}, {L::kStopBits, "1"}}) {
+    for (auto [id, text] : {std::pair{SetSerialDialogLogic::kDataBits, "8"}, {SetSerialDialogLogic::kParity, "None"}, {SetSerialDialogLogic::kStopBits, "1"}}) {
         EXPECT_EQ(s.Find(id)->rows, std::vector<std::string>{text});
         EXPECT_EQ(s.Find(id)->selection, 0);
         EXPECT_FALSE(s.Find(id)->enabled);
     }
-    const ControlState& classes = *s.Find(L::kControlClass);
+    const ControlState& classes = *s.Find(SetSerialDialogLogic::kControlClass);
     ASSERT_EQ(classes.rows.size(), 25u);
     EXPECT_EQ(classes.rows.front(), "None");
     EXPECT_EQ(classes.rows.back(), "24");
     // Modes 3, 4 and 5 are never offered.
-    EXPECT_EQ(s.Find(L::kMode)->rows,
+    EXPECT_EQ(s.Find(SetSerialDialogLogic::kMode)->rows,
               (std::vector<std::string>{"RS-232-Block", "RS-422-Block", "RS-422-Character",
                                         "RS-232-Character", "RS-232-Character (Stat)"}));
-    EXPECT_EQ(s.Find(L::kEnclosure)->rows, std::vector<std::string>{"A"});
+    EXPECT_EQ(s.Find(SetSerialDialogLogic::kEnclosure)->rows, std::vector<std::string>{"A"});
 }
 
 TEST(SetSerialDialogLogic, AUsbPortShowsItsRateWithTheBaudListDisabled) {
@@ -114,15 +113,15 @@ TEST(SetSerialDialogLogic, AUsbPortShowsItsRateWithTheBaudListDisabled) {
                         {PortSpec{}, PortSpec{ZoCoreSerialBaud_57600, ZoCoreSerialMode_Block232,
                                               true}});
     CaptionedPrompt prompt;
-    L logic({&frame}, 2, prompt);
+    SetSerialDialogLogic logic({&frame}, 2, prompt);
     logic.OnInitDialog();
-    const ControlState& baud = *logic.State().Find(L::kBaud);
+    const ControlState& baud = *logic.State().Find(SetSerialDialogLogic::kBaud);
     ASSERT_GE(baud.selection, 0);
     EXPECT_EQ(baud.rows[baud.selection], "57600");
     EXPECT_FALSE(baud.enabled);
     logic.OnPortChanged(0);
-    EXPECT_TRUE(logic.State().Find(L::kBaud)->enabled);
-    EXPECT_EQ(logic.State().Find(L::kPort)->rows[1], frame.GetSerialPort(2)->GetName());
+    EXPECT_TRUE(logic.State().Find(SetSerialDialogLogic::kBaud)->enabled);
+    EXPECT_EQ(logic.State().Find(SetSerialDialogLogic::kPort)->rows[1], frame.GetSerialPort(2)->GetName());
 }
 
 TEST(SetSerialDialogLogic, EachModeSetsOrClearsEchoAndStatus) {
@@ -143,14 +142,14 @@ TEST(SetSerialDialogLogic, EachModeSetsOrClearsEchoAndStatus) {
         spec.echo = spec.status = !c.character;
         FakeEnclosure frame("A", 0x10, {spec});
         CaptionedPrompt prompt;
-        L logic({&frame}, 0, prompt);
+        SetSerialDialogLogic logic({&frame}, 0, prompt);
         logic.OnInitDialog();
-        const auto& rows = logic.State().Find(L::kMode)->rows;
+        const auto& rows = logic.State().Find(SetSerialDialogLogic::kMode)->rows;
         const int entry = static_cast<int>(std::find(rows.begin(), rows.end(), c.text) - rows.begin());
         logic.OnModeChanged(entry);
         const DialogState& s = logic.State();
-        EXPECT_EQ(s.Find(L::kMode)->selection, entry);
-        for (int id : {L::kEcho, L::kStatus}) {
+        EXPECT_EQ(s.Find(SetSerialDialogLogic::kMode)->selection, entry);
+        for (int id : {SetSerialDialogLogic::kEcho, SetSerialDialogLogic::kStatus}) {
             EXPECT_EQ(s.Find(id)->checked, c.character) << id;
             EXPECT_EQ(s.Find(id)->enabled, c.character) << id;
         }
@@ -173,11 +172,11 @@ TEST(SetSerialDialogLogic, APortInAModeNotOfferedShowsNoModeAndTakesNoFlags) {
         spec.mode = mode;
         FakeEnclosure frame("A", 0x10, {spec});
         CaptionedPrompt prompt;
-        L logic({&frame}, 0, prompt);
+        SetSerialDialogLogic logic({&frame}, 0, prompt);
         logic.OnInitDialog();
-        EXPECT_EQ(logic.State().Find(L::kMode)->selection, -1);
-        EXPECT_FALSE(logic.State().Find(L::kEcho)->enabled);
-        EXPECT_FALSE(logic.State().Find(L::kStatus)->enabled);
+        EXPECT_EQ(logic.State().Find(SetSerialDialogLogic::kMode)->selection, -1);
+        EXPECT_FALSE(logic.State().Find(SetSerialDialogLogic::kEcho)->enabled);
+        EXPECT_FALSE(logic.State().Find(SetSerialDialogLogic::kStatus)->enabled);
     }
 }
 
@@ -195,9 +194,9 @@ TEST(SetSerialDialogLogic, ControlClassEntriesAndValues) {
         spec.controlClass = c.stored;
         FakeEnclosure frame("A", 0x10, {spec});
         CaptionedPrompt prompt;
-        L logic({&frame}, 0, prompt);
+        SetSerialDialogLogic logic({&frame}, 0, prompt);
         logic.OnInitDialog();
-        EXPECT_EQ(logic.State().Find(L::kControlClass)->selection, c.entryShown);
+        EXPECT_EQ(logic.State().Find(SetSerialDialogLogic::kControlClass)->selection, c.entryShown);
         logic.OnControlClassChanged(c.entryChosen);
         EXPECT_EQ(logic.Copy(0).GetSerialPortControlClass(1), c.written);
     }
@@ -210,7 +209,7 @@ TEST(SetSerialDialogLogic, EditsThenCancelLeaveTheModelEqualToBefore) {
     auto bBefore = b->Clone();
     {
         CaptionedPrompt prompt;
-        L logic({a.get(), b.get()}, 0, prompt);
+        SetSerialDialogLogic logic({a.get(), b.get()}, 0, prompt);
         logic.OnInitDialog();
         logic.OnBaudChanged(0);
         logic.OnModeChanged(0);
@@ -219,7 +218,7 @@ TEST(SetSerialDialogLogic, EditsThenCancelLeaveTheModelEqualToBefore) {
         logic.OnPortChanged(1);
         logic.OnEchoClicked(false);
         logic.OnEnclosureChanged(1);
-        EXPECT_EQ(logic.State().Find(L::kPort)->rows.size(), 1u);
+        EXPECT_EQ(logic.State().Find(SetSerialDialogLogic::kPort)->rows.size(), 1u);
         logic.OnStatusClicked(false);
         EXPECT_FALSE(logic.Copy(0).IsEqual(*a));
         EXPECT_FALSE(logic.Copy(1).IsEqual(*b));
@@ -234,24 +233,24 @@ TEST(SetSerialDialogLogic, ACopyThatCannotBeMadeIsWarnedAboutAndEndsTheCopying) 
     auto c = Frame("C", 0x12);
     b->failClone = true;
     CaptionedPrompt prompt;
-    L logic({a.get(), b.get(), c.get()}, 0, prompt);
+    SetSerialDialogLogic logic({a.get(), b.get(), c.get()}, 0, prompt);
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].text,
               std::string("error: Enclosure X is not valid") + "\nOne of the enclosures failed to assert valid");
     EXPECT_EQ(prompt.messages[0].icon, PromptIcon::Warning);
     logic.OnInitDialog();
-    EXPECT_EQ(logic.State().Find(L::kEnclosure)->rows, std::vector<std::string>{"A"});
+    EXPECT_EQ(logic.State().Find(SetSerialDialogLogic::kEnclosure)->rows, std::vector<std::string>{"A"});
 }
 
 TEST(SetSerialDialogLogic, NoEnclosuresIsWarnedAndLeavesTheDialogEmpty) {
     CaptionedPrompt prompt;
-    L logic({}, 0, prompt);
+    SetSerialDialogLogic logic({}, 0, prompt);
     logic.OnInitDialog();
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0], (CaptionedPrompt::Shown{"Error launching dialog:  No enclosures specified",
                                                           PromptIcon::Warning,
                                                           "Set Serial Dialog Error"}));
-    EXPECT_TRUE(logic.State().Find(L::kEnclosure)->rows.empty());
+    EXPECT_TRUE(logic.State().Find(SetSerialDialogLogic::kEnclosure)->rows.empty());
     // Handlers on an empty dialog change nothing and do not fail.
     logic.OnModeChanged(0);
     logic.OnPortChanged(0);
@@ -262,7 +261,7 @@ TEST(SetSerialDialogLogic, UpdateModelSkipsACopyWhoseNodeWasRenamedOrReaddressed
     auto b = Frame("B", 0x11);
     auto c = Frame("C", 0x12);
     CaptionedPrompt prompt;
-    L logic({a.get(), b.get(), c.get()}, 0, prompt);
+    SetSerialDialogLogic logic({a.get(), b.get(), c.get()}, 0, prompt);
     logic.OnInitDialog();
     for (int entry = 0; entry < 3; ++entry) {
         logic.OnEnclosureChanged(entry);
@@ -322,7 +321,7 @@ protected:
     SerialDownloadTest() {
         a = Frame("A", 0x10, 2);
         b = Frame("B", 0x11, 1);
-        logic = std::make_unique<L>(std::vector<Enclosure*>{a.get(), b.get()}, 0, prompt);
+        logic = std::make_unique<SetSerialDialogLogic>(std::vector<Enclosure*>{a.get(), b.get()}, 0, prompt);
         logic->OnInitDialog();
         logic->OnBaudChanged(5);  // A port 1: 57600
         services.prompt = &prompt;
@@ -344,7 +343,7 @@ protected:
     std::unique_ptr<FakeEnclosure> a;
     std::unique_ptr<FakeEnclosure> b;
     CaptionedPrompt prompt;
-    std::unique_ptr<L> logic;
+    std::unique_ptr<SetSerialDialogLogic> logic;
     ExceptionAccumulator errors;
     FakeDevices devices;
     FakeLink link;
@@ -355,7 +354,7 @@ protected:
 
 TEST_F(SerialDownloadTest, OkWritesTheCopiesBackInOneOperationAndSaysSo) {
     errors.Add(QvError("left over", ErrorRating_Error));
-    EXPECT_EQ(logic->OnOk(services), L::Ending::Ok);
+    EXPECT_EQ(logic->OnOk(services), SetSerialDialogLogic::Ending::Ok);
     EXPECT_EQ(operations, 1);
     EXPECT_EQ(a->GetSerialPortBaud(1), ZoCoreSerialBaud_57600);
     EXPECT_EQ(prompt.messages, (std::vector<CaptionedPrompt::Shown>{
@@ -370,7 +369,7 @@ TEST_F(SerialDownloadTest, OkAfterAFailedWriteBackReportsAndStillEndsWithOk) {
         update();
         errors.Add(QvError("name refused", ErrorRating_Error));
     };
-    EXPECT_EQ(logic->OnOk(services), L::Ending::Ok);
+    EXPECT_EQ(logic->OnOk(services), SetSerialDialogLogic::Ending::Ok);
     EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{{"error: name refused"}}));
     EXPECT_EQ(Texts(), std::vector<std::string>{"There were errors updating the model."});
 }
@@ -380,7 +379,7 @@ TEST_F(SerialDownloadTest, DownloadAfterAFailedWriteBackIsRefusedAndTheDialogSta
         update();
         errors.Add(QvError("name refused", ErrorRating_Error));
     };
-    EXPECT_EQ(logic->OnDownload(services), L::Ending::StaysOpen);
+    EXPECT_EQ(logic->OnDownload(services), SetSerialDialogLogic::Ending::StaysOpen);
     EXPECT_TRUE(devices.log.empty());
     EXPECT_EQ(prompt.messages,
               (std::vector<CaptionedPrompt::Shown>{
@@ -390,7 +389,7 @@ TEST_F(SerialDownloadTest, DownloadAfterAFailedWriteBackIsRefusedAndTheDialogSta
 }
 
 TEST_F(SerialDownloadTest, EveryDeviceAnsweringConfiguresEveryPortInOrder) {
-    EXPECT_EQ(logic->OnDownload(services), L::Ending::Ok);
+    EXPECT_EQ(logic->OnDownload(services), SetSerialDialogLogic::Ending::Ok);
     EXPECT_EQ(devices.log, (std::vector<std::string>{
                                "check A yes", "configure A 1", "check A yes",  //
                                "check A yes", "configure A 2", "check A yes",  //
@@ -406,7 +405,7 @@ TEST_F(SerialDownloadTest, EveryDeviceAnsweringConfiguresEveryPortInOrder) {
 TEST_F(SerialDownloadTest, ASilentDeviceIsReportedAtTheEndWhileTheOthersAreConfigured) {
     devices.answers["A"] = {false};
     devices.failing = {"B 1"};
-    EXPECT_EQ(logic->OnDownload(services), L::Ending::Ok);
+    EXPECT_EQ(logic->OnDownload(services), SetSerialDialogLogic::Ending::Ok);
     EXPECT_EQ(devices.log, (std::vector<std::string>{"check A no", "check B yes", "configure B 1"}));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], (std::vector<std::string>{
@@ -421,7 +420,7 @@ TEST_F(SerialDownloadTest, LostSerialLinkRetunedToTheNewRateGoesOn) {
     // A is silent after its first port; it answers again at the new rate.
     devices.answers["A"] = {true, false, true};
     prompt.answers = {PromptAnswer::Yes};
-    EXPECT_EQ(logic->OnDownload(services), L::Ending::Ok);
+    EXPECT_EQ(logic->OnDownload(services), SetSerialDialogLogic::Ending::Ok);
     ASSERT_EQ(prompt.questions.size(), 1u);
     EXPECT_EQ(prompt.questions[0].text,
               "You just reconfigured the serial port you are talking to.\nWould you like to "
@@ -441,7 +440,7 @@ TEST_F(SerialDownloadTest, LostSerialLinkRetunedToTheNewRateGoesOn) {
 TEST_F(SerialDownloadTest, LostSerialLinkStillSilentAfterRetuningStopsTheDownload) {
     devices.answers["A"] = {true, false};
     prompt.answers = {PromptAnswer::Yes};
-    EXPECT_EQ(logic->OnDownload(services), L::Ending::DownloadStopped);
+    EXPECT_EQ(logic->OnDownload(services), SetSerialDialogLogic::Ending::DownloadStopped);
     EXPECT_EQ(link.retuned, std::vector<std::uint32_t>{57600});
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].text.rfind("Cannot establish communications at new configuration.  ",
@@ -456,7 +455,7 @@ TEST_F(SerialDownloadTest, AnsweringNoReportsTheEarlierFailureBeforeClearing) {
     devices.failing = {"A 1"};
     devices.answers["A"] = {true, true, false};  // silent after port 2
     prompt.answers = {PromptAnswer::No};
-    EXPECT_EQ(logic->OnDownload(services), L::Ending::DownloadStopped);
+    EXPECT_EQ(logic->OnDownload(services), SetSerialDialogLogic::Ending::DownloadStopped);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].front(),
               "error: Unable to configure serial port 1 on\nenclosure A at address 0x000010");
@@ -471,7 +470,7 @@ TEST_F(SerialDownloadTest, AnsweringNoReportsTheEarlierFailureBeforeClearing) {
 TEST_F(SerialDownloadTest, ASilentDeviceOnANetworkLinkIsNoLostSerialLink) {
     link.serial = false;
     devices.answers["A"] = {true, false};
-    EXPECT_EQ(logic->OnDownload(services), L::Ending::Ok);
+    EXPECT_EQ(logic->OnDownload(services), SetSerialDialogLogic::Ending::Ok);
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_TRUE(link.retuned.empty());
     // A's second port is skipped; B is configured.

@@ -16,8 +16,6 @@
 
 namespace qv::ui {
 namespace {
-
-using L = SetSerialDialogLogic;
 using test_support::Click;
 using test_support::SaveScreenshot;
 using test_support::WhenModalShows;
@@ -25,12 +23,12 @@ using test_support::WithQtApp;
 using test_support::Ctl;
 
 // Chooses the entry as a person would.
-void Choose(QWidget& dialog, int id, const QString& text) {
+void SerialChoose(QWidget& dialog, int id, const QString& text) {
     auto& box = Ctl<QComboBox>(dialog, id);
     const int entry = box.findText(text);
     ASSERT_GE(entry, 0) << text.toStdString();
     box.setCurrentIndex(entry);
-    emit box.activated(entry);
+    Q_EMIT box.activated(entry);
 }
 
 class SetSerialDialogTest : private WithQtApp, public test_support::HardwareCommandsTest {
@@ -47,19 +45,19 @@ TEST_F(SetSerialDialogTest, ModeAndControlClassChangedThroughTheCommandThenOk) {
     WhenModalShows([&](QWidget& dialog) {
         shown = true;
         EXPECT_EQ(dialog.windowTitle(), "Modify Serial Port Settings");
-        EXPECT_EQ(Ctl<QComboBox>(dialog, L::kEnclosure).currentText(), "Frame");
-        EXPECT_EQ(Ctl<QComboBox>(dialog, L::kMode).currentText(), "RS-232-Character");
-        EXPECT_TRUE(Ctl<QCheckBox>(dialog, L::kEcho).isEnabled());
-        EXPECT_TRUE(Ctl<QCheckBox>(dialog, L::kStatus).isEnabled());
-        EXPECT_FALSE(Ctl<QComboBox>(dialog, L::kDataBits).isEnabled());
+        EXPECT_EQ(Ctl<QComboBox>(dialog, SetSerialDialogLogic::kEnclosure).currentText(), "Frame");
+        EXPECT_EQ(Ctl<QComboBox>(dialog, SetSerialDialogLogic::kMode).currentText(), "RS-232-Character");
+        EXPECT_TRUE(Ctl<QCheckBox>(dialog, SetSerialDialogLogic::kEcho).isEnabled());
+        EXPECT_TRUE(Ctl<QCheckBox>(dialog, SetSerialDialogLogic::kStatus).isEnabled());
+        EXPECT_FALSE(Ctl<QComboBox>(dialog, SetSerialDialogLogic::kDataBits).isEnabled());
         SaveScreenshot(dialog, "set-serial-character-mode");
-        Choose(dialog, L::kMode, "RS-422-Block");
-        EXPECT_FALSE(Ctl<QCheckBox>(dialog, L::kEcho).isEnabled());
-        EXPECT_FALSE(Ctl<QCheckBox>(dialog, L::kEcho).isChecked());
-        Choose(dialog, L::kControlClass, "12");
+        SerialChoose(dialog, SetSerialDialogLogic::kMode, "RS-422-Block");
+        EXPECT_FALSE(Ctl<QCheckBox>(dialog, SetSerialDialogLogic::kEcho).isEnabled());
+        EXPECT_FALSE(Ctl<QCheckBox>(dialog, SetSerialDialogLogic::kEcho).isChecked());
+        SerialChoose(dialog, SetSerialDialogLogic::kControlClass, "12");
         // Not yet in the model.
         EXPECT_EQ(frame.GetSerialPortMode(1), ZoCoreSerialMode_Character232);
-        Click(dialog, L::kOk);
+        Click(dialog, SetSerialDialogLogic::kOk);
     });
     ASSERT_TRUE(registry_.Invoke(CommandId::kModifySerialPortSettings));
     EXPECT_TRUE(shown);
@@ -78,12 +76,12 @@ TEST_F(SetSerialDialogTest, AUsbPortShowsItsRateButTheBaudListIsDisabled) {
     bool shown = false;
     WhenModalShows([&](QWidget& dialog) {
         shown = true;
-        EXPECT_EQ(Ctl<QComboBox>(dialog, L::kPort).currentIndex(), 1);
-        auto& baud = Ctl<QComboBox>(dialog, L::kBaud);
+        EXPECT_EQ(Ctl<QComboBox>(dialog, SetSerialDialogLogic::kPort).currentIndex(), 1);
+        auto& baud = Ctl<QComboBox>(dialog, SetSerialDialogLogic::kBaud);
         EXPECT_EQ(baud.currentText(), "57600");
         EXPECT_FALSE(baud.isEnabled());
         SaveScreenshot(dialog, "set-serial-usb-port");
-        Click(dialog, L::kCancel);
+        Click(dialog, SetSerialDialogLogic::kCancel);
     });
     // The tree's "Change Settings.." names the port.
     ModifySerialPortSettings(Doc(), {&frame}, frame.GetSerialPort(2));

@@ -25,12 +25,10 @@
 
 namespace qv::ui {
 namespace {
-
-using L = SetSerialDialogLogic;
 using test_support::ConfigureTest;
 
-constexpr DiscoveryTiming kShortPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
-constexpr std::uint32_t kRack = 0x001001;
+constexpr DiscoveryTiming kSerialPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
+constexpr std::uint32_t kSerialRack = 0x001001;
 constexpr std::uint32_t kEditBay = 0x001002;
 
 class SetSerialDownloadSimTest : public ConfigureTest {
@@ -39,7 +37,7 @@ protected:
     void SetUp() override {
         ConfigureTest::SetUp();
         ASSERT_TRUE(stack.Connect(LinkTransport()));
-        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));
+        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kSerialPauses));
         ConfigureServices::Instance().SetDeviceProbe(nullptr);
         ConfigureServices::Instance().SetPingTimeout(test::kSimFaultWait);
         QvProgress quiet;
@@ -83,7 +81,7 @@ protected:
             silence.kind = sim::SimFault::Kind::Drop;
             silence.domain = 0;
             silence.code = 4;
-            silence.destination = kRack;
+            silence.destination = kSerialRack;
             silence.nth = nth;
             stack.network.Inject(silence);
         }
@@ -98,22 +96,22 @@ private:
 };
 
 TEST_F(SetSerialDownloadSimTest, TheEditedPortsOfTwoEnclosuresAreDownloadedInOrder) {
-    Enclosure& rack = Frame(kRack);
+    Enclosure& rack = Frame(kSerialRack);
     Enclosure& bay = Frame(kEditBay);
-    L logic({&rack, &bay}, 0, ports_.prompt);
+    SetSerialDialogLogic logic({&rack, &bay}, 0, ports_.prompt);
     logic.OnInitDialog();
-    const auto& bauds = logic.State().Find(L::kBaud)->rows;
+    const auto& bauds = logic.State().Find(SetSerialDialogLogic::kBaud)->rows;
     const auto at = std::find(bauds.begin(), bauds.end(), "19200");
     ASSERT_NE(at, bauds.end());
     logic.OnBaudChanged(static_cast<int>(at - bauds.begin()));
     logic.OnEnclosureChanged(1);
     logic.OnControlClassChanged(3);
-    const sim::SimNode rackBefore = stack.network.Node(kRack);
+    const sim::SimNode rackBefore = stack.network.Node(kSerialRack);
     const sim::SimNode bayBefore = stack.network.Node(kEditBay);
     const std::size_t from = stack.network.LogSize();
 
     DocumentSerialDownload steps(Doc());
-    EXPECT_EQ(logic.OnDownload(DocumentSerialServices(Doc(), steps)), L::Ending::Ok)
+    EXPECT_EQ(logic.OnDownload(DocumentSerialServices(Doc(), steps)), SetSerialDialogLogic::Ending::Ok)
         << test::Texts(Errors());
     EXPECT_EQ(Messages(), std::vector<std::string>{"Model has been updated.  Configuration has "
                                                    "been downloaded successfully.  "});
@@ -134,7 +132,7 @@ TEST_F(SetSerialDownloadSimTest, TheEditedPortsOfTwoEnclosuresAreDownloadedInOrd
     }
     EXPECT_EQ(Steps(from), expected);
     // The devices hold the new records.
-    EXPECT_NE(stack.network.Node(kRack).store.serialPorts, rackBefore.store.serialPorts);
+    EXPECT_NE(stack.network.Node(kSerialRack).store.serialPorts, rackBefore.store.serialPorts);
     EXPECT_NE(stack.network.Node(kEditBay).store.serialPorts, bayBefore.store.serialPorts);
     // Every step was a device call that held the worker slot while it ran.
     EXPECT_TRUE(waiter_.busyDuringWait);
@@ -142,9 +140,9 @@ TEST_F(SetSerialDownloadSimTest, TheEditedPortsOfTwoEnclosuresAreDownloadedInOrd
 }
 
 TEST_F(SetSerialDownloadSimTest, ADeviceFallingSilentOnUdpIsNoLostSerialLink) {
-    Enclosure& rack = Frame(kRack);
+    Enclosure& rack = Frame(kSerialRack);
     Enclosure& bay = Frame(kEditBay);
-    L logic({&rack, &bay}, 0, ports_.prompt);
+    SetSerialDialogLogic logic({&rack, &bay}, 0, ports_.prompt);
     logic.OnInitDialog();
     // The rack answers the pings before its first port is written (the
     // walk's and the configuration's own), then no more.
@@ -153,13 +151,13 @@ TEST_F(SetSerialDownloadSimTest, ADeviceFallingSilentOnUdpIsNoLostSerialLink) {
 
     DocumentSerialDownload steps(Doc());
     ASSERT_FALSE(steps.IsSerial());
-    EXPECT_EQ(logic.OnDownload(DocumentSerialServices(Doc(), steps)), L::Ending::Ok);
+    EXPECT_EQ(logic.OnDownload(DocumentSerialServices(Doc(), steps)), SetSerialDialogLogic::Ending::Ok);
     // No question about the PC's port: the walk went on with the bay.
     EXPECT_TRUE(Questions().empty());
     EXPECT_EQ(Messages(), std::vector<std::string>{"Model has been updated.  Unable to download "
                                                    "changes to network.  "});
     const std::vector<std::string> seen = Steps(from);
-    const std::string rackId = std::to_string(kRack);
+    const std::string rackId = std::to_string(kSerialRack);
     const std::string bayId = std::to_string(kEditBay);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "port " + rackId + " 1"), 1);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "port " + rackId + " 2"), 0);
@@ -179,11 +177,11 @@ protected:
         ASSERT_FALSE(devicePath_.empty());
     }
     // The rack's port 1 goes to 19200 and is the only port downloaded.
-    L::Ending Download() {
-        Enclosure& rack = Frame(kRack);
-        L logic({&rack}, 0, ports_.prompt);
+    SetSerialDialogLogic::Ending Download() {
+        Enclosure& rack = Frame(kSerialRack);
+        SetSerialDialogLogic logic({&rack}, 0, ports_.prompt);
         logic.OnInitDialog();
-        const auto& bauds = logic.State().Find(L::kBaud)->rows;
+        const auto& bauds = logic.State().Find(SetSerialDialogLogic::kBaud)->rows;
         logic.OnBaudChanged(static_cast<int>(std::find(bauds.begin(), bauds.end(), "19200") -
                                              bauds.begin()));
         DocumentSerialDownload steps(Doc());
@@ -196,7 +194,7 @@ protected:
 TEST_F(SetSerialSerialLinkSimTest, YesRetunesThePcPortAndTheWalkGoesOn) {
     SilenceRackPings({3});
     ports_.prompt.answers = {PromptAnswer::Yes};
-    EXPECT_EQ(Download(), L::Ending::Ok) << test::Texts(Errors());
+    EXPECT_EQ(Download(), SetSerialDialogLogic::Ending::Ok) << test::Texts(Errors());
     EXPECT_EQ(Questions(), std::vector<std::string>{"You just reconfigured the serial port you are "
                                                     "talking to.\nWould you like to reconfigure "
                                                     "the PC CommPort to match?"});
@@ -218,7 +216,7 @@ TEST_F(SetSerialSerialLinkSimTest, YesRetunesThePcPortAndTheWalkGoesOn) {
 TEST_F(SetSerialSerialLinkSimTest, YesWithTheDeviceStillSilentStopsTheDownload) {
     SilenceRackPings({3, 4});
     ports_.prompt.answers = {PromptAnswer::Yes};
-    EXPECT_EQ(Download(), L::Ending::DownloadStopped);
+    EXPECT_EQ(Download(), SetSerialDialogLogic::Ending::DownloadStopped);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back().rfind("Cannot establish communications at new configuration.  ", 0),
               0u);

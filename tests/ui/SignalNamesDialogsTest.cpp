@@ -35,10 +35,10 @@ using test_support::WhenModalShows;
 using test_support::WithQtApp;
 using Window = SignalNamesWindowLogic;
 using Merge = MergeSignalDialogLogic;
-using Names = std::vector<std::string>;
+using NameList = std::vector<std::string>;
 
-Names Column(const ZoListControl& list, int column) {
-    Names texts;
+NameList NamesColumn(const ZoListControl& list, int column) {
+    NameList texts;
     for (int row = 0; row < list.RowCount(); ++row) {
         texts.push_back(list.ItemText(row, column).toStdString());
     }
@@ -116,8 +116,8 @@ TEST_F(SignalNamesDialogsTest, TheCommandShowsTheWindowCloseHidesItAndAWorkerOrA
         EXPECT_EQ(list.RowCount(), static_cast<int>(window->Logic().Rows().size()));
         SaveScreenshot(*window, shots[tab]);
     }
-    EXPECT_EQ(Column(list, 0), (Names{"VM5 Key", "VM5 Tally", "VM50 Fill", "Aux Feed"}));
-    EXPECT_EQ(Column(list, 2), (Names{"Key video", "Tally audio", "Fill video", "Auxiliary feed"}));
+    EXPECT_EQ(NamesColumn(list, 0), (NameList{"VM5 Key", "VM5 Tally", "VM50 Fill", "Aux Feed"}));
+    EXPECT_EQ(NamesColumn(list, 2), (NameList{"Key video", "Tally audio", "Fill video", "Auxiliary feed"}));
     EXPECT_TRUE(rename->isEnabled());
 
     Click(*window, Window::kClose);
@@ -166,35 +166,35 @@ TEST_F(SignalNamesDialogsTest, TwoPairsMadeByClicksAreAppliedOnOk) {
         EXPECT_EQ(temporary.headerItem()->text(0), "Name    ");
         EXPECT_EQ(finals.headerItem()->text(0), "New Name    ");
         EXPECT_EQ(finals.headerItem()->text(1), "Old Name    ");
-        EXPECT_EQ(Column(temporary, 0), Names{"VM50 Fill"});
+        EXPECT_EQ(NamesColumn(temporary, 0), NameList{"VM50 Fill"});
 
         // Nothing marked: refused.
         Click(dialog, Merge::kRename);
-        EXPECT_EQ(Messages(), Names{T::kSelectFromBothLists});
+        EXPECT_EQ(Messages(), NameList{T::kSelectFromBothLists});
         Mark(standard, "V");
         Mark(temporary, "VM50 Fill");
         Click(dialog, Merge::kRename);
         // VM50 is done: VM5 follows.
         EXPECT_EQ(vms->count(), 1);
         EXPECT_EQ(vms->currentText(), "VM5");
-        EXPECT_EQ(Column(temporary, 0), (Names{"VM5 Key", "VM5 Tally"}));
+        EXPECT_EQ(NamesColumn(temporary, 0), (NameList{"VM5 Key", "VM5 Tally"}));
         Mark(standard, "A");
         Mark(temporary, "VM5 Tally");
         Click(dialog, Merge::kRename);
-        EXPECT_EQ(Column(finals, 0), (Names{"V", "A"}));
-        EXPECT_EQ(Column(finals, 1), (Names{"VM50 Fill", "VM5 Tally"}));
+        EXPECT_EQ(NamesColumn(finals, 0), (NameList{"V", "A"}));
+        EXPECT_EQ(NamesColumn(finals, 1), (NameList{"VM50 Fill", "VM5 Tally"}));
         EXPECT_TRUE(findCtl(dialog, Merge::kRename)->isEnabled());
         SaveScreenshot(dialog, "convert-signal-names-two-pairs");
         Click(dialog, Merge::kOk);
     });
     Click(window, Window::kRename);
     EXPECT_TRUE(shown);
-    const Names vm50 = SignalNames(VM("VM50"));
+    const NameList vm50 = SignalNames(VM("VM50"));
     EXPECT_EQ(std::set<std::string>(vm50.begin(), vm50.end()), (std::set<std::string>{"L", "V"}));
-    const Names vm5 = SignalNames(VM("VM5"));
+    const NameList vm5 = SignalNames(VM("VM5"));
     EXPECT_EQ(std::set<std::string>(vm5.begin(), vm5.end()),
               (std::set<std::string>{"Rt", "VM5 Key", "A"}));
-    EXPECT_EQ(Column(List(window, Window::kList), 0), (Names{"VM5 Key", "Aux Feed"}));
+    EXPECT_EQ(NamesColumn(List(window, Window::kList), 0), (NameList{"VM5 Key", "Aux Feed"}));
     EXPECT_EQ(Hints().Kinds(), std::vector<ZoViewHintKind>{ZoViewHintKind::Rebuild});
     EXPECT_TRUE(Doc().IsModified());
 }
@@ -205,9 +205,9 @@ TEST_F(SignalNamesDialogsTest, CancelAfterThreePairsLeavesModelAndCatalogueAsThe
     NamedSignalWindow& window = *OpenWindow();
     Tabs(window).setCurrentIndex(Window::kTemporaryTab);
     Mark(List(window, Window::kList), "VM50 Fill");
-    const Names vm5 = SignalNames(VM("VM5"));
-    const Names vm50 = SignalNames(VM("VM50"));
-    Names temporaries;
+    const NameList vm5 = SignalNames(VM("VM5"));
+    const NameList vm50 = SignalNames(VM("VM50"));
+    NameList temporaries;
     SignalCatalogue::Instance().GetTemporarySignalNames(temporaries);
     WhenModalShows([&](QWidget& dialog) {
         ZoListControl& standard = List(dialog, Merge::kStandardList);
@@ -220,7 +220,7 @@ TEST_F(SignalNamesDialogsTest, CancelAfterThreePairsLeavesModelAndCatalogueAsThe
             Click(dialog, Merge::kRename);
         }
         EXPECT_EQ(List(dialog, Merge::kFinalList).RowCount(), 3);
-        EXPECT_EQ(Messages(), Names{T::kAllTempSignalsRenamed});
+        EXPECT_EQ(Messages(), NameList{T::kAllTempSignalsRenamed});
         EXPECT_FALSE(findCtl(dialog, Merge::kVMCombo)->isEnabled());
         EXPECT_FALSE(findCtl(dialog, Merge::kRename)->isEnabled());
         Click(dialog, Merge::kCancel);
@@ -228,7 +228,7 @@ TEST_F(SignalNamesDialogsTest, CancelAfterThreePairsLeavesModelAndCatalogueAsThe
     Click(window, Window::kRename);
     EXPECT_EQ(SignalNames(VM("VM5")), vm5);
     EXPECT_EQ(SignalNames(VM("VM50")), vm50);
-    Names after;
+    NameList after;
     SignalCatalogue::Instance().GetTemporarySignalNames(after);
     EXPECT_EQ(after, temporaries);
     EXPECT_TRUE(Hints().hints.empty());

@@ -23,20 +23,19 @@ namespace qv::ui {
 namespace {
 
 namespace T = ui_text;
-using L = SpecifyVMSignalMatrixLogic;
 using Names = std::vector<std::string>;
 using test_support::CaptionedPrompt;
 
 class SpecifyVMSignalMatrixLogicTest : public test_support::VMCommandsTest {
 protected:
     // The dialog over a working copy of the VM.
-    L& Open(const std::string& vmName, bool strict = false) {
+    SpecifyVMSignalMatrixLogic& Open(const std::string& vmName, bool strict = false) {
         logic_.reset();
         decorator_.reset();
         working_ = std::make_unique<VirtualMatrix>(VM(vmName), true);
         decorator_ = std::make_unique<VMConfigDecorator>(Model(), *working_, true);
         decorator_->SetStrictSignalMatching(strict);
-        logic_ = std::make_unique<L>(*decorator_, prompt_);
+        logic_ = std::make_unique<SpecifyVMSignalMatrixLogic>(*decorator_, prompt_);
         return *logic_;
     }
     const ControlState& Control(int id) const { return *logic_->State().Find(id); }
@@ -73,12 +72,12 @@ protected:
     CaptionedPrompt prompt_;
     std::unique_ptr<VirtualMatrix> working_;
     std::unique_ptr<VMConfigDecorator> decorator_;
-    std::unique_ptr<L> logic_;
+    std::unique_ptr<SpecifyVMSignalMatrixLogic> logic_;
 };
 
 TEST_F(SpecifyVMSignalMatrixLogicTest, WithoutEnclosuresTheDialogEndsAsCancelAfterTheMessage) {
     MakeVM("Lone", 5, {"V"});
-    L& logic = Open("Lone");
+    SpecifyVMSignalMatrixLogic& logic = Open("Lone");
     EXPECT_FALSE(logic.OnInitDialog());
     EXPECT_EQ(prompt_.messages, (std::vector<CaptionedPrompt::Shown>{
                                     {T::kNoEnclosuresWithIOBoards, PromptIcon::None, ""}}));
@@ -86,17 +85,17 @@ TEST_F(SpecifyVMSignalMatrixLogicTest, WithoutEnclosuresTheDialogEndsAsCancelAft
 
 TEST_F(SpecifyVMSignalMatrixLogicTest, EverySignalAssociatedLeavesNothingToAssignAndOkChangesNothing) {
     OpenSample();
-    L& logic = Open("Program");
+    SpecifyVMSignalMatrixLogic& logic = Open("Program");
     ASSERT_TRUE(logic.OnInitDialog());
-    EXPECT_EQ(Control(L::kVMName).text, "Program");
-    EXPECT_FALSE(Control(L::kVMName).enabled);
-    EXPECT_EQ(Control(L::kEnclosures).rows, (Names{"RTR-A", "RTR-B"}));
-    EXPECT_EQ(Control(L::kEnclosures).selection, 0);
-    EXPECT_TRUE(Control(L::kSignals).rows.empty());
-    EXPECT_TRUE(Control(L::kMatrices).rows.empty());
-    EXPECT_TRUE(Control(L::kRemove).enabled);
+    EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kVMName).text, "Program");
+    EXPECT_FALSE(Control(SpecifyVMSignalMatrixLogic::kVMName).enabled);
+    EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kEnclosures).rows, (Names{"RTR-A", "RTR-B"}));
+    EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kEnclosures).selection, 0);
+    EXPECT_TRUE(Control(SpecifyVMSignalMatrixLogic::kSignals).rows.empty());
+    EXPECT_TRUE(Control(SpecifyVMSignalMatrixLogic::kMatrices).rows.empty());
+    EXPECT_TRUE(Control(SpecifyVMSignalMatrixLogic::kRemove).enabled);
     ASSERT_EQ(logic.Rows().size(), 3u);
-    const L::Association video = logic.Rows()[static_cast<std::size_t>(RowOf("V"))];
+    const SpecifyVMSignalMatrixLogic::Association video = logic.Rows()[static_cast<std::size_t>(RowOf("V"))];
     EXPECT_EQ(video.enclosure, "RTR-A");
     EXPECT_EQ(video.matrix, VM("Program").GetSignalMatrixMap().at(Signal("V"))->GetName());
 
@@ -104,25 +103,25 @@ TEST_F(SpecifyVMSignalMatrixLogicTest, EverySignalAssociatedLeavesNothingToAssig
     EXPECT_EQ(prompt_.messages,
               (std::vector<CaptionedPrompt::Shown>{{T::kNoSignalsToAssign, PromptIcon::Information,
                                                     T::kAssignSignalToMatricesHelpTip}}));
-    EXPECT_EQ(logic.OnOk(), L::OkAnswer::Accept);
+    EXPECT_EQ(logic.OnOk(), SpecifyVMSignalMatrixLogic::OkAnswer::Accept);
     EXPECT_TRUE(prompt_.questions.empty());
     EXPECT_TRUE(working_->IsEqual(VM("Program")));
 }
 
 TEST_F(SpecifyVMSignalMatrixLogicTest, RemovingTwoRowsPutsBothSignalsBackAndKeepsTheThird) {
     OpenSample();
-    L& logic = Open("Program");
+    SpecifyVMSignalMatrixLogic& logic = Open("Program");
     ASSERT_TRUE(logic.OnInitDialog());
-    const L::Association video = logic.Rows()[static_cast<std::size_t>(RowOf("V"))];
+    const SpecifyVMSignalMatrixLogic::Association video = logic.Rows()[static_cast<std::size_t>(RowOf("V"))];
     logic.OnRemoveMatrix({RowOf("Rt"), RowOf("L")});
-    EXPECT_EQ(logic.Rows(), std::vector<L::Association>{video});
-    EXPECT_EQ(Control(L::kSignals).rows, (Names{"L", "Rt"}));
-    EXPECT_EQ(Control(L::kSignals).selection, 0);
+    EXPECT_EQ(logic.Rows(), std::vector<SpecifyVMSignalMatrixLogic::Association>{video});
+    EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kSignals).rows, (Names{"L", "Rt"}));
+    EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kSignals).selection, 0);
     EXPECT_EQ(logic.SignalText(), "L");
-    EXPECT_TRUE(Control(L::kRemove).enabled);
+    EXPECT_TRUE(Control(SpecifyVMSignalMatrixLogic::kRemove).enabled);
     // RTR-A is chosen: its matrices that carry stereo are offered.
-    EXPECT_FALSE(Control(L::kMatrices).rows.empty());
-    EXPECT_TRUE(Control(L::kAssign).enabled);
+    EXPECT_FALSE(Control(SpecifyVMSignalMatrixLogic::kMatrices).rows.empty());
+    EXPECT_TRUE(Control(SpecifyVMSignalMatrixLogic::kAssign).enabled);
 
     logic.OnRemoveMatrix({});
     EXPECT_EQ(prompt_.messages.back(),
@@ -130,8 +129,8 @@ TEST_F(SpecifyVMSignalMatrixLogicTest, RemovingTwoRowsPutsBothSignalsBackAndKeep
                                       T::kAssignByPatternHelpTipUpper}));
     logic.OnRemoveMatrix({0});
     EXPECT_TRUE(logic.Rows().empty());
-    EXPECT_FALSE(Control(L::kRemove).enabled);
-    EXPECT_EQ(Control(L::kSignals).rows, (Names{"L", "Rt", "V"}));
+    EXPECT_FALSE(Control(SpecifyVMSignalMatrixLogic::kRemove).enabled);
+    EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kSignals).rows, (Names{"L", "Rt", "V"}));
     // Until OK the rows are the dialog's own: Cancel finds the working copy
     // as it was.
     EXPECT_TRUE(working_->IsEqual(VM("Program")));
@@ -139,28 +138,28 @@ TEST_F(SpecifyVMSignalMatrixLogicTest, RemovingTwoRowsPutsBothSignalsBackAndKeep
 
 TEST_F(SpecifyVMSignalMatrixLogicTest, AssigningMovesTheSignalIntoARowAndOkAppliesIt) {
     OpenSample();
-    L& logic = Open("Program");
+    SpecifyVMSignalMatrixLogic& logic = Open("Program");
     ASSERT_TRUE(logic.OnInitDialog());
     logic.OnRemoveMatrix({RowOf("L"), RowOf("Rt")});
-    logic.OnEnclosureChosen(Entry(L::kEnclosures, "RTR-B"));
-    logic.OnSignalChosen(Entry(L::kSignals, "Rt"));
-    ASSERT_FALSE(Control(L::kMatrices).rows.empty());
-    const std::string matrix = Control(L::kMatrices).rows.back();
-    logic.OnMatrixChosen(static_cast<int>(Control(L::kMatrices).rows.size()) - 1);
+    logic.OnEnclosureChosen(Entry(SpecifyVMSignalMatrixLogic::kEnclosures, "RTR-B"));
+    logic.OnSignalChosen(Entry(SpecifyVMSignalMatrixLogic::kSignals, "Rt"));
+    ASSERT_FALSE(Control(SpecifyVMSignalMatrixLogic::kMatrices).rows.empty());
+    const std::string matrix = Control(SpecifyVMSignalMatrixLogic::kMatrices).rows.back();
+    logic.OnMatrixChosen(static_cast<int>(Control(SpecifyVMSignalMatrixLogic::kMatrices).rows.size()) - 1);
     logic.OnAssignMatrix();
-    EXPECT_EQ(logic.Rows().back(), (L::Association{"Rt", "RTR-B", matrix}));
-    EXPECT_EQ(Control(L::kSignals).rows, Names{"L"});
+    EXPECT_EQ(logic.Rows().back(), (SpecifyVMSignalMatrixLogic::Association{"Rt", "RTR-B", matrix}));
+    EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kSignals).rows, Names{"L"});
     EXPECT_EQ(logic.SignalText(), "L");
 
     // One signal left: OK refuses.
-    EXPECT_EQ(logic.OnOk(), L::OkAnswer::StayOpen);
+    EXPECT_EQ(logic.OnOk(), SpecifyVMSignalMatrixLogic::OkAnswer::StayOpen);
     EXPECT_EQ(prompt_.messages.back(),
               (CaptionedPrompt::Shown{T::kAssignEverySignal, PromptIcon::Information,
                                       T::kMatrixAssignmentHelpTip}));
     logic.OnAssignMatrix();
-    EXPECT_TRUE(Control(L::kSignals).rows.empty());
-    EXPECT_FALSE(Control(L::kAssign).enabled);
-    EXPECT_EQ(logic.OnOk(), L::OkAnswer::Accept);
+    EXPECT_TRUE(Control(SpecifyVMSignalMatrixLogic::kSignals).rows.empty());
+    EXPECT_FALSE(Control(SpecifyVMSignalMatrixLogic::kAssign).enabled);
+    EXPECT_EQ(logic.OnOk(), SpecifyVMSignalMatrixLogic::OkAnswer::Accept);
     EXPECT_EQ(WorkingMatrixOf("Rt")->GetName(), matrix);
     EXPECT_EQ(WorkingMatrixOf("Rt")->GetEnclosureName(), "RTR-B");
 }
@@ -169,22 +168,22 @@ TEST_F(SpecifyVMSignalMatrixLogicTest, StrictMatchingHidesAMatrixThatOnlyAllowsT
     OpenSample();
     for (const bool strict : {false, true}) {
         prompt_.messages.clear();
-        L& logic = Open("Program", strict);
+        SpecifyVMSignalMatrixLogic& logic = Open("Program", strict);
         ASSERT_TRUE(logic.OnInitDialog());
         logic.OnRemoveMatrix({RowOf("L")});
-        logic.OnEnclosureChosen(Entry(L::kEnclosures, "RTR-B"));
+        logic.OnEnclosureChosen(Entry(SpecifyVMSignalMatrixLogic::kEnclosures, "RTR-B"));
         ASSERT_EQ(logic.SignalText(), "L");
         // The audio boards' connectors are mono audio and allow stereo.
-        EXPECT_EQ(Control(L::kMatrices).rows.empty(), strict) << strict;
-        EXPECT_EQ(Control(L::kMatrices).enabled, !strict) << strict;
-        EXPECT_EQ(Control(L::kAssign).enabled, !strict) << strict;
+        EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kMatrices).rows.empty(), strict) << strict;
+        EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kMatrices).enabled, !strict) << strict;
+        EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kAssign).enabled, !strict) << strict;
         if (!strict) continue;
         logic.OnAssignMatrix();
         EXPECT_EQ(prompt_.messages,
                   (std::vector<CaptionedPrompt::Shown>{
                       {"There are no matrices in RTR-B that match the selected Signal type",
                        PromptIcon::Information, T::kAssignByPatternHelpTip}}));
-        EXPECT_EQ(Control(L::kSignals).rows, Names{"L"});
+        EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kSignals).rows, Names{"L"});
     }
 }
 
@@ -194,28 +193,28 @@ TEST_F(SpecifyVMSignalMatrixLogicTest, AnEnclosureWithoutOutputsOnTheFirstPathIs
     ASSERT_GT(inputsOnly.GetMatrixCount(), 0);
     ASSERT_GT(inputsOnly.GetInputCount(0), 0);
     ASSERT_EQ(inputsOnly.GetOutputCount(0), 0);
-    L& logic = Open("Program");
+    SpecifyVMSignalMatrixLogic& logic = Open("Program");
     ASSERT_TRUE(logic.OnInitDialog());
-    EXPECT_EQ(Control(L::kEnclosures).rows, (Names{"RTR-A", "RTR-B"}));
+    EXPECT_EQ(Control(SpecifyVMSignalMatrixLogic::kEnclosures).rows, (Names{"RTR-A", "RTR-B"}));
 }
 
 TEST_F(SpecifyVMSignalMatrixLogicTest, MovingASignalWithConnectorsAsksAndNoKeepsEverything) {
     OpenSample();
-    L& logic = Open("Program");
+    SpecifyVMSignalMatrixLogic& logic = Open("Program");
     ASSERT_TRUE(HoldsConnectorFor("V"));
     ASSERT_TRUE(logic.OnInitDialog());
     logic.OnRemoveMatrix({RowOf("V")});
-    logic.OnEnclosureChosen(Entry(L::kEnclosures, "RTR-B"));
+    logic.OnEnclosureChosen(Entry(SpecifyVMSignalMatrixLogic::kEnclosures, "RTR-B"));
     ASSERT_EQ(logic.SignalText(), "V");
-    ASSERT_FALSE(Control(L::kMatrices).rows.empty());
+    ASSERT_FALSE(Control(SpecifyVMSignalMatrixLogic::kMatrices).rows.empty());
     const std::string matrix = logic.MatrixText();
     logic.OnAssignMatrix();
-    const std::vector<L::Association> rows = logic.Rows();
+    const std::vector<SpecifyVMSignalMatrixLogic::Association> rows = logic.Rows();
 
     const std::string question = std::string(T::kAssociationDropsConnectors) + "V" +
                                  T::kDeleteConnectorsQuestion;
     prompt_.answers = {PromptAnswer::No};
-    EXPECT_EQ(logic.OnOk(), L::OkAnswer::StayOpen);
+    EXPECT_EQ(logic.OnOk(), SpecifyVMSignalMatrixLogic::OkAnswer::StayOpen);
     ASSERT_EQ(prompt_.questions.size(), 1u);
     EXPECT_EQ(prompt_.questions[0].text, question);
     EXPECT_EQ(prompt_.questions[0].buttons, QuestionButtons::YesNo);
@@ -224,7 +223,7 @@ TEST_F(SpecifyVMSignalMatrixLogicTest, MovingASignalWithConnectorsAsksAndNoKeeps
     EXPECT_EQ(logic.Rows(), rows);
 
     prompt_.answers = {PromptAnswer::Yes};
-    EXPECT_EQ(logic.OnOk(), L::OkAnswer::Accept);
+    EXPECT_EQ(logic.OnOk(), SpecifyVMSignalMatrixLogic::OkAnswer::Accept);
     EXPECT_EQ(prompt_.questions.size(), 2u);
     EXPECT_EQ(WorkingMatrixOf("V")->GetEnclosureName(), "RTR-B");
     EXPECT_EQ(WorkingMatrixOf("V")->GetName(), matrix);

@@ -10,8 +10,6 @@
 
 namespace qv::ui {
 namespace {
-
-using L = SwapChannelsDialogLogic;
 using Names = std::vector<std::string>;
 
 class SwapChannelsLogicTest : public ::testing::Test {
@@ -32,13 +30,13 @@ protected:
             vm_->GetChannel(direction, number)->SetChannelName(name);
         }
     }
-    static const ControlState& Ctl(const L& logic, int id) { return *logic.State().Find(id); }
-    static std::string Shown(const L& logic, int id) {
+    static const ControlState& Ctl(const SwapChannelsDialogLogic& logic, int id) { return *logic.State().Find(id); }
+    static std::string Shown(const SwapChannelsDialogLogic& logic, int id) {
         const ControlState& list = Ctl(logic, id);
         return list.rows.at(static_cast<std::size_t>(list.selection));
     }
-    static int Row(const L& logic, const std::string& text) {
-        const Names& rows = Ctl(logic, L::kSecond).rows;
+    static int Row(const SwapChannelsDialogLogic& logic, const std::string& text) {
+        const Names& rows = Ctl(logic, SwapChannelsDialogLogic::kSecond).rows;
         return static_cast<int>(std::find(rows.begin(), rows.end(), text) - rows.begin());
     }
 
@@ -47,18 +45,18 @@ protected:
 };
 
 TEST_F(SwapChannelsLogicTest, OpenedFromDestinationThreeFixesChannelThree) {
-    L logic(*vm_, 1, 3);
-    EXPECT_EQ(Ctl(logic, L::kNumber).text, "4");
-    EXPECT_EQ(Ctl(logic, L::kName).text, "Show");
-    EXPECT_FALSE(Ctl(logic, L::kName).enabled);
-    EXPECT_EQ(Ctl(logic, L::kFirst).rows, (Names{"Alpha", "Mike", "Zulu"}));
-    EXPECT_EQ(Shown(logic, L::kFirst), "Alpha");
-    EXPECT_FALSE(Ctl(logic, L::kFirst).enabled);
-    EXPECT_TRUE(Ctl(logic, L::kDestinations).checked);
-    EXPECT_FALSE(Ctl(logic, L::kSources).checked);
-    EXPECT_FALSE(Ctl(logic, L::kSources).enabled);
-    EXPECT_FALSE(Ctl(logic, L::kDestinations).enabled);
-    EXPECT_EQ(Ctl(logic, L::kSecond).selection, 0);
+    SwapChannelsDialogLogic logic(*vm_, 1, 3);
+    EXPECT_EQ(Ctl(logic, SwapChannelsDialogLogic::kNumber).text, "4");
+    EXPECT_EQ(Ctl(logic, SwapChannelsDialogLogic::kName).text, "Show");
+    EXPECT_FALSE(Ctl(logic, SwapChannelsDialogLogic::kName).enabled);
+    EXPECT_EQ(Ctl(logic, SwapChannelsDialogLogic::kFirst).rows, (Names{"Alpha", "Mike", "Zulu"}));
+    EXPECT_EQ(Shown(logic, SwapChannelsDialogLogic::kFirst), "Alpha");
+    EXPECT_FALSE(Ctl(logic, SwapChannelsDialogLogic::kFirst).enabled);
+    EXPECT_TRUE(Ctl(logic, SwapChannelsDialogLogic::kDestinations).checked);
+    EXPECT_FALSE(Ctl(logic, SwapChannelsDialogLogic::kSources).checked);
+    EXPECT_FALSE(Ctl(logic, SwapChannelsDialogLogic::kSources).enabled);
+    EXPECT_FALSE(Ctl(logic, SwapChannelsDialogLogic::kDestinations).enabled);
+    EXPECT_EQ(Ctl(logic, SwapChannelsDialogLogic::kSecond).selection, 0);
     logic.OnSelectSecond(Row(logic, "Zulu"));
     const SwapChannelsAnswer answer = logic.OnOk();
     EXPECT_EQ(answer.direction, 1);
@@ -67,17 +65,17 @@ TEST_F(SwapChannelsLogicTest, OpenedFromDestinationThreeFixesChannelThree) {
 }
 
 TEST_F(SwapChannelsLogicTest, OpenedFromTheVMTheDirectionSwitchRefillsBothLists) {
-    L logic(*vm_, 2, 0);
-    EXPECT_TRUE(Ctl(logic, L::kSources).checked);
-    EXPECT_TRUE(Ctl(logic, L::kSources).enabled);
-    EXPECT_TRUE(Ctl(logic, L::kFirst).enabled);
-    EXPECT_EQ(Ctl(logic, L::kFirst).rows, (Names{"In A", "In B"}));
-    EXPECT_EQ(Ctl(logic, L::kFirst).selection, 0);
+    SwapChannelsDialogLogic logic(*vm_, 2, 0);
+    EXPECT_TRUE(Ctl(logic, SwapChannelsDialogLogic::kSources).checked);
+    EXPECT_TRUE(Ctl(logic, SwapChannelsDialogLogic::kSources).enabled);
+    EXPECT_TRUE(Ctl(logic, SwapChannelsDialogLogic::kFirst).enabled);
+    EXPECT_EQ(Ctl(logic, SwapChannelsDialogLogic::kFirst).rows, (Names{"In A", "In B"}));
+    EXPECT_EQ(Ctl(logic, SwapChannelsDialogLogic::kFirst).selection, 0);
     logic.OnSelectFirst(1);
     logic.OnDestinationChannels();
-    EXPECT_TRUE(Ctl(logic, L::kDestinations).checked);
-    EXPECT_FALSE(Ctl(logic, L::kSources).checked);
-    for (const int id : {L::kFirst, L::kSecond}) {
+    EXPECT_TRUE(Ctl(logic, SwapChannelsDialogLogic::kDestinations).checked);
+    EXPECT_FALSE(Ctl(logic, SwapChannelsDialogLogic::kSources).checked);
+    for (const int id : {SwapChannelsDialogLogic::kFirst, SwapChannelsDialogLogic::kSecond}) {
         EXPECT_EQ(Ctl(logic, id).rows, (Names{"Alpha", "Mike", "Zulu"})) << id;
         EXPECT_EQ(Ctl(logic, id).selection, 0) << id;
     }
@@ -86,12 +84,12 @@ TEST_F(SwapChannelsLogicTest, OpenedFromTheVMTheDirectionSwitchRefillsBothLists)
     EXPECT_EQ(logic.OnOk().first, 3);
     EXPECT_EQ(logic.OnOk().second, 7);
     logic.OnSourceChannels();
-    EXPECT_EQ(Ctl(logic, L::kFirst).rows, (Names{"In A", "In B"}));
+    EXPECT_EQ(Ctl(logic, SwapChannelsDialogLogic::kFirst).rows, (Names{"In A", "In B"}));
     EXPECT_EQ(logic.OnOk().direction, 0);
 }
 
 TEST_F(SwapChannelsLogicTest, TheSameChannelTwiceGivesNoSecondChannel) {
-    L logic(*vm_, 1, 7);
+    SwapChannelsDialogLogic logic(*vm_, 1, 7);
     logic.OnSelectSecond(Row(logic, "Mike"));
     const SwapChannelsAnswer answer = logic.OnOk();
     EXPECT_EQ(answer.first, 7);
@@ -101,16 +99,16 @@ TEST_F(SwapChannelsLogicTest, TheSameChannelTwiceGivesNoSecondChannel) {
 TEST_F(SwapChannelsLogicTest, NamesAlikeAndEmptyNamesShowTheirNumbers) {
     vm_->GetChannel(ChannelDirection::Destination, 7)->SetChannelName("Zulu");
     vm_->GetChannel(ChannelDirection::Destination, 3)->SetChannelName("");
-    L logic(*vm_, 2, 0);
+    SwapChannelsDialogLogic logic(*vm_, 2, 0);
     logic.OnDestinationChannels();
-    EXPECT_EQ(Ctl(logic, L::kFirst).rows, (Names{"(3)", "Zulu (1)", "Zulu (7)"}));
+    EXPECT_EQ(Ctl(logic, SwapChannelsDialogLogic::kFirst).rows, (Names{"(3)", "Zulu (1)", "Zulu (7)"}));
     logic.OnSelectFirst(2);
     logic.OnSelectSecond(Row(logic, "Zulu (1)"));
     EXPECT_EQ(logic.OnOk().first, 7);
     EXPECT_EQ(logic.OnOk().second, 1);
     // A first channel that is not there: the first entry.
-    L missing(*vm_, 1, 5);
-    EXPECT_EQ(Shown(missing, L::kFirst), "(3)");
+    SwapChannelsDialogLogic missing(*vm_, 1, 5);
+    EXPECT_EQ(Shown(missing, SwapChannelsDialogLogic::kFirst), "(3)");
 }
 
 }  // namespace

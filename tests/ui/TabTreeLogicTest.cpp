@@ -61,7 +61,7 @@ public:
     int configureFailure = 0;
 };
 
-class FakeTabs : public ITreeTabs {
+class LogicFakeTabs : public ITreeTabs {
 public:
     int CurrentIndex() const override { return index; }
     void SetCurrentIndex(int value) override { index = value; }
@@ -74,7 +74,7 @@ public:
 // trees that tell the document of a new selection as the tree control does.
 class LogicView : public IDocumentListener {
 public:
-    LogicView(RecordingTreeDocument& document, InMemoryTree& hardware, InMemoryTree& vms, FakeTabs& tabs)
+    LogicView(RecordingTreeDocument& document, InMemoryTree& hardware, InMemoryTree& vms, LogicFakeTabs& tabs)
         : logic(document, hardware, vms, tabs, this, icons) {
         for (InMemoryTree* tree : {&hardware, &vms}) {
             tree->onSelected = [this, &document, tree](TreeItem item) {
@@ -139,7 +139,7 @@ protected:
 
     InMemoryTree hardware_;
     InMemoryTree vms_;
-    FakeTabs tabs_;
+    LogicFakeTabs tabs_;
     std::optional<RecordingTreeDocument> document_;
     std::optional<LogicView> view_;
 };

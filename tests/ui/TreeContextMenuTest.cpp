@@ -26,17 +26,17 @@ using test_support::WithQtApp;
 namespace tc = tree_command;
 
 // One action of a shown menu, submenus flattened.
-struct Shown {
+struct MenuShown {
     std::uint32_t id;
     bool enabled;
-    bool operator==(const Shown&) const = default;
+    bool operator==(const MenuShown&) const = default;
 };
 
-std::vector<Shown> ActionsOf(const QMenu& menu) {
-    std::vector<Shown> actions;
+std::vector<MenuShown> ActionsOf(const QMenu& menu) {
+    std::vector<MenuShown> actions;
     for (QAction* action : menu.actions()) {
         if (action->menu() != nullptr) {
-            for (const Shown& inner : ActionsOf(*action->menu())) actions.push_back(inner);
+            for (const MenuShown& inner : ActionsOf(*action->menu())) actions.push_back(inner);
         } else {
             actions.push_back({action->data().toUInt(), action->isEnabled()});
         }
@@ -117,7 +117,7 @@ protected:
 TEST_F(TreeContextMenuTest, ARightClickOnAVMOpensItsMenuWithTheTablesIdsAndStates) {
     Show();
     ShowTab(1);
-    std::vector<Shown> shown;
+    std::vector<MenuShown> shown;
     QStringList texts;
     int popups = 0;
     TreeContextMenu::SetPopupForTesting([&](QMenu& menu, const QPoint&) -> QAction* {
@@ -139,7 +139,7 @@ TEST_F(TreeContextMenuTest, ARightClickOnAVMOpensItsMenuWithTheTablesIdsAndState
     VirtualMatrix& program = VM("Program");
     const bool presets = program.GetLocalPresetCount() > 0;
     const bool participants = program.GetParticipantCount() > 0;
-    const std::vector<Shown> expected{
+    const std::vector<MenuShown> expected{
         {tc::kAssignSignals, true},
         {tc::kSpecifySignalMatrices, true},
         {tc::kManageConnectorGroupings, true},

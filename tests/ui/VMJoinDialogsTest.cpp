@@ -42,7 +42,7 @@ void SetEdit(QWidget& dialog, int id, const QString& text) {
     qobject_cast<QLineEdit*>(findCtl(dialog, id))->setText(text);
 }
 
-QString EditText(QWidget& dialog, int id) {
+QString JoinEditText(QWidget& dialog, int id) {
     return qobject_cast<QLineEdit*>(findCtl(dialog, id))->text();
 }
 
@@ -69,7 +69,7 @@ TEST_F(VMJoinDialogsTest, JoiningTwoVMsAddsTheJoinedVM) {
         EXPECT_EQ(dialog.windowTitle(), "Create Joined Virtual Matrix");
         EXPECT_EQ(Column(dialog, 1006, 1),
                   (std::vector<std::string>{"Program", "Preview", "Intercom"}));
-        EXPECT_EQ(EditText(dialog, 1377), "VM 0");
+        EXPECT_EQ(JoinEditText(dialog, 1377), "VM 0");
         // Program shares its signals with both others.
         Select(dialog, 1006, 1, {"Program"});
         Click(dialog, 1016);
@@ -90,9 +90,9 @@ TEST_F(VMJoinDialogsTest, JoiningTwoVMsAddsTheJoinedVM) {
             Click(dialog, 1016);
             EXPECT_EQ(Column(dialog, 1030, 1),
                       (std::vector<std::string>{"Preview", "Intercom"}));
-            EXPECT_EQ(EditText(dialog, 1379), "Joined VM Created From: Preview, Intercom");
+            EXPECT_EQ(JoinEditText(dialog, 1379), "Joined VM Created From: Preview, Intercom");
             SetEdit(dialog, 1378, "9");
-            EXPECT_EQ(EditText(dialog, 1377), "VM 9");
+            EXPECT_EQ(JoinEditText(dialog, 1377), "VM 9");
             SaveScreenshot(dialog, "join-vm-two-joined");
             Click(dialog, 1);
         });
@@ -138,7 +138,7 @@ TEST_F(VMJoinDialogsTest, AJoinNumberInUseKeepsTheDialogOpen) {
 // button given.
 void CreateTwoBreakaways(QWidget& dialog, int endButton, bool screenshot) {
     EXPECT_EQ(dialog.windowTitle(), "Define VM Breakaways");
-    EXPECT_EQ(EditText(dialog, 1377), "Program");
+    EXPECT_EQ(JoinEditText(dialog, 1377), "Program");
     EXPECT_EQ(List(dialog, 1032).headerItem()->text(0), "Signal          ");
     const std::vector<std::string> names = Column(dialog, 1032, 0);
     ASSERT_GE(names.size(), 3u);
@@ -146,7 +146,7 @@ void CreateTwoBreakaways(QWidget& dialog, int endButton, bool screenshot) {
     Select(dialog, 1032, 0, {names[0]});
     Click(dialog, 1016);
     EXPECT_TRUE(findCtl(dialog, 1041)->isEnabled());
-    const QString firstNumber = EditText(dialog, 1379);
+    const QString firstNumber = JoinEditText(dialog, 1379);
     Click(dialog, 1041);
     EXPECT_EQ(Column(dialog, 1030, 1), std::vector<std::string>{("VM" + firstNumber).toStdString()});
     EXPECT_TRUE(Column(dialog, 1031, 0).empty());
@@ -183,15 +183,15 @@ TEST_F(VMJoinDialogsTest, BreakawaysReachTheModelOnlyAfterOk) {
 
 // --- Swap Virtual Channel Definitions ------------------------------------------------------
 
-QComboBox& Combo(QWidget& dialog, int id) {
+QComboBox& JoinCombo(QWidget& dialog, int id) {
     auto* combo = qobject_cast<QComboBox*>(findCtl(dialog, id));
     EXPECT_NE(combo, nullptr) << id;
     return *combo;
 }
 
 // The entry of the combo whose text is the text.
-void Choose(QWidget& dialog, int id, const QString& text) {
-    QComboBox& combo = Combo(dialog, id);
+void JoinChoose(QWidget& dialog, int id, const QString& text) {
+    QComboBox& combo = JoinCombo(dialog, id);
     const int at = combo.findText(text);
     ASSERT_GE(at, 0) << text.toStdString();
     combo.setCurrentIndex(at);
@@ -215,15 +215,15 @@ TEST_F(SwapDialogTest, FromAChannelTheFirstChannelIsFixedAndTheChosenPairSwapped
     ASSERT_NE(one, two);
     WhenModalShows([&](QWidget& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Swap Virtual Channel Definitions");
-        EXPECT_EQ(EditText(dialog, 1098), "Program");
+        EXPECT_EQ(JoinEditText(dialog, 1098), "Program");
         EXPECT_FALSE(findCtl(dialog, 1411)->isEnabled());
         EXPECT_FALSE(findCtl(dialog, 1409)->isEnabled());
         EXPECT_TRUE(qobject_cast<QAbstractButton*>(findCtl(dialog, 1410))->isChecked());
-        EXPECT_EQ(Combo(dialog, 1411).currentText(), Name(2));
-        EXPECT_EQ(Combo(dialog, 1411).currentData().toInt(), 2);
+        EXPECT_EQ(JoinCombo(dialog, 1411).currentText(), Name(2));
+        EXPECT_EQ(JoinCombo(dialog, 1411).currentData().toInt(), 2);
         EXPECT_EQ(qobject_cast<QAbstractButton*>(findCtl(dialog, 1))->text(),
                   "Swap Channel Definitions");
-        Choose(dialog, 1412, Name(1));
+        JoinChoose(dialog, 1412, Name(1));
         SaveScreenshot(dialog, "swap-from-channel");
         Click(dialog, 1);
     });
@@ -243,11 +243,11 @@ TEST_F(SwapDialogTest, FromTheVMTheSameChannelTwiceIsRefusedByTheCommand) {
         EXPECT_TRUE(qobject_cast<QAbstractButton*>(findCtl(dialog, 1409))->isChecked());
         SaveScreenshot(dialog, "swap-from-vm");
         Click(dialog, 1410);
-        EXPECT_EQ(Combo(dialog, 1411).count(),
+        EXPECT_EQ(JoinCombo(dialog, 1411).count(),
                   static_cast<int>(VM("Program").GetDestinationChannelCount()));
-        EXPECT_EQ(Combo(dialog, 1412).currentIndex(), 0);
-        Choose(dialog, 1411, Name(1));
-        Choose(dialog, 1412, Name(1));
+        EXPECT_EQ(JoinCombo(dialog, 1412).currentIndex(), 0);
+        JoinChoose(dialog, 1411, Name(1));
+        JoinChoose(dialog, 1412, Name(1));
         Click(dialog, 1);
     });
     SwapChannelDefinitions(Doc(), "Program", 0, 2);
@@ -266,9 +266,9 @@ TEST_F(SwapDialogTest, OfTwoChannelsNamedAlikeThePickedOneIsSwapped) {
     const SignalConnectorMap three = Connectors(3);
     WhenModalShows([&](QWidget& dialog) {
         Click(dialog, 1410);
-        Choose(dialog, 1411, Name(2));
-        Choose(dialog, 1412, shared + " (3)");
-        EXPECT_GE(Combo(dialog, 1412).findText(shared + " (1)"), 0);
+        JoinChoose(dialog, 1411, Name(2));
+        JoinChoose(dialog, 1412, shared + " (3)");
+        EXPECT_GE(JoinCombo(dialog, 1412).findText(shared + " (1)"), 0);
         Click(dialog, 1);
     });
     SwapChannelDefinitions(Doc(), "Program", 0, 2);

@@ -17,7 +17,7 @@ namespace {
 using test_support::CaptionPrompt;
 using Flags = MatrixFlagsLogic;
 using Priorities = ParticipantPrioritiesLogic;
-using Row = ParticipantPrioritiesLogic::Row;
+using SettingsRow = ParticipantPrioritiesLogic::Row;
 using Checks = std::vector<bool>;
 using Names = std::vector<std::string>;
 
@@ -224,7 +224,7 @@ class PrioritiesLogicTest : public test_support::VMSettingsTest {
 protected:
     std::vector<std::pair<std::string, std::string>> Levels(const Priorities& logic) {
         std::vector<std::pair<std::string, std::string>> levels;
-        for (const Row& row : logic.Rows()) levels.emplace_back(row[2], row[3]);
+        for (const SettingsRow& row : logic.Rows()) levels.emplace_back(row[2], row[3]);
         return levels;
     }
     using Levels_ = std::vector<std::pair<std::string, std::string>>;
@@ -244,7 +244,7 @@ TEST_F(PrioritiesLogicTest, RowsColumnsAndRadios) {
         EXPECT_EQ(logic.Columns()[i].heading, columns[i].first);
         EXPECT_EQ(logic.Columns()[i].width, columns[i].second);
     }
-    EXPECT_EQ(logic.Rows(), (std::vector<Row>{{"RTR-A", "0x001001", "Master", "0"},
+    EXPECT_EQ(logic.Rows(), (std::vector<SettingsRow>{{"RTR-A", "0x001001", "Master", "0"},
                                               {"RTR-B", "0x001002", "None", "255"},
                                               {"RTR-C", "0x001003", "None", "255"}}));
     for (int id : {Priorities::kMaster, Priorities::kBackUp, Priorities::kNoPriority}) {
@@ -395,7 +395,7 @@ TEST_F(PrioritiesLogicTest, BackUpValuesNeverReachNoPriority) {
     for (int turn = 0; turn < 600; ++turn) {
         logic.OnRowClicked(1 + turn % 2);
         logic.OnBackUp();
-        const Row& first = logic.Rows()[0];
+        const SettingsRow& first = logic.Rows()[0];
         ASSERT_EQ(first[2], "Back-Up") << turn;
         ASSERT_LE(ParseDecimal(first[3]), 254u) << turn;
         ASSERT_GE(ParseDecimal(first[3]), 3u) << turn;

@@ -11,11 +11,7 @@
 namespace qv::ui {
 namespace {
 
-struct WithQtApp {
-    WithQtApp() { test_support::EnsureApp(); }
-};
-
-class ZoListControlTest : private WithQtApp, public test_support::HardwareCommandsTest {};
+class ZoListControlTest : private test_support::WithQtApp, public test_support::HardwareCommandsTest {};
 
 TEST_F(ZoListControlTest, ColumnsFitTheirHeadingsAndWidenButNeverNarrow) {
     ZoListControl list;

@@ -54,7 +54,7 @@ class DBusAutoConfig : public AutomationObject {
 public:
     DBusAutoConfig(AutoConfig& config, QObject* parent) : AutomationObject(parent), config_(config) {}
 
-public slots:
+public Q_SLOTS:
     Q_SCRIPTABLE bool Configure(const QString& path);
     Q_SCRIPTABLE bool ConfigureCurrentEnclosure(const QString& text);
     Q_SCRIPTABLE bool ConfigureEnclosure(const QString& path, uint qvNetId);
@@ -83,7 +83,7 @@ public:
     DBusAutoBindable(AutoBindable& bindable, QObject* parent)
         : AutomationObject(parent), bindable_(bindable) {}
 
-public slots:
+public Q_SLOTS:
     Q_SCRIPTABLE bool SetMonitorDestination(const QString& name, short output, short vm);
     Q_SCRIPTABLE bool RemapKey(const QString& text, short a, short b, short c);
 
@@ -100,7 +100,7 @@ public:
     bool Visible() const;
     void SetVisible(bool visible);
 
-public slots:
+public Q_SLOTS:
     Q_SCRIPTABLE void Refresh();
     Q_SCRIPTABLE bool ReportErrors(const QString& path);
     Q_SCRIPTABLE void ClearErrors();

@@ -28,7 +28,7 @@ public:
 };
 
 // The tree view as the commands see it; nothing once the view has gone.
-class TabTreeCommandView : public ITreeCommandView {
+class TabTreeCommandView : public IHardwareTreeView {
 public:
     explicit TabTreeCommandView(TabTreeView& view) : view_(&view) {}
 

@@ -32,7 +32,7 @@ void Check(bool ok, const char* what) {
 }
 
 // Waits until fd is readable or the wake pipe fires; false on wake.
-bool WaitReadable(int fd, int wakeFd) {
+bool PeerWaitReadable(int fd, int wakeFd) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     while (::poll(fds, 2, -1) < 0) {
     }
@@ -100,7 +100,7 @@ void SimUdpPeer::SendTo(std::uint16_t port, const Bytes& bytes, const std::strin
 
 void SimUdpPeer::Run() {
     std::uint8_t buffer[2048];
-    while (WaitReadable(fd_, wake_[0])) {
+    while (PeerWaitReadable(fd_, wake_[0])) {
         sockaddr_in from{};
         socklen_t len = sizeof from;
         const ssize_t n =
@@ -161,7 +161,7 @@ void SimTcpPeer::CloseConnection() {
 }
 
 void SimTcpPeer::Run() {
-    if (!WaitReadable(listenFd_, wake_[0])) return;
+    if (!PeerWaitReadable(listenFd_, wake_[0])) return;
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
     const int one = 1;
@@ -174,7 +174,7 @@ void SimTcpPeer::Run() {
     connected_.notify_all();
     SimStreamDecoder decoder;
     std::uint8_t buffer[2048];
-    while (WaitReadable(fd, wake_[0])) {
+    while (PeerWaitReadable(fd, wake_[0])) {
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         decoder.Feed(buffer, static_cast<std::size_t>(n));

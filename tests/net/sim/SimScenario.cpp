@@ -13,7 +13,7 @@ namespace qv::sim {
 namespace {
 
 // VM attribute record: number, inputs, outputs, flags at 14, tag, name at 23.
-constexpr std::size_t kAttributeLength = 47;
+constexpr std::size_t kScenarioAttributeLength = 47;
 constexpr std::size_t kAttributeName = 23;
 constexpr std::size_t kAttributeNameRoom = 23;
 constexpr std::size_t kSerialRecordLength = 10;
@@ -97,7 +97,7 @@ Bytes AttributeRecord(std::uint16_t vm, std::uint16_t inputs, std::uint16_t outp
     Put16(record, outputs);
     record.resize(14, 0);
     Put16(record, flags);
-    record.resize(kAttributeLength, 0);
+    record.resize(kScenarioAttributeLength, 0);
     for (std::size_t i = 0; i < name.size() && i < kAttributeNameRoom; ++i) {
         record[kAttributeName + i] = static_cast<std::uint8_t>(name[i]);
     }

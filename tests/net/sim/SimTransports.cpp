@@ -36,7 +36,7 @@ constexpr MacAddress kSimMac = {0x02, 0x5E, 0x00, 0x00, 0x00, 0x01};
 constexpr MacAddress kProgramMac = {0x02, 0x5E, 0x00, 0x00, 0x00, 0xFE};
 
 // Waits until fd is readable or the wake pipe fires; false on wake.
-bool WaitReadable(int fd, int wakeFd) {
+bool TransportWaitReadable(int fd, int wakeFd) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     while (::poll(fds, 2, -1) < 0) {
     }
@@ -116,7 +116,7 @@ std::vector<Bytes> SimTcpDevice::LoginMessages() const {
 }
 
 bool SimTcpDevice::ReadSome(int fd, Bytes& into) {
-    if (!WaitReadable(fd, wake_[0])) return false;
+    if (!TransportWaitReadable(fd, wake_[0])) return false;
     std::uint8_t buffer[512];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n <= 0) return false;
@@ -125,7 +125,7 @@ bool SimTcpDevice::ReadSome(int fd, Bytes& into) {
 }
 
 void SimTcpDevice::Run() {
-    while (WaitReadable(listenFd_, wake_[0])) {
+    while (TransportWaitReadable(listenFd_, wake_[0])) {
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         ++connections_;
@@ -211,7 +211,7 @@ void SimSerialDevice::Run() {
     const int fd = pty_.MasterFd();
     const std::size_t head = framing_ == SimSerialFraming::New ? 4 : 3;
     Bytes line;
-    while (WaitReadable(fd, wake_[0])) {
+    while (TransportWaitReadable(fd, wake_[0])) {
         std::uint8_t buffer[512];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n <= 0) continue;

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "net/sim/SimFields.h"
+
 namespace qv::sim {
 namespace {
-
-void Put32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
 
 std::uint32_t Get32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];

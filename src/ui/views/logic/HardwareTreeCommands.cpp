@@ -60,7 +60,7 @@ DeviceChecks Checks() {
 
 }  // namespace
 
-HardwareTreeCommands::HardwareTreeCommands(ZoDocument& document, ITreeCommandView& view)
+HardwareTreeCommands::HardwareTreeCommands(ZoDocument& document, IHardwareTreeView& view)
     : deleteNode([](ZoDocument& doc, ConfigNode* node) { return DeleteNode(doc, node); }),
       document_(document),
       view_(view) {}

@@ -12,6 +12,7 @@
 #include "app/CommandRegistry.h"
 #include "ui/dialogs/logic/NodeEdits.h"
 #include "ui/views/logic/TabTreeLogic.h"
+#include "ui/views/logic/TreeCommandTexts.h"
 #include "ui/views/logic/TreeNavigation.h"
 
 namespace qv {
@@ -23,42 +24,21 @@ class ZoDocument;
 namespace qv::ui {
 
 namespace tree_command {
-inline constexpr std::uint32_t kModifyEnclosureQvNetID = 32870;
-inline constexpr std::uint32_t kModifyBindableQvNetID = 32867;
-inline constexpr std::uint32_t kModifyControllerQvNetID = 32880;
-inline constexpr std::uint32_t kManageBoardSlots = 32884;
-inline constexpr std::uint32_t kAddBoundNode = 32887;
-inline constexpr std::uint32_t kCloneEnclosure = 32888;
 inline constexpr std::uint32_t kCloneDevice = 33514;
-inline constexpr std::uint32_t kDeleteEnclosure = 32868;
-inline constexpr std::uint32_t kDeleteBindable = 32865;
-inline constexpr std::uint32_t kDeleteController = 32882;
-inline constexpr std::uint32_t kExpandEnclosure = 34014;
 inline constexpr std::uint32_t kAddEnclosureLikeThis = 32869;
-inline constexpr std::uint32_t kRemoveBoard = 32878;
 inline constexpr std::uint32_t kRemoveIOBoard = 32804;
 inline constexpr std::uint32_t kPingDevice = 34007;
-inline constexpr std::uint32_t kConfigureEnclosure = 34010;
-inline constexpr std::uint32_t kConfigureController = 33511;
-inline constexpr std::uint32_t kConfigureBindable = 33512;
-inline constexpr std::uint32_t kConfigureSerialPorts = 34008;
-inline constexpr std::uint32_t kConfigureBoundNodes = 34009;
-inline constexpr std::uint32_t kConfigureVirtualMatrices = 33478;
 inline constexpr std::uint32_t kChangeSerialPortSettings = 32877;
-inline constexpr std::uint32_t kConfigureSerialPort = 32886;
-inline constexpr std::uint32_t kSetPassword = 32879;
 inline constexpr std::uint32_t kRemapKeys = 32960;
 inline constexpr std::uint32_t kRemapKeysOfDevice = 32961;
-inline constexpr std::uint32_t kBindToEnclosure = 32932;
 inline constexpr std::uint32_t kSetMonitorDestination = 34001;
 inline constexpr std::uint32_t kSetMonitorDestinationToo = 34002;
-inline constexpr std::uint32_t kSetVMBinding = 34040;
 }  // namespace tree_command
 
 // What the commands need of the tree view beyond its logic.
-class ITreeCommandView {
+class IHardwareTreeView {
 public:
-    virtual ~ITreeCommandView() = default;
+    virtual ~IHardwareTreeView() = default;
     // The view's logic; none before its first update.
     virtual TabTreeLogic* Logic() = 0;
     // The view as the document's listener: the sender of the hints that it
@@ -77,7 +57,7 @@ public:
     // with its question); tests put failing ones in its place.
     using NodeDeletion = std::function<bool(ZoDocument&, ConfigNode*)>;
 
-    HardwareTreeCommands(ZoDocument& document, ITreeCommandView& view);
+    HardwareTreeCommands(ZoDocument& document, IHardwareTreeView& view);
 
     // Every command here with its update rule. The handlers and rules hold
     // the owner.
@@ -143,7 +123,7 @@ private:
     void ShowNotConfigurable(std::int32_t port);
 
     ZoDocument& document_;
-    ITreeCommandView& view_;
+    IHardwareTreeView& view_;
 };
 
 }  // namespace qv::ui
