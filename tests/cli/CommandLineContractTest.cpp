@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppTexts.h"
 #include "foundation/AtomicFile.h"
 #include "test_support/TempDir.h"
 
@@ -320,8 +321,14 @@ TEST(CommandLine, VersionPrintsTheBanner) {
 }
 
 // The automation switches start the automation server, whatever batch option
-// comes with them; a start that cannot serve says why and ends with 255.
+// comes with them; a start that cannot serve says why and ends with 255. A
+// build without the desktop has no server and says so.
 TEST(CommandLine, AutomationSwitchesStartTheServerAndSayWhyWhenItCannotServe) {
+#ifdef QV_WITH_DESKTOP
+    const std::string why = "Automation needs a D-Bus session bus";
+#else
+    const std::string why = qv::AppText::kAutomationNeedsDesktop;
+#endif
     const std::vector<std::vector<std::string>> cases{
         {"-embedding"},
         {"-automation"},
@@ -341,8 +348,7 @@ TEST(CommandLine, AutomationSwitchesStartTheServerAndSayWhyWhenItCannotServe) {
              {"WAYLAND_DISPLAY", ""}});
         EXPECT_EQ(run.exitCode, 255) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("Automation needs a D-Bus session bus"), std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find(why), std::string::npos) << run.err;
         // The batch option was not run.
         EXPECT_FALSE(fs::exists(folder / "system.lsm"));
     }
