@@ -22,6 +22,10 @@
 # of an input's time otherwise goes to page faults on ever new memory and to
 # the fill, while a use after free is still caught within the last 16 MB
 # freed.
+# fuzz_zcf_scanner runs on inputs of at most 1 KB (-max_len=1024): its code
+# is reached token by token, long tokens across its 1-64 byte stream blocks
+# included, and an input costs its length; the readers of whole files keep
+# their whole seeds. FUZZ_ARGS comes last and may set another limit.
 # The exit status is 1 when a target crashed (or did not start), else 0.
 
 set -euo pipefail
@@ -81,13 +85,15 @@ run_one() {
     corpus="$out/corpus/$target"
     mkdir -p "$corpus" "$out/crashes/$target"
     [[ $target == fuzz_zcf_* && -f $here/zcf.dict ]] && dict=(-dict="$here/zcf.dict")
+    local own=()
+    [[ $target == fuzz_zcf_scanner ]] && own=(-max_len=1024)
     # The seed corpus is read, the run's own folder takes what is found.
     # shellcheck disable=SC2086
     # The processor time it had as well: on a busy machine the executions
     # per second of processor time tell the target's own speed.
     /usr/bin/time -f "%U %S" -o "$out/$target.cpu" \
         taskset -c "$core" "$binary" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$out/crashes/$target/" "${dict[@]}" ${FUZZ_ARGS:-} \
+        -artifact_prefix="$out/crashes/$target/" "${dict[@]}" "${own[@]}" ${FUZZ_ARGS:-} \
         "$corpus" "$build/corpus/$target" > "$out/$target.log" 2>&1 || echo "exit $?" >> "$out/$target.log"
 }
 

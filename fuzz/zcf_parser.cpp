@@ -27,7 +27,7 @@ namespace {
 constexpr std::size_t kFuzzMaxListLength = 512;
 
 [[noreturn]] void Fail(const char* what, const qv::test_support::ParseRecord& record) {
-    std::fprintf(stderr, "zcf parser: %s after %zu calls: %s\n", what, record.calls.size(),
+    std::fprintf(stderr, "zcf parser: %s after %zu calls: %s\n", what, record.callCount,
                  record.failed ? record.error.c_str() : "(no error)");
     std::abort();
 }
@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t blockSize = 1 + size % 31;
     qv::test_support::ParseOptions options;
     options.maxListLength = kFuzzMaxListLength;
+    // The calls are compared by their count and digest: no line is written.
+    options.digestOnly = true;
     // Now and then End() refuses the first node or the second.
     if (size % 5 == 1) options.endAnswers = {false};
     if (size % 7 == 1) options.endAnswers = {true, false};

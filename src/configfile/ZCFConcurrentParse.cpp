@@ -32,8 +32,9 @@ namespace {
 // count and their elements (a list's elements aligned for their type), so
 // that the replay hands the builder views into the block.
 struct CallBlock {
+    // Left unfilled: only the bytes up to used are ever read.
     explicit CallBlock(std::size_t size)
-        : bytes(std::make_unique<std::byte[]>(size)), capacity(size) {}
+        : bytes(std::make_unique_for_overwrite<std::byte[]>(size)), capacity(size) {}
     std::unique_ptr<std::byte[]> bytes;
     std::size_t capacity;
     std::size_t used = 0;

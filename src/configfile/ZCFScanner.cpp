@@ -309,7 +309,8 @@ bool ZCFScanner::Refill(const char*& keep) {
     baseOffset_ += static_cast<std::uint64_t>(keep - base_);
     if (capacity_ < kept + want) {
         const std::size_t capacity = std::max(kept + want, 2 * capacity_);
-        auto bigger = std::make_unique<char[]>(capacity);
+        // Left unfilled: only the bytes up to end_ are ever read.
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
         if (kept > 0) std::memcpy(bigger.get(), keep, kept);
         buffer_ = std::move(bigger);
         capacity_ = capacity;

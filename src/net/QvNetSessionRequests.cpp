@@ -77,11 +77,13 @@ StatusWord QvNetSession::TxQueryRequest(QvNetQueryHandler& handler, std::uint32_
     if (sent != kStatusSuccess) return sent;
     // A disabled session's waits end at once: listening would only spin.
     if (IsDisabled()) return kStatusSessionDisabled;
-    const auto deadline = std::chrono::steady_clock::now() + seconds * timing_.querySecond;
+    const auto clock = [this] {
+        return timing_.windowClock ? timing_.windowClock() : std::chrono::steady_clock::now();
+    };
+    const auto deadline = clock() + seconds * timing_.querySecond;
     // No wait for an answer outlasts the window.
     const std::chrono::milliseconds response = GetResponseTimeout();
-    for (auto now = std::chrono::steady_clock::now(); now <= deadline;
-         now = std::chrono::steady_clock::now()) {
+    for (auto now = clock(); now <= deadline; now = clock()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         SetResponseTimeout(std::min(std::max(left, std::chrono::milliseconds(1)), response));
         if (WaitForAnswer(StatusClass_Info, CoreInfo_DeviceInfo) == kStatusSuccess) {

@@ -29,6 +29,9 @@ struct SessionTiming {
     std::chrono::milliseconds response = kSessionResponseTimeout;
     std::chrono::milliseconds replyHold = kSessionReplyHoldTime;
     std::chrono::milliseconds querySecond = kQueryWindowSecond;
+    // The clock a query's listening window is counted on (empty: the steady
+    // clock). The waits inside the window stay on the steady clock.
+    WaitClock windowClock;
 };
 
 }  // namespace qv

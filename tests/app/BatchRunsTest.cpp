@@ -25,6 +25,8 @@
 #include "modelaccess/BuildDecorator.h"
 #include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ZoModel.h"
+#include "net/PlatformCommMediator.h"
+#include "net/QvNetSocketManager.h"
 #include "sim/SimStack.h"
 
 namespace qv {
@@ -383,6 +385,13 @@ protected:
     void TearDown() override {
         ConfigureServices::Instance().ResetForTests();
         InstallModelDeviceOperations(std::move(previous_));
+        if (unlinked_) {
+            // The runs after Unlink() used the program's own link: neither it
+            // nor its idle thread may outlive the test.
+            QvNetQuery::ResetForTests();
+            QvNetSocketManager::ResetInstanceForTests();
+            PlatformCommMediator::ResetInstanceForTests();
+        }
     }
     int Run(const char* option, const fs::path& file) {
         const std::string path = file.string();
@@ -400,7 +409,8 @@ protected:
     void Discovery(ScriptedDiscovery::Outcome outcome) {
         previous_ = InstallModelDeviceOperations(std::make_unique<ScriptedDiscovery>(outcome));
     }
-    static void Unlink() {
+    void Unlink() {
+        unlinked_ = true;
         ASSERT_TRUE(QvNetQuery::CloseLink());
         QvNetQuery::ResetForTests();
     }
@@ -414,6 +424,7 @@ protected:
 
     test::SimStack stack{test::Scenario("plain-studio.sim")};
     std::unique_ptr<ModelDeviceOperations> previous_;
+    bool unlinked_ = false;  // Unlink() was called
 };
 
 TEST_F(BatchDeviceRunsTest, ConfigureWritesEveryDeviceStampsTheRoutersAndEndsWithZero) {

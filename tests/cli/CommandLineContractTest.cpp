@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppTexts.h"
 #include "foundation/AtomicFile.h"
 #include "test_support/TempDir.h"
 
@@ -320,8 +321,14 @@ TEST(CommandLine, VersionPrintsTheBanner) {
 }
 
 // The automation switches start the automation server, whatever batch option
-// comes with them; a start that cannot serve says why and ends with 255.
+// comes with them; a start that cannot serve says why and ends with 255. A
+// build without the desktop has no server and says so.
 TEST(CommandLine, AutomationSwitchesStartTheServerAndSayWhyWhenItCannotServe) {
+#ifdef QV_WITH_DESKTOP
+    const std::string why = "Automation needs a D-Bus session bus";
+#else
+    const std::string why = qv::AppText::kAutomationNeedsDesktop;
+#endif
     const std::vector<std::vector<std::string>> cases{
         {"-embedding"},
         {"-automation"},
@@ -341,8 +348,7 @@ TEST(CommandLine, AutomationSwitchesStartTheServerAndSayWhyWhenItCannotServe) {
              {"WAYLAND_DISPLAY", ""}});
         EXPECT_EQ(run.exitCode, 255) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("Automation needs a D-Bus session bus"), std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find(why), std::string::npos) << run.err;
         // The batch option was not run.
         EXPECT_FALSE(fs::exists(folder / "system.lsm"));
     }
@@ -555,11 +561,7 @@ public:
             if (std::chrono::steady_clock::now() > deadline) return;
             std::this_thread::sleep_for(20ms);
         }
-        while (!PortFree()) {
-            if (std::chrono::steady_clock::now() > deadline) return;
-            std::this_thread::sleep_for(20ms);
-        }
-        ready_ = true;
+        ready_ = WaitUntilPortFree(deadline);
     }
     ~ReplyPortTurn() {
         if (fd_ >= 0) ::close(fd_);  // ends the turn
@@ -568,6 +570,15 @@ public:
     ReplyPortTurn& operator=(const ReplyPortTurn&) = delete;
 
     bool Ready() const { return ready_; }
+
+    // Waits (bounded) until no program holds the port.
+    static bool WaitUntilPortFree(std::chrono::steady_clock::time_point deadline) {
+        while (!PortFree()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
 
 private:
     static bool PortFree() {
@@ -592,6 +603,24 @@ void WriteUdpLink(const fs::path& folder, int port) {
     std::ofstream conf(folder / "config" / "QvTessaly.conf");
     conf << "[UserPreferences]\nUseLastCommunicationLink=1\nLastCommunicationLink=6\n\n"
          << "[CommunicationSettings\\UDP]\nPortNumber=" << port << "\nIPAddress=127.0.0.1\n";
+}
+
+// Runs the program in its turn on the reply port. A program that does not
+// take turns (a test of another suite that opens the program's link in its
+// own process) may take the port between the turn's check and the program's
+// bind: that run ended before its link came up, touching nothing, and runs
+// again once the port is free.
+RunResult RunOnTheReplyPort(const fs::path& folder, const std::vector<std::string>& args) {
+    RunResult run;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        run = RunProgram(folder, args);
+        if (run.err.find("UDP link is not available") == std::string::npos) break;
+        if (!ReplyPortTurn::WaitUntilPortFree(std::chrono::steady_clock::now() +
+                                              std::chrono::seconds(120))) {
+            break;
+        }
+    }
+    return run;
 }
 
 const fs::path kSimScenarios = fs::path(QV_TEST_DATA_DIR) / "sim";
@@ -666,7 +695,7 @@ TEST_P(DeviceRunContract, ExitCodeAgainstTheSimulator) {
     for (const auto& [from, to] : row.files) Copy(from, folder / to);
     WriteUdpLink(folder.Path(), simulator.Port());
 
-    const RunResult run = RunProgram(folder.Path(), row.args);
+    const RunResult run = RunOnTheReplyPort(folder.Path(), row.args);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
     // The link's own diagnostics never reach standard output.
     EXPECT_EQ(run.out, "");
@@ -692,7 +721,7 @@ TEST(DeviceRun, ADiscoveryWritesTheDevicesItFound) {
     qv::test_support::TempDir folder("qvcli");
     WriteUdpLink(folder.Path(), simulator.Port());
 
-    const RunResult run = RunProgram(folder.Path(), {"-disco", "found.zcf"});
+    const RunResult run = RunOnTheReplyPort(folder.Path(), {"-disco", "found.zcf"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     const std::string file = ReadAll(folder.Path() / "found.zcf");

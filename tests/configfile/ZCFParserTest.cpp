@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -791,6 +792,39 @@ std::string WithCRLFEnds(const std::string& text) {
         crlf += c;
     }
     return crlf;
+}
+
+TEST(ZCFParser, ADigestOnlyParseTellsCallsApartWithoutWritingThem) {
+    const std::string sample = ReadFile(kZCFDir + "parser-sample.zcf");
+    ParseOptions digestOnly;
+    digestOnly.digestOnly = true;
+    const ParseRecord lines = ParseText(sample);
+    const ParseRecord digest = ParseText(sample, digestOnly);
+    EXPECT_TRUE(digest.calls.empty());
+    EXPECT_EQ(digest.callCount, lines.calls.size());
+    EXPECT_EQ(lines.callCount, lines.calls.size());
+    EXPECT_EQ(test_support::ParseStream(WithCRLFEnds(sample), 5, digestOnly), digest);
+    // One argument or one call apart, each of these differs from the first.
+    const std::vector<std::string> texts = {
+        "signal 'Cam 1' \"Camera one\" = video",
+        "signal 'Cam 1' \"Camera one\" = audio",
+        "signal 'Cam 1' = video",
+        "signal 'Cam 2' \"Camera one\" = video",
+        "signal 'Cam 1' \"Camera one\" = video signal 'Cam 1' \"Camera one\" = video",
+        "aggregate signal 'AV' = 'Cam 1' Mics",
+        "aggregate signal 'AV' = 'Cam 1Mics'",
+        "declare rn32 'R' 0x1 end declare",
+        "declare rn32 'R' 0x2 end declare",
+        "declare sixteenW 'R' 0x1 end declare",
+    };
+    std::set<std::uint64_t> digests;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const ParseRecord record = ParseText(text, digestOnly);
+        EXPECT_FALSE(record.failed) << record.error;
+        EXPECT_EQ(record.callCount, ParseText(text).calls.size());
+        EXPECT_TRUE(digests.insert(record.digest).second);
+    }
 }
 
 TEST(ZCFImporter, AFileWithCRLFLineEndsReadsAlike) {

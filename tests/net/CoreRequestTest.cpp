@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -272,6 +273,21 @@ TEST_F(CoreRequestTest, AQueryCollectsTheAnswersOfEveryDevice) {
     EXPECT_EQ(sent.requestCode, 0);
     EXPECT_TRUE(sent.payload.empty());
     EXPECT_EQ(sim::Encode(sent).size(), 17u);  // a group request has no device class
+}
+
+TEST_F(CoreRequestTest, AQueryWindowIsCountedOnTheSessionsWindowClock) {
+    // The clock reads the window's start before the listening and after the
+    // first wait, and far past its end after the second one: the query takes
+    // two answers and ends, long before its 50 "seconds" have passed.
+    int reads = 0;
+    const auto start = std::chrono::steady_clock::now();
+    SessionTiming timing = test::ShortTiming(kQueryWindow);
+    timing.windowClock = [&] { return ++reads <= 3 ? start : start + std::chrono::hours(24); };
+    LiveSession<QvNetSession> session(kBroadcastAddress, false, &stack.manager, timing);
+    Handler handler;
+    EXPECT_EQ(session.TxQueryRequest(handler, 50), kStatusSuccess);
+    EXPECT_EQ(handler.calls.size(), 2u);
+    EXPECT_EQ(reads, 4);
 }
 
 TEST_F(CoreRequestTest, AcknowledgementsAmongQueryAnswersAreNotTakenForAnswers) {

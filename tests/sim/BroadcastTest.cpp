@@ -119,6 +119,7 @@ TEST_P(SimBroadcastTest, EveryKindAnswersOnceToItsHandler) {
     scenario.broadcastAnswer = GetParam();
     SimStack stack(scenario);
     ASSERT_TRUE(stack.Connect(Transport::Udp));
+    stack.windowClock = PacedWindowClock(scenario.nodes.size());
     RecordingHandler handler;
     {
         QvNetQuery query;

@@ -398,6 +398,9 @@ const std::map<std::string, ZoCoreRootNode> kKindOfProfile = {
 TEST_F(DiscoveryWalk, EveryKindIsDiscoveredIntoTheModel) {
     SimStack stack(Scenario("every-kind.sim"));
     ASSERT_TRUE(stack.Connect(Transport::Udp));
+    // Every device answers the broadcast: its window ends only after the last
+    // answer, however loaded the machine.
+    stack.windowClock = PacedWindowClock(stack.scenario.nodes.size());
     ZoModel model;
     RecordingProgress progress;
     ASSERT_TRUE(DiscoverModelNetwork(model, progress, errors, kShortPauses)) << Texts(errors);

@@ -1,5 +1,8 @@
 #include "sim/SimStack.h"
 
+#include <memory>
+#include <mutex>
+
 #include "devices/requests/QvNetQuery.h"
 #include "net/NetTestSupport.h"
 #include "net/QvNullFrame.h"
@@ -16,15 +19,39 @@ MediatorOptions Options(IPacketCaptureSystem& capture, const std::string& serial
     return o;
 }
 
-SessionTiming Timing(std::chrono::milliseconds response, std::chrono::milliseconds querySecond) {
+}  // namespace
+
+WaitClock PacedWindowClock(std::size_t answers) {
+    using Clock = std::chrono::steady_clock;
+    struct State {
+        std::mutex mutex;
+        std::size_t reads = 0;
+        Clock::time_point start;    // the first reading: the window's start
+        Clock::time_point resumed;  // when the clock began to run
+    };
+    auto state = std::make_shared<State>();
+    return [state, answers] {
+        const Clock::time_point now = Clock::now();
+        std::lock_guard lock(state->mutex);
+        const std::size_t read = ++state->reads;
+        if (read == 1) state->start = now;
+        if (read == 1 || read < answers + 2) {
+            return read == 1 ? state->start : state->start - std::chrono::hours(1);
+        }
+        if (read == answers + 2) state->resumed = now;
+        return state->start + (now - state->resumed);
+    };
+}
+
+SessionTiming SimStack::Timing(std::chrono::milliseconds response,
+                               std::chrono::milliseconds querySecond) {
     SessionTiming t;
     t.response = response * kSlowdown;
     t.replyHold = std::chrono::milliseconds(1000) * kSlowdown;
     t.querySecond = querySecond * kSlowdown;
+    t.windowClock = [this] { return windowClock ? windowClock() : std::chrono::steady_clock::now(); };
     return t;
 }
-
-}  // namespace
 
 const char* StackName(Transport transport) {
     switch (transport) {

@@ -38,6 +38,16 @@ sim::SimScenario Scenario(const std::string& file);
 
 std::string Texts(const ExceptionAccumulator& errors);
 
+// A broadcast window's clock for a query whose answers are all known: it
+// stands still until the session has read it once per expected answer (the
+// session reads it once before it listens and once after each wait), and
+// only then runs. The window so lasts its whole length after the last
+// expected answer, however slowly a loaded machine hands the answers on,
+// and a further answer is still caught. While it stands, it reads earlier
+// than the window's start, so that each wait lasts the session's whole
+// answer wait.
+WaitClock PacedWindowClock(std::size_t answers);
+
 class SimStack {
 public:
     // serialDeviceDir: where COM n is found as ttyS{n-1}; querySecond: the
@@ -67,7 +77,13 @@ public:
     std::unique_ptr<sim::SimTcpDevice> tcp;
     std::unique_ptr<sim::SimSerialDevice> serial;
 
+    // The clock the link's broadcast windows are counted on (empty: the
+    // steady clock); the test sets it before the broadcast.
+    WaitClock windowClock;
+
 private:
+    SessionTiming Timing(std::chrono::milliseconds response, std::chrono::milliseconds querySecond);
+
     SessionTiming timing_;
 };
 

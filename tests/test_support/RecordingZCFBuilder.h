@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "modelaccess/ZCFBuilder.h"
@@ -33,19 +34,24 @@ template <class Base>
 class RecordingBuilderBase : public Base {
 public:
     std::vector<std::string> calls;
+    // With digestOnly, no lines are written: each call only goes into the
+    // digest, a hash of the calls and their arguments in order.
+    bool digestOnly = false;
+    std::uint64_t digest = 0xCBF29CE484222325u;
+    std::size_t callCount = 0;
     std::deque<bool> endAnswers;
     std::set<std::uint16_t> refusedBoards;
 
     void Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
                  ZCFText description) override {
-        Add("Declare", static_cast<int>(kind), Address(address), Quote(name), Quote(description));
+        Add("Declare", static_cast<int>(kind), AddressArg{address}, TextArg{name}, TextArg{description});
     }
     void SetPassword(std::uint16_t index, ZCFNumbers digits, std::int32_t reserved) override {
-        Add("SetPassword", index, List(digits), reserved);
+        Add("SetPassword", index, NumbersArg{digits}, reserved);
     }
     void SetInputSlotSize(std::uint16_t size) override { Add("SetInputSlotSize", size); }
     void SetOutputSlotSize(std::uint16_t size) override { Add("SetOutputSlotSize", size); }
-    void AddBinding(std::uint32_t target) override { Add("AddBinding", Address(target)); }
+    void AddBinding(std::uint32_t target) override { Add("AddBinding", AddressArg{target}); }
     void BeginSerialPort(std::uint8_t port) override { Add("BeginSerialPort", port); }
     void SetBaud(std::uint32_t baud) override { Add("SetBaud", baud); }
     void SetControlClass(std::uint16_t controlClass) override {
@@ -73,7 +79,7 @@ public:
     }
     void AddFrontLink(std::uint16_t a, std::uint16_t b) override { Add("AddFrontLink", a, b); }
     void AddBackLink(std::uint16_t a, std::uint16_t b) override { Add("AddBackLink", a, b); }
-    void SetSerialNumber(std::string_view text) override { Add("SetSerialNumber", Quote(text)); }
+    void SetSerialNumber(std::string_view text) override { Add("SetSerialNumber", TextArg{text}); }
     void SetIOSlot(std::uint16_t slot, std::uint16_t boardId) override {
         Add("SetIOSlot", slot, boardId);
         RefuseBoard(boardId);
@@ -121,54 +127,46 @@ public:
     void SetDisplay(std::uint16_t value) override { Add("SetDisplay", value); }
     void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
                       ZCFText description) override {
-        Add("BeginChannel", static_cast<int>(direction), List(channels), Quote(name),
-            Quote(description));
+        Add("BeginChannel", static_cast<int>(direction), NumbersArg{channels}, TextArg{name},
+            TextArg{description});
     }
-    void EndChannel(ZCFNumbers vms) override { Add("EndChannel", List(vms)); }
+    void EndChannel(ZCFNumbers vms) override { Add("EndChannel", NumbersArg{vms}); }
     void BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) override {
-        Add("BeginLocalPreset", preset, Quote(name), Quote(description));
+        Add("BeginLocalPreset", preset, TextArg{name}, TextArg{description});
     }
     void AddSwitch(std::uint16_t input, ZCFNumbers outputs) override {
-        Add("AddSwitch", input, List(outputs));
+        Add("AddSwitch", input, NumbersArg{outputs});
     }
-    void AddDisconnectInput(ZCFNumbers inputs) override { Add("AddDisconnectInput", List(inputs)); }
+    void AddDisconnectInput(ZCFNumbers inputs) override { Add("AddDisconnectInput", NumbersArg{inputs}); }
     void AddDisconnectOutput(ZCFNumbers outputs) override {
-        Add("AddDisconnectOutput", List(outputs));
+        Add("AddDisconnectOutput", NumbersArg{outputs});
     }
     void AddParticipant(std::uint16_t channel, std::uint32_t enclosure,
                         ConnectorDirection direction, ZCFNumbers connectors) override {
-        Add("AddParticipant", channel, Address(enclosure), static_cast<int>(direction),
-            List(connectors));
+        Add("AddParticipant", channel, AddressArg{enclosure}, static_cast<int>(direction),
+            NumbersArg{connectors});
     }
     void AddSubVM(std::uint16_t position, std::string_view vmName) override {
-        Add("AddSubVM", position, Quote(vmName));
+        Add("AddSubVM", position, TextArg{vmName});
     }
     void BeginPartition(std::uint8_t partition) override { Add("BeginPartition", partition); }
     void AddPartitionInputs(std::uint32_t node, std::uint16_t first, std::uint16_t last,
                             std::uint16_t offset, ZCFNumbers indices) override {
-        Add("AddPartitionInputs", Address(node), first, last, offset, List(indices));
+        Add("AddPartitionInputs", AddressArg{node}, first, last, offset, NumbersArg{indices});
     }
     void AddPartitionOutputs(std::uint32_t node, std::uint16_t first, std::uint16_t last,
                              std::uint16_t offset, ZCFNumbers indices) override {
-        Add("AddPartitionOutputs", Address(node), first, last, offset, List(indices));
+        Add("AddPartitionOutputs", AddressArg{node}, first, last, offset, NumbersArg{indices});
     }
     void SetFlag(std::int32_t flagBit) override { Add("SetFlag", flagBit); }
     void SetFlagOnNodes(std::int32_t flagBit, ZCFAddresses nodes) override {
-        std::string list = "[";
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            list += (i == 0 ? "" : " ") + Address(nodes[i]);
-        }
-        Add("SetFlagOnNodes", flagBit, list + "]");
+        Add("SetFlagOnNodes", flagBit, AddressesArg{nodes});
     }
     void SetMasterPriority(std::uint32_t enclosure, std::uint8_t priority) override {
-        Add("SetMasterPriority", Address(enclosure), priority);
+        Add("SetMasterPriority", AddressArg{enclosure}, priority);
     }
     void BeginMatrix(std::string_view name, const ZCFMatrixFlags& flags) override {
-        std::string map = "{";
-        for (const auto& [bit, value] : flags) {
-            map += fmt::format("{}{}={}", map.size() > 1 ? " " : "", bit, value);
-        }
-        Add("BeginMatrix", Quote(name), map + "}");
+        Add("BeginMatrix", TextArg{name}, FlagsArg{flags});
     }
     bool End() override {
         Add("End");
@@ -179,22 +177,22 @@ public:
     }
     void AddSignalSetOnNamedEnclosure(std::string_view signal, std::string_view enclosure,
                                       std::uint16_t matrix) override {
-        Add("AddSignalSetOnNamedEnclosure", Quote(signal), Quote(enclosure), matrix);
+        Add("AddSignalSetOnNamedEnclosure", TextArg{signal}, TextArg{enclosure}, matrix);
     }
     void AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t enclosure,
                                  std::uint16_t matrix) override {
-        Add("AddSignalSetOnEnclosure", Quote(signal), Address(enclosure), matrix);
+        Add("AddSignalSetOnEnclosure", TextArg{signal}, AddressArg{enclosure}, matrix);
     }
-    void AddSignalSet(std::string_view signal) override { Add("AddSignalSet", Quote(signal)); }
+    void AddSignalSet(std::string_view signal) override { Add("AddSignalSet", TextArg{signal}); }
     void BeginAggregateSignal(std::string_view name, ZCFText description) override {
-        Add("BeginAggregateSignal", Quote(name), Quote(description));
+        Add("BeginAggregateSignal", TextArg{name}, TextArg{description});
     }
     void AddAggregateComponent(std::string_view component) override {
-        Add("AddAggregateComponent", Quote(component));
+        Add("AddAggregateComponent", TextArg{component});
     }
     void DefineSignal(ConnectorSignalType type, std::string_view name,
                       ZCFText description) override {
-        Add("DefineSignal", static_cast<int>(type), Quote(name), Quote(description));
+        Add("DefineSignal", static_cast<int>(type), TextArg{name}, TextArg{description});
     }
 
     static std::string Address(std::uint32_t address) { return fmt::format("0x{:08x}", address); }
@@ -205,8 +203,33 @@ public:
     }
 
 protected:
+    // Arguments as a call takes them: written out in its line, or mixed into
+    // the digest as they are.
+    struct AddressArg {
+        std::uint32_t value;
+    };
+    struct TextArg {
+        ZCFText text;
+    };
+    struct NumbersArg {
+        ZCFNumbers numbers;
+    };
+    struct AddressesArg {
+        ZCFAddresses addresses;
+    };
+    struct FlagsArg {
+        const ZCFMatrixFlags& flags;
+    };
+
     template <typename... Args>
     void Add(std::string_view op, const Args&... args) {
+        ++callCount;
+        if (digestOnly) {
+            Mix(op);
+            (Mix(args), ...);
+            MixWord(kCallEnd);
+            return;
+        }
         std::string line(op);
         line += '(';
         std::string_view sep;
@@ -216,9 +239,69 @@ protected:
     }
     // Small numbers as numbers, not characters.
     static int Printable(std::uint8_t n) { return n; }
+    static std::string Printable(const AddressArg& a) { return Address(a.value); }
+    static std::string Printable(const TextArg& t) { return Quote(t.text); }
+    static std::string Printable(const NumbersArg& n) { return List(n.numbers); }
+    static std::string Printable(const AddressesArg& a) {
+        std::string list = "[";
+        for (std::size_t i = 0; i < a.addresses.size(); ++i) {
+            list += (i == 0 ? "" : " ") + Address(a.addresses[i]);
+        }
+        return list + "]";
+    }
+    static std::string Printable(const FlagsArg& f) {
+        std::string map = "{";
+        for (const auto& [bit, value] : f.flags) {
+            map += fmt::format("{}{}={}", map.size() > 1 ? " " : "", bit, value);
+        }
+        return map + "}";
+    }
     template <typename T>
     static const T& Printable(const T& v) {
         return v;
+    }
+
+private:
+    // FNV-1a over 64-bit words; each text and list is led by its length, so
+    // that no two different calls mix the same words.
+    static constexpr std::uint64_t kCallEnd = 0xE0D0C0B0A0908070u;
+    static constexpr std::uint64_t kAbsent = 0xA0B0C0D0E0F00010u;
+    void MixWord(std::uint64_t word) {
+        digest = (digest ^ word) * 0x100000001B3u;
+    }
+    void Mix(std::string_view text) {
+        MixWord(text.size());
+        for (const char c : text) MixWord(static_cast<unsigned char>(c));
+    }
+    void Mix(const std::string& text) { Mix(std::string_view(text)); }
+    void Mix(const char* text) { Mix(std::string_view(text)); }
+    template <typename T>
+        requires std::is_integral_v<T>
+    void Mix(T n) {
+        MixWord(static_cast<std::uint64_t>(static_cast<std::int64_t>(n)));
+    }
+    void Mix(const AddressArg& a) { MixWord(a.value); }
+    void Mix(const TextArg& t) {
+        if (t.text) {
+            Mix(*t.text);
+        } else {
+            MixWord(kAbsent);
+        }
+    }
+    void Mix(const NumbersArg& n) {
+        MixWord(n.numbers.size());
+        for (const std::uint16_t v : n.numbers) MixWord(v);
+    }
+    void Mix(const AddressesArg& a) {
+        MixWord(a.addresses.size());
+        for (const std::uint32_t v : a.addresses) MixWord(v);
+    }
+    void Mix(const FlagsArg& f) {
+        MixWord(f.flags.size());
+        for (const auto& [bit, value] : f.flags) {
+            Mix(bit);
+            MixWord(value);
+        }
     }
 };
 
@@ -226,7 +309,7 @@ class RecordingZCFBuilder : public RecordingBuilderBase<ZCFBuilder> {
 public:
     void MapConnectors(std::uint32_t enclosure, ZCFNumbers connectors, ZCFNumbers slots,
                        ZCFMappingClass mapping) override {
-        Add("MapConnectors", Address(enclosure), List(connectors), List(slots),
+        Add("MapConnectors", AddressArg{enclosure}, NumbersArg{connectors}, NumbersArg{slots},
             static_cast<int>(mapping));
     }
 };

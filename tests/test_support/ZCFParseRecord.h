@@ -17,10 +17,12 @@
 
 namespace qv::test_support {
 
-// What a parse did: the builder calls (RecordingZCFBuilder lines) and the
-// parse error that ended it, if any.
+// What a parse did: the builder calls (RecordingZCFBuilder lines, or only
+// their count and digest) and the parse error that ended it, if any.
 struct ParseRecord {
     std::vector<std::string> calls;
+    std::size_t callCount = 0;
+    std::uint64_t digest = 0;  // with ParseOptions::digestOnly
     bool failed = false;
     std::string error;  // what() of the ZCFParseError
     std::int32_t line = 0;
@@ -40,6 +42,9 @@ struct ParseOptions {
     std::size_t maxListLength = ZCFParser::kMaxListLength;
     // The parser on a thread of its own (ZCFParseConcurrently).
     bool concurrently = false;
+    // The calls only as their count and digest (RecordingZCFBuilder::digestOnly):
+    // two parses still compare call for call, without writing a line.
+    bool digestOnly = false;
 };
 
 // Parses with the scanner as it is bound, from line 1.
@@ -47,6 +52,7 @@ inline ParseRecord ParseWith(ZCFScanner& scanner, const ParseOptions& options) {
     RecordingZCFBuilder builder;
     builder.endAnswers = options.endAnswers;
     builder.refusedBoards = options.refusedBoards;
+    builder.digestOnly = options.digestOnly;
     ParseRecord record;
     scanner.SetLine(1);
     try {
@@ -63,6 +69,8 @@ inline ParseRecord ParseWith(ZCFScanner& scanner, const ParseOptions& options) {
         record.placed = e.IsPlaced();
     }
     record.calls = std::move(builder.calls);
+    record.callCount = builder.callCount;
+    if (options.digestOnly) record.digest = builder.digest;
     return record;
 }
 
