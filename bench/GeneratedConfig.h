@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -29,11 +30,31 @@ inline constexpr const char* kHeader =
     "signal 'Rt' \"Right\" = stereo\n\n"
     "signal 'V' \"Composite video\" = video\n\n";
 
+// How many VMs a generated file holds.
+//
+// Full: 30 VMs in every system, each named "VM-<number>".
+//
+// WithinDiscoveryLimit: a file the batch runs ("convert", "config") accept.
+// Before a configure run the model's device-discovery configuration string,
+// which lists every VM of the model (name, number, channel counts and kind,
+// about 18 characters each), must fit in 512 characters, and a file cannot
+// carry a shorter string of its own: opening a file builds the default
+// string from the VMs. So such a file holds kVMsWithinDiscoveryLimit VMs in
+// all, named "V<number>", spread over the first systems in turn; every
+// system keeps its enclosures and panels (a panel of a system without VMs
+// binds no buttons).
+enum class GeneratedVMs { Full, WithinDiscoveryLimit };
+
+constexpr int kVMsPerSystem = 30;
+constexpr int kVMsWithinDiscoveryLimit = 24;
+
 // One system in the style of a saved file: a Torvane of video (matrix 1) and
-// audio (matrix 2), a Torvane 128 of audio, two Halvex frames, 30 VMs of 16
-// sources and 16 destinations over the Torvanes with local presets, and two
-// key panels.
-inline void AppendSystem(std::string& out, int system) {
+// audio (matrix 2), a Torvane 128 of audio, two Halvex frames, VMs of 16
+// sources and 16 destinations over the Torvanes with local presets (numbers
+// firstVM on, named "<vmPrefix><number>"), and two key panels.
+inline void AppendSystem(std::string& out, int system, int vms = kVMsPerSystem,
+                         int firstVM = -1, const char* vmPrefix = "VM-") {
+    if (firstVM < 0) firstVM = system * kVMsPerSystem + 1;
     const std::uint32_t base = 0x10000u + static_cast<std::uint32_t>(system) * 16u;
     const std::string tv = fmt::format("TV-{}", system);
     const std::string tb = fmt::format("TB-{}", system);
@@ -67,9 +88,10 @@ inline void AppendSystem(std::string& out, int system) {
         }
         out += "end declare\n\n";
     }
-    for (int v = 0; v < 30; ++v) {
-        const int number = system * 30 + v + 1;
-        out += fmt::format("define 'VM-{}' \"Virtual matrix {}\" {}\n", number, number, number);
+    for (int v = 0; v < vms; ++v) {
+        const int number = firstVM + v;
+        out += fmt::format("define '{}{}' \"Virtual matrix {}\" {}\n", vmPrefix, number, number,
+                           number);
         out +=
             fmt::format("\n\tset '{}' master priority = 0\n\tset '{}' master priority = 1", tv, tb);
         out += fmt::format("\n\n\tsignal set = 'V':'{}':1\n\t\t'L':'{}':1\n\t\t'Rt':'{}':1\n\n", tv,
@@ -95,17 +117,27 @@ inline void AppendSystem(std::string& out, int system) {
         out += fmt::format("declare lm32Controller 'PNL-{}-{}' 0x{:x}\n\tproduct type = 3\n",
                            system, p, 0x800000u + static_cast<std::uint32_t>(system * 2 + p));
         out += fmt::format("\tbinding = '{}'\n\tpassword = 1 2 3 4 5 \n", tv);
-        for (int key = 0; key < 32; ++key) {
-            out += fmt::format("\tbutton {} binding = {} {} {}\n", key, system * 30 + 1,
+        for (int key = 0; key < 32 && vms > 0; ++key) {
+            out += fmt::format("\tbutton {} binding = {} {} {}\n", key, firstVM,
                                key < 16 ? "input" : "output", key % 16 + 1);
         }
         out += "end declare\n\n";
     }
 }
 
-inline std::string GenerateConfig(int systems) {
+inline std::string GenerateConfig(int systems, GeneratedVMs vms = GeneratedVMs::Full) {
     std::string out = kHeader;
-    for (int system = 0; system < systems; ++system) AppendSystem(out, system);
+    if (vms == GeneratedVMs::Full) {
+        for (int system = 0; system < systems; ++system) AppendSystem(out, system);
+        return out;
+    }
+    const int total = std::min(systems * kVMsPerSystem, kVMsWithinDiscoveryLimit);
+    int next = 1;
+    for (int system = 0; system < systems; ++system) {
+        const int count = total / systems + (system < total % systems ? 1 : 0);
+        AppendSystem(out, system, count, next, "V");
+        next += count;
+    }
     return out;
 }
 

@@ -301,6 +301,15 @@ public:
 };
 
 // The main window as commands and workers' results see it.
+// A wait longer than this shows its progress in the status line.
+inline constexpr std::chrono::milliseconds kBusyProgressDelay{200};
+// The marks (percent) an open or a close of a document passes: the model
+// read / gone, the trees emptied, the trees built.
+inline constexpr int kBusyProgressModelRead = 40;
+inline constexpr int kBusyProgressModelGone = 40;
+inline constexpr int kBusyProgressTreesCleared = 50;
+inline constexpr int kBusyProgressTreesBuilt = 90;
+
 class IFrame {
 public:
     virtual ~IFrame() = default;
@@ -311,6 +320,10 @@ public:
     // Nested calls: the cursor is back after as many ends as begins.
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+    // How far (0-100) the long operation under the wait cursor has come; a
+    // frame with a status line shows it there once the wait has lasted
+    // kBusyProgressDelay, and takes it away with the wait cursor.
+    virtual void ShowBusyProgress(int /*percent*/) {}
     // Shows the error dialog on top, or hides it.
     virtual void ShowErrorDialog(bool show) = 0;
 };

@@ -358,6 +358,7 @@ AbstractController* ZoDocument::AddController(ZoCoreRootNode kind, const std::st
 void ZoDocument::DeleteContents() {
     if (RefuseWhenBusy()) return;
     ReplaceModel(nullptr);
+    app_.Frame().ShowBusyProgress(kBusyProgressModelGone);
     selfTestModel_ = std::make_unique<ZoModel>();
     title_ = DocText::kUntitled;
     ClearSelection(kAllTabs);
@@ -365,6 +366,8 @@ void ZoDocument::DeleteContents() {
 
 bool ZoDocument::OnNewDocument() {
     if (RefuseWhenBusy()) return false;
+    // The model and the views' items of a large system take a while to go.
+    const WaitCursor wait(app_.Frame());
     DeleteContents();
     SetPathName({}, false);
     modified_ = false;
@@ -396,6 +399,7 @@ bool ZoDocument::OpenFile(const std::string& path) {
     if (RefuseWhenBusy()) return false;
     if (path.empty()) return false;
     if (!LoadModelFromFile(path)) return false;
+    app_.Frame().ShowBusyProgress(kBusyProgressModelRead);
     selfTestModel_ = std::make_unique<ZoModel>();
     ClearSelection(kAllTabs);
     AdoptOpenedModel(app_, *model_);

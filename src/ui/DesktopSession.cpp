@@ -308,6 +308,7 @@ StartupResult DesktopSession::Start(const ZoCmdLineInfo& commandLine, std::ostre
 void DesktopSession::Finish() { parts_->app.ExitInstance(); }
 
 MainWindow& DesktopSession::Window() { return parts_->window; }
+QtFrame& DesktopSession::Frame() { return parts_->frame; }
 DesktopApp& DesktopSession::App() { return parts_->app; }
 CommandRegistry& DesktopSession::Commands() { return parts_->commands; }
 ZoDocument* DesktopSession::Document() { return parts_->document; }

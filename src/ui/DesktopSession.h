@@ -18,6 +18,7 @@ namespace qv::ui {
 
 class DesktopApp;
 class MainWindow;
+class QtFrame;
 class PropertyPageView;
 class TabTreeView;
 
@@ -40,6 +41,8 @@ public:
     void Finish();
 
     MainWindow& Window();
+    // The main window as the core sees it (status line, wait cursor).
+    QtFrame& Frame();
     DesktopApp& App();
     CommandRegistry& Commands();
     // Null until start-up made the document.

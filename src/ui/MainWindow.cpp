@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QWhatsThis>
+#include <algorithm>
 
 #include "app/ZoApp.h"
 #include "ui/dialogs/logic/UiTexts.h"
@@ -185,14 +186,27 @@ int QtFrame::TimerInterval(int timerId) const {
 }
 
 void QtFrame::BeginWaitCursor() {
-    ++waitDepth_;
+    if (waitDepth_++ == 0) waitStart_ = std::chrono::steady_clock::now();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void QtFrame::EndWaitCursor() {
     if (waitDepth_ == 0) return;
-    --waitDepth_;
+    if (--waitDepth_ == 0) busy_.reset();
     QApplication::restoreOverrideCursor();
+}
+
+void QtFrame::ShowBusyProgress(int percent) {
+    if (waitDepth_ == 0) return;
+    if (!busy_) {
+        if (std::chrono::steady_clock::now() - waitStart_ < busyDelay_) return;
+        // The main window's status line: no text, the bar over the first pane.
+        busy_ = std::make_unique<StatusProgressBar>(QString(), 100, 100, true, 0, &window_);
+    }
+    busy_->UpdatePercent(std::clamp(percent, 0, 100));
+    // The event loop waits for the operation: paint now.
+    if (QProgressBar* bar = busy_->Bar()) bar->repaint();
+    if (MessageBar* line = busy_->StatusBar()) line->repaint();
 }
 
 void QtFrame::ShowErrorDialog(bool show) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "app/AppPorts.h"
 #include "ui/MainMenuBar.h"
+#include "ui/StatusProgressBar.h"
 
 class QAction;
 class QSplitter;
@@ -37,10 +39,12 @@ inline constexpr int kTreeWidth = 550;
 // the left and the property pane on the right. The panes are placeholders
 // until their views are set. What the window cannot decide itself (toolbar
 // commands, dropped files, whether it may close) goes to callbacks.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public IMessageBarOwner {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+    // The status line, where progress bars go.
+    MessageBar* GetMessageBar() override { return statusBar_; }
 
     // A toolbar command (its id).
     std::function<void(int)> onCommand;
@@ -104,7 +108,10 @@ public:
     void StopTimer(int timerId) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    void ShowBusyProgress(int percent) override;
     void ShowErrorDialog(bool show) override;
+    // How long a wait lasts before its progress shows (kBusyProgressDelay).
+    void SetBusyProgressDelay(std::chrono::milliseconds delay) { busyDelay_ = delay; }
 
     bool IsTimerRunning(int timerId) const;
     int TimerInterval(int timerId) const;
@@ -114,6 +121,10 @@ private:
     QWidget* errorDialog_ = nullptr;
     std::map<int, std::unique_ptr<QTimer>> timers_;
     int waitDepth_ = 0;
+    std::chrono::steady_clock::time_point waitStart_;
+    std::chrono::milliseconds busyDelay_ = kBusyProgressDelay;
+    // The status line's progress of the present wait, once it shows.
+    std::unique_ptr<StatusProgressBar> busy_;
 };
 
 }  // namespace qv::ui

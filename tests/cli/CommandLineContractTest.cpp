@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../bench/GeneratedConfig.h"
 #include "app/AppTexts.h"
 #include "foundation/AtomicFile.h"
 #include "test_support/TempDir.h"
@@ -309,6 +310,36 @@ TEST(CommandLine, ConvertWritesTheVirtualMatricesInTheLsmForm) {
     const std::string lsm = ReadAll(folder / "system.lsm");
     EXPECT_EQ(lsm.rfind("Version|", 0), 0u) << lsm.substr(0, 80);
     EXPECT_NE(lsm.find("\nVM|0x80000001|"), std::string::npos);
+}
+
+// The benchmarks' generated systems: the form made for the batch runs passes
+// validation at the largest size the benchmarks use (300 systems), while the
+// full form, whose VMs make the discovery string too long, does not.
+TEST(CommandLine, ConvertAcceptsTheLargestGeneratedSystemMadeForTheBatchRuns) {
+    namespace gen = qv::bench;
+    struct Row {
+        int systems;
+        gen::GeneratedVMs vms;
+        int exitCode;
+    };
+    for (const Row& row : {Row{300, gen::GeneratedVMs::WithinDiscoveryLimit, 0},
+                           Row{3, gen::GeneratedVMs::WithinDiscoveryLimit, 0},
+                           Row{3, gen::GeneratedVMs::Full, 6}}) {
+        SCOPED_TRACE(row.systems);
+        qv::test_support::TempDir folder("qvcli");
+        std::ofstream(folder / "system.zcf", std::ios::binary) << gen::GenerateConfig(row.systems, row.vms);
+        const RunResult run = RunProgram(folder.Path(), {"-convert", "system.zcf"});
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err.substr(0, 400);
+        if (row.exitCode == 0) {
+            // Every VM reached the summary.
+            const std::string lsm = ReadAll(folder / "system.lsm");
+            std::size_t vms = 0;
+            for (std::size_t at = lsm.find("\nVM|"); at != std::string::npos; at = lsm.find("\nVM|", at + 1)) ++vms;
+            EXPECT_EQ(vms, static_cast<std::size_t>(gen::kVMsWithinDiscoveryLimit));
+        } else {
+            EXPECT_NE(run.err.find("Dynamic Discovery config string"), std::string::npos) << run.err.substr(0, 400);
+        }
+    }
 }
 
 TEST(CommandLine, VersionPrintsTheBanner) {

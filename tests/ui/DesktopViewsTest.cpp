@@ -12,8 +12,11 @@
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTreeWidget>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,6 +31,7 @@
 #include "app/ZoDocument.h"
 #include "sim/SimStack.h"
 #include "ui/DesktopSession.h"
+#include "ui/MainWindow.h"
 #include "ui/UiTestSupport.h"
 #include "ui/framework/ControlIds.h"
 #include "ui/views/PropertyPageView.h"
@@ -89,6 +93,74 @@ protected:
 
     DesktopSession session_{PreferencePath()};
 };
+
+// The open of a large system is long: the wait cursor shows, and the
+// status line's progress bar once the wait lasts (here at once); both go at
+// the end. Seen from inside the open, when the filled tree joins the window.
+TEST_F(DesktopViewsTest, ALongOpenShowsTheWaitCursorAndTheStatusLineProgress) {
+    ASSERT_EQ(Start((test_support::kSampleFolder / "studio-torvane.zcf").string()).outcome,
+              StartupResult::Outcome::Running);
+    session_.Frame().SetBusyProgressDelay(std::chrono::milliseconds(0));
+    const fs::path file = dir_ / "systems-3.zcf";
+    std::ofstream(file, std::ios::binary) << bench::GenerateConfig(3);
+    MessageBar* line = session_.Window().StatusBar();
+    ASSERT_NE(line, nullptr);
+    const auto progressBars = [line] {
+        std::vector<QProgressBar*> shown;
+        for (QProgressBar* bar : line->findChildren<QProgressBar*>()) {
+            if (bar->isVisible()) shown.push_back(bar);
+        }
+        return shown;
+    };
+    ASSERT_TRUE(progressBars().empty());
+    struct Seen {
+        bool waitCursor = false;
+        int bars = 0;
+        int value = -1;
+    };
+    std::vector<Seen> seen;
+    QTreeWidget* tree = session_.TreeView()->VirtualMatrixTree();
+    const QMetaObject::Connection watch =
+        QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted, [&] {
+            Seen now;
+            now.waitCursor = QApplication::overrideCursor() != nullptr &&
+                             QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            const std::vector<QProgressBar*> bars = progressBars();
+            now.bars = static_cast<int>(bars.size());
+            if (!bars.empty()) now.value = bars.front()->value();
+            seen.push_back(now);
+        });
+    session_.OpenFiles({file.string()});
+    QObject::disconnect(watch);
+
+    ASSERT_EQ(session_.Document()->GetPathName(), file.string());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.front().waitCursor);
+    EXPECT_EQ(seen.front().bars, 1);
+    // The model is read and the trees are built when the items join.
+    EXPECT_GE(seen.front().value, kBusyProgressTreesBuilt);
+    EXPECT_TRUE(progressBars().empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    test_support::SaveScreenshot(session_.Window(), "desktop-open-systems-3");
+
+    // Closing it shows the same and ends the same.
+    seen.clear();
+    const QMetaObject::Connection removed =
+        QObject::connect(tree->model(), &QAbstractItemModel::modelAboutToBeReset, [&] {
+            Seen now;
+            now.waitCursor = QApplication::overrideCursor() != nullptr;
+            now.bars = static_cast<int>(progressBars().size());
+            seen.push_back(now);
+        });
+    ASSERT_TRUE(session_.Invoke(CommandId::kFileClose));
+    QObject::disconnect(removed);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.front().waitCursor);
+    EXPECT_EQ(seen.front().bars, 1);
+    EXPECT_TRUE(progressBars().empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+}
 
 TEST_F(DesktopViewsTest, TheTenSystemFileFillsBothTreesWithEveryEnclosureVMAndChannel) {
     const fs::path file = dir_ / "systems-10.zcf";

@@ -51,6 +51,46 @@ TEST_F(ZoListControlTest, SignalRowsStandInCatalogueOrderOthersInTheOrderAdded) 
     EXPECT_EQ(box.item(2)->text(), first);
 }
 
+TEST_F(ZoListControlTest, AppendRowsFillsInOnePassWhatRowByRowWouldLeave) {
+    const auto columns = [](ZoListControl& list) {
+        list.InsertColumn(0, QStringLiteral("Connector"), Qt::AlignCenter, ZoListControl::kTextMargin);
+        list.InsertColumn(1, QStringLiteral("Signal"), Qt::AlignCenter, ZoListControl::kTextMargin);
+        list.InsertColumn(2, QStringLiteral("X"), Qt::AlignCenter, ZoListControl::kTextMargin);
+    };
+    std::vector<QStringList> rows;
+    for (int n = 1; n <= 600; ++n) {
+        // A short row leaves its last cell empty; one text is much wider.
+        rows.push_back(n == 7 ? QStringList{QStringLiteral("IN 7")}
+                              : QStringList{QStringLiteral("IN %1").arg(n), n == 300 ? QString(40, QLatin1Char('w')) : QStringLiteral("Video"),
+                                            QString::number(n)});
+    }
+    ZoListControl byRow;
+    columns(byRow);
+    for (const QStringList& row : rows) {
+        const int at = byRow.AddItem(row[0], true);
+        for (int cell = 1; cell < row.size(); ++cell) byRow.SetItemText(at, cell, row[cell]);
+    }
+    ZoListControl together;
+    columns(together);
+    int insertions = 0;
+    QObject::connect(together.model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    together.AppendRows(rows);
+
+    EXPECT_EQ(insertions, 1);
+    ASSERT_EQ(together.RowCount(), byRow.RowCount());
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(together.ColumnWidth(column), byRow.ColumnWidth(column)) << column;
+        for (int row = 0; row < byRow.RowCount(); ++row) {
+            ASSERT_EQ(together.ItemText(row, column), byRow.ItemText(row, column)) << row << " " << column;
+            ASSERT_EQ(together.topLevelItem(row)->textAlignment(column), byRow.topLevelItem(row)->textAlignment(column));
+        }
+    }
+    EXPECT_GT(together.ColumnWidth(1), together.fontMetrics().horizontalAdvance(QString(40, QLatin1Char('w'))));
+    // Nothing to add changes nothing.
+    together.AppendRows({});
+    EXPECT_EQ(together.RowCount(), 600);
+}
+
 TEST_F(ZoListControlTest, TheTabListForwardsToItsList) {
     QWidget parent;
     ZoTabListControl tabs({QStringLiteral("Signal"), QStringLiteral("Connector")}, &parent);

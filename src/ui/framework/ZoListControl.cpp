@@ -1,8 +1,10 @@
 #include "ui/framework/ZoListControl.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/dialogs/logic/ImageIndex.h"
 #include "ui/framework/ControlIds.h"
@@ -53,6 +55,36 @@ int ZoListControl::InsertItem(int row, const QString& text) {
     }
     insertTopLevelItem(row, item);
     return row;
+}
+
+void ZoListControl::AppendRows(const std::vector<QStringList>& rows) {
+    const int columns = columnCount();
+    if (columns == 0 || rows.empty()) return;
+    std::vector<Qt::Alignment> alignments;
+    std::vector<int> needed(static_cast<std::size_t>(columns), 0);
+    for (int column = 0; column < columns; ++column) {
+        alignments.push_back(Qt::Alignment(QFlag(headerItem()->textAlignment(column))));
+    }
+    const QFontMetrics metrics = fontMetrics();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const QStringList& row : rows) {
+        auto* item = new QTreeWidgetItem;
+        for (int column = 0; column < columns; ++column) {
+            if (column < row.size()) {
+                item->setText(column, row[column]);
+                auto& width = needed[static_cast<std::size_t>(column)];
+                width = std::max(width, metrics.horizontalAdvance(row[column]) + kTextMargin);
+            }
+            item->setTextAlignment(column, alignments[static_cast<std::size_t>(column)]);
+        }
+        items.append(item);
+    }
+    addTopLevelItems(items);
+    for (int column = 0; column < columns; ++column) {
+        const int width = needed[static_cast<std::size_t>(column)];
+        if (columnWidth(column) < width) setColumnWidth(column, width);
+    }
 }
 
 void ZoListControl::SetItemText(int row, int column, const QString& text) {

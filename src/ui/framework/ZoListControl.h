@@ -1,5 +1,6 @@
 #pragma once
 #include <QListWidget>
+#include <QStringList>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QWidget>
@@ -26,6 +27,10 @@ public:
     void SetItemText(int row, int column, const QString& text);
     // A row at the end (append) or in signal-catalogue order by column 0.
     int AddItem(const QString& text, bool append);
+    // Rows at the end in one pass, a text per column (the rest stay empty):
+    // the rows join the list together, and each column widens once to fit
+    // its widest text, as AddItem and SetItemText row by row would leave it.
+    void AppendRows(const std::vector<QStringList>& rows);
 
     int RowCount() const { return topLevelItemCount(); }
     QString ItemText(int row, int column) const;

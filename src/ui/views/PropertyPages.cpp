@@ -52,14 +52,17 @@ ListboxPage::ListboxPage(const PageDescriptor& page, QWidget* parent)
     for (const std::string& heading : page.columns) {
         list_->InsertColumn(column++, Q(heading), Qt::AlignCenter, ZoListControl::kTextMargin);
     }
-    // The rows are already in their order (signals by the catalogue).
+    // The rows are already in their order (signals by the catalogue); a
+    // long list (connectors, channels, slots) joins the list in one pass.
+    std::vector<QStringList> rows;
+    rows.reserve(page.rows.size());
     for (const ListRow& row : page.rows) {
         if (row.size() != page.columns.size() || row.empty()) continue;
-        const int at = list_->AddItem(Q(row[0]), true);
-        for (std::size_t cell = 1; cell < row.size(); ++cell) {
-            list_->SetItemText(at, static_cast<int>(cell), Q(row[cell]));
-        }
+        QStringList& texts = rows.emplace_back();
+        texts.reserve(static_cast<qsizetype>(row.size()));
+        for (const std::string& cell : row) texts.append(Q(cell));
     }
+    list_->AppendRows(rows);
 }
 
 void ListboxPage::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }

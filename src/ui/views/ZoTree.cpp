@@ -61,6 +61,91 @@ private:
     int& depth_;
 };
 
+// An item that AddItem makes: its label, key and picture live in the item
+// itself rather than in the base class's list of values per role, which
+// costs several allocations per item on a tree of a whole facility.
+class NodeItem final : public QTreeWidgetItem {
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 190;
+
+    NodeItem(QString text, std::uint32_t key, QIcon icon)
+        : QTreeWidgetItem(kType), text_(std::move(text)), key_(key), icon_(std::move(icon)) {
+        setFlags(flags() | Qt::ItemIsEditable);
+    }
+
+    // Leaves its tree while still whole: the tree's notification of the
+    // removal reads the key of the item and of its children.
+    ~NodeItem() override {
+        if (QTreeWidgetItem* above = parent()) {
+            above->removeChild(this);
+        } else if (QTreeWidget* tree = treeWidget()) {
+            const int index = tree->indexOfTopLevelItem(this);
+            if (index >= 0) (void)tree->takeTopLevelItem(index);
+        }
+    }
+    NodeItem(const NodeItem&) = default;
+    NodeItem& operator=(const NodeItem&) = delete;
+
+    const QString& Text() const { return text_; }
+    std::uint32_t Key() const { return key_; }
+
+    QVariant data(int column, int role) const override {
+        if (column == 0) {
+            switch (role) {
+                case Qt::DisplayRole:
+                case Qt::EditRole:
+                    return text_;
+                case ZoTree::kKeyRole:
+                    return QVariant::fromValue<quint32>(key_);
+                case Qt::DecorationRole:
+                    if (!icon_.isNull()) return icon_;
+                    break;
+                default:
+                    break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override {
+        if (column == 0) {
+            switch (role) {
+                case Qt::DisplayRole:
+                case Qt::EditRole: {
+                    QString text = value.toString();
+                    if (text == text_) return;
+                    text_ = std::move(text);
+                    emitDataChanged();
+                    return;
+                }
+                case ZoTree::kKeyRole:
+                    key_ = value.value<quint32>();
+                    emitDataChanged();
+                    return;
+                case Qt::DecorationRole:
+                    icon_ = value.value<QIcon>();
+                    emitDataChanged();
+                    return;
+                default:
+                    break;
+            }
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+    QTreeWidgetItem* clone() const override {
+        // The base copies the flags and other values; the children follow.
+        auto* copy = new NodeItem(*this);
+        for (int i = 0; i < childCount(); ++i) copy->addChild(child(i)->clone());
+        return copy;
+    }
+
+private:
+    QString text_;
+    std::uint32_t key_;
+    QIcon icon_;
+};
+
 template <class Match>
 QTreeWidgetItem* FindInSubtree(QTreeWidgetItem* item, const Match& match) {
     if (match(item)) return item;
@@ -139,11 +224,7 @@ const QIcon& ZoTree::Icon(int image) {
 QTreeWidgetItem* ZoTree::AddItem(QTreeWidgetItem* parent, const QString& text, std::uint32_t key,
                                  int image) {
     // Made whole before it joins the tree.
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, text);
-    item->setData(0, kKeyRole, QVariant::fromValue<quint32>(key));
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    if (image >= 0) item->setIcon(0, Icon(image));
+    auto* item = new NodeItem(text, key, image >= 0 ? Icon(image) : QIcon());
     {
         const Quiet quiet(quiet_);
         if (parent != nullptr) {
@@ -159,7 +240,14 @@ QTreeWidgetItem* ZoTree::AddItem(QTreeWidgetItem* parent, const QString& text, s
 }
 
 std::uint32_t ZoTree::ItemKey(const QTreeWidgetItem* item) {
-    return item != nullptr ? item->data(0, kKeyRole).value<quint32>() : ZoViewHint::kNoNode;
+    if (item == nullptr) return ZoViewHint::kNoNode;
+    if (item->type() == NodeItem::kType) return static_cast<const NodeItem*>(item)->Key();
+    return item->data(0, kKeyRole).value<quint32>();
+}
+
+QString ZoTree::ItemText(const QTreeWidgetItem* item) {
+    if (item->type() == NodeItem::kType) return static_cast<const NodeItem*>(item)->Text();
+    return item->text(0);
 }
 
 void ZoTree::IndexSubtree(QTreeWidgetItem* item) {
@@ -281,7 +369,7 @@ QTreeWidgetItem* ZoTree::FindFrom(QTreeWidgetItem* start, const Match& match) co
 
 QTreeWidgetItem* ZoTree::FindItemByText(const QString& name, QTreeWidgetItem* start) const {
     if (name.isEmpty()) return nullptr;
-    return FindFrom(start, [&](const QTreeWidgetItem* item) { return item->text(0) == name; });
+    return FindFrom(start, [&](const QTreeWidgetItem* item) { return ItemText(item) == name; });
 }
 
 QTreeWidgetItem* ZoTree::FindItemByData(std::uint32_t key, QTreeWidgetItem* start) const {

@@ -62,6 +62,8 @@ public:
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& text, std::uint32_t key,
                              int image = -1);
     static std::uint32_t ItemKey(const QTreeWidgetItem* item);
+    // The item's label (column 0).
+    static QString ItemText(const QTreeWidgetItem* item);
     // Removes the item with its children / every item.
     void RemoveItem(QTreeWidgetItem* item);
     void RemoveAllItems();

@@ -1,5 +1,6 @@
 #include "ui/views/ZoTreeItems.h"
 
+#include <QAnyStringView>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <optional>
@@ -80,6 +81,10 @@ TreeItem ZoTreeItems::Child(TreeItem item, int index) const {
 }
 
 std::string ZoTreeItems::Label(TreeItem item) const { return Q(item)->text(0).toStdString(); }
+
+bool ZoTreeItems::HasLabel(TreeItem item, const std::string& label) const {
+    return QAnyStringView(ZoTree::ItemText(Q(item))) == QAnyStringView(QUtf8StringView(label));
+}
 
 void ZoTreeItems::SetLabel(TreeItem item, const std::string& label) {
     Q(item)->setText(0, QString::fromStdString(label));

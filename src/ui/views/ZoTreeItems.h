@@ -24,6 +24,7 @@ public:
     int ChildCount(TreeItem item) const override;
     TreeItem Child(TreeItem item, int index) const override;
     std::string Label(TreeItem item) const override;
+    bool HasLabel(TreeItem item, const std::string& label) const override;
     void SetLabel(TreeItem item, const std::string& label) override;
     std::uint32_t Key(TreeItem item) const override;
     TreeItem Selected() const override;

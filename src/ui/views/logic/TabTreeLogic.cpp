@@ -202,6 +202,7 @@ void TabTreeLogic::ClearTrees(int which) {
 void TabTreeLogic::RebuildTrees() {
     if (document_.IsBusy()) return;
     ClearTrees(kBothTrees);
+    document_.ShowBusyProgress(kBusyProgressTreesCleared);
     {
         const TreeFill hardwareFill(hardware_);
         const TreeFill vmFill(virtualMatrices_);
@@ -209,6 +210,7 @@ void TabTreeLogic::RebuildTrees() {
         // The model reports the devices after all other nodes, so that their
         // enclosures are in the tree first.
         document_.AcceptReporter(ConfigNodeType_Unclassified, reporter);
+        document_.ShowBusyProgress(kBusyProgressTreesBuilt);
     }
     tabs_.ShowCurrentTree();
 }
@@ -353,6 +355,7 @@ void TabTreeLogic::OnNodeChanged(const ZoViewHint& hint) {
 
 void TabTreeLogic::OnDocumentReplaced() {
     ClearTrees(kBothTrees);
+    document_.ShowBusyProgress(kBusyProgressTreesCleared);
     SyncTabControl();
 }
 

@@ -43,6 +43,8 @@ public:
     virtual int ChildCount(TreeItem item) const = 0;
     virtual TreeItem Child(TreeItem item, int index) const = 0;
     virtual std::string Label(TreeItem item) const = 0;
+    // Label(item) == label, which a control may answer without a copy.
+    virtual bool HasLabel(TreeItem item, const std::string& label) const { return Label(item) == label; }
     virtual void SetLabel(TreeItem item, const std::string& label) = 0;
     virtual std::uint32_t Key(TreeItem item) const = 0;
     virtual TreeItem Selected() const = 0;

@@ -19,27 +19,27 @@ std::string NumberLabel(TreeRecordKind kind, const TreeLabelFields& fields) {
         case TreeRecordKind::Bindable:
             return HexIdString(fields.number);
         case TreeRecordKind::SerialPort:
-            return fields.name;
+            return std::string(fields.name);
         case TreeRecordKind::VirtualMatrix:
         case TreeRecordKind::MetaVM:
             return Decimal(fields.number);
         case TreeRecordKind::Channel:
-            return fields.nodeName;
+            return std::string(fields.nodeName);
         case TreeRecordKind::LocalPreset:
             return tree_text::kPresetPrefix + Decimal(fields.number);
     }
-    return fields.name;
+    return std::string(fields.name);
 }
 
 std::string DescriptionLabel(TreeRecordKind kind, const TreeLabelFields& fields) {
     switch (kind) {
         case TreeRecordKind::IOSlot:
         case TreeRecordKind::SerialPort:
-            return fields.name;
+            return std::string(fields.name);
         case TreeRecordKind::Channel:
-            return fields.description.empty() ? fields.name : fields.description;
+            return std::string(fields.description.empty() ? fields.name : fields.description);
         default:
-            return fields.description;
+            return std::string(fields.description);
     }
 }
 
@@ -103,7 +103,7 @@ std::string TreeLabel(TreeRecordKind kind, ZoTreeLabelMode mode, const TreeLabel
         case ZoTreeLabelMode::Name:
             break;
     }
-    return fields.name;
+    return std::string(fields.name);
 }
 
 TreeLabelFields LabelFields(const EnclosureReport& report) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/Enumerations.h"
 #include "model/ReportRecords.h"
@@ -34,12 +35,13 @@ enum class TreeRecordKind {
 // the board ID (IO slot), the VM number or the preset number. name: the
 // node's name, the slot name, the port name, the channel name or the preset
 // name. description: the abbreviation, or the channel's or preset's label.
-// nodeName: a channel node's own name.
+// nodeName: a channel node's own name. The texts are views of the report
+// (or literals) the fields were taken from, which outlives them.
 struct TreeLabelFields {
     std::uint32_t number = 0;
-    std::string name;
-    std::string description;
-    std::string nodeName;
+    std::string_view name;
+    std::string_view description;
+    std::string_view nodeName;
 };
 
 // Mode 0 (numbers), 1 (names), 2 (descriptions); any other mode shows names.

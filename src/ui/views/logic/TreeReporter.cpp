@@ -19,7 +19,7 @@ namespace {
 
 // Depth first over the item and its descendants only.
 TreeItem FindInSubtree(const ITreeItems& tree, const std::string& label, TreeItem item) {
-    if (tree.Label(item) == label) return item;
+    if (tree.HasLabel(item, label)) return item;
     const int count = tree.ChildCount(item);
     for (int i = 0; i < count; ++i) {
         if (const TreeItem found = FindInSubtree(tree, label, tree.Child(item, i))) return found;

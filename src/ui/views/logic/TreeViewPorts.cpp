@@ -65,6 +65,7 @@ void ZoTreeDocument::ClearErrors() { document_.GetErrorAccumulator().Clear(); }
 void ZoTreeDocument::BeginCommand() { document_.BeginCommand(); }
 void ZoTreeDocument::BeginWaitCursor() { document_.App().Frame().BeginWaitCursor(); }
 void ZoTreeDocument::EndWaitCursor() { document_.App().Frame().EndWaitCursor(); }
+void ZoTreeDocument::ShowBusyProgress(int percent) { document_.App().Frame().ShowBusyProgress(percent); }
 
 bool ZoTreeDocument::RunCommand(std::uint32_t id) {
     return commands_ != nullptr && commands_->Invoke(id);

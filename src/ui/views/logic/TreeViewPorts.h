@@ -61,6 +61,8 @@ public:
     virtual void BeginCommand() = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+    // How far a long fill under the wait cursor has come (IFrame).
+    virtual void ShowBusyProgress(int /*percent*/) {}
 
     // The tree commands the delete dispatch leads to.
     virtual bool RunCommand(std::uint32_t id) = 0;
@@ -101,6 +103,7 @@ public:
     void BeginCommand() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    void ShowBusyProgress(int percent) override;
     bool RunCommand(std::uint32_t id) override;
     void DeleteNode(ConfigNode& node) override;
     void RemoveBoard(ConfigNode& slot) override;
