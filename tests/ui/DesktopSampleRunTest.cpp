@@ -70,7 +70,7 @@ protected:
     test::SimStack stack{test::Scenario(GetParam().scenario)};
 };
 
-TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsNoDifference) {
+TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsOnlyWhatTheDevicesCannotHold) {
     const std::filesystem::path file = dir_ / GetParam().sample;
     sample_runs::CopyEdited(kSampleFolder / GetParam().sample, file, GetParam().edits);
     StartOn(file.string(), stack);
@@ -102,11 +102,7 @@ TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsNoDifference) {
         return text.find(" Comparison: ") == std::string::npos;
     });
     EXPECT_EQ(compared, GetParam().warnings);
-    if (GetParam().inevitable.empty()) {
-        EXPECT_EQ(verdict.rfind("Verification Result: ", 0), 0u) << verdict;
-        EXPECT_EQ(verdict.find("does not match"), std::string::npos) << verdict << "\n"
-                                                                     << test::Texts(errors);
-    }
+    EXPECT_EQ(verdict, GetParam().verdict) << test::Texts(errors);
     EXPECT_EQ(Status(), "Compare thread finished");
 }
 
