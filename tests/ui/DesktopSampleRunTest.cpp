@@ -175,5 +175,38 @@ TEST_F(DesktopDeviceTest, ACancelledDiscoveryShowsNoResultAndSaysItWasCancelled)
     EXPECT_EQ(Status(), "Discover thread canceled");
 }
 
+TEST_F(DesktopDeviceTest, TheBarOfADiscoveryIsFullOnlyWhereTheWorkIs) {
+    test::SimStack stack{test::Scenario("sample-studio-torvane.sim")};
+    StartOn(Sample("studio-torvane.zcf", "studio.zcf"), stack);
+    ASSERT_TRUE(Session().Invoke(CommandId::kFileNew));
+    BoxResponder boxes;
+    const ProgressDialogModel& progress = Session().Document()->GetProgress();
+    // Each reading of the bar while the dialog shows, with where the
+    // discovery's own steps had put it.
+    std::vector<std::string> ahead;
+    int readings = 0;
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = Session().Window().findChild<ProgressDialog*>();
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        const int shown = Ctl<QProgressBar>(*dialog, progress_dialog_id::kBar).value();
+        ++readings;
+        if (shown == 100 && progress.WorkPercent() != 100) {
+            ahead.push_back(progress.Title() + ": " + std::to_string(progress.WorkPercent()));
+        }
+    });
+    watch.start();
+    ASSERT_TRUE(Session().Invoke(menu_id::kDiscoverSystem));
+    ASSERT_TRUE(WaitUntilIdle());
+    watch.stop();
+    EXPECT_GT(readings, 0);
+    EXPECT_EQ(ahead, std::vector<std::string>{});
+    EXPECT_TRUE(boxes.Saw("Discovery Complete.") ||
+                boxes.Saw("Errors during discovery process. Display Errors?") ||
+                boxes.Saw("Warnings during discovery process. Display Warnings?"));
+    EXPECT_EQ(Status(), "Discover thread finished");
+}
+
 }  // namespace
 }  // namespace qv::ui
