@@ -78,12 +78,15 @@ StatusWord QvNetSession::TxQueryRequest(QvNetQueryHandler& handler, std::uint32_
     // A disabled session's waits end at once: listening would only spin.
     if (IsDisabled()) return kStatusSessionDisabled;
     const auto deadline = std::chrono::steady_clock::now() + seconds * timing_.querySecond;
-    // No wait for an answer outlasts the window.
+    // No wait for an answer outlasts the window, nor the interval at which
+    // a handler that may end the window is asked.
     const std::chrono::milliseconds response = GetResponseTimeout();
-    for (auto now = std::chrono::steady_clock::now(); now <= deadline;
+    const std::chrono::milliseconds wait =
+        handler.CanStopListening() ? std::min(response, kQueryStopCheck) : response;
+    for (auto now = std::chrono::steady_clock::now(); now <= deadline && !handler.StopListening();
          now = std::chrono::steady_clock::now()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        SetResponseTimeout(std::min(std::max(left, std::chrono::milliseconds(1)), response));
+        SetResponseTimeout(std::min(std::max(left, std::chrono::milliseconds(1)), wait));
         if (WaitForAnswer(StatusClass_Info, CoreInfo_DeviceInfo) == kStatusSuccess) {
             handler.Dispatch(Reply().source, Reply().Payload());
         }
