@@ -217,13 +217,15 @@ inline std::vector<std::uint16_t> BoardIds(std::int32_t count, SlotAt slotAt) {
     return ids;
 }
 
-// The boards each frame of the model holds, in the answers of its device.
-inline void LoadHardware(sim::SimNetwork& network, const ZoModel& model) {
+// The devices of the sample's network report the boards each frame of the
+// sample holds.
+inline void ExpectHardware(const sim::SimNetwork& network, const ZoModel& model) {
     NodeList frames;
     model.GetNodesByType(ConfigNodeType_Enclosure, frames);
     for (const ConfigNode* node : frames) {
         const auto* frame = dynamic_cast<const Enclosure*>(node);
         if (frame == nullptr) continue;
+        SCOPED_TRACE(frame->GetName());
         std::vector<std::uint16_t> io;
         frame->GetBoardIDs(io);
         const auto center = BoardIds(frame->GetCenterSlotCount(), [&](std::int32_t n) {
@@ -232,11 +234,11 @@ inline void LoadHardware(sim::SimNetwork& network, const ZoModel& model) {
         const auto cpu = BoardIds(frame->GetCPUSlotCount(), [&](std::int32_t n) {
             return static_cast<const AbstractSlot*>(frame->GetCPUSlot(n));
         });
-        network.Edit(frame->GetQvNetID(), [&](sim::SimNode& device) {
-            device.store.boards[{0, 0}] = io;
-            device.store.boards[{1, 0}] = cpu;
-            device.store.boards[{2, 0}] = center;
-        });
+        auto boards = network.Node(frame->GetQvNetID()).store.boards;
+        const auto table = [&](std::uint8_t kind) { return boards[std::make_pair(kind, 0)]; };
+        EXPECT_EQ(table(0), io);
+        if (!cpu.empty()) EXPECT_EQ(table(1), cpu);
+        if (!center.empty()) EXPECT_EQ(table(2), center);
     }
 }
 

@@ -75,7 +75,7 @@ TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsOnlyWhatTheDevicesCann
     sample_runs::CopyEdited(kSampleFolder / GetParam().sample, file, GetParam().edits);
     StartOn(file.string(), stack);
     ZoDocument& document = *Session().Document();
-    sample_runs::LoadHardware(stack.network, document.GetModel());
+    sample_runs::ExpectHardware(stack.network, document.GetModel());
 
     BoxResponder boxes;
     ASSERT_TRUE(Session().Invoke(CommandId::kConfigureAll));
