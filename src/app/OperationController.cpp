@@ -98,7 +98,7 @@ void OperationController::OnStarted(OperationId operation) {
 
 void OperationController::OnTimer(int timerId) {
     if (timerId != static_cast<int>(operation_) || !ticksProgress_ || document_ == nullptr) return;
-    if (QvProgress* progress = document_->ProgressDisplay()) progress->SendTick();
+    if (QvProgress* progress = document_->ProgressDisplay()) progress->SendTimerTick();
 }
 
 void OperationController::OnPaused() {

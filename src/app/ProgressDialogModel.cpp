@@ -28,11 +28,19 @@ void ProgressDialogModel::SetRange(std::int32_t units) {
     ClearProgress();
 }
 
-std::int32_t ProgressDialogModel::Percent() const {
+std::int32_t ProgressDialogModel::PercentOf(std::int64_t done) const {
     if (range_ < 1) return 0;
-    const std::int64_t percent = done_ * 100 / range_;
+    const std::int64_t percent = done * 100 / range_;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(percent, 0, 100));
 }
+
+std::int32_t ProgressDialogModel::Percent() const {
+    const std::int64_t room =
+        std::max<std::int64_t>(0, std::min<std::int64_t>(tickValue_, (range_ - done_) / 2));
+    return PercentOf(done_ + std::min(timerTicked_, room));
+}
+
+std::int32_t ProgressDialogModel::WorkPercent() const { return PercentOf(done_); }
 
 void ProgressDialogModel::AttachThread(ZoThread* worker) {
     cancellable_ = true;

@@ -12,7 +12,10 @@ class ZoThread;
 // The state of the progress dialog, without the window: the title, the bar,
 // the Pause/Resume and Cancel buttons for the attached worker. The bar shows
 // percent (0..100): the range, ticks and UpdatePercent values are units of
-// the operation, turned into percent in one place. Lives on the UI thread.
+// the operation, turned into percent in one place. The ticks of the frame's
+// timer move the bar on between the operation's own steps, but never past
+// its next tick nor more than halfway to the end: only the operation fills
+// the bar. Lives on the UI thread.
 class ProgressDialogModel : public QvProgress {
 public:
     static constexpr std::int32_t kDefaultRange = 100;
@@ -23,20 +26,15 @@ public:
         title_ = title;
         Changed();
     }
-    void ClearProgress() override {
-        done_ = 0;
-        Changed();
-    }
+    void ClearProgress() override { MoveTo(0); }
     void SetRange(std::int32_t units) override;
     void SetTickValue(std::int32_t units) override { tickValue_ = units; }
-    void SendTick() override {
-        done_ += tickValue_;
+    void SendTick() override { MoveTo(done_ + tickValue_); }
+    void SendTimerTick() override {
+        timerTicked_ += tickValue_;
         Changed();
     }
-    void UpdatePercent(std::int32_t value) override {
-        done_ = value;
-        Changed();
-    }
+    void UpdatePercent(std::int32_t value) override { MoveTo(value); }
 
     // The worker the buttons act on; the buttons stay visible from the first
     // attach on. Detach (null) before the worker goes.
@@ -62,6 +60,8 @@ public:
     const std::string& Title() const { return title_; }
     // 0..100; 0 while the range is below 1.
     std::int32_t Percent() const;
+    // What the operation's own calls reached, without the timer's ticks.
+    std::int32_t WorkPercent() const;
     bool IsVisible() const { return visible_; }
     bool IsEnabled() const { return enabled_; }
     bool AreButtonsVisible() const { return cancellable_; }
@@ -73,12 +73,20 @@ private:
     void Changed() {
         if (listener_) listener_();
     }
+    // The operation's own step: the timer's ticks start again from there.
+    void MoveTo(std::int64_t done) {
+        done_ = done;
+        timerTicked_ = 0;
+        Changed();
+    }
+    std::int32_t PercentOf(std::int64_t done) const;
 
     std::function<void()> listener_;
     std::string title_;
     std::int32_t range_ = kDefaultRange;
     std::int32_t tickValue_ = 1;
     std::int64_t done_ = 0;
+    std::int64_t timerTicked_ = 0;  // since the operation's last step
     bool enabled_ = true;
     bool visible_ = false;
     bool pauseNext_ = true;  // the next click pauses

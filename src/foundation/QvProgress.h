@@ -26,6 +26,10 @@ public:
     virtual void SetTickValue(std::int32_t /*units*/) {}
     // One tick further.
     virtual void SendTick() {}
+    // A tick of a clock that runs beside the operation, only to show that it
+    // is alive; the operation's own calls say how far it got. A display that
+    // does not tell the two apart counts it as one tick.
+    virtual void SendTimerTick() { SendTick(); }
     // The position becomes value units of the range (value x 100 / range percent).
     virtual void UpdatePercent(std::int32_t /*value*/) {}
 };

@@ -79,6 +79,12 @@ public:
     virtual void HandlePowerSupply(std::uint32_t, const QvNetDeviceInfo&) {}
     virtual void HandleUnexpectedAnswer(const QvNetQueryError&) {}
 
+    // A handler that may end a broadcast query's listening window early
+    // answers true here; it is then asked StopListening at short intervals
+    // (from the thread that listens) and true ends the window.
+    virtual bool CanStopListening() const { return false; }
+    virtual bool StopListening() const { return false; }
+
 private:
     void DispatchEnclosure(std::uint32_t source, const QvNetDeviceInfo& info);
     void DispatchController(std::uint32_t source, const QvNetDeviceInfo& info);

@@ -81,11 +81,14 @@ StatusWord QvNetSession::TxQueryRequest(QvNetQueryHandler& handler, std::uint32_
         return timing_.windowClock ? timing_.windowClock() : std::chrono::steady_clock::now();
     };
     const auto deadline = clock() + seconds * timing_.querySecond;
-    // No wait for an answer outlasts the window.
+    // No wait for an answer outlasts the window, nor the interval at which
+    // a handler that may end the window is asked.
     const std::chrono::milliseconds response = GetResponseTimeout();
-    for (auto now = clock(); now <= deadline; now = clock()) {
+    const std::chrono::milliseconds wait =
+        handler.CanStopListening() ? std::min(response, kQueryStopCheck) : response;
+    for (auto now = clock(); now <= deadline && !handler.StopListening(); now = clock()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        SetResponseTimeout(std::min(std::max(left, std::chrono::milliseconds(1)), response));
+        SetResponseTimeout(std::min(std::max(left, std::chrono::milliseconds(1)), wait));
         if (WaitForAnswer(StatusClass_Info, CoreInfo_DeviceInfo) == kStatusSuccess) {
             handler.Dispatch(Reply().source, Reply().Payload());
         }

@@ -13,6 +13,8 @@ inline constexpr std::chrono::milliseconds kSessionResponseTimeout{7000};
 inline constexpr std::chrono::milliseconds kSessionReplyHoldTime{100};
 // One second of a broadcast query's listening window.
 inline constexpr std::chrono::milliseconds kQueryWindowSecond{1000};
+// How often a query whose handler may stop it asks the handler.
+inline constexpr std::chrono::milliseconds kQueryStopCheck{50};
 
 // The response time-outs the request layers set before their requests.
 inline constexpr std::chrono::milliseconds kShortConfigureTimeout{750};

@@ -70,6 +70,7 @@ void ProgressDialog::ClearProgress() { model_->ClearProgress(); }
 void ProgressDialog::SetRange(std::int32_t units) { model_->SetRange(units); }
 void ProgressDialog::SetTickValue(std::int32_t units) { model_->SetTickValue(units); }
 void ProgressDialog::SendTick() { model_->SendTick(); }
+void ProgressDialog::SendTimerTick() { model_->SendTimerTick(); }
 void ProgressDialog::UpdatePercent(std::int32_t value) { model_->UpdatePercent(value); }
 void ProgressDialog::AttachThread(ZoThread* worker) { model_->AttachThread(worker); }
 void ProgressDialog::DetachThread() { model_->DetachThread(); }

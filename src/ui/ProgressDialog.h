@@ -36,6 +36,7 @@ public:
     void SetRange(std::int32_t units) override;
     void SetTickValue(std::int32_t units) override;
     void SendTick() override;
+    void SendTimerTick() override;
     void UpdatePercent(std::int32_t value) override;
 
     void AttachThread(ZoThread* worker);

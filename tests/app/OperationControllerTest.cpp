@@ -301,6 +301,12 @@ TEST_F(OperationControllerTest, TheTimerTicksTheProgressOfDiscoveryAndForging) {
         controller_.OnTimer(999);
         const bool ticks = op == OperationId::Discover || op == OperationId::Forge;
         EXPECT_EQ(document_.progress.Percent(), ticks ? 1 : 0);
+        // Only the work fills the bar: a step of two units half done stays
+        // half done however long the timer runs.
+        document_.progress.SetRange(2);
+        document_.progress.SendTick();
+        for (int i = 0; i < 10; ++i) controller_.OnTimer(static_cast<int>(op));
+        EXPECT_EQ(document_.progress.Percent(), 50);
         controller_.OnWorkerMessage(M::Cancelled);
     }
 }

@@ -113,6 +113,67 @@ TEST(ProgressDialogModel, PositionIsInOneUnit) {
     }
 }
 
+TEST(ProgressDialogModel, TheTimerMovesTheBarOnlyUpToTheWorksNextTick) {
+    struct Case {
+        int range;
+        int tick;
+        int workTicks;
+        int timerTicks;
+        int percent;
+    };
+    const Case cases[] = {
+        {100, 1, 0, 1, 1},    // a timer tick counts as a tick
+        {100, 1, 0, 30, 1},   // but never past the work's next one
+        {100, 1, 40, 30, 41},
+        {2, 1, 1, 10, 50},    // and never more than halfway to the end
+        {2, 1, 0, 10, 50},
+        {4, 1, 1, 10, 50},
+        {4, 1, 3, 10, 75},    // the last tick is the work's
+        {10, 4, 0, 10, 40},
+        {10, 4, 2, 10, 90},
+        {1, 1, 0, 5, 0},
+        {0, 1, 0, 5, 0},      // no range: no division
+        {10, 0, 0, 5, 0},
+        {10, -3, 0, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.range << "/" << c.tick << "/" << c.workTicks << "/"
+                                        << c.timerTicks);
+        ProgressDialogModel dialog;
+        dialog.SetRange(c.range);
+        dialog.SetTickValue(c.tick);
+        for (int i = 0; i < c.workTicks; ++i) dialog.SendTick();
+        const std::int32_t work = dialog.Percent();
+        for (int i = 0; i < c.timerTicks; ++i) dialog.SendTimerTick();
+        EXPECT_EQ(dialog.Percent(), c.percent);
+        EXPECT_EQ(dialog.WorkPercent(), work);
+    }
+}
+
+TEST(ProgressDialogModel, TheWorksNextStepStartsTheTimerAgainFromThere) {
+    ProgressDialogModel dialog;
+    dialog.SetRange(10);
+    dialog.SendTimerTick();
+    EXPECT_EQ(dialog.Percent(), 10);
+    // The work's own steps: the timer's tick is not added to them.
+    dialog.SendTick();
+    EXPECT_EQ(dialog.Percent(), 10);
+    dialog.SendTimerTick();
+    dialog.UpdatePercent(5);
+    EXPECT_EQ(dialog.Percent(), 50);
+    dialog.SendTimerTick();
+    EXPECT_EQ(dialog.Percent(), 60);
+    dialog.ClearProgress();
+    EXPECT_EQ(dialog.Percent(), 0);
+    dialog.SendTimerTick();
+    dialog.SetRange(4);
+    EXPECT_EQ(dialog.Percent(), 0);
+    dialog.SetTickValue(2);
+    for (int i = 0; i < 3; ++i) dialog.SendTimerTick();
+    EXPECT_EQ(dialog.Percent(), 50);
+    EXPECT_EQ(dialog.WorkPercent(), 0);
+}
+
 TEST(ProgressDialogModel, SetRangeClears) {
     ProgressDialogModel dialog;
     dialog.UpdatePercent(40);

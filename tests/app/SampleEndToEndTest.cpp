@@ -82,7 +82,7 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
     ASSERT_EQ(Start({}, noRun).outcome, StartupResult::Outcome::Running);
     sample = LoadConfigurationModel(App(), file.string());
     ASSERT_TRUE(sample);
-    LoadHardware(stack.network, *sample);
+    ExpectHardware(stack.network, *sample);
 
     ASSERT_EQ(Configure(file), 0) << ports_.diagnostics.str();
     // The run's start-up loaded the hardware database again: the sample is

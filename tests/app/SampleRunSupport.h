@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -47,7 +48,12 @@ struct SampleRow {
     std::vector<std::string> warnings = {};
     // Changes made to the sample's text before the run: (from, to).
     std::vector<std::pair<std::string, std::string>> edits = {};
+    // The desktop's box after Verify Configuration right after Configure All.
+    std::string verdict = {};
 };
+
+// A run is named by its row in test output.
+inline void PrintTo(const SampleRow& row, std::ostream* out) { *out << row.name; }
 
 inline std::string Warning(const std::string& kind, const std::string& node, const std::string& what) {
     return "warning: " + kind + " Comparison: " + node + " > " + node + " - " + what;
@@ -73,6 +79,37 @@ inline std::vector<std::string> Joined(const Lists&... lists) {
 
 // The looping router's constituents: its sources are the master's, and
 // the supports' own source channels are not named on the devices.
+// The slots first ... last of a frame that its device cannot report, which
+// the discovery fills with the frame's standard boards where the sample
+// leaves them empty.
+inline std::vector<std::string> StandardBoards(const std::string& frame, int first, int last) {
+    std::vector<std::string> texts;
+    for (int n = first; n <= last; ++n) {
+        texts.push_back(Warning("Enclosure", frame,
+                                "IOSlot[" + std::to_string(n) + "] Differ (Target Board Not Present)"));
+    }
+    return texts;
+}
+
+// The verification's box: the grade, then the verdict, then the question
+// about the differences listed.
+inline std::string Verdict(const std::string& grade, const std::string& verdict) {
+    return "Verification Result: " + grade + "\n" + verdict + "  Display Errors?";
+}
+
+// Only the installers' notes differ (EverywhereExplained).
+inline std::string PartiallyCompatible() {
+    return Verdict("Functional",
+                   "Failure: The System Configuration is only partially compatible\n"
+                   "with the current Configuration.  The System will switch as expected\n"
+                   "but some minor elements of the configurations do not match.");
+}
+
+inline std::string DoesNotMatch(const std::string& grade) {
+    return Verdict(grade,
+                   "Failure: The System Configuration does not match\nthe current Configuration File!");
+}
+
 inline std::vector<std::string> LoopWarnings() {
     return Joined(
         std::vector<std::string>{
@@ -88,12 +125,14 @@ inline const std::vector<SampleRow>& Samples() {
          .sample = "studio-torvane.zcf",
          .scenario = "sample-studio-torvane.sim",
          .inevitable = {},
-         .unreported = {}},
+         .unreported = {},
+         .verdict = PartiallyCompatible()},
         {.name = "FacilityMixed",
          .sample = "facility-mixed.zcf",
          .scenario = "sample-facility-mixed.sim",
          .inevitable = {},
-         .unreported = {}},
+         .unreported = {},
+         .verdict = PartiallyCompatible()},
         // A Neuron-based Halvex reports nothing but its name: its discovered
         // frame keeps the standard boards and serial port and has no bound
         // devices, where the sample gives HX-LECT a port at 115200 baud and
@@ -113,11 +152,16 @@ inline const std::vector<SampleRow>& Samples() {
          .warnings = Joined(
              std::vector<std::string>{
                  Warning("Enclosure", "HX-STB", "IOSlot[1] Boards Are Not The Same"),
-                 Warning("Enclosure", "HX-STB", "IOSlot[2] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-STB", "IOSlot[2] Boards Are Not The Same")},
+             StandardBoards("HX-STB", 3, 5),
+             std::vector<std::string>{
                  Warning("Enclosure", "HX-FIN", "IOSlot[1] Boards Are Not The Same"),
-                 Warning("Enclosure", "HX-FIN", "IOSlot[2] Boards Are Not The Same"),
+                 Warning("Enclosure", "HX-FIN", "IOSlot[2] Boards Are Not The Same")},
+             StandardBoards("HX-FIN", 3, 5),
+             std::vector<std::string>{
                  Warning("Enclosure", "HX-STA", "IOSlot[1] Boards Are Not The Same")},
-             LoopWarnings())},
+             StandardBoards("HX-STA", 3, 5), LoopWarnings()),
+         .verdict = DoesNotMatch(" Inclusion Superset")},
         // The same suite with its stage frames on CPU32 controllers, which
         // list their VMs: the DSR and its stages come back. The tie lines
         // between the stages are not named on the devices.
@@ -133,22 +177,18 @@ inline const std::vector<SampleRow>& Samples() {
                             ChannelsDiffer("Stage-Final", "Source", 1, 8), LoopWarnings()),
          .edits = {{"declare halvex8x4 'HX-STA'", "declare halvex8x4cpu32 'HX-STA'"},
                    {"declare halvex12x8 'HX-STB'", "declare halvex12x8cpu32 'HX-STB'"},
-                   {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}}},
+                   {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}},
+         .verdict = DoesNotMatch("Virtual Inclusion Superset")},
     };
     return rows;
 }
 
-// Warnings that any run gives, each for a reason of the devices': a frame
-// that the discovery declares holds its model's standard boards, and a slot
-// that its device reports empty keeps its board (the discovery warns of a
-// non-generic one), where the sample leaves the slot empty; serial numbers
-// are the installer's notes, which no device reports; a panel's password is
-// written to it but never read back.
+// Warnings that any run gives, each for a reason of the devices': serial
+// numbers are the installer's notes, which no device reports; a panel's
+// password is written to it but never read back.
 inline bool EverywhereExplained(const std::string& text) {
     static const std::regex explained(
-        "warning: (Enclosure Comparison: (\\S+) > \\2 - IOSlot\\[[0-9]+\\] Differ \\(Target Board "
-        "Not Present\\)|.* Controller Comparison: (\\S+) > \\3 - (SerialNumbers|Passwords) "
-        "Differ)");
+        "warning: .* Controller Comparison: (\\S+) > \\1 - (SerialNumbers|Passwords) Differ");
     return std::regex_match(text, explained);
 }
 
@@ -177,13 +217,15 @@ inline std::vector<std::uint16_t> BoardIds(std::int32_t count, SlotAt slotAt) {
     return ids;
 }
 
-// The boards each frame of the model holds, in the answers of its device.
-inline void LoadHardware(sim::SimNetwork& network, const ZoModel& model) {
+// The devices of the sample's network report the boards each frame of the
+// sample holds.
+inline void ExpectHardware(const sim::SimNetwork& network, const ZoModel& model) {
     NodeList frames;
     model.GetNodesByType(ConfigNodeType_Enclosure, frames);
     for (const ConfigNode* node : frames) {
         const auto* frame = dynamic_cast<const Enclosure*>(node);
         if (frame == nullptr) continue;
+        SCOPED_TRACE(frame->GetName());
         std::vector<std::uint16_t> io;
         frame->GetBoardIDs(io);
         const auto center = BoardIds(frame->GetCenterSlotCount(), [&](std::int32_t n) {
@@ -192,11 +234,11 @@ inline void LoadHardware(sim::SimNetwork& network, const ZoModel& model) {
         const auto cpu = BoardIds(frame->GetCPUSlotCount(), [&](std::int32_t n) {
             return static_cast<const AbstractSlot*>(frame->GetCPUSlot(n));
         });
-        network.Edit(frame->GetQvNetID(), [&](sim::SimNode& device) {
-            device.store.boards[{0, 0}] = io;
-            device.store.boards[{1, 0}] = cpu;
-            device.store.boards[{2, 0}] = center;
-        });
+        auto boards = network.Node(frame->GetQvNetID()).store.boards;
+        const auto table = [&](std::uint8_t kind) { return boards[std::make_pair(kind, 0)]; };
+        EXPECT_EQ(table(0), io);
+        if (!cpu.empty()) EXPECT_EQ(table(1), cpu);
+        if (!center.empty()) EXPECT_EQ(table(2), center);
     }
 }
 

@@ -290,6 +290,37 @@ TEST_F(CoreRequestTest, AQueryWindowIsCountedOnTheSessionsWindowClock) {
     EXPECT_EQ(reads, 4);
 }
 
+// A handler that ends the window once it has the answers it waits for.
+class StoppingHandler : public Handler {
+public:
+    explicit StoppingHandler(std::size_t enough) : enough_(enough) {}
+    bool CanStopListening() const override { return true; }
+    bool StopListening() const override {
+        ++asked;
+        return calls.size() >= enough_;
+    }
+    mutable int asked = 0;
+
+private:
+    std::size_t enough_;
+};
+
+TEST_F(CoreRequestTest, AHandlerEndsTheQueryWindowWhenItHasWhatItWaitsFor) {
+    // A window of three whole seconds, which the answers end.
+    auto session = Session(kBroadcastAddress, kQueryWindow);
+    StoppingHandler handler(1);
+    EXPECT_EQ(session.TxQueryRequest(handler, 3), kStatusSuccess);
+    EXPECT_GE(handler.calls.size(), 1u);
+    EXPECT_GE(handler.asked, 1);
+
+    // Stopped from the start: the query goes out, nothing is waited for.
+    StoppingHandler stopped(0);
+    EXPECT_EQ(session.TxQueryRequest(stopped, 3), kStatusSuccess);
+    EXPECT_TRUE(stopped.calls.empty());
+    EXPECT_EQ(stopped.asked, 1);
+    EXPECT_EQ(Last().destination, kBroadcastAddress);
+}
+
 TEST_F(CoreRequestTest, AcknowledgementsAmongQueryAnswersAreNotTakenForAnswers) {
     stack.device.SetResponder([&](const SimPacket& request) {
         auto answers = stack.network.Respond(request);

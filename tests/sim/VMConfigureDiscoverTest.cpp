@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "devices/DeviceModelOperations.h"
@@ -141,24 +140,13 @@ TEST_F(VMConfigureDiscover, TheConfiguredSystemIsDiscoveredBackAlike) {
     EXPECT_EQ(back->GetDestinationChannelName(3), "MON 3");
     EXPECT_EQ(back->GetLocalPresetCount(), stage.GetLocalPresetCount());
 
+    // The frames are discovered with the boards their devices report and no
+    // other: the slots the system leaves empty stay empty.
     ExceptionAccumulator differences;
     const CompareFlags flags = model.Compare(found, differences);
-    EXPECT_EQ(differences.Count(ErrorRating_Error), 0) << RatedTexts(differences, ErrorRating_Error);
-    // The only warnings: a discovered frame keeps the generic boards it was
-    // declared with in the slots its device reports empty.
-    const std::regex genericBoard(
-        "warning: Enclosure Comparison: (\\w+) > \\1 - IOSlot\\[([0-9]+)\\] Differ \\(Target Board "
-        "Not Present\\)");
-    for (const auto& e : differences.Errors()) {
-        if (e->GetRating() != ErrorRating_Warning) continue;
-        std::smatch match;
-        const std::string text = e->GetText();
-        ASSERT_TRUE(std::regex_match(text, match, genericBoard)) << text;
-        const auto* frame = dynamic_cast<const Enclosure*>(model.FindNodeByName(match[1]));
-        ASSERT_NE(frame, nullptr) << text;
-        EXPECT_TRUE(frame->GetSlot(std::stoi(match[2]))->IsEmpty()) << text;
-    }
-    EXPECT_FALSE(flags.test(CompareGrade_Incompatible)) << flags.to_string();
+    EXPECT_EQ(differences.Count(), 0) << RatedTexts(differences, ErrorRating_Error)
+                                      << RatedTexts(differences, ErrorRating_Warning);
+    EXPECT_EQ(flags, CompareFlags().set(CompareGrade_Identical)) << flags.to_string();
 }
 
 }  // namespace

@@ -70,12 +70,12 @@ protected:
     test::SimStack stack{test::Scenario(GetParam().scenario)};
 };
 
-TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsNoDifference) {
+TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsOnlyWhatTheDevicesCannotHold) {
     const std::filesystem::path file = dir_ / GetParam().sample;
     sample_runs::CopyEdited(kSampleFolder / GetParam().sample, file, GetParam().edits);
     StartOn(file.string(), stack);
     ZoDocument& document = *Session().Document();
-    sample_runs::LoadHardware(stack.network, document.GetModel());
+    sample_runs::ExpectHardware(stack.network, document.GetModel());
 
     BoxResponder boxes;
     ASSERT_TRUE(Session().Invoke(CommandId::kConfigureAll));
@@ -102,11 +102,7 @@ TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsNoDifference) {
         return text.find(" Comparison: ") == std::string::npos;
     });
     EXPECT_EQ(compared, GetParam().warnings);
-    if (GetParam().inevitable.empty()) {
-        EXPECT_EQ(verdict.rfind("Verification Result: ", 0), 0u) << verdict;
-        EXPECT_EQ(verdict.find("does not match"), std::string::npos) << verdict << "\n"
-                                                                     << test::Texts(errors);
-    }
+    EXPECT_EQ(verdict, GetParam().verdict) << test::Texts(errors);
     EXPECT_EQ(Status(), "Compare thread finished");
 }
 
@@ -177,6 +173,39 @@ TEST_F(DesktopDeviceTest, ACancelledDiscoveryShowsNoResultAndSaysItWasCancelled)
     EXPECT_FALSE(boxes.Saw("Discovery Complete."));
     EXPECT_FALSE(boxes.Saw("Last Configuration Details"));
     EXPECT_EQ(Status(), "Discover thread canceled");
+}
+
+TEST_F(DesktopDeviceTest, TheBarOfADiscoveryIsFullOnlyWhereTheWorkIs) {
+    test::SimStack stack{test::Scenario("sample-studio-torvane.sim")};
+    StartOn(Sample("studio-torvane.zcf", "studio.zcf"), stack);
+    ASSERT_TRUE(Session().Invoke(CommandId::kFileNew));
+    BoxResponder boxes;
+    const ProgressDialogModel& progress = Session().Document()->GetProgress();
+    // Each reading of the bar while the dialog shows, with where the
+    // discovery's own steps had put it.
+    std::vector<std::string> ahead;
+    int readings = 0;
+    QTimer watch;
+    watch.setInterval(2);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = Session().Window().findChild<ProgressDialog*>();
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        const int shown = Ctl<QProgressBar>(*dialog, progress_dialog_id::kBar).value();
+        ++readings;
+        if (shown == 100 && progress.WorkPercent() != 100) {
+            ahead.push_back(progress.Title() + ": " + std::to_string(progress.WorkPercent()));
+        }
+    });
+    watch.start();
+    ASSERT_TRUE(Session().Invoke(menu_id::kDiscoverSystem));
+    ASSERT_TRUE(WaitUntilIdle());
+    watch.stop();
+    EXPECT_GT(readings, 0);
+    EXPECT_EQ(ahead, std::vector<std::string>{});
+    EXPECT_TRUE(boxes.Saw("Discovery Complete.") ||
+                boxes.Saw("Errors during discovery process. Display Errors?") ||
+                boxes.Saw("Warnings during discovery process. Display Warnings?"));
+    EXPECT_EQ(Status(), "Discover thread finished");
 }
 
 }  // namespace

@@ -30,17 +30,7 @@ namespace fs = std::filesystem;
 using test_support::EnsureApp;
 using test_support::ProcessEventsUntil;
 
-// A click as the window system delivers it: press and release in the middle.
-void WaiterClick(QWidget& widget) {
-    const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
-    const QPointF global = widget.mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
-    QApplication::sendEvent(&widget, &release);
-}
+using test_support::MouseClick;
 
 // A button that counts its clicks.
 struct Probe {
@@ -68,8 +58,8 @@ TEST(QtDeviceCallWaiterTest, BlocksInputToTheMainWindowOnlyAndOnlyUntilTheEnd) {
     bool checked = false;
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(waiter.IsWaiting());
-        WaiterClick(*inWindow.button);
-        WaiterClick(*inDialog.button);
+        MouseClick(*inWindow.button);
+        MouseClick(*inDialog.button);
         checked = true;
     });
     waiter.WaitUntil([&] { return checked && ++polls >= 3; });
@@ -79,7 +69,7 @@ TEST(QtDeviceCallWaiterTest, BlocksInputToTheMainWindowOnlyAndOnlyUntilTheEnd) {
     EXPECT_EQ(inWindow.clicks, 0) << "dropped during the wait";
     EXPECT_EQ(inDialog.clicks, 1) << "another window takes input";
 
-    WaiterClick(*inWindow.button);
+    MouseClick(*inWindow.button);
     EXPECT_EQ(inWindow.clicks, 1) << "input is back after the wait";
     // Nothing to wait for: no loop runs.
     waiter.WaitUntil([] { return true; });
@@ -126,7 +116,7 @@ TEST_F(DeviceCallSessionTest, TheProgressDialogIsFedAndCancelsTheCall) {
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(ProcessEventsUntil([&] { return title->text() == QStringLiteral("walking"); }));
         EXPECT_TRUE(document.IsBusy());
-        WaiterClick(*inWindow.button);
+        MouseClick(*inWindow.button);
         EXPECT_TRUE(cancel->isVisible());
         test_support::SaveScreenshot(*progress, "device-call-wait");
         cancel->click();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -54,6 +55,19 @@ inline void Click(QWidget& dialog, int id) {
     auto* button = qobject_cast<QAbstractButton*>(ui::findCtl(dialog, id));
     ASSERT_NE(button, nullptr) << id;
     button->click();
+}
+
+// A click as the window system delivers it: press and release in the
+// middle. A disabled widget drops it.
+inline void MouseClick(QWidget& widget) {
+    const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+    const QPointF global = widget.mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QApplication::sendEvent(&widget, &release);
 }
 
 // The base of fixtures that hold widgets: the application exists before

@@ -166,7 +166,11 @@ bool DiscoverModel(ZoModel& model, QvProgress& progress, ExceptionAccumulator& e
     if (!model.IsEmpty()) return false;
 
     BuiltNodeList built;
-    ZoCoreBuilder builder(built, errors, true);
+    // The frames hold the boards their devices report and no standard ones
+    // beside them, as a network discovery builds them: a slot the device
+    // reports empty stays empty, so the model compares alike with the
+    // configuration it was set up from.
+    ZoCoreBuilder builder(built, errors, false);
     NodeEnumerator enumerator(errors, timing);
     const bool found = enumerator.DiscoverNodes(builder, progress);
 

@@ -8,9 +8,17 @@
 
 namespace qv::ui {
 
+void QtDeviceCallRunner::SetBusy(bool busy) {
+    busy_ = busy;
+    if (busyListener_) {
+        busyListener_(busy);
+    } else if (dialog_) {
+        dialog_->setEnabled(!busy);
+    }
+}
+
 void QtDeviceCallRunner::Run(const std::function<void()>& call) {
-    busy_ = true;
-    if (dialog_) dialog_->setEnabled(false);
+    SetBusy(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop loop;
     std::exception_ptr failure;
@@ -23,13 +31,12 @@ void QtDeviceCallRunner::Run(const std::function<void()>& call) {
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     // Input goes on being handled, so that none is kept back and replayed
-    // once the call has ended: the disabled dialog drops what is meant for
-    // it, and the modal dialog keeps it from the other windows.
+    // once the call has ended: the disabled controls drop what is meant for
+    // them, and the modal dialog keeps it from the other windows.
     loop.exec();
     worker.join();
     QApplication::restoreOverrideCursor();
-    if (dialog_) dialog_->setEnabled(true);
-    busy_ = false;
+    SetBusy(false);
     if (failure) std::rethrow_exception(failure);
 }
 

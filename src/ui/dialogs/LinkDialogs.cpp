@@ -87,7 +87,14 @@ PCComPortDialog::PCComPortDialog(SerialLinkFields& fields, bool showStartupOptio
     layout->addWidget(group);
     layout->addLayout(tries);
     layout->addWidget(useAtStartup);
-    layout->addWidget(OkCancel(*this, T::kCancelButtonAmp));
+    QDialogButtonBox* okCancel = OkCancel(*this, T::kCancelButtonAmp);
+    layout->addWidget(okCancel);
+    ok_ = okCancel->buttons().front();
+    for (QAbstractButton* button : okCancel->buttons()) {
+        if (okCancel->buttonRole(button) == QDialogButtonBox::AcceptRole) ok_ = button;
+    }
+    inputs_ = {port, baud, useAtStartup, test, detect, ok_};
+    ownRunner_.SetBusyListener([this](bool busy) { OnBusy(busy); });
 
     connect(baud, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int entry) {
         logic_->OnBaudChanged(entry);
@@ -109,19 +116,33 @@ PCComPortDialog::PCComPortDialog(SerialLinkFields& fields, bool showStartupOptio
 
 void PCComPortDialog::SetRunner(IDeviceCallRunner& runner) { runner_ = &runner; }
 
-void PCComPortDialog::Render() { binder_.Render(logic_->State()); }
+void PCComPortDialog::Render() {
+    binder_.Render(logic_->State());
+    ok_->setEnabled(true);
+    if (!busy_) return;
+    for (QWidget* input : inputs_) input->setEnabled(false);
+}
+
+void PCComPortDialog::OnBusy(bool busy) {
+    busy_ = busy;
+    Render();
+}
 
 void PCComPortDialog::RunGuarded(void (PCComPortDialogLogic::*handler)()) {
     try {
         (logic_.get()->*handler)();
-        Render();
+        if (!cancelPending_) {
+            Render();
+            return;
+        }
     } catch (...) {
         // Exceptions do not cross the event loop: the dialog ends and the
         // caller throws this again.
         failure_ = std::current_exception();
-        logic_->OnEndedWithoutOk();
-        QDialog::reject();
     }
+    cancelPending_ = false;
+    logic_->OnEndedWithoutOk();
+    QDialog::reject();
 }
 
 void PCComPortDialog::accept() {
@@ -131,14 +152,23 @@ void PCComPortDialog::accept() {
 }
 
 void PCComPortDialog::reject() {
-    if (ownRunner_.Busy()) return;
+    if (ownRunner_.Busy()) {
+        // The try ends at its next check; the dialog ends after it.
+        if (!cancelPending_) {
+            cancelPending_ = true;
+            logic_->OnCancelDuringTry();
+        }
+        return;
+    }
     logic_->OnEndedWithoutOk();
     QDialog::reject();
 }
 
 void PCComPortDialog::closeEvent(QCloseEvent* event) {
     if (ownRunner_.Busy()) {
+        // Closing the window is Cancel.
         event->ignore();
+        reject();
         return;
     }
     QDialog::closeEvent(event);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/dialogs/DeviceCallRunner.h"
 #include "ui/dialogs/DialogBinder.h"
@@ -22,7 +23,9 @@ namespace qv::ui {
 
 class IpAddressEdit;
 
-// "Change PC Serial Port Settings".
+// "Change PC Serial Port Settings". While a Test or Detect tries the link
+// every control but Cancel is disabled; Cancel ends the try at its next
+// check (the status line says so) and the dialog as soon as the try is over.
 class PCComPortDialog : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +48,7 @@ protected:
 private:
     void Render();
     void RunGuarded(void (PCComPortDialogLogic::*handler)());
+    void OnBusy(bool busy);
 
     QtDeviceCallRunner ownRunner_;
     IDeviceCallRunner* runner_ = &ownRunner_;
@@ -60,6 +64,11 @@ private:
     std::unique_ptr<PCComPortDialogLogic> logic_;
     DialogBinder binder_;
     std::exception_ptr failure_;
+    // Every control but Cancel: disabled while a try runs.
+    std::vector<QWidget*> inputs_;
+    QWidget* ok_ = nullptr;
+    bool busy_ = false;
+    bool cancelPending_ = false;
 };
 
 // "Ethernet Communication Settings".

@@ -33,6 +33,8 @@ inline constexpr const char* kDetectFailedPrefix =
 inline constexpr const char* kNoSerialCommunication =
     "Unable to establish serial port communication.\nCheck serial cable for possible loose "
     "connections.";
+// Our own: Cancel while a try of the link runs.
+inline constexpr const char* kCancellingTryPrefix = "Cancelling: ending the try on COM";
 
 // The network adapter dialog.
 inline constexpr const char* kEthernetDialogTitle = "Ethernet Communication Settings";

@@ -153,18 +153,21 @@ void PCComPortDialogLogic::TryAndQuery(std::uint32_t port, std::int32_t rate,
 void PCComPortDialogLogic::OnTest() {
     const int entry = state_[kBaudList].selection;
     if (entry < 0) return;
+    cancelled_ = false;
     answerReceived_ = false;
     SetStatus(T::kTestingCommunication);
     baudRate_ = ListedRates()[static_cast<std::size_t>(entry)];
     ExceptionAccumulator errors;
     const auto port = static_cast<std::uint32_t>(portIndex_ + 1);
     TryAndQuery(port, baudRate_, errors);
+    if (cancelled_) return;
     const std::string numbers =
         std::to_string(port) + T::kAtBaudRate + std::to_string(baudRate_) + ".";
     SetStatus((answerReceived_ ? T::kTestSuccessPrefix : T::kTestFailedPrefix) + numbers);
 }
 
 void PCComPortDialogLogic::OnDetectBaud() {
+    cancelled_ = false;
     bool found = false;
     SetStatus(T::kTryingToDetect);
     ExceptionAccumulator errors;
@@ -172,12 +175,12 @@ void PCComPortDialogLogic::OnDetectBaud() {
     std::vector<std::int32_t> rates;
     FillDetectionRates(rates);
     for (const std::int32_t rate : rates) {
-        if (found) break;
+        if (found || cancelled_) break;
         SetStatus(T::kTryingActivityPrefix + std::to_string(port) + T::kAtBaudRate +
                   std::to_string(rate) + ".");
         answerReceived_ = false;
         TryAndQuery(port, rate, errors);
-        if (answerReceived_) {
+        if (answerReceived_ && !cancelled_) {
             baudRate_ = rate;
             SelectBaudEntry();
             SetStatus(T::kDetectSuccessPrefix + std::to_string(port) + T::kDetectedAtBaudRate +
@@ -186,11 +189,16 @@ void PCComPortDialogLogic::OnDetectBaud() {
             errors.Clear();
         }
     }
-    if (!found) {
+    if (!found && !cancelled_) {
         SetStatus(T::kDetectFailedPrefix + std::to_string(port) + ".");
         prompt_.Message(T::kNoSerialCommunication, PromptIcon::Warning);
     }
     answerReceived_ = false;
+}
+
+void PCComPortDialogLogic::OnCancelDuringTry() {
+    cancelled_ = true;
+    SetStatus(T::kCancellingTryPrefix + std::to_string(portIndex_ + 1) + "...");
 }
 
 void PCComPortDialogLogic::OnOk() {

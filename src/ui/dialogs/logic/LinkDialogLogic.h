@@ -4,6 +4,7 @@
 // fields the link command hands in (app/LinkDialogs.h) and exposes its
 // controls' state; the Qt forms render it.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -101,6 +102,12 @@ public:
     void OnOk();
     // Cancel, or an end through an error: the link of the opening goes back.
     void OnEndedWithoutOk();
+    // Cancel while Test or Detect runs (from the UI thread, while the try
+    // waits on the runner): the try ends at its next check, the detection
+    // tries no further rate and warns of nothing; the status line says so.
+    // The dialog then ends without OK.
+    void OnCancelDuringTry();
+    bool CancelRequested() const { return cancelled_; }
 
     std::int32_t PortIndex() const { return portIndex_; }
     std::int32_t BaudRate() const { return baudRate_; }
@@ -122,6 +129,9 @@ public:
     void HandleStatusPanel(std::uint32_t, const QvNetDeviceInfo&) override { Answered(); }
     void HandleStatusDisplayUnit(std::uint32_t, const QvNetDeviceInfo&) override { Answered(); }
     void HandlePowerSupply(std::uint32_t, const QvNetDeviceInfo&) override { Answered(); }
+    // A try listens until Cancel.
+    bool CanStopListening() const override { return true; }
+    bool StopListening() const override { return cancelled_; }
 
 private:
     void Answered() { answerReceived_ = true; }
@@ -140,6 +150,7 @@ private:
     std::int32_t baudRate_ = 0;
     bool useAtNextStartup_ = false;
     bool answerReceived_ = false;
+    std::atomic<bool> cancelled_{false};  // read by the try's thread
     DialogState state_;
     std::function<void()> changed_;
 };
