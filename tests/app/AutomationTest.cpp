@@ -307,7 +307,9 @@ TEST_F(AutomationTest, SetMonitorDestinationRefusesAVMBelowOneAndANegativeOutput
         const std::int32_t vmBefore = monitor->GetTargetVM();
         listener_.hints.clear();
         EXPECT_EQ(bindable.SetMonitorDestination("PNL-CR1", c.output, c.vm), c.accepted);
-        if (!c.accepted) EXPECT_EQ(monitor->GetTargetVM(), vmBefore);
+        if (!c.accepted) {
+            EXPECT_EQ(monitor->GetTargetVM(), vmBefore);
+        }
         // The views hear of the panel either way.
         EXPECT_EQ(listener_.hints.size(), 1u);
     }

@@ -237,8 +237,12 @@ inline void ExpectHardware(const sim::SimNetwork& network, const ZoModel& model)
         auto boards = network.Node(frame->GetQvNetID()).store.boards;
         const auto table = [&](std::uint8_t kind) { return boards[std::make_pair(kind, 0)]; };
         EXPECT_EQ(table(0), io);
-        if (!cpu.empty()) EXPECT_EQ(table(1), cpu);
-        if (!center.empty()) EXPECT_EQ(table(2), center);
+        if (!cpu.empty()) {
+            EXPECT_EQ(table(1), cpu);
+        }
+        if (!center.empty()) {
+            EXPECT_EQ(table(2), center);
+        }
     }
 }
 

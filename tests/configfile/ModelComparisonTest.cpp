@@ -42,7 +42,7 @@ const std::string kSamples = std::string(QV_SOURCE_DATA_DIR) + "/samples";
 const std::string kStudio = kSamples + "/studio-torvane.zcf";
 const std::string kHalvex = kSamples + "/halvex-suite.zcf";
 
-std::string ReadFile(const std::string& path) {
+std::string ReadComparedFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -51,7 +51,7 @@ std::string ReadFile(const std::string& path) {
 
 // The studio sample with every network address 0x1nnn moved to 0x5nnn.
 std::string MovedStudio() {
-    return std::regex_replace(ReadFile(kStudio), std::regex("0x1([0-9a-f]{3})\\b"), "0x5$1");
+    return std::regex_replace(ReadComparedFile(kStudio), std::regex("0x1([0-9a-f]{3})\\b"), "0x5$1");
 }
 
 // The moved studio with a third router like RTR-B.
@@ -546,7 +546,7 @@ std::string ChangeEach(const std::string& text, const std::regex& expression,
 // (bound to no enclosure, so that the enclosures still agree): no pair is
 // needed on the empty side, so the forging goes on.
 TEST_F(ModelComparisonTest, ADocumentWithoutControllersForgesAgainstOneWithControllers) {
-    ZoModel& document = OpenText(std::regex_replace(ReadFile(kStudio), kControllers, ""));
+    ZoModel& document = OpenText(std::regex_replace(ReadComparedFile(kStudio), kControllers, ""));
     ASSERT_EQ(document.GetNodeCount(), Open(kStudio).GetNodeCount() - 4);
     const test_support::TempIniFile reference(
         ChangeEach(MovedStudio(), kControllers,

@@ -759,7 +759,7 @@ TEST(ZCFParser, EveryKindWordOfTheWriterReadsBack) {
 
 // --- The importer ---------------------------------------------------------------
 
-std::string ReadFile(const std::string& path) {
+std::string ReadGolden(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -782,7 +782,7 @@ TEST(ZCFImporter, ReadsTheSampleIntoTheCallsOfItsGoldenFile) {
     if (const char* write = std::getenv("QV_WRITE_GOLDEN"); write && std::string(write) == "1") {
         std::ofstream(golden, std::ios::binary) << Joined(builder.calls);
     }
-    EXPECT_EQ(Joined(builder.calls), ReadFile(golden));
+    EXPECT_EQ(Joined(builder.calls), ReadGolden(golden));
 }
 
 std::string WithCRLFEnds(const std::string& text) {
@@ -795,7 +795,7 @@ std::string WithCRLFEnds(const std::string& text) {
 }
 
 TEST(ZCFParser, ADigestOnlyParseTellsCallsApartWithoutWritingThem) {
-    const std::string sample = ReadFile(kZCFDir + "parser-sample.zcf");
+    const std::string sample = ReadGolden(kZCFDir + "parser-sample.zcf");
     ParseOptions digestOnly;
     digestOnly.digestOnly = true;
     const ParseRecord lines = ParseText(sample);
@@ -828,7 +828,7 @@ TEST(ZCFParser, ADigestOnlyParseTellsCallsApartWithoutWritingThem) {
 }
 
 TEST(ZCFImporter, AFileWithCRLFLineEndsReadsAlike) {
-    const std::string sample = ReadFile(kZCFDir + "parser-sample.zcf");
+    const std::string sample = ReadGolden(kZCFDir + "parser-sample.zcf");
     EXPECT_EQ(ParseText(WithCRLFEnds(sample)), ParseText(sample));
 }
 
