@@ -299,8 +299,34 @@ bool CompareCommands::AskYesNo(const std::string& text, bool withInformationIcon
     return app_.Prompt().Ask(question) == PromptAnswer::Yes;
 }
 
+namespace {
+
+// The error dialog lists warnings while this lives, whatever the person's
+// choice for the warnings of other commands (restored at the end). Only the
+// UI thread uses the registry.
+class WarningsListed {
+public:
+    WarningsListed()
+        : before_(ErrorResolutionRegistry::Instance().GetOptions()[ErrorRating_Warning]) {
+        ErrorResolutionRegistry::Instance().SetOption(ErrorRating_Warning, true);
+    }
+    ~WarningsListed() { ErrorResolutionRegistry::Instance().SetOption(ErrorRating_Warning, before_); }
+    WarningsListed(const WarningsListed&) = delete;
+    WarningsListed& operator=(const WarningsListed&) = delete;
+
+private:
+    bool before_;
+};
+
+}  // namespace
+
 void CompareCommands::OfferErrors() {
-    document_.GetLink().OnErrorDialog();
+    {
+        // The differences a result rests on are mostly warnings (a partial
+        // match holds nothing else): the list the person asked for shows them.
+        const WarningsListed listed;
+        document_.GetLink().OnErrorDialog();
+    }
     if (InformationUI* ui = app_.GetInformationUI()) ui->PrependTitle(T::kComparisonResults);
 }
 

@@ -10,13 +10,17 @@
 #include <QPushButton>
 
 #include "app/CompareCommands.h"
+#include "app/CompareTexts.h"
 #include "app/ConfigureCommands.h"
 #include "app/DeviceChecks.h"
 #include "app/SampleRunSupport.h"
 #include "devices/DeviceModelOperations.h"
 #include "modelaccess/ModelDeviceOperations.h"
+#include "foundation/ErrorResolution.h"
 #include "sim/SimStack.h"
+#include "ui/ErrorDialog.h"
 #include "ui/ProgressDialog.h"
+#include "ui/dialogs/logic/FrameCommands.h"
 #include "ui/dialogs/logic/MainMenu.h"
 #include "ui/framework/ControlIds.h"
 
@@ -108,6 +112,98 @@ TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsOnlyWhatTheDevicesCann
 
 INSTANTIATE_TEST_SUITE_P(Samples, DesktopSampleRun, ::testing::ValuesIn(sample_runs::Samples()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- The verification's result box --------------------------------------------------------
+
+// The result of a verification that found only warnings, as the desktop shows
+// it: Yes to "Display Errors?" brings up every difference the result rests
+// on, also while the warnings of other commands are not displayed.
+class VerifyResultOnDesktopTest : public DesktopFlowTest {
+protected:
+    void TearDown() override {
+        ErrorResolutionRegistry::Instance().SetOption(kDisplayAllWarningsOption, warningsShown_);
+    }
+    void ShowWarnings(bool shown) {
+        ErrorResolutionRegistry::Instance().SetOption(kDisplayAllWarningsOption, shown);
+    }
+
+    const bool warningsShown_ =
+        ErrorResolutionRegistry::Instance().GetOptions()[kDisplayAllWarningsOption];
+};
+
+TEST_F(VerifyResultOnDesktopTest, YesToDisplayErrorsListsEveryWarningTheResultRestsOn) {
+    struct Case {
+        const char* name;
+        bool warningsShown;
+        bool withError;
+    };
+    const std::string kSerial = "Comparison: serial numbers differ";
+    const std::string kPassword = "Comparison: panel password differs";
+    const std::string kRefused = "Comparison: device refused";
+    const Case cases[] = {
+        {"warnings, not displayed", false, false},
+        {"warnings, displayed", true, false},
+        {"an error among warnings not displayed", false, true},
+    };
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome,
+              StartupResult::Outcome::Running);
+    ZoApp& app = Session().App();
+    auto* dialog = dynamic_cast<ErrorDialog*>(app.GetInformationUI());
+    ASSERT_NE(dialog, nullptr);
+    const std::string partial = std::string("Verification Result: Functional\n") +
+                                CompareText::kPartialMatch;
+    CompareFlags functional;
+    functional.set(CompareGrade_Functional);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->Clear();
+        ShowWarnings(c.warningsShown);
+        ExceptionAccumulator& errors = app.GetErrorAccumulator();
+        errors.Clear();
+        errors.Add(QvError(kSerial.c_str(), ErrorRating_Warning));
+        std::vector<std::string> expected{"warning: " + kSerial};
+        if (c.withError) {
+            errors.Add(QvError(kRefused.c_str(), ErrorRating_Error));
+            expected.push_back("error: " + kRefused);
+        }
+        errors.Add(QvError(kPassword.c_str(), ErrorRating_Warning));
+        expected.push_back("warning: " + kPassword);
+
+        // Yes to the question, OK to a plain box.
+        std::vector<std::string> boxes;
+        QTimer answer;
+        answer.setInterval(2);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            boxes.push_back(box->text().toStdString());
+            QAbstractButton* button = box->button(QMessageBox::Yes);
+            if (button == nullptr) button = box->button(QMessageBox::Ok);
+            if (button != nullptr) button->click();
+        });
+        answer.start();
+        Session().Document()->GetComparisonCommands()->ShowVerificationResult(errors, functional);
+        answer.stop();
+
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], partial + "  Display Errors?");
+        EXPECT_TRUE(dialog->isVisible());
+        std::vector<std::string> listed;
+        for (const ErrorDialogModel::Row& row : dialog->Model().Rows()) {
+            listed.push_back(row.synopsis);
+        }
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(dialog->windowTitle().toStdString().rfind("Comparison Results:", 0), 0u)
+            << dialog->windowTitle().toStdString();
+        // The person's choice for other commands stays.
+        EXPECT_EQ(ErrorResolutionRegistry::Instance().GetOptions()[kDisplayAllWarningsOption],
+                  c.warningsShown);
+        SaveScreenshot(*dialog, std::string("verify-result-") + (c.withError ? "error" : "warnings"));
+    }
+    dialog->Clear();
+    app.GetErrorAccumulator().Clear();
+}
 
 // --- Progress and Cancel ----------------------------------------------------------------------
 
