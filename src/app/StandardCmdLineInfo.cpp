@@ -18,7 +18,7 @@ void StandardCmdLineInfo::ParseStandardParam(std::string_view item, bool isSwitc
             runAutomated_ = true;
             showSplash_ = false;
         } else {
-            ignored_.push_back("-" + std::string(item));
+            ignored_.push_back(std::string(1, '-').append(item));
         }
         return;
     }

@@ -238,18 +238,21 @@ bool BCS2QvNetTranslator::SendBCSChar(char character, std::string& reply, std::s
 bool BCS2QvNetTranslator::SendChar(char character, std::string& reply, std::size_t capacity) {
     if (capacity == 0) return false;
     IBCSZoRequests* requests = Requests();
+    // One-character replies are assigned as characters: GCC 12 at -O2 takes
+    // the assignment of a one-character literal for an overlapping copy
+    // (-Wrestrict, a false report).
     if (requests == nullptr) {
-        reply = "X";
+        reply.assign(1, 'X');
         return false;
     }
     switch (commandParser_.Feed(character)) {
         case BCSResult::Complete:
             return Execute(*requests, reply, capacity);
         case BCSResult::Error:
-            reply = "?";
+            reply.assign(1, '?');
             return true;
         case BCSResult::Cancelled:
-            reply = "X";
+            reply.assign(1, 'X');
             return true;
         default:
             reply.assign(1, character);
@@ -339,7 +342,7 @@ bool BCS2QvNetTranslator::Execute(IBCSZoRequests& requests, std::string& reply,
         default:
             break;
     }
-    reply = status == kStatusSuccess ? "T" : "X";
+    reply.assign(1, status == kStatusSuccess ? 'T' : 'X');
     return true;
 }
 

@@ -49,7 +49,7 @@ bool QvBCSFrame::SendBCS(std::string_view text, std::string& reply, std::size_t 
     if (capacity < 1 || text.size() + 1 > capacity) return false;
     if (!Write(reinterpret_cast<const std::uint8_t*>(text.data()),
                static_cast<std::uint32_t>(text.size()), kFrameWriteTimeoutMs)) {
-        reply = "X";
+        reply.assign(1, 'X');
         return true;
     }
     reply.assign(text);

@@ -161,7 +161,7 @@ void QvNet2BCSTranslator::OnInputStatusRequest(std::uint32_t level, std::uint32_
 
 void QvNet2BCSTranslator::OnRecallPresetRequest(std::uint32_t, std::uint32_t,
                                                 std::uint16_t preset) {
-    const std::string command = "r" + Channel(preset) + "t";
+    const std::string command = fmt::format("r{}t", Channel(preset));
     fmt::print(stderr, kRecallPresetTrace, command, preset);
     std::fflush(stdout);
     Write(command);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/CommandRegistry.h"
@@ -329,7 +330,7 @@ public:
     void BindDiscoveredDevices(ZoModel&, const NodeList&) override {}
     bool Reboot(ZoModel&, ExceptionAccumulator&, QvProgress&, const NodeList* nodes) override {
         std::string line = "reboot";
-        for (const ConfigNode* node : *nodes) line += " " + node->GetName();
+        for (const ConfigNode* node : *nodes) (line += ' ') += node->GetName();
         log_->Add(line);
         return true;
     }
@@ -376,7 +377,7 @@ TEST_F(PasswordTest, TheDialogCountsFromOneForLM15AndMarlowPanels) {
                                   {ZoCoreRootNode_LM32Controller, 0}};
     std::uint32_t address = 0x1500;
     for (const Case& c : cases) {
-        AbstractController* panel = AddPanel(c.kind, "P" + std::to_string(address), address);
+        AbstractController* panel = AddPanel(c.kind, fmt::format("P{}", address), address);
         ++address;
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(panel->HasPassword());

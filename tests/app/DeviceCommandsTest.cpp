@@ -55,7 +55,7 @@ public:
         if (nodes == nullptr) {
             line += " all";
         } else {
-            for (const ConfigNode* node : *nodes) line += " " + node->GetName();
+            for (const ConfigNode* node : *nodes) (line += ' ') += node->GetName();
         }
         log_->Add(line);
         if (throwError) throw QvError("reboot refused", ErrorRating_Error);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/DocumentTexts.h"
@@ -86,9 +87,10 @@ TEST_F(EnclosureCommandsTest, EachCommandCreatesItsModelNamedInTheBoardSlotDialo
 
 TEST_F(EnclosureCommandsTest, HalvexCommandsMakeHalvexFrames) {
     for (std::uint32_t id : {32844u, 34019u, 32845u, 34036u, 34037u, 34070u, 34038u}) {
-        dialogs_.populations.push_back({true, "H" + std::to_string(id), {}, false});
+        const std::string name = fmt::format("H{}", id);
+        dialogs_.populations.push_back({true, name, {}, false});
         ASSERT_TRUE(registry_.Invoke(id));
-        EXPECT_NE(Find<Halvex>("H" + std::to_string(id), ConfigNodeType_Enclosure), nullptr) << id;
+        EXPECT_NE(Find<Halvex>(name, ConfigNodeType_Enclosure), nullptr) << id;
     }
 }
 
@@ -270,7 +272,7 @@ TEST_F(EnclosureCommandsTest, ExpansionFillsEmptySlotsFromTheSlotBeforeInTheirGr
         SCOPED_TRACE(c.label);
         ClearRecords();
         Doc().SetModifiedFlag(false);
-        Enclosure& frame = MakeEnclosure("X" + std::to_string(++n), c.kind, c.slots, c.before);
+        Enclosure& frame = MakeEnclosure(fmt::format("X{}", ++n), c.kind, c.slots, c.before);
         ExpandEnclosure(Doc(), frame);
         std::vector<std::uint16_t> after;
         frame.GetBoardIDs(after);

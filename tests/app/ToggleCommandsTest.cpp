@@ -34,7 +34,7 @@ protected:
         std::map<std::pair<std::string, std::string>, std::string> values;
         for (const ToggleSpec& spec : ToggleTable()) {
             values[{spec.section, spec.key}] =
-                App().GetBoolPreference(spec.key, spec.section) ? "1" : "0";
+                std::string(1, App().GetBoolPreference(spec.key, spec.section) ? '1' : '0');
         }
         values[{Pref::kSerialPort, Pref::kPort}] =
             std::to_string(App().GetNumberPreference(Pref::kPort, Pref::kSerialPort));

@@ -3,6 +3,7 @@
 // each sends, checked in the simulator's request log, what it makes of the
 // answers, and a configure-then-discover round trip of every device kind.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,12 +82,12 @@ std::string Describe(const sim::SimPacket& request) {
     const std::string what =
         known != kRequestNames.end()
             ? known->second
-            : "d" + std::to_string(request.domain) + "/" + std::to_string(request.requestCode);
+            : fmt::format("d{}/{}", request.domain, request.requestCode);
     if (what == "name") {
         const sim::Bytes& p = request.payload;
-        return what + " " + std::string(p.begin(), std::find(p.begin(), p.end(), 0));
+        return fmt::format("{} {}", what, std::string(p.begin(), std::find(p.begin(), p.end(), 0)));
     }
-    return request.payload.empty() ? what : what + " " + Hex(request.payload);
+    return request.payload.empty() ? what : fmt::format("{} {}", what, Hex(request.payload));
 }
 
 EnclosureRecord Frame(const std::string& name, std::uint32_t qvNetId) {

@@ -19,7 +19,7 @@ std::string N(std::uint32_t n) { return std::to_string(n); }
 template <class T>
 std::string Values(std::span<const T> values) {
     std::string out;
-    for (const T v : values) out += " " + N(v);
+    for (const T v : values) (out += ' ') += N(v);
     return out;
 }
 std::string HexBytes(std::span<const std::uint8_t> bytes) { return Values(bytes); }
@@ -266,7 +266,7 @@ public:
                                           std::span<const QvNetPresetPair> pairs,
                                           std::string_view name) override {
         std::string line = "DefinePreset " + N(vm) + " " + N(preset);
-        for (const QvNetPresetPair& p : pairs) line += " " + N(p.first) + ":" + N(p.second);
+        for (const QvNetPresetPair& p : pairs) line += fmt::format(" {}:{}", p.first, p.second);
         return Sent(line + " [" + std::string(name) + "]");
     }
     StatusWord TxSetNamespaceRequest(std::uint8_t selector, std::uint16_t index,

@@ -549,7 +549,7 @@ TEST_F(QueryRequestsTest, ALaterRelationshipFailureKeepsTheOnesRead) {
 
 TEST_F(QueryRequestsTest, ADeviceCannotDriveTheRelationshipLoopPastItsCap) {
     link.script.names[{133, 0, 0}] = "4000000000";
-    for (std::uint16_t i = 1; i <= 1024; ++i) link.script.names[{133, i, 0}] = "x";
+    for (std::uint16_t i = 1; i <= 1024; ++i) link.script.names[{133, i, 0}].assign(1, 'x');
     std::vector<std::string> list;
     EXPECT_TRUE(scope->GetBindingRelationships(errors, kRequestsDevice, list));
     EXPECT_EQ(list.size(), 1024u);

@@ -5,6 +5,7 @@
 // (no definition, VMs defined already, master resolution, preset pairs, the
 // matrix-flag walk).
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -207,7 +208,7 @@ TEST_F(VMOps, AChannelOfMoreThan32EntriesIsRefusedAndTheNextOneFollows) {
     std::vector<std::unique_ptr<ZoSignal>> signals;
     SignalMatrixMap map;
     for (int k = 1; k <= 33; ++k) {
-        signals.push_back(std::make_unique<ZoSignal>("S" + std::to_string(k), "",
+        signals.push_back(std::make_unique<ZoSignal>(fmt::format("S{}", k), "",
                                                      ConnectorSignalType_Video));
         map.emplace(signals.back().get(), matrix);
     }

@@ -71,7 +71,7 @@ TEST(IOBoardCompare, ScoresAndGrades) {
         {"identical", AudioInputBoard(), 100, CompareGrade_Identical},
         {"other id", With(AudioInputBoard(), [](auto& p) { p.boardId = 0x21; }),
          (114 - 10) * 100 / 114, CompareGrade_Fundamental},
-        {"other name", With(AudioInputBoard(), [](auto& p) { p.abbreviation = "X"; }),
+        {"other name", With(AudioInputBoard(), [](auto& p) { p.abbreviation.assign(1, 'X'); }),
          104 * 100 / 114, CompareGrade_Functional},
         {"other inputs", With(AudioInputBoard(), [](auto& p) { p.inputs = 8; }), 109 * 100 / 114,
          CompareGrade_Incompatible},

@@ -261,7 +261,7 @@ TEST_F(LocalPresetTest, CompareScoresEntries) {
         std::vector<std::string> texts;
     };
     const std::string prefix = "LocalPreset Comparison: ";
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"equal",
          {"A", false, {{5, 2}, {6, 3}}},
          {"A", false, {{5, 2}, {6, 3}}},

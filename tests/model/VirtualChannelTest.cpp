@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -272,7 +273,7 @@ TEST_F(VirtualChannelTest, AnEnclosureThatJudgesEachConnectorIsAskedAboutTheNewO
     std::vector<std::unique_ptr<FakeConnector>> connectors;
     VirtualChannel ch(1, VirtualChannel::kSource);
     for (std::size_t i = 0; i < kSignals; ++i) {
-        signals.push_back(std::make_unique<ZoSignal>("S" + std::to_string(i), "", ConnectorSignalType_Video));
+        signals.push_back(std::make_unique<ZoSignal>(fmt::format("S{}", i), "", ConnectorSignalType_Video));
         connectors.push_back(
             std::make_unique<FakeConnector>(&w().studio, static_cast<std::int32_t>(i + 1)));
         ch.AddSignal(signals.back().get(), nullptr);

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -302,7 +303,7 @@ TEST_F(VirtualMatrixTest, ALongListFollowsEveryEditOfItsChannels) {
     VirtualMatrix vm(1, "VM1", "V1");
     const auto fill = [&vm, src] {
         for (std::uint16_t n = 1; n <= 100; ++n) {
-            vm.AddNamedChannel(src, n, "C" + std::to_string(n), "");
+            vm.AddNamedChannel(src, n, fmt::format("C{}", n), "");
         }
     };
     const auto nameOf = [&vm, src](std::uint16_t n) { return vm.GetChannel(src, n)->GetChannelName(); };

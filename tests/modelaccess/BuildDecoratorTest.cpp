@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -133,7 +134,7 @@ TEST_F(BuildDecoratorTest, EachKindMakesItsModel) {
     std::uint32_t address = 0x100;
     for (const EnclosureKindCase& c : cases) {
         SCOPED_TRACE(c.kind);
-        const std::string name = "E" + std::to_string(address);
+        const std::string name = fmt::format("E{}", address);
         Enclosure* e = build.CreateEnclosureNode(
             {name, "label", c.ioSlots, c.kind, {}, address++, c.productType});
         ASSERT_NE(e, nullptr);

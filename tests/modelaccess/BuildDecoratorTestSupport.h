@@ -3,6 +3,7 @@
 // database and its signal catalogue, and a walk over the model that reads
 // every reference a saved file would carry.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,7 +52,7 @@ public:
     void ReportVirtualMatrix(VirtualMatrixReport& r) override {
         std::string line = "vm " + r.name + ":";
         for (const auto& [signal, matrix] : r.signalMatrixMap) {
-            line += " " + Named(signal);
+            (line += ' ') += Named(signal);
             if (matrix) line += "@" + matrix->GetName() + "/" + Named(matrix->GetEnclosure());
         }
         for (Enclosure* e : r.participants) line += " p:" + Named(e);
@@ -69,10 +70,10 @@ public:
         std::string line = std::string(r.direction == 0 ? "  source " : "  destination ") +
                            std::to_string(r.number) + ":";
         for (const auto& [signal, connector] : r.signalMap) {
-            line += " " + Named(signal);
+            (line += ' ') += Named(signal);
             if (!connector) continue;
             const auto* c = dynamic_cast<const Connector*>(connector);
-            line += "=" + (c ? c->GetName() : std::string("?"));
+            (line += '=') += c ? c->GetName() : std::string("?");
             Named(&connector->GetEnclosureRef()->EnclosureNode());
         }
         lines.push_back(line);
@@ -102,7 +103,7 @@ private:
     void Meta(const char* what, MetaVMReport& r) {
         std::string line = what + r.name;
         for (const auto& [role, vm] : r.constituents) {
-            line += " " + std::to_string(role) + ":" + Named(vm);
+            line += fmt::format(" {}:{}", role, Named(vm));
         }
         lines.push_back(line);
     }

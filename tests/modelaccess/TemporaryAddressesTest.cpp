@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -85,7 +86,7 @@ TEST_F(TemporaryAddressesTest, TheWholeRangeCanBeGiven) {
     ZoModel model;
     std::vector<BindableNode*> devices;
     for (std::uint32_t i = 0; i < ZoModel::kTemporaryAddressCount; ++i) {
-        devices.push_back(&Add(model, MakeAccessory("D" + std::to_string(i), 0)));
+        devices.push_back(&Add(model, MakeAccessory(fmt::format("D{}", i), 0)));
     }
     model.AssignTemporaryAddresses();
     EXPECT_EQ(devices.front()->GetQvNetID(), kFirst);
@@ -100,7 +101,7 @@ TEST_F(TemporaryAddressesTest, MoreDevicesThanTheRangeHoldsAreRefused) {
     ZoModel model;
     std::vector<Enclosure*> frames;
     for (std::uint32_t i = 0; i <= ZoModel::kTemporaryAddressCount; ++i) {
-        frames.push_back(&Add(model, MakeEnclosure("F" + std::to_string(i), 0)));
+        frames.push_back(&Add(model, MakeEnclosure(fmt::format("F{}", i), 0)));
     }
     try {
         model.AssignTemporaryAddresses();
@@ -134,7 +135,7 @@ TEST_F(TemporaryAddressesTest, TheScopeClearsOnEveryWayOut) {
     // A refused assignment leaves nothing to clear, and an address the user
     // gave stays.
     for (std::uint32_t i = 0; i < ZoModel::kTemporaryAddressCount; ++i) {
-        Add(m.model, MakeAccessory("D" + std::to_string(i), 0));
+        Add(m.model, MakeAccessory(fmt::format("D{}", i), 0));
     }
     EXPECT_THROW(TemporaryAddressScope scope(m.model), QvError);
     EXPECT_EQ(m.Addresses(), kBefore);

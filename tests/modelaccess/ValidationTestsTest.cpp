@@ -281,7 +281,7 @@ TEST_F(Tests, ConnectorRecordsThatNameNoConnector) {
         report.direction = c.direction;
         report.normalizedNumber = c.number;
         report.signalPath = 1;
-        report.name = "X";
+        report.name.assign(1, 'X');
         ExceptionAccumulator found;
         NetworkValidator validator(found, model);
         validator.Add<ConnectorUsed>("Connectors all used once test");

@@ -220,7 +220,8 @@ TEST_F(ZoModelTest, KindAndTypeLookupsLeaveOutTheirSpecialCases) {
     };
     ZoModel model;
     for (const Case& c : cases) {
-        const std::string name = "X" + std::to_string(c.kind);
+        std::string name = std::to_string(c.kind);
+        name.insert(name.begin(), 'X');
         const bool accessory = c.kind <= ZoCoreRootNode_SDU16;
         if (accessory) {
             Add(model, MakeAccessory(name, 0x40, c.kind));

@@ -35,7 +35,7 @@ CommunicationSettings TcpTo(std::uint16_t port) {
 
 Bytes Credential(std::uint8_t command, const std::string& text) {
     Bytes m{0x01, 0x01, 0x00, command, 0x00, static_cast<std::uint8_t>(text.size())};
-    m.insert(m.end(), text.begin(), text.end());
+    for (const char c : text) m.push_back(static_cast<std::uint8_t>(c));
     return m;
 }
 

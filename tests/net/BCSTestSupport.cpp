@@ -9,7 +9,8 @@ namespace qv::test {
 std::string Text(ChannelList channels) {
     std::string text = "[";
     for (std::size_t i = 0; i < channels.size(); ++i) {
-        text += (i == 0 ? "" : " ") + std::to_string(channels[i]);
+        if (i != 0) text += ' ';
+        text += std::to_string(channels[i]);
     }
     return text + "]";
 }

@@ -245,7 +245,8 @@ protected:
     static std::string Printable(const AddressesArg& a) {
         std::string list = "[";
         for (std::size_t i = 0; i < a.addresses.size(); ++i) {
-            list += (i == 0 ? "" : " ") + Address(a.addresses[i]);
+            if (i != 0) list += ' ';
+            list += Address(a.addresses[i]);
         }
         return list + "]";
     }

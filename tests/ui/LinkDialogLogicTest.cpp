@@ -23,7 +23,7 @@ using test_support::ScriptedPrompt;
 // A device-information answer as a device sends it.
 std::vector<std::uint8_t> LinkAnswer(std::uint8_t category, std::uint8_t letter,
                                  std::uint32_t productType = 0) {
-    std::vector<std::uint8_t> record(36, 0);
+    std::vector<std::uint8_t> record(42, 0);
     record[0] = category;
     record[1] = 1;
     record[2] = letter;
@@ -31,7 +31,6 @@ std::vector<std::uint8_t> LinkAnswer(std::uint8_t category, std::uint8_t letter,
     record[4] = static_cast<std::uint8_t>(productType >> 16);
     record[5] = static_cast<std::uint8_t>(productType >> 8);
     record[6] = static_cast<std::uint8_t>(productType);
-    record.insert(record.end(), 6, 0);
     return record;
 }
 

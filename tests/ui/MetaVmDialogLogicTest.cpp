@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "test_support/ScriptedPorts.h"
@@ -414,8 +415,8 @@ TEST_F(MetaVmDialogLogicTest, AprInputHeightIsTheSmallestNonZeroOneInAnyOrder) {
         Names names;
         for (std::size_t i = 0; i < orders[k].size(); ++i) {
             const auto n = static_cast<std::uint16_t>(i + 1);
-            vms.push_back(Vm(n, n, "S" + std::to_string(n), orders[k][i], 4));
-            names.push_back("S" + std::to_string(n));
+            names.push_back(fmt::format("S{}", n));
+            vms.push_back(Vm(n, n, names.back(), orders[k][i], 4));
         }
         const std::unique_ptr<A> apr = Apr(vms);
         Select(*apr, A::kAvailable, 1, names);

@@ -111,8 +111,8 @@ MetaVmDialogLogic::MetaVmDialogLogic(std::vector<MetaVmEntry> vms, Services serv
     state_[kNumber].text = std::to_string(number_);
     state_[kName].text = name_;
     state_[kName].maxLength = kMaxName;
-    state_[kInputHeight].text = "0";
-    state_[kOutputHeight].text = "0";
+    state_[kInputHeight].text.assign(1, '0');
+    state_[kOutputHeight].text.assign(1, '0');
 }
 
 std::vector<std::vector<std::string>> MetaVmDialogLogic::Rows(int list) const {

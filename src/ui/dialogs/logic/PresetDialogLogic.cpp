@@ -116,7 +116,7 @@ void ModifyPresetLogic::Select(int listId, std::vector<int> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // Only the destinations' list takes several rows.
-    if (listId != kAvailableDestinations && rows.size() > 1) rows.resize(1);
+    if (listId != kAvailableDestinations && rows.size() > 1) rows.erase(rows.begin() + 1, rows.end());
     list.selected = std::move(rows);
 }
 

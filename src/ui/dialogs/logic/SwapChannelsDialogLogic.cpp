@@ -17,7 +17,8 @@ std::vector<SwapChannelsDialogLogic::Entry> SwapChannelsDialogLogic::ListEntries
     std::vector<Entry> entries;
     for (const auto& channel : channels) {
         const std::string name = channel->GetName();
-        const std::string number = "(" + std::to_string(channel->GetNumber()) + ")";
+        std::string number(1, '(');
+        number.append(std::to_string(channel->GetNumber())).push_back(')');
         std::string text = name;
         if (name.empty()) {
             text = number;
