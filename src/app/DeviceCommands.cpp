@@ -105,7 +105,7 @@ bool DeviceCommands::IsIdentical(const CompareFlags& flags) {
 
 const ConfigNode* DeviceCommands::SelectedDevice() const {
     const std::uint32_t key = document_.GetSelectedNodeKey();
-    if (key == ZoDocument::kNoNode) return nullptr;
+    if (key == ZoDocument::kNoNode || !document_.HasSelectedNode()) return nullptr;
     const ConfigNode* node = document_.LookupNode(key);
     if (node == nullptr) return nullptr;
     switch (node->GetNodeType()) {
@@ -120,7 +120,7 @@ const ConfigNode* DeviceCommands::SelectedDevice() const {
 
 void DeviceCommands::OnRequestDeviceReboot() {
     document_.RunGuarded([&] {
-        if (document_.RefuseWhenBusy()) return;
+        if (document_.RefuseWhenBusy() || !document_.HasSelectedNode()) return;
         ZoApp& app = document_.App();
         WaitCursor wait(app.Frame());
         document_.BeginCommand();
@@ -283,7 +283,8 @@ void DeviceCommands::Register(CommandRegistry& registry, std::shared_ptr<const v
         },
         [this, owner] {
             const std::uint32_t key = document_.GetSelectedNodeKey();
-            const bool stale = key != ZoDocument::kNoNode && document_.LookupNode(key) == nullptr;
+            const bool stale = key != ZoDocument::kNoNode && document_.HasSelectedNode() &&
+                               document_.LookupNode(key) == nullptr;
             return !document_.IsBusy() && (stale || SelectedDevice() != nullptr);
         });
     registry.Register(

@@ -53,6 +53,7 @@ std::vector<EnclosureConfigurationDetails> QueryEnclosureConfigurationDetails(Zo
 }
 
 ConfigNode* SelectedEnclosure(const ZoDocument& document) {
+    if (!document.HasSelectedNode()) return nullptr;
     ConfigNode* node = nullptr;
     try {
         node = &ConfigNode::Lookup(document.GetSelectedNodeKey());

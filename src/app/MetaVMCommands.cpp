@@ -61,10 +61,13 @@ bool Holds(const VirtualMatrix& vm, std::uint32_t nodeId) {
 
 // The VM of the virtual-matrix tree's selection: the VM that holds a
 // selected channel or local preset, the selected VM itself, and for any
-// other selection the VM its key names, if any.
+// other selection the VM its key names, if any; none while the tree selects
+// no node. A selection whose key names no node throws the look-up's error.
 VirtualMatrix* SelectedVirtualMatrix(ZoDocument& document) {
+    if (!document.HasSelectedNode()) return nullptr;
     const ConfigNodeType type = document.GetSelectedNodeType();
     const std::uint32_t key = document.GetSelectedNodeKey();
+    ConfigNode& selected = ConfigNode::Lookup(key);
     if (type == ConfigNodeType_VirtualChannel || type == ConfigNodeType_LocalPreset) {
         std::vector<ConfigNode*> vms;
         document.GetNodesOfType(ConfigNodeType_VirtualMatrix, vms);
@@ -74,8 +77,7 @@ VirtualMatrix* SelectedVirtualMatrix(ZoDocument& document) {
         }
         return nullptr;
     }
-    if (key == ZoDocument::kNoNode) return nullptr;
-    return dynamic_cast<VirtualMatrix*>(document.LookupNode(key));
+    return dynamic_cast<VirtualMatrix*>(&selected);
 }
 
 }  // namespace

@@ -127,6 +127,9 @@ public:
     ConfigNodeType GetSelectedNodeType() const;
     std::string GetSelectedNodeName() const;
     std::uint32_t GetSelectedNodeKey() const;
+    // Whether the current tab's tree selects a node now: a cleared selection
+    // keeps its key, and a grouping item selects no node.
+    bool HasSelectedNode() const { return GetSelectedNodeType() != ConfigNodeType_Unclassified; }
     // 0 or 1: that tab; kAllTabs: all three. Names and types go, ids stay.
     void ClearSelection(int which);
     // Set until every view has had its first update.

@@ -20,6 +20,7 @@
 #include "app/DeviceCommandTexts.h"
 #include "app/DeviceCommands.h"
 #include "app/DocumentTexts.h"
+#include "app/LastConfigurationCommands.h"
 #include "app/OperationTexts.h"
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
@@ -189,6 +190,28 @@ TEST_F(DeviceCommandsTest, RebootTheSelectedItemOnlyForDevicesAndRebootAllOnlyFo
     EXPECT_FALSE(Enabled(CommandId::kRequestDeviceReboot));
     EXPECT_FALSE(Enabled(CommandId::kRebootAllDevices));
     Doc().WorkerSlot().reset();
+}
+
+// A cleared selection keeps its key; the commands on the selected device
+// act on what the tree selects now.
+TEST_F(DeviceCommandsTest, ACommandOnTheSelectedDeviceIsGreyAndDoesNothingOnceTheSelectionIsCleared) {
+    OpenSample();
+    Renew();
+    for (const std::uint32_t id :
+         {CommandId::kRequestDeviceReboot, CommandId::kGetLastConfigurationInformation}) {
+        SCOPED_TRACE(id);
+        Doc().SetCurrentTab(ZoDocument::kHardwareTab);
+        Select(First(ConfigNodeType_Enclosure));
+        EXPECT_TRUE(Enabled(id));
+        Doc().ClearSelection(ZoDocument::kAllTabs);
+        probe_->log.clear();
+        EXPECT_FALSE(Enabled(id));
+        EXPECT_FALSE(Invoke(id));
+        DeviceCommands(Doc()).OnRequestDeviceReboot();
+        EXPECT_TRUE(probe_->log.empty());
+        EXPECT_TRUE(Logged().empty());
+        EXPECT_TRUE(Messages().empty());
+    }
 }
 
 // --- Request Device Reboot ---------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -154,6 +155,45 @@ TEST_F(MetaVMCommandsTest, BreakawaysTakeTheVMOfTheSelection) {
     DefineVMBreakaways(Doc(), &VM("Intercom"));
     EXPECT_EQ(dialogs_.breakawayVMs.back(), &VM("Intercom"));
     EXPECT_TRUE(Hints().hints.empty());
+}
+
+TEST_F(MetaVMCommandsTest, BreakawaysOfAClearedOrStaleSelection) {
+    OpenSample();
+    Doc().SetCurrentTab(ZoDocument::kVirtualMatrixTab);
+    const std::uint32_t gone = 0xFFFFFF0;
+    struct SelectionCase {
+        const char* what;
+        std::function<void()> select;
+        bool opens;
+    };
+    const std::vector<SelectionCase> cases{
+        {"a cleared selection keeps the key of the VM selected before",
+         [&] {
+             Doc().SelectNode("Program", ConfigNodeType_VirtualMatrix, VM("Program").GetId());
+             Doc().ClearSelection(ZoDocument::kAllTabs);
+         },
+         true},
+        {"a VM that has gone",
+         [&] { Doc().SelectNode("GONE", ConfigNodeType_VirtualMatrix, gone); }, false},
+        {"a channel that has gone",
+         [&] { Doc().SelectNode("GONE", ConfigNodeType_VirtualChannel, gone); }, false},
+    };
+    for (const SelectionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.select();
+        ClearRecords();
+        dialogs_.breakawayVMs.clear();
+        DefineVMBreakaways(Doc(), nullptr);
+        if (c.opens) {
+            EXPECT_EQ(dialogs_.breakawayVMs, std::vector<VirtualMatrix*>{nullptr});
+            EXPECT_TRUE(Messages().empty());
+            continue;
+        }
+        // The look-up's error is shown and no dialog opens.
+        EXPECT_TRUE(dialogs_.breakawayVMs.empty());
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_FALSE(Messages()[0].empty());
+    }
 }
 
 TEST_F(MetaVMCommandsTest, ThreeBreakawaysAreAddedAndAnnouncedInOrder) {

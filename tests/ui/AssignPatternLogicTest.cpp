@@ -10,8 +10,11 @@
 
 #include "app/AppPreferences.h"
 #include "foundation/ExceptionAccumulator.h"
+#include "hwdb/SignalCatalogue.h"
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
+#include "model/ZoSignal.h"
+#include "modelaccess/BuildDecorator.h"
 #include "modelaccess/VMConfigDecorator.h"
 #include "ui/dialogs/logic/AssignPatternLogic.h"
 #include "ui/dialogs/logic/AssignPatternTexts.h"
@@ -418,6 +421,52 @@ TEST_F(AssignPatternLogicTest, DirectionAndTypeStayWhileRowsExist) {
     EXPECT_FALSE(Control(P::kRemove).enabled);
     logic.OnDirectionChosen(P::kDestinationsDirection);
     EXPECT_EQ(logic.Direction(), P::kDestinationsDirection);
+}
+
+// Rows removed together go back where the signals stood when the dialog
+// opened, whichever rows and in whatever order they were chosen.
+TEST_F(AssignPatternLogicTest, RowsRemovedTogetherReturnInTheSignalListsOrder) {
+    const struct {
+        const char* what;
+        Names signals;
+        std::vector<int> removed;
+        Names left;
+    } cases[] = {
+        {"all three", {"R", "G", "B"}, {0, 1, 2}, {"R", "G", "B"}},
+        {"the first two", {"R", "G", "B"}, {0, 1}, {"R", "G"}},
+        {"the outer two", {"R", "G", "B"}, {2, 0}, {"R", "B"}},
+        // Signals the catalogue does not list keep the VM's order.
+        {"temporary signals", {"T3", "T1", "T2"}, {0, 1, 2}, {"T3", "T1", "T2"}},
+        {"temporary and standard", {"T3", "R", "T1"}, {0, 1, 2}, {"R", "T3", "T1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSample();
+        MakeEnclosure("RTR-W", ZoCoreRootNode_Torvane128, 16, {0x103, 0, 0, 0, 0, 0, 0, 0, 0x104});
+        std::vector<ZoSignal*> signals;
+        for (const std::string& name : c.signals) {
+            ZoSignal* known = SignalCatalogue::Instance().FindStandardSignal(name);
+            if (known == nullptr) known = SignalCatalogue::Instance().FindTemporarySignal(name);
+            if (known == nullptr) {
+                known = SignalCatalogue::Instance().AddTemporarySignal(std::make_unique<ZoSignal>(
+                    name, name, Signal("R")->GetSignalType()));
+            }
+            signals.push_back(known);
+        }
+        {
+            BuildDecorator builder(Model());
+            ASSERT_TRUE(builder.CreateVirtualMatrix(9, "RGB", "label", signals, false));
+        }
+        P& logic = Open("RGB");
+        Settings(P::kSpanningType, P::kSourcesDirection, 3);
+        const Names opened = Control(P::kSignals).rows;
+        ASSERT_EQ(opened.size(), 3u);
+        for (const char* first : {"1", "4", "7"}) AssignAt(first);
+        ASSERT_EQ(logic.Rows().size(), 3u);
+        logic.OnRemove(c.removed);
+        EXPECT_EQ(Control(P::kSignals).rows, c.left);
+        EXPECT_EQ(logic.Rows().size(), 3u - c.removed.size());
+    }
 }
 
 TEST_F(AssignPatternLogicTest, SettingsEnableTheRowControlsOnlyWhenComplete) {

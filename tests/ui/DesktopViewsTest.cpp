@@ -247,6 +247,33 @@ TEST_F(DesktopViewsTest, AfterAHintAboutAnotherNodeThePaneShowsTheSelectedNode) 
     session_.Finish();
 }
 
+// A grouping item selects no node: the pane lets go of the node selected
+// before and shows its splash, as for any selection of no node.
+TEST_F(DesktopViewsTest, SelectingAGroupingItemEmptiesThePane) {
+    const fs::path file = dir_ / "studio.zcf";
+    fs::copy_file(test_support::kSampleFolder / "studio-torvane.zcf", file);
+    ASSERT_EQ(Start(file.string()).outcome, StartupResult::Outcome::Running);
+    ZoDocument& document = *session_.Document();
+    ZoTree& tree = *session_.TreeView()->HardwareTree();
+    PropertyPageView& pane = *session_.PropertyView();
+    QTreeWidgetItem* router = tree.FindItemByText(QStringLiteral("RTR-A"));
+    ASSERT_NE(router, nullptr);
+    QTreeWidgetItem* ports = nullptr;
+    for (int i = 0; i < router->childCount(); ++i) {
+        if (router->child(i)->text(0) == QStringLiteral("Serial Ports")) ports = router->child(i);
+    }
+    ASSERT_NE(ports, nullptr);
+    tree.setCurrentItem(router);
+    ASSERT_FALSE(pane.IsSplashShown());
+    ASSERT_EQ(pane.Form().name, "RTR-A");
+    tree.setCurrentItem(ports);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(document.GetSelectedNodeType(), ConfigNodeType_Unclassified);
+    EXPECT_TRUE(pane.IsSplashShown());
+    test_support::SaveScreenshot(pane, "grouping-item-selected-pane");
+    session_.Finish();
+}
+
 // --- Discovery through the document's end steps, with the real views ---------
 
 // Shorter pauses than the program's for the walk.

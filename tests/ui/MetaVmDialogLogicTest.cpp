@@ -357,7 +357,8 @@ TEST_F(MetaVmDialogLogicTest, TwelvePreStagesKeepTheirNumbersAsRolesAndRenumberO
               (Names{"P7", "P9", "P10", "P11", "P12", "P1", "P2", "P3", "P5", "P6"}));
 }
 
-TEST_F(MetaVmDialogLogicTest, DsrStagesSharingAnEnclosureAreRefusedAtOk) {
+// Only the looping dialog keeps its VMs on enclosures of their own.
+TEST_F(MetaVmDialogLogicTest, DsrStagesSharingAnEnclosureAreBuilt) {
     struct Case {
         const char* what;
         std::vector<std::uint32_t> enclosures;  // of P1, P2, F
@@ -365,19 +366,21 @@ TEST_F(MetaVmDialogLogicTest, DsrStagesSharingAnEnclosureAreRefusedAtOk) {
     const std::vector<Case> cases{
         {"two pre-stages", {7, 7, 9}},
         {"a pre-stage and the final stage", {7, 8, 8}},
+        {"all three", {7, 7, 7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         prompt_.messages.clear();
+        requests_.clear();
         const std::unique_ptr<D> dsr =
             Dsr({Vm(1, 1, "P1", 16, 8, {c.enclosures[0]}), Vm(2, 2, "P2", 16, 8, {c.enclosures[1]}),
                  Vm(3, 3, "F", 32, 8, {c.enclosures[2]})});
         Build(*dsr, {{"P1", "P2"}}, "F");
-        EXPECT_FALSE(dsr->OnOk());
-        EXPECT_EQ(Messages(), Names{kShared});
-        EXPECT_TRUE(requests_.empty());
-        EXPECT_EQ(dsr->CreatedNodeId(), 0u);
-        EXPECT_EQ(dsr->Rows(D::kPreStages).size(), 2u);
+        EXPECT_TRUE(dsr->OnOk());
+        EXPECT_TRUE(Messages().empty());
+        ASSERT_EQ(requests_.size(), 1u);
+        EXPECT_EQ(requests_[0].constituents, (Ids{3, 1, 2}));
+        EXPECT_EQ(dsr->CreatedNodeId(), 500u);
     }
 }
 

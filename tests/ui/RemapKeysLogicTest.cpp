@@ -640,6 +640,7 @@ TEST_F(RemapKeysLogicTest, OkAsksAboutNoneKeysAndNoKeepsTheDialogOpen) {
     EXPECT_EQ(q.buttons, QuestionButtons::YesNo);
     EXPECT_EQ(q.icon, PromptIcon::Warning);
     EXPECT_EQ(q.unattended, PromptAnswer::No);
+    EXPECT_TRUE(q.defaultNo);
     EXPECT_EQ(q.caption, "");
     EXPECT_EQ(panel.GetButtons(), before);
     EXPECT_EQ(host.errorDialog, (std::vector<bool>{false}));

@@ -211,6 +211,65 @@ TEST_F(SetPopulationsDialogTest, KeepsItsSmallestSizeAndTheDescriptionTakesHalfO
     dialog->reject();
 }
 
+// A window grown by dx, dy: which controls move right or down, and which
+// grow wider or taller.
+TEST_F(SetPopulationsDialogTest, AGrownWindowMovesAndGrowsEachControlByItsRule) {
+    Enclosure& enclosure = AddEnclosure("Studio", ZoCoreRootNode_Torvane, 16, 0x200);
+    auto dialog = Open(enclosure);
+    dialog->show();
+    const struct {
+        int id;
+        bool right, down, wider, taller;
+    } rules[] = {
+        {Id::kInsertBoard, true, false, false, false},
+        {Id::kRemoveBoard, true, false, false, false},
+        {Id::kPopulateGeneric, true, false, false, false},
+        {Id::kSlotList, true, false, false, true},
+        {Id::kBoardList, false, false, true, true},
+        {Id::kFilter, false, true, false, false},
+        {Id::kFilterLabel, false, true, false, false},
+        {Id::kOk, true, true, false, false},
+        {Id::kCancel, true, true, false, false},
+        {Id::kQvNetIdGroup, true, true, false, false},
+        {Id::kQvNetIdHint, true, true, false, false},
+        {Id::kVis, true, true, false, false},
+        {Id::kQvNetId, true, true, false, false},
+        {Id::kAdvancedGroup, false, true, true, false},
+        {Id::kMatrixGroup, false, true, true, false},
+        {Id::kChangeMatrixResource, false, true, true, false},
+        {Id::kMatrixList, false, true, true, false},
+    };
+    const auto place = [&](int id) {
+        QWidget* widget = findCtl(*dialog, id);
+        EXPECT_NE(widget, nullptr) << id;
+        return widget == nullptr ? QRect()
+                                 : QRect(widget->mapTo(dialog.get(), QPoint(0, 0)), widget->size());
+    };
+    constexpr int dx = 120;
+    constexpr int dy = 90;
+    // From the smallest size its lists' columns leave and from the size it
+    // opened with.
+    const QSize smallest = dialog->minimumSize().expandedTo(dialog->minimumSizeHint());
+    for (const QSize start : {smallest, dialog->size()}) {
+        SCOPED_TRACE(start.width());
+        dialog->resize(start);
+        std::vector<QRect> before;
+        for (const auto& rule : rules) before.push_back(place(rule.id));
+        dialog->resize(start.width() + dx, start.height() + dy);
+        for (std::size_t i = 0; i < std::size(rules); ++i) {
+            const auto& rule = rules[i];
+            SCOPED_TRACE(rule.id);
+            const QRect after = place(rule.id);
+            EXPECT_EQ(after.x() - before[i].x(), rule.right ? dx : 0);
+            EXPECT_EQ(after.y() - before[i].y(), rule.down ? dy : 0);
+            EXPECT_EQ(after.width() - before[i].width(), rule.wider ? dx : 0);
+            EXPECT_EQ(after.height() - before[i].height(), rule.taller ? dy : 0);
+        }
+    }
+    test_support::SaveScreenshot(*dialog, "SetPopulationsDialog-grown");
+    dialog->reject();
+}
+
 TEST_F(SetPopulationsDialogTest, ScreenshotWithTheGenericButtonAndAFilteredList) {
     Enclosure& enclosure = AddEnclosure("????", ZoCoreRootNode_Torvane, 16, 0x2a, {{0x0101, 1}});
     store_.Put(PopT::kSizeSection, PopT::kWidthKey, "900");

@@ -388,6 +388,18 @@ TEST_F(SerialDownloadTest, DownloadAfterAFailedWriteBackIsRefusedAndTheDialogSta
     EXPECT_EQ(reports.size(), 1u);
 }
 
+// The model and the document's modified flag agree however the dialog ends.
+TEST_F(SerialDownloadTest, CancelAfterTheModelWasWrittenEndsAsAChange) {
+    EXPECT_EQ(logic->CancelResult(), SerialPortDialogResult::Cancel) << "nothing written yet";
+    services.modelOperation = [this](const std::function<void()>& update) {
+        update();
+        errors.Add(QvError("name refused", ErrorRating_Error));
+    };
+    ASSERT_EQ(logic->OnDownload(services), SetSerialDialogLogic::Ending::StaysOpen);
+    ASSERT_EQ(a->GetSerialPortBaud(1), ZoCoreSerialBaud_57600) << "the model holds the copy";
+    EXPECT_EQ(logic->CancelResult(), SerialPortDialogResult::Changed);
+}
+
 TEST_F(SerialDownloadTest, EveryDeviceAnsweringConfiguresEveryPortInOrder) {
     EXPECT_EQ(logic->OnDownload(services), SetSerialDialogLogic::Ending::Ok);
     EXPECT_EQ(devices.log, (std::vector<std::string>{
@@ -447,6 +459,7 @@ TEST_F(SerialDownloadTest, LostSerialLinkStillSilentAfterRetuningStopsTheDownloa
                                             0),
               0u);
     EXPECT_EQ(prompt.messages[0].caption, "Serial Port Configuration Help Tip");
+    EXPECT_EQ(prompt.messages[0].icon, PromptIcon::None);
     // B is never reached.
     EXPECT_EQ(devices.log.back(), "check A no");
 }
@@ -461,6 +474,7 @@ TEST_F(SerialDownloadTest, AnsweringNoReportsTheEarlierFailureBeforeClearing) {
               "error: Unable to configure serial port 1 on\nenclosure A at address 0x000010");
     EXPECT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].caption, "Warning!");
+    EXPECT_EQ(prompt.messages[0].icon, PromptIcon::None);
     EXPECT_EQ(prompt.messages[0].text.rfind("Model has been updated.  However, further download\n", 0),
               0u);
     EXPECT_TRUE(errors.IsEmpty());

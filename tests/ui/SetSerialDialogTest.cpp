@@ -12,6 +12,8 @@
 #include "model/SerialPort.h"
 #include "ui/QtPorts.h"
 #include "ui/UiTestSupport.h"
+#include "test_support/ScriptedPorts.h"
+#include "ui/dialogs/SetSerialDialog.h"
 #include "ui/dialogs/logic/SetSerialDialogLogic.h"
 
 namespace qv::ui {
@@ -87,6 +89,32 @@ TEST_F(SetSerialDialogTest, AUsbPortShowsItsRateButTheBaudListIsDisabled) {
     ModifySerialPortSettings(Doc(), {&frame}, frame.GetSerialPort(2));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(Hints().hints.empty());
+}
+
+// Download wrote the model, then refused to go on: Cancel ends as a change.
+TEST_F(SetSerialDialogTest, CancelAfterARefusedDownloadEndsAsAChange) {
+    Enclosure& frame = MakeEnclosure("Frame", ZoCoreRootNode_Torvane128, 16, {}, 0x100);
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download);
+        test_support::ScriptedPrompt prompt;
+        ExceptionAccumulator errors;
+        SetSerialServices services;
+        services.prompt = &prompt;
+        services.errors = &errors;
+        services.modelOperation = [&](const std::function<void()>& update) {
+            update();
+            errors.Add(QvError("name refused", ErrorRating_Error));
+        };
+        SetSerialDialog dialog({&frame}, 0, services);
+        dialog.show();
+        if (download) {
+            Click(dialog, SetSerialDialogLogic::kDownload);
+            EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        }
+        Click(dialog, SetSerialDialogLogic::kCancel);
+        EXPECT_EQ(dialog.Result(),
+                  download ? SerialPortDialogResult::Changed : SerialPortDialogResult::Cancel);
+    }
 }
 
 }  // namespace

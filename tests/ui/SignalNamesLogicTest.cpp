@@ -320,6 +320,22 @@ TEST_F(SignalNamesLogicTest, PairingTheLastTemporaryOfAVMDropsItAndMovesToTheSam
     EXPECT_EQ(merge.Pairs().size(), 3u);
 }
 
+// VM5's list takes VM50's signal too: once it is paired there, VM50 has
+// nothing left and goes with VM5.
+TEST_F(SignalNamesLogicTest, AVMWhoseSignalsWerePairedUnderAnotherVMGoesWithIt) {
+    OpenTemporaries();
+    Merge merge(Catalogue(), "VM5 Key");
+    ASSERT_EQ(merge.SelectedVM(), 0);
+    EXPECT_EQ(Pair(merge, "A", "VM5 Key"), std::nullopt);
+    EXPECT_EQ(Pair(merge, "L", "VM50 Fill"), std::nullopt);
+    EXPECT_EQ(Pair(merge, "V", "VM5 Tally"), T::kAllTempSignalsRenamed);
+    EXPECT_TRUE(merge.VMNames().empty());
+    EXPECT_EQ(merge.SelectedVM(), -1);
+    EXPECT_FALSE(merge.State().Find(Merge::kVMCombo)->enabled);
+    EXPECT_FALSE(merge.State().Find(Merge::kRename)->enabled);
+    EXPECT_EQ(merge.State().Find(Merge::kFinalList)->rows, (Names{"A", "L", "V"}));
+}
+
 TEST_F(SignalNamesLogicTest, AStandardNameIsOfferedAgainUnderAnotherVMButNotItsConvertedTemporaries) {
     OpenTemporaries();
     Merge merge(Catalogue(), "VM5");
@@ -343,7 +359,7 @@ TEST_F(SignalNamesLogicTest, PairsLeftUnappliedChangeNeitherModelNorCatalogue) {
         Merge merge(Catalogue(), "");
         EXPECT_EQ(Pair(merge, "V", "VM5 Key"), std::nullopt);
         EXPECT_EQ(Pair(merge, "A", "VM5 Tally"), std::nullopt);
-        EXPECT_EQ(Pair(merge, "L", "VM50 Fill"), std::nullopt);
+        EXPECT_EQ(Pair(merge, "L", "VM50 Fill"), T::kAllTempSignalsRenamed);
     }
     EXPECT_EQ(Take(), before);
     EXPECT_FALSE(Doc().IsModified());
@@ -355,7 +371,8 @@ TEST_F(SignalNamesLogicTest, OkAppliesEveryPairAndOneStandardSignalMayReplaceSev
     EXPECT_EQ(Pair(merge, "V", "VM5 Key"), std::nullopt);
     EXPECT_EQ(Pair(merge, "A", "VM5 Tally"), std::nullopt);
     merge.OnVMSelected(1);
-    EXPECT_EQ(Pair(merge, "V", "VM50 Fill"), std::nullopt);
+    // VM5 has nothing left either: every temporary signal is paired.
+    EXPECT_EQ(Pair(merge, "V", "VM50 Fill"), T::kAllTempSignalsRenamed);
     ASSERT_TRUE(merge.Apply(Doc()));
     std::vector<ZoSignal*> vm5;
     VM("VM5").GetSignals(vm5);

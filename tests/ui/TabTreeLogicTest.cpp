@@ -8,6 +8,7 @@
 #include "model/VirtualMatrix.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -292,6 +293,30 @@ TEST_F(TabTreeLogicTest, ADeletedHintForANodeWithoutAnItemSelectsTheFirstItem) {
     Post(HintKind::NodeDeleted, Key("Program"));
     EXPECT_EQ(hardware_.SelectedLabel(), "RTR-B");
     EXPECT_EQ(Doc().GetSelectedNodeName(), "RTR-B");
+}
+
+// The selection restored after a hint is announced once, whether the tree
+// selected another item (the tree posts it) or kept the same one.
+TEST_F(TabTreeLogicTest, ARestoredSelectionIsPostedOnce) {
+    Open();
+    const struct {
+        const char* what;
+        HintKind kind;
+        std::string node;
+    } cases[] = {
+        {"rebuild", HintKind::Rebuild, ""},
+        {"the node changed", HintKind::NodeChanged, "RTR-B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(hardware_, hardware_.FindItem("RTR-B"));
+        Recorded().posts.clear();
+        Post(c.kind, c.node.empty() ? ZoViewHint::kNoNode : Key(c.node));
+        const std::vector<HintKind> kinds = PostedKinds();
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), HintKind::SelectionChanged), 1);
+        EXPECT_EQ(hardware_.SelectedLabel(), "RTR-B");
+        EXPECT_EQ(Doc().GetSelectedNodeName(), "RTR-B");
+    }
 }
 
 TEST_F(TabTreeLogicTest, AChangedNodeIsRelabelledAndKeepsTheSelection) {

@@ -28,6 +28,9 @@ namespace Id = population_id;
 
 namespace {
 
+// Room above the buttons between the lists.
+constexpr int kButtonsTop = 100;
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
@@ -110,9 +113,11 @@ SetPopulationsDialog::SetPopulationsDialog(Enclosure& enclosure, BuildDecorator&
     auto* filter = binder_.Bind(Id::kFilter, new QComboBox(this));
     auto* left = new QVBoxLayout;
     left->addWidget(boards_, 1);
+    // The filter keeps its width: a wider window widens the board list only.
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(filterLabel);
-    filterRow->addWidget(filter, 1);
+    filterRow->addWidget(filter);
+    filterRow->addStretch(1);
     left->addLayout(filterRow);
 
     // The buttons between the lists.
@@ -121,8 +126,9 @@ SetPopulationsDialog::SetPopulationsDialog(Enclosure& enclosure, BuildDecorator&
     auto* generic =
         binder_.Bind(Id::kPopulateGeneric, new QPushButton(Q(T::kPopulateGeneric), this));
     for (QPushButton* button : {insert, remove, generic}) button->setAutoDefault(false);
+    // They keep their height when the window grows taller.
     auto* middle = new QVBoxLayout;
-    middle->addStretch(1);
+    middle->addSpacing(kButtonsTop);
     middle->addWidget(insert);
     middle->addWidget(remove);
     middle->addWidget(generic);
@@ -136,7 +142,9 @@ SetPopulationsDialog::SetPopulationsDialog(Enclosure& enclosure, BuildDecorator&
         slots_->InsertColumn(column, Q(T::kSlotColumns[column]), Qt::AlignLeft,
                              column == 1 ? 40 : 20);
     }
+    // A wider window moves the slot table right; only a taller one grows it.
     slots_->setMinimumWidth(260);
+    slots_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     auto* lists = new QHBoxLayout;
     lists->addLayout(left, 1);
@@ -157,9 +165,10 @@ SetPopulationsDialog::SetPopulationsDialog(Enclosure& enclosure, BuildDecorator&
                                    new QPushButton(Q(T::kChangeMatrixResource), matrixGroup));
     matrixResource_->setAutoDefault(false);
     matrixResource_->setEnabled(false);
-    auto* matrixLayout = new QHBoxLayout(matrixGroup);
-    matrixLayout->addWidget(matrices_, 1);
-    matrixLayout->addWidget(matrixResource_, 0, Qt::AlignTop);
+    // The button below the list, as wide as it.
+    auto* matrixLayout = new QVBoxLayout(matrixGroup);
+    matrixLayout->addWidget(matrices_);
+    matrixLayout->addWidget(matrixResource_);
 
     auto* idGroup = Named(new QGroupBox(Q(T::kQvNetIdGroup), advanced), Id::kQvNetIdGroup);
     auto* hint = Named(new QLabel(Q(T::kQvNetIdHint), idGroup), Id::kQvNetIdHint);
@@ -169,6 +178,8 @@ SetPopulationsDialog::SetPopulationsDialog(Enclosure& enclosure, BuildDecorator&
     idLayout->addWidget(hint);
     idLayout->addWidget(qvNetId_);
     auto* vis = binder_.Bind(Id::kVis, new QCheckBox(Q(T::kVerticalIntervalSync), advanced));
+    // A wider window moves the QvNet ID right; the matrices take the width.
+    idGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* side = new QVBoxLayout;
     side->addWidget(idGroup);
     side->addWidget(vis);

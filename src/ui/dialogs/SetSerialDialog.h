@@ -25,8 +25,11 @@ public:
                     SetSerialServices services, QWidget* parent = nullptr);
     ~SetSerialDialog() override;
 
-    // How the dialog ended: Cancel, Changed (OK) or DownloadStopped.
-    SerialPortDialogResult Result() const { return result_; }
+    // How the dialog ended: Cancel, Changed (OK, or Cancel after the model
+    // was written) or DownloadStopped.
+    SerialPortDialogResult Result() const {
+        return result_ == SerialPortDialogResult::Cancel ? logic_->CancelResult() : result_;
+    }
     const SetSerialDialogLogic& Logic() const { return *logic_; }
 
 private:

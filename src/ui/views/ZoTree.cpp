@@ -404,14 +404,18 @@ void ZoTree::OnSelChanged() {
     ZoDocument& document = owner_->GetDocument();
     const std::uint32_t key = ItemKey(item);
     document.RunGuarded([&] {
+        // An item of no node (a grouping item, a node gone) selects none, and
+        // the views show that too.
         ConfigNode* node = nullptr;
         try {
             node = &ConfigNode::Lookup(key);
         } catch (const QvError&) {
-            document.SelectNode({}, ConfigNodeType_Unclassified, key);
-            return;
         }
-        document.SelectNode(item->text(0).toStdString(), node->GetNodeType(), key);
+        if (node == nullptr) {
+            document.SelectNode({}, ConfigNodeType_Unclassified, key);
+        } else {
+            document.SelectNode(item->text(0).toStdString(), node->GetNodeType(), key);
+        }
         document.UpdateAllViews(owner_, ZoViewHint(ZoViewHintKind::SelectionChanged, key));
     });
 }

@@ -165,18 +165,30 @@ void AssignPatternLogic::OnInitDialog() {
     ShowSettings();
 }
 
+namespace {
+
+// The VM's signal names as the signal list shows them: standard signals in
+// the catalogue's order first, the others in the VM's order.
+std::vector<std::string> SignalListOrder(VMConfigDecorator& decorator) {
+    NameList names;
+    decorator.GetSignalNames(names);
+    std::vector<std::string> ordered;
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        ordered.insert(ordered.begin() +
+                           static_cast<std::ptrdiff_t>(SignalOrderInsertIndex(ordered, name)),
+                       name);
+    }
+    return ordered;
+}
+
+}  // namespace
+
 void AssignPatternLogic::RefillSignals(VMConfigDecorator& decorator) {
     ControlState& signals = state_[kSignals];
     const bool enabled = signals.enabled;
     EmptyControl(signals, enabled);
-    NameList names;
-    decorator.GetSignalNames(names);
-    for (const std::string& name : names) {
-        if (name.empty()) continue;
-        signals.rows.insert(signals.rows.begin() + static_cast<std::ptrdiff_t>(
-                                                       SignalOrderInsertIndex(signals.rows, name)),
-                            name);
-    }
+    signals.rows = SignalListOrder(decorator);
     if (signals.rows.empty()) return;
     signals.selection = 0;
     decorator.SelectSignal(signals.rows.front());
@@ -555,13 +567,18 @@ void AssignPatternLogic::OnRemove(std::vector<int> selected) {
     ControlState& signals = state_[kSignals];
     for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
         const std::string name = rows_[static_cast<std::size_t>(*row)].signal;
-        if (!name.empty()) {
-            signals.rows.insert(signals.rows.begin() + static_cast<std::ptrdiff_t>(
-                                                           SignalOrderInsertIndex(signals.rows, name)),
-                                name);
-        }
+        if (!name.empty()) signals.rows.push_back(name);
         rows_.erase(rows_.begin() + *row);
     }
+    // The signals back in the list stand where they stood when it was filled,
+    // however many came back at once.
+    std::vector<std::string> listed;
+    for (const std::string& name : SignalListOrder(decorator)) {
+        if (std::find(signals.rows.begin(), signals.rows.end(), name) != signals.rows.end()) {
+            listed.push_back(name);
+        }
+    }
+    signals.rows = std::move(listed);
     if (!signals.rows.empty()) {
         signals.selection = 0;
         SelectSignal(decorator);

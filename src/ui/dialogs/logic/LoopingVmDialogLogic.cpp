@@ -50,4 +50,10 @@ void LoopingVmDialogLogic::Refresh() {
     state_[kOutputHeight].text = std::to_string(output);
 }
 
+bool LoopingVmDialogLogic::RefusesConstituents(const std::vector<std::size_t>& constituents) {
+    if (!SharesEnclosure(constituents)) return false;
+    Warn(T::kMetaSharedEnclosure);
+    return true;
+}
+
 }  // namespace qv::ui

@@ -32,6 +32,8 @@ public:
 protected:
     std::vector<std::size_t> Constituents() const override { return support_; }
     void Refresh() override;
+    // No two support VMs may lie in one enclosure.
+    bool RefusesConstituents(const std::vector<std::size_t>& constituents) override;
 
 private:
     std::vector<std::size_t> support_;

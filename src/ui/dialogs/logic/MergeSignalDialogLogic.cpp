@@ -105,21 +105,29 @@ std::optional<std::string> MergeSignalDialogLogic::OnRename(std::optional<int> s
     temporary_.erase(temporaryAt);
 
     std::optional<std::string> message;
-    if (temporary_.empty()) {
-        // Every temporary signal listed for this VM is converted: the VM goes.
+    // Every temporary signal listed for this VM is converted: the VM goes.
+    bool drop = temporary_.empty();
+    while (drop) {
         if (selected_ >= 0) vmNames_.erase(vmNames_.begin() + selected_);
         if (vmNames_.empty()) {
             selected_ = -1;
             finished_ = true;
             message = T::kAllTempSignalsRenamed;
-        } else {
-            selected_ = std::max(selected_, 0) % static_cast<int>(vmNames_.size());
-            Refill();
-            return message;
+            break;
         }
+        selected_ = std::max(selected_, 0) % static_cast<int>(vmNames_.size());
+        Refill();
+        // The next VM's signals may all have been converted under a VM whose
+        // name begins its own ("Aux" lists the signals of "Aux50"): it goes too.
+        drop = temporary_.empty() && HasConvertedSignals(vmNames_[static_cast<std::size_t>(selected_)]);
     }
     UpdateState();
     return message;
+}
+
+bool MergeSignalDialogLogic::HasConvertedSignals(const std::string& prefix) const {
+    return std::any_of(pairs_.begin(), pairs_.end(),
+                       [&](const Pair& pair) { return BeginsWith(pair.temporary, prefix); });
 }
 
 bool MergeSignalDialogLogic::Apply(ZoDocument& document) const {

@@ -80,6 +80,8 @@ private:
     void Refill();
     void UpdateState();
     bool IsConverted(const std::string& temporary) const;
+    // Whether a temporary signal beginning with the prefix was converted.
+    bool HasConvertedSignals(const std::string& prefix) const;
 
     SignalCatalogue& catalogue_;
     std::vector<std::string> vmNames_;

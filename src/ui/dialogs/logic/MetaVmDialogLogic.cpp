@@ -224,10 +224,7 @@ bool MetaVmDialogLogic::OnOk() {
         return false;
     }
     const std::vector<std::size_t> constituents = Constituents();
-    if (SharesEnclosure(constituents)) {
-        Warn(T::kMetaSharedEnclosure);
-        return false;
-    }
+    if (RefusesConstituents(constituents)) return false;
     if (services_.usedNumbers.count(number_) != 0) {
         Warn(VMNumberInUseText(number_));
         focus_ = kNumber;

@@ -133,12 +133,17 @@ protected:
     virtual std::vector<std::size_t> Constituents() const = 0;
     // Button states and dimensions from the lists.
     virtual void Refresh() = 0;
+    // Whether OK refuses the constituents (the refusal shown); none by default.
+    virtual bool RefusesConstituents(const std::vector<std::size_t>& /*constituents*/) {
+        return false;
+    }
+    // Whether two of the constituents lie in one enclosure.
+    bool SharesEnclosure(const std::vector<std::size_t>& constituents) const;
 
     DialogState state_;
     std::vector<std::size_t> available_;
 
 private:
-    bool SharesEnclosure(const std::vector<std::size_t>& constituents) const;
 
     std::vector<MetaVmEntry> vms_;
     Services services_;

@@ -249,6 +249,7 @@ void SetSerialDialogLogic::UpdateModel(ExceptionAccumulator& errors, QvProgress*
         Enclosure& node = *nodes_[i];
         const Enclosure& copy = *copies_[i];
         if (node.GetQvNetID() == copy.GetQvNetID() && node.GetName() == copy.GetName()) {
+            modelWritten_ = true;
             node.Update(copy, errors);
         }
         if (progress != nullptr) progress->SendTick();
@@ -342,13 +343,13 @@ bool SetSerialDialogLogic::Walk(const SetSerialServices& services) {
             if (earlierErrors) Report(services);
             errors.Clear();
             if (!retune) {
-                prompt.Message(T::kFurtherDownloadsFail, PromptIcon::Warning, T::kWarningCaption);
+                prompt.Message(T::kFurtherDownloadsFail, PromptIcon::None, T::kWarningCaption);
                 return true;
             }
             const std::size_t at = static_cast<std::size_t>(port - 1);
             services.link->Retune(at < facts.bauds.size() ? facts.bauds[at] : 0);
             if (devices.CheckResponding(errors, *node)) continue;
-            prompt.Message(T::kCannotEstablish, PromptIcon::Warning, T::kSerialHelpTip);
+            prompt.Message(T::kCannotEstablish, PromptIcon::None, T::kSerialHelpTip);
             return true;
         }
     }

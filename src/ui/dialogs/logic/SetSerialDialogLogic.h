@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HardwareDialogs.h"
 #include "model/Enumerations.h"
 #include "ui/dialogs/logic/DialogState.h"
 
@@ -128,6 +129,13 @@ public:
     // that enclosure still has the copy's QvNet ID and name.
     void UpdateModel(ExceptionAccumulator& errors, QvProgress* progress);
 
+    // How the dialog ends on Cancel: Changed once UpdateModel has written a
+    // copy into the model (a download refused after the write-back keeps the
+    // dialog open with the model changed), else Cancel.
+    SerialPortDialogResult CancelResult() const {
+        return modelWritten_ ? SerialPortDialogResult::Changed : SerialPortDialogResult::Cancel;
+    }
+
     const DialogState& State() const { return state_; }
     std::size_t CopyCount() const { return copies_.size(); }
     Enclosure& Copy(std::size_t index) const { return *copies_.at(index); }
@@ -153,6 +161,7 @@ private:
     std::vector<ZoCoreSerialMode> modes_;
     std::vector<ZoCoreSerialFlow> flows_;
     DialogState state_;
+    bool modelWritten_ = false;
 };
 
 // Modes 2, 63 and 191 take the echo and status flags; the others clear them.

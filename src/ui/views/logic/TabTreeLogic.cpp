@@ -186,7 +186,8 @@ void TabTreeLogic::Restore(const Remembered& remembered) {
         if (now != nullptr) {
             const std::uint32_t key = tree.Key(now);
             document_.SelectNode(tree.Label(now), TypeOfKey(key), key);
-            document_.UpdateAllViews(self_, SelectionChanged(key));
+            // A new selection was posted by the tree as a click posts it.
+            if (now == selected) document_.UpdateAllViews(self_, SelectionChanged(key));
         }
     }
     tree.SortTopLevel();

@@ -665,6 +665,8 @@ void RemapKeysLogic::OnFinish() {
         question.buttons = QuestionButtons::YesNo;
         question.icon = PromptIcon::Warning;
         question.unattended = PromptAnswer::No;
+        // Enter keeps the keys: a None key made non-operable can break a password.
+        question.defaultNo = true;
         if (services_.prompt.Ask(question) != PromptAnswer::Yes) return;
         services_.prompt.Message(T::kPasswordWarning, PromptIcon::Information,
                                  T::kPasswordWarningCaption);
