@@ -1,5 +1,7 @@
 #include "app/CompareCommands.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <utility>
 
@@ -22,6 +24,7 @@
 #include "foundation/InformationUI.h"
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
+#include "model/AbstractController.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/ModelAccessTexts.h"
@@ -68,7 +71,8 @@ std::string ComparisonResultText(const CompareFlags& flags) {
     return T::kComparisonResult + CompareResultWords(flags);
 }
 
-VerificationResult VerificationResultText(const CompareFlags& flags) {
+VerificationResult VerificationResultText(const CompareFlags& flags,
+                                          const std::vector<std::string>& unverified) {
     VerificationResult result;
     result.text = T::kVerificationResult + CompareResultWords(flags) + "\n";
     if (flags.test(CompareGrade_Incompatible)) {
@@ -81,42 +85,105 @@ VerificationResult VerificationResultText(const CompareFlags& flags) {
     } else {
         result.text += T::kNoMatch;
     }
+    if (!unverified.empty()) {
+        result.text += std::string("\n\n") + T::kNotVerified;
+        for (std::size_t n = 0; n < unverified.size(); ++n) {
+            if (n > 0) result.text += ", ";
+            result.text += unverified[n];
+        }
+        result.text += ".";
+    }
     return result;
 }
 
 namespace {
 
-VirtualMatrix* FindVMByNumber(const ZoModel& model, std::uint16_t number) {
-    NodeList vms;
-    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
-    for (ConfigNode* node : vms) {
-        auto* vm = dynamic_cast<VirtualMatrix*>(node);
-        if (vm != nullptr && vm->GetNumber() == number) return vm;
+// The first node of the type that is a Node and matches.
+template <class Node, class Matches>
+Node* FindNode(const ZoModel& model, ConfigNodeType type, Matches matches) {
+    NodeList nodes;
+    model.GetNodesByType(type, nodes);
+    for (ConfigNode* node : nodes) {
+        auto* found = dynamic_cast<Node*>(node);
+        if (found != nullptr && matches(*found)) return found;
     }
     return nullptr;
 }
 
+VirtualMatrix* FindVMByNumber(const ZoModel& model, std::uint16_t number) {
+    return FindNode<VirtualMatrix>(model, ConfigNodeType_VirtualMatrix,
+                                   [&](const VirtualMatrix& vm) { return vm.GetNumber() == number; });
+}
+
+AbstractController* FindControllerByAddress(const ZoModel& model, std::uint32_t address) {
+    return FindNode<AbstractController>(
+        model, ConfigNodeType_Controller,
+        [&](const AbstractController& controller) { return controller.GetQvNetID() == address; });
+}
+
+// Each node of the type in the model with its counterpart (found by find;
+// none: skipped) handed to take.
+template <class Node, class Find, class Take>
+void ForEachCounterpart(const ZoModel& model, ConfigNodeType type, Find find, Take take) {
+    NodeList nodes;
+    model.GetNodesByType(type, nodes);
+    for (const ConfigNode* node : nodes) {
+        const auto* mine = dynamic_cast<const Node*>(node);
+        Node* theirs = mine != nullptr ? find(*mine) : nullptr;
+        if (theirs != nullptr) take(*mine, *theirs);
+    }
+}
+
 }  // namespace
 
-std::vector<std::string> TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discovered) {
-    std::vector<std::string> differed;
-    NodeList vms;
-    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
-    for (const ConfigNode* node : vms) {
-        const auto* mine = dynamic_cast<const VirtualMatrix*>(node);
-        VirtualMatrix* theirs = mine != nullptr ? FindVMByNumber(discovered, mine->GetNumber()) : nullptr;
-        if (theirs == nullptr) continue;
-        bool same = theirs->GetFlags() == mine->GetFlags();
-        theirs->SetFlags(mine->GetFlags());
-        for (const auto& [signal, matrix] : mine->GetSignalMatrixMap()) {
-            ZoSignal* counterpart = theirs->FindSignalByName(signal->GetName());
-            if (counterpart == nullptr) continue;
-            same = same && theirs->GetSignalPMFlags(counterpart) == mine->GetSignalPMFlags(signal);
-            theirs->SetSignalPMFlagsWord(mine->GetSignalPMFlags(signal), counterpart);
-        }
-        if (!same) differed.push_back(mine->GetName());
+TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discovered) {
+    TakenOver taken;
+    bool vmFlags = false;
+    bool signalFlags = false;
+    ForEachCounterpart<VirtualMatrix>(
+        model, ConfigNodeType_VirtualMatrix,
+        [&](const VirtualMatrix& mine) { return FindVMByNumber(discovered, mine.GetNumber()); },
+        [&](const VirtualMatrix& mine, VirtualMatrix& theirs) {
+            const bool sameFlags = theirs.GetFlags() == mine.GetFlags();
+            theirs.SetFlags(mine.GetFlags());
+            bool sameSignals = true;
+            for (const auto& [signal, matrix] : mine.GetSignalMatrixMap()) {
+                ZoSignal* counterpart = theirs.FindSignalByName(signal->GetName());
+                if (counterpart == nullptr) continue;
+                sameSignals = sameSignals &&
+                              theirs.GetSignalPMFlags(counterpart) == mine.GetSignalPMFlags(signal);
+                theirs.SetSignalPMFlagsWord(mine.GetSignalPMFlags(signal), counterpart);
+            }
+            vmFlags = vmFlags || !sameFlags;
+            signalFlags = signalFlags || !sameSignals;
+            if (!sameFlags || !sameSignals) taken.differedVMs.push_back(mine.GetName());
+        });
+    bool serialNumbers = false;
+    bool passwords = false;
+    ForEachCounterpart<AbstractController>(
+        model, ConfigNodeType_Controller,
+        [&](const AbstractController& mine) {
+            AbstractController* theirs = FindControllerByAddress(discovered, mine.GetQvNetID());
+            return theirs != nullptr && theirs->GetRootNodeType() == mine.GetRootNodeType() ? theirs
+                                                                                             : nullptr;
+        },
+        [&](const AbstractController& mine, AbstractController& theirs) {
+            serialNumbers = serialNumbers || theirs.GetSerialNumber() != mine.GetSerialNumber();
+            theirs.SetSerialNumber(mine.GetSerialNumber());
+            if (!mine.HasPassword() || !theirs.HasPassword()) return;
+            passwords = passwords || theirs.GetPasswordDigits() != mine.GetPasswordDigits();
+            std::array<std::int32_t, AbstractController::kPasswordLength> digits{};
+            std::ranges::copy(mine.GetPasswordDigits(), digits.begin());
+            (void)theirs.SetPassword(digits);
+        });
+    const std::pair<bool, const char*> fields[] = {{vmFlags, T::kUnverifiedVMFlags},
+                                                   {signalFlags, T::kUnverifiedSignalFlags},
+                                                   {serialNumbers, T::kUnverifiedSerialNumbers},
+                                                   {passwords, T::kUnverifiedPasswords}};
+    for (const auto& [differed, field] : fields) {
+        if (differed) taken.unverified.emplace_back(field);
     }
-    return differed;
+    return taken;
 }
 
 // --- The commands ---------------------------------------------------------------------------
@@ -344,8 +411,9 @@ void CompareCommands::ShowComparisonResult(ExceptionAccumulator& errors,
 }
 
 void CompareCommands::ShowVerificationResult(ExceptionAccumulator& errors,
-                                             const CompareFlags& flags) {
-    const VerificationResult result = VerificationResultText(flags);
+                                             const CompareFlags& flags,
+                                             const std::vector<std::string>& unverified) {
+    const VerificationResult result = VerificationResultText(flags, unverified);
     if (!result.askAboutErrors || errors.Count() == 0) {
         app_.Prompt().Message(result.text, PromptIcon::Information);
         return;
@@ -361,10 +429,10 @@ CompareFlags CompareCommands::FinishVerification(ExceptionAccumulator& errors) {
     if (Report(errors) && !app_.IsAutomated() && !AskYesNo(T::kDiscoveryErrorsContinue, false)) {
         return {};
     }
-    (void)TakeOverWhatTheDevicesDoNotKeep(document_.GetModel(), *discovered);
+    const TakenOver taken = TakeOverWhatTheDevicesDoNotKeep(document_.GetModel(), *discovered);
     const CompareFlags flags = document_.GetModel().Compare(*discovered, errors);
     document_.SetComparisonModel(nullptr);
-    ShowVerificationResult(errors, flags);
+    ShowVerificationResult(errors, flags, taken.unverified);
     return flags;
 }
 

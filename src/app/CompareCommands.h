@@ -40,22 +40,32 @@ std::string CompareResultWords(const CompareFlags& flags);
 // (bit 0: its own text).
 std::string ComparisonResultText(const CompareFlags& flags);
 // What a verification shows: "Verification Result: ", the words, a line
-// break and the verdict; askAboutErrors is false only for an exact match.
+// break and the verdict, then, when the comparison took over what the devices
+// do not report (TakenOver::unverified), one line naming it; askAboutErrors
+// is false only for an exact match.
 struct VerificationResult {
     std::string text;
     bool askAboutErrors = true;
 };
-VerificationResult VerificationResultText(const CompareFlags& flags);
+VerificationResult VerificationResultText(const CompareFlags& flags,
+                                          const std::vector<std::string>& unverified = {});
 
-// What a configuration does not put into the devices cannot be discovered
-// back: a VM's flag word (the devices keep its sync bit only, and a
-// discovered VM declares none) and its signals' physical-matrix flag words
-// (a device keeps one word per physical matrix, the last VM's). The VMs
-// discovered from the live system take those over from the model's VMs of
-// the same number, so that a comparison with the system judges what the
-// devices hold. Answers the names of the model's VMs where they differed, in
-// the model's order.
-std::vector<std::string> TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discovered);
+// What a configuration does not put into the devices, or no discovery reads
+// back, cannot be verified: a VM's flag word (the devices keep its sync bit
+// only, and a discovered VM declares none), its signals' physical-matrix flag
+// words (a device keeps one word per physical matrix, the last VM's), a
+// controller's serial number (the installer's note, which no device holds)
+// and a panel's password (written to the panel, never read back). The nodes
+// discovered from the live system take those over from the model's nodes
+// they stand for (VMs by number, controllers by QvNet ID), so that a
+// comparison with the system judges what the devices hold.
+struct TakenOver {
+    // The names of the model's VMs whose words differed, in the model's order.
+    std::vector<std::string> differedVMs;
+    // What differed, each named once (CompareText), in a fixed order.
+    std::vector<std::string> unverified;
+};
+TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discovered);
 
 // The comparison commands of one document. Everything runs on the UI thread;
 // a verification and a forge discovery run on the document's one worker
@@ -91,7 +101,8 @@ public:
 
     // --- Results -----------------------------------------------------------------------
     void ShowComparisonResult(ExceptionAccumulator& errors, const CompareFlags& flags);
-    void ShowVerificationResult(ExceptionAccumulator& errors, const CompareFlags& flags);
+    void ShowVerificationResult(ExceptionAccumulator& errors, const CompareFlags& flags,
+                                const std::vector<std::string>& unverified = {});
 
     // --- Verification and forging ------------------------------------------------------------
     // The end of a verification worker: the document's model against the

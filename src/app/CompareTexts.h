@@ -33,6 +33,13 @@ inline constexpr const char* kPartialMatch =
     "Failure: The System Configuration is only partially compatible\n"
     "with the current Configuration.  The System will switch as expected\n"
     "but some minor elements of the configurations do not match.";
+// The line of a verification's result that names what the devices do not
+// report back, and so could not be verified, each once, joined by ", ".
+inline constexpr const char* kNotVerified = "Not verified (the devices do not report them): ";
+inline constexpr const char* kUnverifiedVMFlags = "VM flags";
+inline constexpr const char* kUnverifiedSignalFlags = "signal matrix flags";
+inline constexpr const char* kUnverifiedSerialNumbers = "controller serial numbers";
+inline constexpr const char* kUnverifiedPasswords = "panel passwords";
 inline constexpr const char* kVerifyDisplayErrorsSuffix = "  Display Errors?";
 inline constexpr const char* kCannotVerifyInvalidModel = "Cannot verify invalid current model";
 inline constexpr const char* kValidationResults = "Validation Results:";

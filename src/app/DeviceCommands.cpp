@@ -43,6 +43,8 @@ public:
         progress_.Show(true);
     }
     ~ShownProgress() { progress_.Show(false); }
+    // Before a box that ends the command: the box stands alone.
+    void Hide() { progress_.Show(false); }
     ShownProgress(const ShownProgress&) = delete;
     ShownProgress& operator=(const ShownProgress&) = delete;
 
@@ -155,6 +157,7 @@ void DeviceCommands::OnRequestDeviceReboot() {
             })) {
             return;
         }
+        shown.Hide();
         if (rebooted) {
             app.Prompt().Message(T::kDeviceRebooted, PromptIcon::None);
             return;
@@ -187,6 +190,7 @@ void DeviceCommands::OnRebootAllDevices() {
             return;
         }
         if (!responding) {
+            shown.Hide();
             // The errors stay in the accumulator for "Error Dialog".
             app.Prompt().Message(T::kDevicesNotResponding, PromptIcon::None);
             return;
@@ -200,6 +204,7 @@ void DeviceCommands::OnRebootAllDevices() {
             })) {
             return;
         }
+        shown.Hide();
         if (rebooted) {
             app.Prompt().Message(T::kAllDevicesRebooted, PromptIcon::None);
             return;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "foundation/TimeStamp.h"
+
 namespace qv {
 
 std::filesystem::path StateDirectory() {
@@ -67,6 +69,10 @@ bool AppendToStateFile(const std::string& fileName, const std::string& text) {
     if (::fsync(fd) != 0) ok = false;
     ::close(fd);
     return ok;
+}
+
+bool LogDiagnostic(const std::string& line) {
+    return AppendToStateFile(kLogFileName, TimeStamp().ToString() + "  " + line + "\n");
 }
 
 }  // namespace qv

@@ -26,4 +26,10 @@ bool WriteAllBytes(int fd, const void* data, std::size_t length);
 // symbolic link. Answers false when the file cannot be written.
 bool AppendToStateFile(const std::string& fileName, const std::string& text);
 
+// The program's log of diagnostics, kLogFileName in the state folder: each
+// call appends one line, the local time first. The terminal is left to the
+// program's results and questions. Answers false when it cannot be written.
+inline constexpr const char* kLogFileName = "qvtessaly.log";
+bool LogDiagnostic(const std::string& line);
+
 }  // namespace qv

@@ -3,10 +3,10 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <thread>
 
 #include "foundation/QvSystemError.h"
+#include "foundation/StateFiles.h"
 
 namespace qv {
 
@@ -31,8 +31,8 @@ UDPDriver::UDPDriver(const CommunicationSettings& settings, CommDriverClient* cl
 UDPDriver::~UDPDriver() { Stop(StopTimeout()); }
 
 std::uint32_t UDPDriver::RxThread() {
-    // A diagnostic: standard output belongs to the program's results.
-    std::fputs("UDPDriver: Rx thread started...\n", stderr);
+    // A diagnostic: the terminal belongs to the program's results.
+    (void)LogDiagnostic("UDPDriver: Rx thread started...");
     std::uint8_t buffer[kUdpReceiveSize];
     // Until then the loop looks for the next datagram without sleeping,
     // giving way to other threads between looks.

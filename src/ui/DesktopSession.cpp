@@ -59,13 +59,15 @@ private:
 
 // A replaced document (new, opened, discovered) starts the tree view over
 // as at its first update, once every view has emptied itself: tab 0, no
-// selection, the trees filled from the new model.
+// selection, the trees filled from the new model. What an operation on the
+// old one left on the status line ("... canceled") gives way to the link.
 class ReplacementListener : public IDocumentListener {
 public:
     ReplacementListener(ZoDocument& document, TabTreeView& tree) : document_(document), tree_(tree) {}
     void OnDocumentUpdate(const ZoViewHint* hint) override {
         if (hint == nullptr || hint->kind != ZoViewHintKind::DocumentReplaced || document_.IsBusy()) return;
         tree_.OnInitialUpdate();
+        document_.UpdateLinkStatusText();
     }
 
 private:

@@ -24,6 +24,7 @@
 #include "app/ModelCompareDialog.h"
 #include "app/OperationTexts.h"
 #include "app/ProgressDialogModel.h"
+#include "app/SampleRunSupport.h"
 #include "configfile/ZCFImporter.h"
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
@@ -528,6 +529,57 @@ TEST_F(CompareCommandsTest, AVerifyAfterAConfigureReportsIdentical) {
                                                    CmpT::kExactMatch});
     EXPECT_EQ(Doc().GetComparisonModel(), nullptr);
     EXPECT_FALSE(Doc().IsBusy());
+}
+
+// What the devices do not report back (a controller's serial number, a
+// panel's password) cannot lower a verification's grade: the result names it
+// once. A difference the devices do report still lowers the grade.
+TEST_F(CompareCommandsTest, AVerifyNamesWhatTheDevicesDoNotReportAndGradesTheRest) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;  // of the live system
+        std::string shown;  // a box
+        std::string asked;  // a question, answered No
+    };
+    const std::string exact = std::string("Verification Result: Identical\n") + CmpT::kExactMatch;
+    const std::string notVerified = std::string("\n\n") + CmpT::kNotVerified +
+                                    "controller serial numbers, panel passwords.";
+    const std::vector<std::pair<std::string, std::string>> unreported = {
+        {"serial number = \"LM32-10442\"", ""}, {"password = 2 7 1 2 6", "password = 0 0 0 0 0"}};
+    auto portChanged = unreported;
+    portChanged.emplace_back("baud = 38400", "baud = 9600");
+    const Case cases[] = {
+        {"nothing differs", {}, exact, ""},
+        {"serial number and password", unreported, exact + notVerified, ""},
+        {"and a serial port's baud rate", portChanged, "",
+         std::string("Verification Result: Virtual\n") + CmpT::kNoMatch + notVerified +
+             CmpT::kVerifyDisplayErrorsSuffix},
+    };
+    OpenSample();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string live = (dir_ / "live.zcf").string();
+        sample_runs::CopyEdited(test_support::kSampleFolder / "studio-torvane.zcf", live, c.edits);
+        system_->file = live;
+        NewSink();
+        ports_.prompt.messages.clear();
+        ports_.prompt.questions.clear();
+        ports_.prompt.answers = {PromptAnswer::No};
+        Errors().Clear();
+
+        EXPECT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
+        FinishWorker();
+        if (c.shown.empty()) {
+            EXPECT_TRUE(Messages().empty()) << Messages().front();
+        } else {
+            EXPECT_EQ(Messages(), std::vector<std::string>{c.shown});
+        }
+        if (c.asked.empty()) {
+            EXPECT_TRUE(Questions().empty());
+        } else {
+            EXPECT_EQ(Questions(), std::vector<std::string>{c.asked});
+        }
+    }
 }
 
 TEST_F(CompareCommandsTest, VerifyRefusesAnInvalidModelAndASecondWorker) {

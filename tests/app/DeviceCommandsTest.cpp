@@ -373,6 +373,42 @@ TEST_F(DeviceCommandsTest, OneSilentDeviceRebootsNothingAndLeavesTheErrorsForThe
     EXPECT_LT(FrameCall("errors:show"), 0);
 }
 
+// Each box that ends a reboot shows once the progress display has gone.
+TEST_F(DeviceCommandsTest, TheBoxesAfterARebootShowOnceItsProgressHasGone) {
+    struct Case {
+        const char* name;
+        std::uint32_t command;
+        bool silentDevice;
+        bool failure;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"the selected device", CommandId::kRequestDeviceReboot, false, false, T::kDeviceRebooted},
+        {"the selected device fails", CommandId::kRequestDeviceReboot, false, true, T::kRebootErrors},
+        {"every device", CommandId::kRebootAllDevices, false, false, T::kAllDevicesRebooted},
+        {"a silent device", CommandId::kRebootAllDevices, true, false, T::kDevicesNotResponding},
+        {"every device fails", CommandId::kRebootAllDevices, false, true, T::kDisplayRebootErrors},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        OpenSample();
+        Renew();
+        operations_->failure = c.failure;
+        if (c.silentDevice) probe_->silent.insert(DeviceAddressOf(First(ConfigNodeType_Bindable)));
+        Select(First(ConfigNodeType_Enclosure));
+        ports_.prompt.answers = {PromptAnswer::No};
+        std::vector<bool> progressShown;
+        ports_.prompt.onShown = [&] { progressShown.push_back(Doc().GetProgress().IsVisible()); };
+        ASSERT_TRUE(Invoke(c.command));
+        ports_.prompt.onShown = nullptr;
+        std::vector<std::string> shown = Messages();
+        for (const Question& question : ports_.prompt.questions) shown.push_back(question.text);
+        EXPECT_EQ(shown, std::vector<std::string>{c.box});
+        EXPECT_EQ(progressShown, std::vector<bool>{false});
+    }
+}
+
 TEST_F(DeviceCommandsTest, FailedRebootAllAsksWhetherToShowTheErrors) {
     for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
         Restart();

@@ -3,7 +3,9 @@
 // the sample, validates it and configures every device; the discovery walk
 // then builds a new model from the devices, which is compared with the
 // sample: no error beyond those the devices make inevitable, and no warning
-// without a reason of the devices'. The devices of each sample are a
+// without a reason of the devices'; what no device reports back is taken
+// over from the sample and named, and a sample whose devices hold all the
+// rest compares identical. The devices of each sample are a
 // scenario file of tests/data/sim.
 
 #include <gtest/gtest.h>
@@ -116,9 +118,10 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
     // associations incompatible, and nothing else.
     ExceptionAccumulator untouched;
     sample->Compare(found, untouched);
-    const std::vector<std::string> differed = TakeOverWhatTheDevicesDoNotKeep(*sample, found);
+    const TakenOver taken = TakeOverWhatTheDevicesDoNotKeep(*sample, found);
+    EXPECT_EQ(taken.unverified, GetParam().unverified);
     std::vector<std::string> expected = GetParam().inevitable;
-    for (const std::string& vm : differed) {
+    for (const std::string& vm : taken.differedVMs) {
         expected.push_back("error: VirtualMatrix Comparison: " + vm + " and " + vm +
                            " - Signal Matrix Associations are not Compatible ");
     }
@@ -131,7 +134,12 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
     const CompareFlags flags = sample->Compare(found, differences);
     EXPECT_EQ(RatedTexts(differences, ErrorRating_Error), GetParam().inevitable);
     EXPECT_EQ(OtherWarnings(differences, GetParam().unreported), GetParam().warnings);
-    if (GetParam().inevitable.empty()) {
+    if (GetParam().inevitable.empty() && GetParam().warnings.empty()) {
+        // Nothing but what the devices cannot report differed: the best grade.
+        CompareFlags identical;
+        identical.set(CompareGrade_Identical);
+        EXPECT_EQ(flags, identical) << flags.to_string();
+    } else if (GetParam().inevitable.empty()) {
         EXPECT_FALSE(flags.test(CompareGrade_Incompatible)) << flags.to_string();
     }
 }

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -50,6 +49,9 @@ struct SampleRow {
     std::vector<std::pair<std::string, std::string>> edits = {};
     // The desktop's box after Verify Configuration right after Configure All.
     std::string verdict = {};
+    // What the verification took over from the sample, as the devices do not
+    // report it back (TakenOver::unverified).
+    std::vector<std::string> unverified = {};
 };
 
 // A run is named by its row in test output.
@@ -91,23 +93,25 @@ inline std::vector<std::string> StandardBoards(const std::string& frame, int fir
     return texts;
 }
 
-// The verification's box: the grade, then the verdict, then the question
-// about the differences listed.
-inline std::string Verdict(const std::string& grade, const std::string& verdict) {
-    return "Verification Result: " + grade + "\n" + verdict + "  Display Errors?";
+// The verification's line that names what the devices do not report back.
+inline std::string NotVerified(const std::string& unverified) {
+    return "\n\nNot verified (the devices do not report them): " + unverified + ".";
 }
 
-// Only the installers' notes differ (EverywhereExplained).
-inline std::string PartiallyCompatible() {
-    return Verdict("Functional",
-                   "Failure: The System Configuration is only partially compatible\n"
-                   "with the current Configuration.  The System will switch as expected\n"
-                   "but some minor elements of the configurations do not match.");
+// The best grade: only what the devices do not report back differed, and
+// the box names it.
+inline std::string ExactMatch(const std::string& unverified) {
+    return "Verification Result: Identical\n"
+           "Success: The System Configuration is an exact\nmatch of the current Configuration File!" +
+           NotVerified(unverified);
 }
 
-inline std::string DoesNotMatch(const std::string& grade) {
-    return Verdict(grade,
-                   "Failure: The System Configuration does not match\nthe current Configuration File!");
+// The box's question about the differences listed after the grade and the
+// verdict.
+inline std::string DoesNotMatch(const std::string& grade, const std::string& unverified) {
+    return "Verification Result: " + grade +
+           "\nFailure: The System Configuration does not match\nthe current Configuration File!" +
+           NotVerified(unverified) + "  Display Errors?";
 }
 
 inline std::vector<std::string> LoopWarnings() {
@@ -126,13 +130,17 @@ inline const std::vector<SampleRow>& Samples() {
          .scenario = "sample-studio-torvane.sim",
          .inevitable = {},
          .unreported = {},
-         .verdict = PartiallyCompatible()},
+         .verdict = ExactMatch("VM flags, signal matrix flags, controller serial numbers, "
+                               "panel passwords"),
+         .unverified = {"VM flags", "signal matrix flags", "controller serial numbers",
+                        "panel passwords"}},
         {.name = "FacilityMixed",
          .sample = "facility-mixed.zcf",
          .scenario = "sample-facility-mixed.sim",
          .inevitable = {},
          .unreported = {},
-         .verdict = PartiallyCompatible()},
+         .verdict = ExactMatch("controller serial numbers, panel passwords"),
+         .unverified = {"controller serial numbers", "panel passwords"}},
         // A Neuron-based Halvex reports nothing but its name: its discovered
         // frame keeps the standard boards and serial port and has no bound
         // devices, where the sample gives HX-LECT a port at 115200 baud and
@@ -161,7 +169,8 @@ inline const std::vector<SampleRow>& Samples() {
              std::vector<std::string>{
                  Warning("Enclosure", "HX-STA", "IOSlot[1] Boards Are Not The Same")},
              StandardBoards("HX-STA", 3, 5), LoopWarnings()),
-         .verdict = DoesNotMatch(" Inclusion Superset")},
+         .verdict = DoesNotMatch(" Inclusion Superset", "panel passwords"),
+         .unverified = {"panel passwords"}},
         // The same suite with its stage frames on CPU32 controllers, which
         // list their VMs: the DSR and its stages come back. The tie lines
         // between the stages are not named on the devices.
@@ -178,27 +187,18 @@ inline const std::vector<SampleRow>& Samples() {
          .edits = {{"declare halvex8x4 'HX-STA'", "declare halvex8x4cpu32 'HX-STA'"},
                    {"declare halvex12x8 'HX-STB'", "declare halvex12x8cpu32 'HX-STB'"},
                    {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}},
-         .verdict = DoesNotMatch("Virtual Inclusion Superset")},
+         .verdict = DoesNotMatch("Virtual Inclusion Superset", "panel passwords"),
+         .unverified = {"panel passwords"}},
     };
     return rows;
 }
 
-// Warnings that any run gives, each for a reason of the devices': serial
-// numbers are the installer's notes, which no device reports; a panel's
-// password is written to it but never read back.
-inline bool EverywhereExplained(const std::string& text) {
-    static const std::regex explained(
-        "warning: .* Controller Comparison: (\\S+) > \\1 - (SerialNumbers|Passwords) Differ");
-    return std::regex_match(text, explained);
-}
-
-// The comparison's warnings that EverywhereExplained leaves, besides one for
-// each unreported VM, which the sample holds and the network does not.
+// The comparison's warnings besides one for each unreported VM, which the
+// sample holds and the network does not.
 inline std::vector<std::string> OtherWarnings(const ExceptionAccumulator& differences,
                                        const std::vector<std::string>& unreported) {
     std::vector<std::string> texts;
     for (const std::string& text : RatedTexts(differences, ErrorRating_Warning)) {
-        if (EverywhereExplained(text)) continue;
         const bool missing = std::ranges::any_of(unreported, [&](const std::string& vm) {
             return text == "warning: 1:1 Mapping " + vm + " - extra element in target model";
         });

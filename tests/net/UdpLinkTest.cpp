@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "foundation/QvError.h"
 #include "foundation/QvSystemError.h"
+#include "foundation/StateFiles.h"
 #include "net/NetTestSupport.h"
 #include "net/QvNullFrame.h"
 #include "net/UDPDriver.h"
 #include "net/sim/SimPeer.h"
+#include "test_support/TempStateDir.h"
 
 namespace qv {
 namespace {
@@ -104,6 +110,35 @@ TEST_F(UdpLinkTest, ShortAndOversizedDatagramsAreDropped) {
 
 TEST_F(UdpLinkTest, TakenLocalPortFailsWithBind) {
     EXPECT_EQ(ConstructionError(UdpSettings(device.Port(), LocalPort())), "bind()");
+}
+
+// Opening a link says nothing on the terminal: the receive thread's start is
+// a line of the program's log.
+TEST(UdpLink, TheReceiveThreadsStartGoesToTheLogNotTheTerminal) {
+    const test_support::TempStateDir state;
+    const std::string line = "UDPDriver: Rx thread started...";
+    sim::SimUdpPeer device;
+    const auto logged = [&] {
+        std::ifstream in(StateFilePath(kLogFileName));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    {
+        QvNullFrame frame(UdpSettings(device.Port()));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (logged().find(line) == std::string::npos && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(err.find(line), std::string::npos) << err;
+    const std::string log = logged();
+    EXPECT_NE(log.find(line + "\n"), std::string::npos) << log;
 }
 
 TEST(UdpLink, InvalidDeviceAddressFails) {

@@ -28,9 +28,11 @@ public:
 
     void Message(const std::string& text, PromptIcon icon, const std::string& caption) override {
         messages.push_back({text, icon, caption});
+        if (onShown) onShown();
     }
     PromptAnswer Ask(const Question& question) override {
         questions.push_back(question);
+        if (onShown) onShown();
         if (answers.empty()) throw std::logic_error("unscripted question: " + question.text);
         const PromptAnswer answer = answers.front();
         answers.pop_front();
@@ -40,6 +42,8 @@ public:
     std::deque<PromptAnswer> answers;
     std::vector<Shown> messages;
     std::vector<Question> questions;
+    // Called as each box or question shows (what else is on the screen then).
+    std::function<void()> onShown;
 };
 
 // One dialog of the communication-link commands: each call records the

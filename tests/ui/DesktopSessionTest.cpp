@@ -11,12 +11,14 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
+#include "app/LinkCommands.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
 #include "ui/DesktopApp.h"
@@ -84,7 +86,8 @@ TEST_F(DesktopSessionTest, TheProgramStartsOnTheFileNamedOnTheCommandLine) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(window.Splitter()->widget(0), tree);
     EXPECT_EQ(TopLabels(tree->HardwareTree()).mid(0, 2), (QStringList{"RTR-A", "RTR-B"}));
-    EXPECT_EQ(TopLabels(tree->VirtualMatrixTree()), (QStringList{"Program", "Preview", "Intercom"}));
+    // By label, as every fill shows them.
+    EXPECT_EQ(TopLabels(tree->VirtualMatrixTree()), (QStringList{"Intercom", "Preview", "Program"}));
     // A file on the command line never brings Getting Started.
     EXPECT_FALSE(session_.IsGettingStartedPending());
 
@@ -111,7 +114,7 @@ TEST_F(DesktopSessionTest, TheProgramStartsOnTheFileNamedOnTheCommandLine) {
     // The other tab, as the person switches to it.
     tree->Tabs().TabBar()->setCurrentIndex(1);
     EXPECT_EQ(document->GetCurrentTab(), 1);
-    EXPECT_EQ(document->GetSelectedNodeName(), "Program");
+    EXPECT_EQ(document->GetSelectedNodeName(), "Intercom");
     tree->VirtualMatrixTree()->topLevelItem(0)->setExpanded(true);
     test_support::SaveScreenshot(window, "main-window-sample-open-vms");
     tree->Tabs().TabBar()->setCurrentIndex(0);
@@ -171,6 +174,38 @@ TEST_F(DesktopSessionTest, DroppedFilesOpenInTurnAndCloseEmptiesTheDocument) {
     EXPECT_EQ(session_.TreeView()->HardwareTree()->topLevelItemCount(), 0);
     session_.OnIdle();
     EXPECT_FALSE(ToolEnabled(main_window_id::kSave));
+}
+
+// An operation's last word stays on the status line while its document
+// does; another document puts the link's text back.
+TEST_F(DesktopSessionTest, AnotherDocumentPutsTheLinkBackOnTheStatusLine) {
+    const std::string first = Sample("studio-torvane.zcf", "first.zcf");
+    const std::string second = Sample("halvex-suite.zcf", "second.zcf");
+    ASSERT_EQ(Start({first}).outcome, StartupResult::Outcome::Running);
+    const auto status = [&] { return session_.Window().StatusBar()->PaneText(0).toStdString(); };
+    const std::string canceled = "Configure thread canceled";
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"another file opened",
+         [&] {
+             ASSERT_TRUE(session_.Window().DropUrls({QUrl::fromLocalFile(QString::fromStdString(second))}));
+         }},
+        {"the recent file opened", [&] { EXPECT_TRUE(session_.Invoke(57617)); }},
+        {"a new document", [&] { EXPECT_TRUE(session_.Invoke(CommandId::kFileNew)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session_.OnIdle();
+        session_.App().Frame().SetStatusText(canceled);
+        session_.OnIdle();
+        EXPECT_EQ(status(), canceled);
+        c.replace();
+        session_.OnIdle();
+        EXPECT_EQ(status(), LinkStatusText());
+    }
 }
 
 TEST_F(DesktopSessionTest, WithoutAFileGettingStartedShowsOnceAtTheFirstIdleMoment) {

@@ -507,13 +507,13 @@ TEST_F(HardwareTreeCommandsTest, NextTabTwiceComesBackWithOneSelectByNameHintEac
     ASSERT_TRUE(registry_.Invoke(tc::kNextTab));
     EXPECT_EQ(Doc().GetCurrentTab(), 1);
     EXPECT_EQ(tabs_.index, 1);
-    EXPECT_EQ(Doc().GetSelectedNodeName(), "Program");
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "Intercom");
     ASSERT_TRUE(registry_.Invoke(tc::kNextTab));
     EXPECT_EQ(Doc().GetCurrentTab(), 0);
     EXPECT_EQ(tabs_.index, 0);
     const std::vector<ZoViewHint> named = HintsOf(HintKind::SelectByName);
     ASSERT_EQ(named.size(), 2u);
-    EXPECT_EQ(named[0].nodeName, "Program");
+    EXPECT_EQ(named[0].nodeName, "Intercom");
     EXPECT_EQ(named[1].nodeName, hardware_.Label(FirstTopLevel(hardware_)));
     // Without a tab control nothing moves.
     tabs_.exists = false;

@@ -142,7 +142,7 @@ TEST_F(HardwareTreeViewTest, TabShiftTabAndCtrlTabMoveTheSelectionNotTheFocus) {
     ZoTree& vms = *view_->VirtualMatrixTree();
     EXPECT_TRUE(vms.isVisible());
     EXPECT_EQ(QApplication::focusWidget(), &vms) << "the new tab's tree has the focus";
-    EXPECT_EQ(SelectedText(vms), "Program");
+    EXPECT_EQ(SelectedText(vms), "Intercom");
     test_support::SaveScreenshot(*window_, "tree-after-ctrl-tab");
     Type(vms, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(Doc().GetCurrentTab(), 0);

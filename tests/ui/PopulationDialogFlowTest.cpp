@@ -19,6 +19,7 @@
 #include "ui/dialogs/SetPopulationsDialog.h"
 #include "ui/dialogs/TopologyDialogs.h"
 #include "ui/dialogs/logic/PopulationApplyTexts.h"
+#include "ui/framework/ZoListControl.h"
 
 namespace qv::ui {
 namespace {
@@ -90,6 +91,17 @@ TEST_F(PopulationDialogFlowTest, ANewTorvaneIsAddedOnlyOnceItsIdIsAccepted) {
         InsertInto(dialog, "0x000102", {16});
         Type(dialog, Id::kName, "Edit Suite");
         Type(dialog, Id::kQvNetId, "ffffff");
+        // The inserted boards' names widen the slot list: the dialog grows
+        // with it, so that the last column ("Board ID") of both lists shows
+        // whole.
+        auto* slotList = dynamic_cast<ZoListControl*>(findCtl(dialog, Id::kSlotList));
+        ASSERT_NE(slotList, nullptr);
+        QApplication::processEvents();
+        EXPECT_LE(slotList->ColumnsWidth(), slotList->width());
+        EXPECT_LE(slotList->mapTo(&dialog, QPoint(slotList->width(), 0)).x(), dialog.width());
+        auto* boardList = dynamic_cast<ZoListControl*>(findCtl(dialog, Id::kBoardList));
+        ASSERT_NE(boardList, nullptr);
+        EXPECT_LE(boardList->ColumnsWidth(), boardList->width());
         SaveScreenshot(dialog, "board-population-new-torvane");
         auto* fresh = Find<Enclosure>("????", ConfigNodeType_Enclosure);
         ASSERT_NE(fresh, nullptr);

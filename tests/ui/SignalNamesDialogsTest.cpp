@@ -114,6 +114,8 @@ TEST_F(SignalNamesDialogsTest, TheCommandShowsTheWindowCloseHidesItAndAWorkerOrA
         EXPECT_EQ(window->Logic().Tab(), tab);
         EXPECT_EQ(rename->isVisible(), tab == Window::kTemporaryTab) << tab;
         EXPECT_EQ(list.RowCount(), static_cast<int>(window->Logic().Rows().size()));
+        // No column is cut at the list's edge.
+        EXPECT_LE(list.ColumnsWidth(), list.width()) << tab;
         SaveScreenshot(*window, shots[tab]);
     }
     EXPECT_EQ(NamesColumn(list, 0), (NameList{"VM5 Key", "VM5 Tally", "VM50 Fill", "Aux Feed"}));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "ui/InMemoryTree.h"
@@ -145,7 +146,7 @@ protected:
     std::optional<LogicView> view_;
 };
 
-TEST_F(TabTreeLogicTest, TheInitialUpdateClearsTabZerosSelectionAndKeepsTheModelsOrder) {
+TEST_F(TabTreeLogicTest, TheInitialUpdateClearsTabZerosSelection) {
     OpenSample();
     Doc().SelectNode("RTR-B", ConfigNodeType_Enclosure, Key("RTR-B"));
     Logic().OnInitialUpdate();
@@ -158,48 +159,68 @@ TEST_F(TabTreeLogicTest, TheInitialUpdateClearsTabZerosSelectionAndKeepsTheModel
     EXPECT_EQ(Doc().GetSelectedNodeName(), "");
     EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_Unclassified);
     EXPECT_EQ(hardware_.Selected(), nullptr);
-    // Nothing was selected before the rebuild: no sort.
-    EXPECT_EQ(hardware_.sorts, 0);
+    // The bound devices stand under their enclosures.
     const std::vector<std::string> top = hardware_.TopLabels();
-    ASSERT_GE(top.size(), 3u);
-    EXPECT_EQ(top[0], "RTR-A");
-    EXPECT_EQ(top[1], "RTR-B");
-    EXPECT_NE(top[2], "PNL-CR1");
-    EXPECT_EQ(vms_.TopLabels(), (std::vector<std::string>{"Program", "Preview", "Intercom"}));
+    EXPECT_EQ(std::count(top.begin(), top.end(), "PNL-CR1"), 0);
+    EXPECT_EQ(std::count(top.begin(), top.end(), "RTR-A"), 1);
 }
 
-TEST_F(TabTreeLogicTest, TheTopLevelIsSortedOnlyAfterARememberedSelection) {
+std::vector<std::string> SortedByLabel(std::vector<std::string> labels) {
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const auto& a, const auto& b) { return LabelLess(a, b); });
+    return labels;
+}
+
+// Whatever fills the trees, with or without a selection, their top-level
+// items stand in one order: by label (never the model's order once and the
+// labels' order after the next tab switch).
+TEST_F(TabTreeLogicTest, EveryFillShowsTheTopLevelItemsInOneOrderByLabel) {
     OpenSample();
     MakeEnclosure("AAA", ZoCoreRootNode_Halvex8x4, 4, {}, 0x4444);
+    const auto expectSorted = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (InMemoryTree* tree : {&hardware_, &vms_}) {
+            const std::vector<std::string> top = tree->TopLabels();
+            ASSERT_GE(top.size(), 3u);
+            EXPECT_EQ(top, SortedByLabel(top));
+        }
+    };
     Logic().OnInitialUpdate();
-    const std::vector<std::string> modelOrder = hardware_.TopLabels();
+    // The model reports them as the file has them: "Program", "Preview",
+    // "Intercom".
+    EXPECT_EQ(vms_.TopLabels(), (std::vector<std::string>{"Intercom", "Preview", "Program"}));
+    expectSorted("the first fill, nothing selected");
     Post(HintKind::Rebuild, kGroupItemKey);
-    EXPECT_EQ(hardware_.sorts, 0);
-    EXPECT_EQ(hardware_.TopLabels(), modelOrder);
+    expectSorted("a rebuild, nothing selected");
+    SwitchTo(1);
+    expectSorted("a tab switch");
+    vms_.Select(nullptr);
+    Post(HintKind::VirtualMatrixChanged, Key("Intercom"));
+    expectSorted("a VM built again at the end, nothing selected");
     Click(hardware_, hardware_.FindItem("RTR-B"));
+    SwitchTo(0);
     Post(HintKind::Rebuild, kGroupItemKey);
-    EXPECT_EQ(hardware_.sorts, 1);
-    std::vector<std::string> sorted = modelOrder;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return LabelLess(a, b); });
-    EXPECT_EQ(hardware_.TopLabels(), sorted);
-    EXPECT_NE(sorted, modelOrder);
-    // The selection came back by key.
+    expectSorted("a rebuild, a selection");
     EXPECT_EQ(hardware_.SelectedLabel(), "RTR-B");
     EXPECT_EQ(Doc().GetSelectedNodeKey(), Key("RTR-B"));
+    vms_.mode = ZoTreeLabelMode::Description;
+    Logic().RefillTree(vms_);
+    expectSorted("a refill in another mode");
 }
 
 TEST_F(TabTreeLogicTest, ATabWithoutSelectionSelectsItsFirstItem) {
     Open();
     SwitchTo(1);
     EXPECT_EQ(Doc().GetCurrentTab(), 1);
-    EXPECT_EQ(vms_.SelectedLabel(), "Program");
-    EXPECT_EQ(vms_.scrolledToTop, vms_.FindItem("Program"));
-    EXPECT_EQ(Doc().GetSelectedNodeName(), "Program");
+    // The first by label.
+    EXPECT_EQ(vms_.SelectedLabel(), "Intercom");
+    EXPECT_EQ(vms_.scrolledToTop, vms_.FindItem("Intercom"));
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "Intercom");
     EXPECT_EQ(Doc().GetSelectedNodeType(), ConfigNodeType_VirtualMatrix);
     ASSERT_FALSE(Recorded().posts.empty());
     const auto& named = Recorded().posts.front();
     EXPECT_EQ(named.sender, nullptr);
-    EXPECT_EQ(named.hint, ZoViewHint::Named(HintKind::SelectByName, "Program"));
+    EXPECT_EQ(named.hint, ZoViewHint::Named(HintKind::SelectByName, "Intercom"));
     EXPECT_GT(vms_.focuses, 0);
     // The same tab again changes nothing.
     Recorded().posts.clear();

@@ -111,7 +111,8 @@ TEST_F(TabTreeViewTest, ClickingTheVirtualMatricesTabSelectsTheRememberedItemAga
     ZoTree& vms = *view_->VirtualMatrixTree();
     EXPECT_TRUE(vms.isVisible());
     ASSERT_EQ(HintsOf(ZoViewHintKind::SelectByName).size(), 1u);
-    EXPECT_EQ(HintsOf(ZoViewHintKind::SelectByName)[0].nodeName, "Program");
+    // The first VM by label.
+    EXPECT_EQ(HintsOf(ZoViewHintKind::SelectByName)[0].nodeName, "Intercom");
     // The person picks a channel, goes to the hardware tab and back.
     QTreeWidgetItem* channel = vms.FindItemByText(QStringLiteral("CAM 3"));
     ASSERT_NE(channel, nullptr);

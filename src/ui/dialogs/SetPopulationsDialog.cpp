@@ -244,6 +244,9 @@ SetPopulationsDialog::SetPopulationsDialog(Enclosure& enclosure, BuildDecorator&
         Render();
     });
 
+    // The slot list is wide enough from the start for any board the list
+    // offers: an insertion never takes room from the board list.
+    for (const BoardRow& row : logic_->BoardList().rows) slots_->Widen(1, Q(row.cells[0]));
     Render();
     resize(minimumSize().expandedTo(sizeHint()));
     // The board list opens wide enough for all its columns (a stored size

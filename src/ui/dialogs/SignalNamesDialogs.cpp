@@ -226,6 +226,11 @@ void NamedSignalWindow::Render() {
     std::vector<std::vector<std::string>> rows;
     for (const auto& row : logic_.Rows()) rows.push_back({row.name, row.type, row.description});
     ShowCells(*list_, rows);
+    // Each tab's columns show whole: the list asks for their width and the
+    // window grows to it (never shrinks below the size the person gave it).
+    list_->FitWidthToColumns();
+    const int needed = minimumSizeHint().width();
+    if (width() < needed) resize(needed, height());
 }
 
 std::optional<int> NamedSignalWindow::MarkedRow() const { return SelectedRow(*list_); }

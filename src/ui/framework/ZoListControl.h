@@ -41,8 +41,7 @@ public:
     // Keeps the list at least that wide, so that no column is cut at the
     // list's edge; never wider than the cap.
     void FitWidthToColumns(int cap = 1200);
-
-private:
+    // The column at least as wide as the text and the margin; never narrowed.
     void Widen(int column, const QString& text);
 };
 

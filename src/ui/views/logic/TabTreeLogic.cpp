@@ -129,6 +129,7 @@ void TabTreeLogic::OnUpdate(const ZoViewHint* hint) {
     Remembered remembered = Remember(CurrentTree());
     if (hint == nullptr) {
         RebuildTrees();
+        SortTrees();
         if (tabs_.Exists()) tabs_.Repaint();
         tabs_.RepaintView();
         return;
@@ -166,6 +167,7 @@ void TabTreeLogic::OnUpdate(const ZoViewHint* hint) {
     }
     if (tabs_.Exists()) tabs_.Repaint();
     Restore(remembered);
+    SortTrees();
     tabs_.RepaintView();
 }
 
@@ -192,6 +194,12 @@ void TabTreeLogic::Restore(const Remembered& remembered) {
     }
     tree.SortTopLevel();
     tree.Repaint();
+}
+
+void TabTreeLogic::SortTrees() {
+    for (ITreeItems* tree : {&hardware_, &virtualMatrices_}) {
+        if (tree->Exists()) tree->SortTopLevel();
+    }
 }
 
 void TabTreeLogic::ClearTrees(int which) {
@@ -381,6 +389,7 @@ void TabTreeLogic::RefillTree(ITreeItems& tree) {
             document_.AcceptReporter(type, reporter);
         }
     }
+    SortTrees();
     if (!hadKey) return;
     TreeItem item = current.FindItemByKey(key);
     if (item == nullptr) item = FirstTopLevel(current);

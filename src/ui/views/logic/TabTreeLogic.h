@@ -73,6 +73,9 @@ private:
     ConfigNode* SelectedNode();
 
     void RebuildTrees();
+    // Both trees show their top-level items in one order, by label, whatever
+    // filled them (a rebuild, a refill, an item added at the end).
+    void SortTrees();
     TreeItem OnNodeAdded(const ZoViewHint& hint);
     void OnNodeDeleted(const ZoViewHint& hint);
     void OnNodeBound(const ZoViewHint& hint);
