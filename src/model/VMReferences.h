@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -27,13 +28,22 @@ using ConnectorSet = std::unordered_set<const ConnectorRef*>;
 //   connectors;
 // - a signal that is destroyed: it leaves the VM and its channels.
 // The matrix, slot, enclosure and signal destructors call these; the VMs that
-// do not refer to the node are left as they are.
+// do not refer to the node are left as they are. Each is one walk over the
+// live VMs.
 void DetachMatrixFromVirtualMatrices(const Matrix& matrix);
 // The connectors belong to the enclosure.
 void DetachConnectorsFromVirtualMatrices(const Enclosure& enclosure,
                                          const std::vector<const Connector*>& connectors);
 void DetachEnclosureFromVirtualMatrices(const Enclosure& enclosure);
+// The same for several enclosures in one walk over the live VMs, whatever
+// their number: what a model that goes as a whole does for all of its
+// enclosures at once, once its own VMs have gone.
+void DetachEnclosuresFromVirtualMatrices(const std::vector<const Enclosure*>& enclosures);
 void DetachSignalFromVirtualMatrices(const ZoSignal& signal);
+
+// How many VMs the walks above have looked at since the process started: the
+// work of taking nodes out of the VMs, which tests read as a difference.
+std::uint64_t GetDetachVisitCount();
 
 // One walk over every channel of the VM, whatever the number of connectors:
 // whether some channel holds one of the connectors, and taking every one of
