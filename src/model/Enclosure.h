@@ -72,10 +72,9 @@ public:
     // its slots and matrices then go without a walk of their own.
     ~Enclosure() override;
     Enclosure(const Enclosure&) = delete;
-    // For an enclosure about to be destroyed, once
-    // DetachEnclosuresFromVirtualMatrices has taken it out of every VM
-    // together with the other enclosures of its model: its destructor makes
-    // no walk over the VMs.
+    // For an enclosure about to be destroyed, once DetachEnclosuresThatGo has
+    // taken it out of every VM together with the other enclosures of its
+    // model: its destructor makes no walk over the VMs.
     void MarkDetachedFromVirtualMatrices() { detachedFromVMs_ = true; }
 
     // ConfigNode

@@ -74,11 +74,11 @@ void DetachConnectorsFromVirtualMatrices(const Enclosure& /*enclosure*/,
     for (VirtualMatrix* vm : LiveVMs()) RemoveConnectorsFromVirtualMatrix(*vm, going);
 }
 
-void DetachEnclosureFromVirtualMatrices(const Enclosure& enclosure) {
-    DetachEnclosuresFromVirtualMatrices({&enclosure});
-}
+namespace {
 
-void DetachEnclosuresFromVirtualMatrices(const std::vector<const Enclosure*>& enclosures) {
+// One walk over the live VMs for all the enclosures.
+template <class EnclosurePointer>
+void DetachEnclosures(const std::vector<EnclosurePointer>& enclosures) {
     if (enclosures.empty()) return;
     const std::vector<VirtualMatrix*> vms = LiveVMs();
     // Nothing to gather when no VM is left (the model's own went first).
@@ -109,6 +109,17 @@ void DetachEnclosuresFromVirtualMatrices(const std::vector<const Enclosure*>& en
         for (std::size_t place : held) vm->DissociateMatrix(matrices[place]);
         RemoveConnectorsFromVirtualMatrix(*vm, going);
     }
+}
+
+}  // namespace
+
+void DetachEnclosureFromVirtualMatrices(const Enclosure& enclosure) {
+    DetachEnclosures(std::vector<const Enclosure*>{&enclosure});
+}
+
+void DetachEnclosuresThatGo(const std::vector<Enclosure*>& enclosures) {
+    DetachEnclosures(enclosures);
+    for (Enclosure* enclosure : enclosures) enclosure->MarkDetachedFromVirtualMatrices();
 }
 
 void DetachSignalFromVirtualMatrices(const ZoSignal& signal) {

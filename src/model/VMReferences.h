@@ -35,10 +35,12 @@ void DetachMatrixFromVirtualMatrices(const Matrix& matrix);
 void DetachConnectorsFromVirtualMatrices(const Enclosure& enclosure,
                                          const std::vector<const Connector*>& connectors);
 void DetachEnclosureFromVirtualMatrices(const Enclosure& enclosure);
-// The same for several enclosures in one walk over the live VMs, whatever
-// their number: what a model that goes as a whole does for all of its
-// enclosures at once, once its own VMs have gone.
-void DetachEnclosuresFromVirtualMatrices(const std::vector<const Enclosure*>& enclosures);
+// For enclosures that are all about to be destroyed (a model's or a
+// build's, that goes as a whole once its own VMs have gone): every live VM
+// lets go of them in one walk, whatever their number, and each is marked so
+// that its destructor makes no walk of its own
+// (Enclosure::MarkDetachedFromVirtualMatrices).
+void DetachEnclosuresThatGo(const std::vector<Enclosure*>& enclosures);
 void DetachSignalFromVirtualMatrices(const ZoSignal& signal);
 
 // How many VMs the walks above have looked at since the process started: the

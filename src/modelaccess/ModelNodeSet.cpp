@@ -157,8 +157,7 @@ void ModelNodeSet::Clear() {
             enclosures.push_back(enclosure);
         }
     }
-    DetachEnclosuresFromVirtualMatrices({enclosures.begin(), enclosures.end()});
-    for (Enclosure* enclosure : enclosures) enclosure->MarkDetachedFromVirtualMatrices();
+    DetachEnclosuresThatGo(enclosures);
     for (auto& [key, entry] : entries) entry.owned.reset();
 }
 

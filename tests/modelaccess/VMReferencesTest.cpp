@@ -16,6 +16,7 @@
 #include "model/VMReferences.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
+#include "modelaccess/BuiltNodeList.h"
 #include "modelaccess/EnclosureModelsTestSupport.h"
 #include "modelaccess/ShippedHardware.h"
 #include "modelaccess/StandardMatrixFactory.h"
@@ -128,6 +129,26 @@ TEST_F(VMReferences, AModelThatGoesWalksTheOtherVMsOnce) {
         EXPECT_LE(GetDetachVisitCount() - before, static_cast<std::uint64_t>(c.otherVMs));
         for (VirtualMatrix* vm : document.vms) ExpectIntact(*vm, *document.racks.front());
     }
+}
+
+// A build that fails (a file that does not open over the document's model)
+// drops the nodes it made in the same way.
+TEST_F(VMReferences, ABuildThatIsDroppedWalksTheOtherVMsOnce) {
+    Model document = MakeModel("D", 1, 12);
+    auto built = std::make_unique<BuiltNodeList>();
+    std::vector<Enclosure*> racks;
+    for (int r = 0; r < 6; ++r) {
+        auto rack = MakeRack("B" + std::to_string(r), 0x200u + static_cast<std::uint32_t>(r));
+        racks.push_back(rack.get());
+        built->PushBack(std::move(rack));
+    }
+    std::uint16_t number = 1;
+    for (Enclosure* rack : racks) built->PushBack(MakeVM(number++, *rack, *racks.front()));
+
+    const std::uint64_t before = GetDetachVisitCount();
+    built.reset();
+    EXPECT_LE(GetDetachVisitCount() - before, 12u);
+    for (VirtualMatrix* vm : document.vms) ExpectIntact(*vm, *document.racks.front());
 }
 
 // The VMs of the model that stays keep everything of their own; one that
