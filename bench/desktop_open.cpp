@@ -495,12 +495,13 @@ void PrintSummary(const bench::TimeReporter& times, const ModalCloser& closer) {
         const double batch = times.Seconds(fmt::format("BatchOpen/{}", systems));
         if (batch <= 0) continue;
         const double goal = 2 * batch + 0.3;
-        for (const char* name :
-             {"DesktopReplace", "AutomationReplace", "BatchReplace", "DesktopClose", "DesktopNew"}) {
+        for (const char* name : {"DesktopReplace", "AutomationReplace", "BatchReplace",
+                                 "DesktopClose", "DesktopNew"}) {
             const double seconds = times.Seconds(fmt::format("{}/{}", name, systems));
             if (seconds <= 0) continue;
-            std::printf("%3d systems: %-17s %.0f ms; goal <= 2 x batch open + 300 ms = %.0f ms: %s\n",
-                        systems, name, seconds * 1e3, goal * 1e3, Verdict(seconds <= goal));
+            std::printf(
+                "%3d systems: %-17s %.0f ms; goal <= 2 x batch open + 300 ms = %.0f ms: %s\n",
+                systems, name, seconds * 1e3, goal * 1e3, Verdict(seconds <= goal));
         }
     }
     for (const auto& [small, large] : {std::pair{3, 30}, std::pair{10, 100}}) {

@@ -80,7 +80,8 @@ protected:
         Model made;
         std::uint16_t number = 1;
         for (int r = 0; r < racks; ++r) {
-            auto rack = MakeRack(prefix + std::to_string(r), 0x100u + static_cast<std::uint32_t>(r));
+            auto rack =
+                MakeRack(prefix + std::to_string(r), 0x100u + static_cast<std::uint32_t>(r));
             made.racks.push_back(rack.get());
             EXPECT_TRUE(made.model->InsertNode(std::move(rack)));
             for (int v = 0; v < vmsPerRack; ++v) {
