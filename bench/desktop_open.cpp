@@ -3,13 +3,18 @@
 // session on the offscreen platform, timed from the open command until both
 // trees and the property pane are filled; the batch open of the same file
 // (the model read from the file and nothing else) timed in the same run is
-// the baseline. Then single-node actions on the 30-system file: selecting an
-// enclosure, a VM and a channel (the property pages filled), switching the
-// tree tabs, renaming a VM and deleting a channel.
+// the baseline. The same open over a loaded system of the same size (a copy
+// of the file opened over the file, the old model going as the new one comes),
+// through the desktop, through the automation's OpenFile and in the batch
+// (a model read while another is held, which then goes), and closing and
+// File > New over each size. Then single-node actions on the 30-system file:
+// selecting an enclosure, a VM and a channel (the property pages filled),
+// switching the tree tabs, renaming a VM and deleting a channel.
 //
-// The summary prints each goal with its figure: the desktop open within
-// twice the batch open plus 300 ms, ten times the data within eleven times
-// the time, every single-node action under 50 ms.
+// The summary prints each goal with its figure: the desktop open, the open
+// over a loaded system on every path, closing and File > New within twice
+// the batch open plus 300 ms, ten times the data within eleven times the
+// time, every single-node action under 50 ms.
 //
 // A modal box that opens during the run (none should) is closed at once and
 // named in the summary.
@@ -40,6 +45,7 @@
 
 #include "BenchTimes.h"
 #include "GeneratedConfig.h"
+#include "app/Automation.h"
 #include "app/CommandRegistry.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
@@ -65,9 +71,11 @@ const int kActionSystems = [] {
 }();
 constexpr double kActionGoalSeconds = 0.050;
 
-std::string SystemsPath(int systems) {
-    static std::map<int, std::string> paths;
-    auto& path = paths[systems];
+// The file of the systems; copy 1 is a second file of the same systems, to
+// open over the first.
+std::string SystemsPath(int systems, int copy = 0) {
+    static std::map<std::pair<int, int>, std::string> paths;
+    auto& path = paths[{systems, copy}];
     if (path.empty()) {
         // The generator's files are named by a factor of its sample; these
         // are named by their systems.
@@ -76,7 +84,9 @@ std::string SystemsPath(int systems) {
             if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
             return std::filesystem::path(tmpl);
         }();
-        path = (dir / fmt::format("systems-{}.zcf", systems)).string();
+        path = (dir / (copy == 0 ? fmt::format("systems-{}.zcf", systems)
+                                 : fmt::format("systems-{}-copy-{}.zcf", systems, copy)))
+                   .string();
         std::ofstream(path, std::ios::binary) << bench::GenerateConfig(systems);
     }
     return path;
@@ -133,8 +143,9 @@ public:
         Settle();
         return Filled();
     }
-    void Close() {
-        (void)session_.Invoke(CommandId::kFileClose);
+    void Close() { Invoke(CommandId::kFileClose); }
+    void Invoke(std::uint32_t command) {
+        (void)session_.Invoke(command);
         Settle();
     }
 
@@ -188,7 +199,9 @@ void DesktopOpen(benchmark::State& state) {
     }
 }
 
-void DesktopClose(benchmark::State& state) {
+// The open file goes by the command (File > Close, File > New), leaving the
+// document empty.
+void DropFile(benchmark::State& state, std::uint32_t command) {
     const std::string path = SystemsPath(static_cast<int>(state.range(0)));
     Desktop& desktop = Desktop::Instance();
     for (auto _ : state) {
@@ -197,8 +210,82 @@ void DesktopClose(benchmark::State& state) {
             break;
         }
         const auto start = Clock::now();
-        desktop.Close();
+        desktop.Invoke(command);
         state.SetIterationTime(Since(start));
+        if (!desktop.Document().IsModelEmpty()) {
+            state.SkipWithError("the model stayed");
+            break;
+        }
+    }
+}
+
+void DesktopClose(benchmark::State& state) { DropFile(state, CommandId::kFileClose); }
+void DesktopNew(benchmark::State& state) { DropFile(state, CommandId::kFileNew); }
+
+// --- Opening over a loaded system ---------------------------------------------
+
+// The file and its copy in turn, each opened over the other; the first is
+// opened untimed. open opens the path and answers whether it is the
+// document's now, with the views filled.
+template <class Open>
+void OpenOverLoaded(benchmark::State& state, Open open) {
+    const int systems = static_cast<int>(state.range(0));
+    const std::string paths[] = {SystemsPath(systems), SystemsPath(systems, 1)};
+    Desktop& desktop = Desktop::Instance();
+    if (!desktop.Open(paths[0])) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    int turn = 1;
+    for (auto _ : state) {
+        const std::string& path = paths[turn++ % 2];
+        const auto start = Clock::now();
+        const bool opened = open(desktop, path);
+        state.SetIterationTime(Since(start));
+        if (!opened || desktop.Document().GetPathName() != path) {
+            state.SkipWithError("the file did not open over the other");
+            break;
+        }
+    }
+}
+
+void DesktopReplace(benchmark::State& state) {
+    OpenOverLoaded(state, [](Desktop& desktop, const std::string& path) {
+        desktop.Session().OpenFiles({path});
+        Desktop::Settle();
+        return desktop.Filled();
+    });
+}
+
+// The automation's OpenFile, as a script calls it over D-Bus.
+void AutomationReplace(benchmark::State& state) {
+    OpenOverLoaded(state, [](Desktop& desktop, const std::string& path) {
+        AutoConfig config;
+        config.SetDocument(&desktop.Document());
+        const bool opened = config.OpenFile(path);
+        Desktop::Settle();
+        return opened && desktop.Filled();
+    });
+}
+
+// The model read from the copy while the file's model is held, which then
+// goes as a document's does when another takes its place.
+void BatchReplace(benchmark::State& state) {
+    const int systems = static_cast<int>(state.range(0));
+    const std::string paths[] = {SystemsPath(systems), SystemsPath(systems, 1)};
+    Desktop::Instance();
+    ExceptionAccumulator errors;
+    std::unique_ptr<ZoModel> held = LoadModelFromFile(paths[0], false, errors);
+    int turn = 1;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::unique_ptr<ZoModel> model = LoadModelFromFile(paths[turn++ % 2], false, errors);
+        held = std::move(model);
+        state.SetIterationTime(Since(start));
+        if (!errors.IsEmpty()) {
+            state.SkipWithError(errors.Errors().front()->GetText());
+            break;
+        }
     }
 }
 
@@ -338,11 +425,26 @@ void Register() {
             ->Iterations(iterations)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("DesktopClose", DesktopClose)
-            ->Arg(systems)
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        const std::pair<const char*, void (*)(benchmark::State&)> overLoaded[] = {
+            {"DesktopReplace", DesktopReplace},
+            {"AutomationReplace", AutomationReplace},
+            {"BatchReplace", BatchReplace}};
+        for (const auto& [name, function] : overLoaded) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(systems)
+                ->Iterations(iterations)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+        const std::pair<const char*, void (*)(benchmark::State&)> goings[] = {
+            {"DesktopClose", DesktopClose}, {"DesktopNew", DesktopNew}};
+        for (const auto& [name, function] : goings) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(systems)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     const std::pair<const char*, void (*)(benchmark::State&)> actions[] = {
         {"SelectEnclosure", SelectEnclosure}, {"SelectVM", SelectVM},   {"SelectChannel", SelectChannel},
@@ -388,6 +490,19 @@ void PrintSummary(const bench::TimeReporter& times, const ModalCloser& closer) {
         std::printf("%3d systems: desktop open %.0f ms, batch open %.0f ms; goal <= 2 x batch + 300 ms = "
                     "%.0f ms: %s\n",
                     systems, desktop * 1e3, batch * 1e3, goal * 1e3, Verdict(desktop <= goal));
+    }
+    for (const int systems : kSystems) {
+        const double batch = times.Seconds(fmt::format("BatchOpen/{}", systems));
+        if (batch <= 0) continue;
+        const double goal = 2 * batch + 0.3;
+        for (const char* name : {"DesktopReplace", "AutomationReplace", "BatchReplace",
+                                 "DesktopClose", "DesktopNew"}) {
+            const double seconds = times.Seconds(fmt::format("{}/{}", name, systems));
+            if (seconds <= 0) continue;
+            std::printf(
+                "%3d systems: %-17s %.0f ms; goal <= 2 x batch open + 300 ms = %.0f ms: %s\n",
+                systems, name, seconds * 1e3, goal * 1e3, Verdict(seconds <= goal));
+        }
     }
     for (const auto& [small, large] : {std::pair{3, 30}, std::pair{10, 100}}) {
         if (opens.count(small) == 0 || opens.count(large) == 0) continue;

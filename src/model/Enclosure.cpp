@@ -112,7 +112,11 @@ Enclosure::Enclosure(const Enclosure& other, bool deep)
 Enclosure::~Enclosure() {
     // Before the matrices and connectors go, so that no VM is left holding
     // them (and no VM is changed while they are half gone).
-    DetachEnclosureFromVirtualMatrices(*this);
+    if (!detachedFromVMs_) DetachEnclosureFromVirtualMatrices(*this);
+    // No VM holds any of them now: each slot and matrix going on its own
+    // would walk every live VM again.
+    for (const auto& slot : slots_) slot->DropBoardWithoutDetaching();
+    for (const auto& matrix : matrices_) matrix->ForgetUseByVMs();
 }
 
 void Enclosure::Accept(Reporter& reporter) {

@@ -67,8 +67,15 @@ public:
     // connectors), clones of the bound devices bound to it, and the serial
     // ports. Matrices are never copied. Ends with RebuildConnectorLists.
     Enclosure(const Enclosure& other, bool deep);
+    // Takes its matrices and connectors out of every live VM in one walk
+    // (none when MarkDetachedFromVirtualMatrices said that this is done);
+    // its slots and matrices then go without a walk of their own.
     ~Enclosure() override;
     Enclosure(const Enclosure&) = delete;
+    // For an enclosure about to be destroyed, once DetachEnclosuresThatGo has
+    // taken it out of every VM together with the other enclosures of its
+    // model: its destructor makes no walk over the VMs.
+    void MarkDetachedFromVirtualMatrices() { detachedFromVMs_ = true; }
 
     // ConfigNode
     // Reports the enclosure, then its serial ports, slots (with their
@@ -489,6 +496,7 @@ private:
     ConnectorLists outputLists_;
     bool stale_ = true;
     bool namesHeld_ = false;
+    bool detachedFromVMs_ = false;
     std::int32_t inputSlotSize_ = 0;
     std::int32_t outputSlotSize_ = 0;
     std::vector<std::unique_ptr<SerialPort>> serialPorts_;

@@ -78,6 +78,9 @@ public:
     // looks through the live VMs when it goes, so that an enclosure under
     // construction replaces its matrices without a walk over every VM.
     void MarkUsedByVM() { usedByVM_ = true; }
+    // Its enclosure, as it goes, has taken it out of every VM already: it
+    // goes without a walk.
+    void ForgetUseByVMs() { usedByVM_ = false; }
 
 private:
     Matrix(const Matrix& other) = default;

@@ -161,6 +161,10 @@ std::uint16_t IOSlot::RemoveBoard() {
     if (!going.empty() && going.front()->GetEnclosure() != nullptr) {
         DetachConnectorsFromVirtualMatrices(*going.front()->GetEnclosure(), going);
     }
+    return DropBoardWithoutDetaching();
+}
+
+std::uint16_t IOSlot::DropBoardWithoutDetaching() {
     connectorsByPath_.clear();
     const std::uint16_t id = ClearBoard();
     inputs_ = 0;

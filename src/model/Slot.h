@@ -126,6 +126,9 @@ public:
     // Deletes the connectors (each VM that uses one lets go of it first) and
     // empties the slot.
     std::uint16_t RemoveBoard() override;
+    // The same without a walk over the VMs, for an enclosure that goes and
+    // has taken all its connectors out of them already.
+    std::uint16_t DropBoardWithoutDetaching();
 
     // The board's counts when the path is one of its paths with connectors
     // (or 0); else 0. The connector count is inputs + outputs.

@@ -1,5 +1,9 @@
 #include "model/VMReferences.h"
 
+#include <algorithm>
+#include <atomic>
+#include <unordered_map>
+
 #include "model/ChannelDirection.h"
 #include "model/Connector.h"
 #include "model/Enclosure.h"
@@ -11,9 +15,13 @@
 namespace qv {
 namespace {
 
+std::atomic<std::uint64_t> detachVisits{0};
+
+// The VMs a walk looks at, counted.
 std::vector<VirtualMatrix*> LiveVMs() {
     std::vector<VirtualMatrix*> vms;
     VirtualMatrix::GetLiveInstances(vms);
+    detachVisits.fetch_add(vms.size(), std::memory_order_relaxed);
     return vms;
 }
 
@@ -66,18 +74,52 @@ void DetachConnectorsFromVirtualMatrices(const Enclosure& /*enclosure*/,
     for (VirtualMatrix* vm : LiveVMs()) RemoveConnectorsFromVirtualMatrix(*vm, going);
 }
 
-void DetachEnclosureFromVirtualMatrices(const Enclosure& enclosure) {
+namespace {
+
+// One walk over the live VMs for all the enclosures.
+template <class EnclosurePointer>
+void DetachEnclosures(const std::vector<EnclosurePointer>& enclosures) {
+    if (enclosures.empty()) return;
+    const std::vector<VirtualMatrix*> vms = LiveVMs();
+    // Nothing to gather when no VM is left (the model's own went first).
+    if (vms.empty()) return;
     std::vector<Matrix*> matrices;
-    enclosure.GetMatrices(matrices);
     std::vector<const Connector*> connectors;
-    for (std::int32_t k = 1; k <= enclosure.GetSlotCount(); ++k) {
-        if (const IOSlot* slot = enclosure.GetSlot(k)) slot->GetAllConnectors(connectors);
+    for (const Enclosure* enclosure : enclosures) {
+        enclosure->GetMatrices(matrices);
+        for (std::int32_t k = 1; k <= enclosure->GetSlotCount(); ++k) {
+            if (const IOSlot* slot = enclosure->GetSlot(k)) slot->GetAllConnectors(connectors);
+        }
     }
+    // Each matrix by its place in the enclosures' order: a VM lets go of the
+    // ones it holds in that order.
+    std::unordered_map<const Matrix*, std::size_t> places;
+    places.reserve(matrices.size());
+    for (std::size_t i = 0; i < matrices.size(); ++i) places.emplace(matrices[i], i);
     const ConnectorSet going = SetOf(connectors);
-    for (VirtualMatrix* vm : LiveVMs()) {
-        for (const Matrix* matrix : matrices) vm->DissociateMatrix(matrix);
+    std::vector<std::size_t> held;
+    for (VirtualMatrix* vm : vms) {
+        held.clear();
+        for (const auto& [signal, matrix] : vm->GetSignalMatrixMap()) {
+            const auto place = places.find(matrix);
+            if (place != places.end()) held.push_back(place->second);
+        }
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        for (std::size_t place : held) vm->DissociateMatrix(matrices[place]);
         RemoveConnectorsFromVirtualMatrix(*vm, going);
     }
+}
+
+}  // namespace
+
+void DetachEnclosureFromVirtualMatrices(const Enclosure& enclosure) {
+    DetachEnclosures(std::vector<const Enclosure*>{&enclosure});
+}
+
+void DetachEnclosuresThatGo(const std::vector<Enclosure*>& enclosures) {
+    DetachEnclosures(enclosures);
+    for (Enclosure* enclosure : enclosures) enclosure->MarkDetachedFromVirtualMatrices();
 }
 
 void DetachSignalFromVirtualMatrices(const ZoSignal& signal) {
@@ -86,5 +128,7 @@ void DetachSignalFromVirtualMatrices(const ZoSignal& signal) {
         if (vm->GetSignalMatrixMap().count(held) != 0) vm->RemoveSignal(held);
     }
 }
+
+std::uint64_t GetDetachVisitCount() { return detachVisits.load(std::memory_order_relaxed); }
 
 }  // namespace qv

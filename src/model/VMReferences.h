@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -27,13 +28,24 @@ using ConnectorSet = std::unordered_set<const ConnectorRef*>;
 //   connectors;
 // - a signal that is destroyed: it leaves the VM and its channels.
 // The matrix, slot, enclosure and signal destructors call these; the VMs that
-// do not refer to the node are left as they are.
+// do not refer to the node are left as they are. Each is one walk over the
+// live VMs.
 void DetachMatrixFromVirtualMatrices(const Matrix& matrix);
 // The connectors belong to the enclosure.
 void DetachConnectorsFromVirtualMatrices(const Enclosure& enclosure,
                                          const std::vector<const Connector*>& connectors);
 void DetachEnclosureFromVirtualMatrices(const Enclosure& enclosure);
+// For enclosures that are all about to be destroyed (a model's or a
+// build's, that goes as a whole once its own VMs have gone): every live VM
+// lets go of them in one walk, whatever their number, and each is marked so
+// that its destructor makes no walk of its own
+// (Enclosure::MarkDetachedFromVirtualMatrices).
+void DetachEnclosuresThatGo(const std::vector<Enclosure*>& enclosures);
 void DetachSignalFromVirtualMatrices(const ZoSignal& signal);
+
+// How many VMs the walks above have looked at since the process started: the
+// work of taking nodes out of the VMs, which tests read as a difference.
+std::uint64_t GetDetachVisitCount();
 
 // One walk over every channel of the VM, whatever the number of connectors:
 // whether some channel holds one of the connectors, and taking every one of

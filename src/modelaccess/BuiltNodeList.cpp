@@ -1,10 +1,12 @@
 #include "modelaccess/BuiltNodeList.h"
 
 #include <utility>
+#include <vector>
 
 #include "model/BindTarget.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
+#include "model/VMReferences.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/ZoModel.h"
@@ -14,6 +16,18 @@ namespace qv {
 BuiltNodeList::BuiltNodeList() = default;
 
 BuiltNodeList::~BuiltNodeList() {
+    // The nodes after the last enclosure (the VMs among them) go first; then
+    // the live VMs left (the document's, while a build over it fails) let go
+    // of all the enclosures in one walk instead of one walk per enclosure.
+    const auto enclosureOf = [](const Entry& entry) {
+        return dynamic_cast<Enclosure*>(entry.owned.get());
+    };
+    while (!entries_.empty() && enclosureOf(entries_.back()) == nullptr) entries_.pop_back();
+    std::vector<Enclosure*> enclosures;
+    for (const Entry& entry : entries_) {
+        if (Enclosure* enclosure = enclosureOf(entry)) enclosures.push_back(enclosure);
+    }
+    DetachEnclosuresThatGo(enclosures);
     while (!entries_.empty()) entries_.pop_back();
 }
 

@@ -34,7 +34,8 @@ class BuiltNodeList {
 public:
     BuiltNodeList();
     // Deletes the owned nodes, the last first (a node refers only to nodes
-    // listed before it).
+    // listed before it); once the nodes after the last enclosure went, the
+    // live VMs let go of all the enclosures in one walk.
     ~BuiltNodeList();
     BuiltNodeList(const BuiltNodeList&) = delete;
     BuiltNodeList& operator=(const BuiltNodeList&) = delete;

@@ -11,8 +11,10 @@
 #include "model/BindTarget.h"
 #include "model/BindableNode.h"
 #include "model/ConfigNode.h"
+#include "model/Enclosure.h"
 #include "model/NodeKeyEdits.h"
 #include "model/RootNode.h"
+#include "model/VMReferences.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 
@@ -139,14 +141,23 @@ void ModelNodeSet::Clear() {
     lastOfGroup_.clear();
     // A node's destructor may still look at nodes later in the order (bound
     // devices at their targets): delete one at a time, in set order, except
-    // that the VMs go first. An enclosure that goes looks through every live
-    // VM for its matrices and connectors; with the model's VMs still there,
-    // clearing a large model would take time quadratic in its size.
+    // that the VMs go first. An enclosure that goes on its own takes its
+    // matrices and connectors out of every live VM: with the model's VMs
+    // still there, or another model's (the document's, while a model read
+    // from a file replaces it), each enclosure would walk all of them.
+    // Instead the VMs left let go of all the enclosures in one walk.
     Entries entries = std::move(entries_);
     entries_.clear();
     for (auto& [key, entry] : entries) {
         if (key.type == ConfigNodeType_VirtualMatrix) entry.owned.reset();
     }
+    std::vector<Enclosure*> enclosures;
+    for (auto& [key, entry] : entries) {
+        if (auto* enclosure = dynamic_cast<Enclosure*>(entry.owned.get())) {
+            enclosures.push_back(enclosure);
+        }
+    }
+    DetachEnclosuresThatGo(enclosures);
     for (auto& [key, entry] : entries) entry.owned.reset();
 }
 

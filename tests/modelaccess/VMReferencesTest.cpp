@@ -4,18 +4,23 @@
 // any read through such a pointer, so each test reads the VMs afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/Enclosure.h"
 #include "model/Reporter.h"
 #include "model/Saberin.h"
 #include "model/TorvaneRTV.h"
+#include "model/VMReferences.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
+#include "modelaccess/BuiltNodeList.h"
 #include "modelaccess/EnclosureModelsTestSupport.h"
 #include "modelaccess/ShippedHardware.h"
 #include "modelaccess/StandardMatrixFactory.h"
+#include "modelaccess/ZoModel.h"
 
 namespace qv {
 namespace {
@@ -42,10 +47,168 @@ void ReadThrough(VirtualMatrix& vm) {
 
 class VMReferences : public test::ShippedHardware {
 protected:
+    // A 16W rack with four signal paths (a matrix on each), its boards in
+    // slots 1 and 3.
+    static std::unique_ptr<Enclosure> MakeRack(const std::string& name, std::uint32_t address) {
+        auto rack =
+            std::make_unique<Enclosure>(EnclosureRecord{name, "", 4, ZoCoreRootNode_16W, address});
+        rack->InsertBoard(0x0b0b, 1, ConfigNodeType_IOBoard);
+        rack->InsertBoard(0x0b0c, 3, ConfigNodeType_IOBoard);
+        EXPECT_TRUE(rack->CreateMatrixFactory()->CreateMatrices());
+        return rack;
+    }
+    // A VM over the matrices of paths 1 and 2 of the two racks (the same
+    // rack twice for one), with a source channel on a connector of slot 1
+    // and a destination channel on one of slot 3.
+    std::unique_ptr<VirtualMatrix> MakeVM(std::uint16_t number, Enclosure& first,
+                                          Enclosure& second) {
+        auto vm = std::make_unique<VirtualMatrix>(
+            number, "VM-" + std::to_string(number), "V" + std::to_string(number),
+            SignalMatrixMap{{&lane1, first.GetMatrix(1)}, {&lane2, second.GetMatrix(2)}});
+        vm->AddChannelPairs({1});
+        vm->AssignConnector(ChannelDirection::Source, 1, &first, &lane1, 1, 1);
+        vm->AssignConnector(ChannelDirection::Destination, 1, &second, &lane2, 2, 2);
+        return vm;
+    }
+    // A model of racks, each with VMs over it.
+    struct Model {
+        std::unique_ptr<ZoModel> model = std::make_unique<ZoModel>();
+        std::vector<Enclosure*> racks;
+        std::vector<VirtualMatrix*> vms;
+    };
+    Model MakeModel(const std::string& prefix, int racks, int vmsPerRack) {
+        Model made;
+        std::uint16_t number = 1;
+        for (int r = 0; r < racks; ++r) {
+            auto rack =
+                MakeRack(prefix + std::to_string(r), 0x100u + static_cast<std::uint32_t>(r));
+            made.racks.push_back(rack.get());
+            EXPECT_TRUE(made.model->InsertNode(std::move(rack)));
+            for (int v = 0; v < vmsPerRack; ++v) {
+                auto vm = MakeVM(number++, *made.racks.back(), *made.racks.back());
+                made.vms.push_back(vm.get());
+                EXPECT_TRUE(made.model->InsertNode(std::move(vm)));
+            }
+        }
+        return made;
+    }
+
     ZoSignal lane1{"L1", "Lane 1", ConnectorSignalType_QJ_1};
     ZoSignal lane2{"L2", "Lane 2", ConnectorSignalType_QJ_2};
     ZoSignal video{"V", "Video", ConnectorSignalType_Video};
 };
+
+// What a VM of a model that stays holds after another model went.
+void ExpectIntact(VirtualMatrix& vm, const Enclosure& rack) {
+    EXPECT_EQ(vm.GetSignalMatrixMap().size(), 2u);
+    for (const auto& [signal, matrix] : vm.GetSignalMatrixMap()) {
+        ASSERT_NE(matrix, nullptr);
+        EXPECT_EQ(matrix->GetEnclosure(), &rack);
+    }
+    EXPECT_FALSE(vm.IsSourceChannelUnassigned(1));
+    EXPECT_FALSE(vm.IsDestinationChannelUnassigned(1));
+    EXPECT_TRUE(vm.ReferencesEnclosure(&rack));
+    ReadThrough(vm);
+}
+
+// A model that goes as a whole (a file opened over the document's, the
+// document closed, File > New) lets the VMs left go of its nodes in one walk
+// over them, whatever the number of its enclosures, slots and matrices: the
+// VMs of another live model are looked at once, and none is looked at when
+// no other VM lives.
+TEST_F(VMReferences, AModelThatGoesWalksTheOtherVMsOnce) {
+    struct Case {
+        int otherVMs;
+        int racks;
+    };
+    for (const Case c : {Case{0, 6}, Case{12, 1}, Case{12, 6}, Case{40, 12}}) {
+        SCOPED_TRACE(testing::Message() << c.otherVMs << " other VMs, " << c.racks << " racks");
+        Model document = MakeModel("D", 1, c.otherVMs);
+        Model going = MakeModel("G", c.racks, 3);
+        const std::uint64_t before = GetDetachVisitCount();
+        going.model.reset();
+        EXPECT_LE(GetDetachVisitCount() - before, static_cast<std::uint64_t>(c.otherVMs));
+        for (VirtualMatrix* vm : document.vms) ExpectIntact(*vm, *document.racks.front());
+    }
+}
+
+// A build that fails (a file that does not open over the document's model)
+// drops the nodes it made in the same way.
+TEST_F(VMReferences, ABuildThatIsDroppedWalksTheOtherVMsOnce) {
+    Model document = MakeModel("D", 1, 12);
+    auto built = std::make_unique<BuiltNodeList>();
+    std::vector<Enclosure*> racks;
+    for (int r = 0; r < 6; ++r) {
+        auto rack = MakeRack("B" + std::to_string(r), 0x200u + static_cast<std::uint32_t>(r));
+        racks.push_back(rack.get());
+        built->PushBack(std::move(rack));
+    }
+    std::uint16_t number = 1;
+    for (Enclosure* rack : racks) built->PushBack(MakeVM(number++, *rack, *racks.front()));
+
+    const std::uint64_t before = GetDetachVisitCount();
+    built.reset();
+    EXPECT_LE(GetDetachVisitCount() - before, 12u);
+    for (VirtualMatrix* vm : document.vms) ExpectIntact(*vm, *document.racks.front());
+}
+
+// The VMs of the model that stays keep everything of their own; one that
+// referred to an enclosure of the model that went (a VM of the document
+// while a temporary or comparison model made from it goes) lets go of that
+// enclosure's matrices and connectors and keeps the rest.
+TEST_F(VMReferences, AModelThatGoesLeavesTheVMsOfAnotherModelSound) {
+    Model document = MakeModel("D", 2, 2);
+    Model going = MakeModel("G", 3, 2);
+    Enclosure& own = *document.racks.front();
+    Enclosure& foreign = *going.racks[1];
+    auto crossing = MakeVM(50, own, foreign);
+    VirtualMatrix* across = crossing.get();
+    ASSERT_TRUE(document.model->InsertNode(std::move(crossing)));
+
+    going.model.reset();
+    for (std::size_t i = 0; i < document.vms.size(); ++i) {
+        ExpectIntact(*document.vms[i], *document.racks[i / 2]);
+    }
+    EXPECT_EQ(across->GetSignalMatrixMap().at(&lane1), own.GetMatrix(1));
+    EXPECT_EQ(across->GetSignalMatrixMap().at(&lane2), nullptr);
+    EXPECT_NE(across->GetSourceConnector(1, &lane1), nullptr);
+    EXPECT_TRUE(across->IsDestinationChannelUnassigned(1));
+    EXPECT_EQ(across->GetParticipantCount(), 1);
+    ReadThrough(*across);
+}
+
+// Within a live model, a board that is removed still takes its connectors
+// out of the VMs, and an enclosure that is deleted its matrices and
+// connectors, each in one walk over the live VMs.
+TEST_F(VMReferences, ABoardOrAnEnclosureThatGoesFromALiveModel) {
+    Model model = MakeModel("R", 2, 3);
+    Enclosure& first = *model.racks[0];
+    const auto live = static_cast<std::uint64_t>(VirtualMatrix::GetInstanceCount());
+
+    std::uint64_t before = GetDetachVisitCount();
+    first.RemoveBoard(3, ConfigNodeType_IOBoard);
+    EXPECT_EQ(GetDetachVisitCount() - before, live);
+    for (int i = 0; i < 3; ++i) {
+        VirtualMatrix& vm = *model.vms[static_cast<std::size_t>(i)];
+        EXPECT_FALSE(vm.IsSourceChannelUnassigned(1));  // slot 1
+        EXPECT_TRUE(vm.IsDestinationChannelUnassigned(1));
+        ReadThrough(vm);
+    }
+    ExpectIntact(*model.vms[3], *model.racks[1]);
+
+    std::unique_ptr<ConfigNode> removed = model.model->RemoveNode(*model.racks[1]);
+    ASSERT_NE(removed, nullptr);
+    before = GetDetachVisitCount();
+    removed.reset();
+    EXPECT_EQ(GetDetachVisitCount() - before, live);
+    for (int i = 3; i < 6; ++i) {
+        VirtualMatrix& vm = *model.vms[static_cast<std::size_t>(i)];
+        EXPECT_EQ(vm.GetParticipantCount(), 0);
+        EXPECT_TRUE(vm.IsSourceChannelUnassigned(1));
+        EXPECT_TRUE(vm.IsDestinationChannelUnassigned(1));
+        ReadThrough(vm);
+    }
+}
 
 // The case of the standard factory: a VM uses the matrix of signal path 2,
 // and the boards change so that path 2 is gone. Updating the matrices
