@@ -188,9 +188,11 @@ bool PlainTextAuthenticator::Exchange(std::vector<std::uint8_t>& message,
         }
         replied_.notify_all();
     });
-    std::unique_lock lock(replyLock_);
+    // Asked before the lock: setting the request takes the lock in the wake.
     const CancelRequest* request = CancelRequest::OfThisThread();
-    cancelled = cancelled || (request != nullptr && request->IsSet());
+    const bool cancelledAlready = request != nullptr && request->IsSet();
+    std::unique_lock lock(replyLock_);
+    cancelled = cancelled || cancelledAlready;
     if (!replied_.wait_for(lock, replyTimeout_, [&] { return cancelled || !replies_.empty(); }) ||
         replies_.empty()) {
         return false;
