@@ -55,7 +55,8 @@ public:
 struct CancelRow {
     const char* name;
     std::uint32_t command;
-    // The title the dialog shows while the operation waits (empty: any).
+    // A part of the title the dialog shows while the operation waits
+    // (empty: any title).
     const char* title;
     // The checks before the operation pass (the devices are not asked).
     bool checksPass;
@@ -121,7 +122,7 @@ TEST_P(DesktopCancelTest, CancelSaysSoAtOnceAndEndsTheOperationWithinTheBound) {
             return;
         }
         const bool waiting = dialog->isVisible() && cancel.isVisible() && document.IsBusy() &&
-                             (*row.title == '\0' || title.text().toStdString() == row.title);
+                             title.text().toStdString().find(row.title) != std::string::npos;
         if (!waiting) {
             waitingSince = -1;
             return;
@@ -159,11 +160,12 @@ const CancelRow kRows[] = {
     {"DiscoverSystem", menu_id::kDiscoverSystem, "", false, true, ""},
     {"ConfigureAllChecks", CommandId::kConfigureAll, "Validating configuration and addresses...",
      false, false, ""},
-    {"ConfigureAllConfiguring", CommandId::kConfigureAll, "", true, false, ""},
+    {"ConfigureAllConfiguring", CommandId::kConfigureAll, "Configuring", true, false, ""},
     {"VerifyConfiguration", CommandId::kVerifyConfiguration, "", false, false, ""},
     {"CompareModels", CommandId::kCompareModels, "", false, false, "Comparison Result: "},
-    {"RebootAllDevicesChecks", CommandId::kRebootAllDevices, "", false, false, ""},
-    {"RebootAllDevicesRebooting", CommandId::kRebootAllDevices, "", true, false, ""},
+    {"RebootAllDevicesChecks", CommandId::kRebootAllDevices, "Verifying addresses", false, false,
+     ""},
+    {"RebootAllDevicesRebooting", CommandId::kRebootAllDevices, "Rebooting", true, false, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Operations, DesktopCancelTest, ::testing::ValuesIn(kRows),
