@@ -51,7 +51,8 @@ public:
                                  std::uint8_t& factor) override;
 };
 
-// How long a device may take to answer the ping that shows it is there.
+// How long a device may take to answer the ping that shows it is there (a
+// cancel of the checks ends the wait at once).
 inline constexpr std::chrono::milliseconds kDevicePingTimeout{7000};
 // The entries of the board table the MRSPI check reads.
 inline constexpr std::size_t kMRSPIBoardTableSize = 33;

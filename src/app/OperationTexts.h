@@ -54,6 +54,8 @@ inline constexpr const char* kConfiguredOn = "     Configured On: ";
 inline constexpr const char* kProgressCaptionSuffix = " Progress Dialog";
 inline constexpr const char* kPauseButton = "Pause";
 inline constexpr const char* kResumeButton = "Resume";
+// Our own text: the title from Cancel until the operation has ended.
+inline constexpr const char* kCancelling = "Cancelling...";
 
 // Our own texts: a worker thread that could not be started, and closing
 // while an operation runs.

@@ -44,21 +44,33 @@ std::int32_t ProgressDialogModel::WorkPercent() const { return PercentOf(done_);
 
 void ProgressDialogModel::AttachThread(ZoThread* worker) {
     cancellable_ = true;
+    cancelling_ = false;
     worker_ = worker;
     pauseNext_ = true;
     Changed();
 }
 
-bool ProgressDialogModel::OnCancelClicked() {
-    if (!cancellable_ || worker_ == nullptr) return false;
-    worker_->Cancel();
-    visible_ = false;
+void ProgressDialogModel::DetachThread() {
+    worker_ = nullptr;
+    if (cancelling_) {
+        cancelling_ = false;
+        visible_ = false;
+    }
     Changed();
+}
+
+bool ProgressDialogModel::OnCancelClicked() {
+    if (!cancellable_ || worker_ == nullptr || cancelling_) return false;
+    title_ = OperationText::kCancelling;
+    cancelling_ = true;
+    Changed();
+    // The worker's waits end at once; its end detaches it.
+    worker_->RequestCancel();
     return true;
 }
 
 void ProgressDialogModel::OnPauseClicked() {
-    if (worker_ == nullptr) return;
+    if (worker_ == nullptr || cancelling_) return;
     const bool taken = pauseNext_ ? worker_->Pause() : worker_->Resume();
     if (taken) pauseNext_ = !pauseNext_;
     Changed();

@@ -22,7 +22,9 @@ public:
 
     void Enable(bool enabled) override;
     void Show(bool visible) override;
+    // Kept from Cancel on: the title then says that the operation ends.
     void SetTitle(const std::string& title) override {
+        if (cancelling_) return;
         title_ = title;
         Changed();
     }
@@ -37,19 +39,19 @@ public:
     void UpdatePercent(std::int32_t value) override { MoveTo(value); }
 
     // The worker the buttons act on; the buttons stay visible from the first
-    // attach on. Detach (null) before the worker goes.
+    // attach on. Detach (null) before the worker goes: a cancelled
+    // operation's dialog closes then.
     void AttachThread(ZoThread* worker);
-    void DetachThread() {
-        worker_ = nullptr;
-        Changed();
-    }
+    void DetachThread();
 
     // Told after every change of what the dialog shows (a window drawing
     // the state); none: nobody.
     void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
-    // Cancel: cancels the attached worker (waiting for its end) and hides
-    // the dialog. False when there is nothing to cancel.
+    // Cancel: asks the attached worker to stop, without waiting for it; the
+    // title says at once that the operation is being cancelled, both buttons
+    // grey until the worker is detached, and the dialog closes then. False
+    // when there is nothing to cancel (also a second click).
     bool OnCancelClicked();
     // Pause/Resume: the caption changes only when the worker took the request.
     void OnPauseClicked();
@@ -65,6 +67,9 @@ public:
     bool IsVisible() const { return visible_; }
     bool IsEnabled() const { return enabled_; }
     bool AreButtonsVisible() const { return cancellable_; }
+    // From Cancel until the worker is detached.
+    bool IsCancelling() const { return cancelling_; }
+    bool AreButtonsEnabled() const { return !cancelling_; }
     // "Pause", or "Resume" while the worker is paused.
     const char* PauseCaption() const;
     std::int32_t Range() const { return range_; }
@@ -91,6 +96,7 @@ private:
     bool visible_ = false;
     bool pauseNext_ = true;  // the next click pauses
     bool cancellable_ = false;
+    bool cancelling_ = false;
     ZoThread* worker_ = nullptr;
 };
 

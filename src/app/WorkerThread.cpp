@@ -50,6 +50,7 @@ void WorkerThread::ThreadMain() {
     Post(startMessage_);
     std::uint32_t code = kWorkerExitFailed;
     try {
+        const CancelRequest::ThreadBinding binding(deviceWaits_);
         code = body_();
     } catch (const OperationCancelled&) {
         // The body lets a cancel through only when it holds no lock.
@@ -77,6 +78,7 @@ bool WorkerThread::RequestCancel() {
         cancelRequest_ = true;
     }
     requested_.notify_all();
+    deviceWaits_.Set();
     return true;
 }
 

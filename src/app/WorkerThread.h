@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/WorkerMessages.h"
+#include "foundation/CancelRequest.h"
 
 namespace qv {
 
@@ -25,6 +26,10 @@ public:
     // Asks the thread to stop at its next checkpoint and waits until it has
     // ended; works while running and while paused. False when never started.
     virtual bool Cancel() = 0;
+    // Asks the thread to stop without waiting for its end: its checkpoints
+    // and its waits for devices end it at once. False when never started.
+    // A thread that can only be cancelled as a whole waits (Cancel).
+    virtual bool RequestCancel() { return Cancel(); }
     // Asks the thread to pause at its next checkpoint. False when it is not
     // running (never started, or paused already).
     virtual bool Pause() = 0;
@@ -75,9 +80,10 @@ public:
     bool Checkpoint(bool& cancelled) override;
     std::uint32_t GetExitCode() override;
 
-    // Cancel without waiting: the thread stops at its next checkpoint (and
-    // a pause ends). Safe from any thread; false when never started.
-    bool RequestCancel();
+    // Cancel without waiting: the thread stops at its next checkpoint or in
+    // its current wait for a device (and a pause ends). Safe from any
+    // thread; false when never started.
+    bool RequestCancel() override;
     // True once a checkpoint has seen the cancel request.
     bool WasCancelled() const;
     // Replaces how the thread is made (the default is std::thread).
@@ -98,6 +104,8 @@ private:
     std::thread thread_;  // touched by the owning (UI) thread only
     std::atomic<bool> started_{false};
 
+    // Bound to the thread while the body runs: ends its waits for devices.
+    CancelRequest deviceWaits_;
     mutable std::mutex mutex_;
     std::condition_variable requested_;
     bool cancelRequest_ = false;

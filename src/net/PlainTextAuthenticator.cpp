@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/QvSystemError.h"
 #include "net/ByteCursor.h"
 #include "net/QvNullFrame.h"
@@ -177,8 +178,25 @@ bool PlainTextAuthenticator::Exchange(std::vector<std::uint8_t>& message,
     const PacketBuffer packet(message.data(), static_cast<std::uint32_t>(message.size()));
     Send(&packet);
     SecureWipe(message.data(), message.size());
+    // A cancel of the operation that opens the link ends the wait as a
+    // silence would.
+    bool cancelled = false;
+    const CancelRequest::Wake cancelWake([&] {
+        {
+            std::lock_guard wakeLock(replyLock_);
+            cancelled = true;
+        }
+        replied_.notify_all();
+    });
+    // Asked before the lock: setting the request takes the lock in the wake.
+    const CancelRequest* request = CancelRequest::OfThisThread();
+    const bool cancelledAlready = request != nullptr && request->IsSet();
     std::unique_lock lock(replyLock_);
-    if (!replied_.wait_for(lock, replyTimeout_, [&] { return !replies_.empty(); })) return false;
+    cancelled = cancelled || cancelledAlready;
+    if (!replied_.wait_for(lock, replyTimeout_, [&] { return cancelled || !replies_.empty(); }) ||
+        replies_.empty()) {
+        return false;
+    }
     reply = std::move(replies_.front());
     replies_.pop_front();
     return true;

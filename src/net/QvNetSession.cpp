@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/CancelRequest.h"
 #include "net/DirectRequestDecoders.h"
 #include "net/PktInterceptor.h"
 #include "net/QvNetSocket.h"
@@ -204,6 +205,8 @@ void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
 // The request engine (requester's thread).
 
 void QvNetSession::PrepareRequest() {
+    // A cancelled operation sends nothing more.
+    ThrowIfCancelled();
     if (renewTransactionId_ && activator_->RenewTransactionId(*this)) renewTransactionId_ = false;
     std::lock_guard guard(replyLock_);
     record_ = ReplyRecord{};
@@ -223,7 +226,11 @@ void QvNetSession::PrepareRequest() {
 }
 
 StatusWord QvNetSession::CheckSend(const PacketBuffer* payload, std::uint32_t room) const {
-    if (!active_ || tx_.load() == nullptr) return kStatusNoTransaction;
+    if (!active_ || tx_.load() == nullptr) {
+        // A link whose opening a cancel ended: the operation ends here.
+        ThrowIfCancelled();
+        return kStatusNoTransaction;
+    }
     const std::uint32_t length = payload != nullptr ? payload->TotalLength() : 0;
     return length > room ? kStatusPacketOverflow : kStatusSuccess;
 }
@@ -249,10 +256,19 @@ StatusWord QvNetSession::SendGroupRequest(std::uint8_t domain, std::uint8_t type
 
 bool QvNetSession::TakeReply() {
     const auto deadline = std::chrono::steady_clock::now() + GetResponseTimeout();
+    // A cancel of the operation this thread runs ends the wait at once; the
+    // reply, should it still come, belongs to no request.
+    const CancelRequest::Wake cancelWake([this] { replyReady_.signal(); });
+    const auto cancelled = [] {
+        const CancelRequest* request = CancelRequest::OfThisThread();
+        return request != nullptr && request->IsSet();
+    };
     for (;;) {
+        if (cancelled()) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         const bool timedOut = replyReady_.timedwait(std::max(left, std::chrono::milliseconds(0)));
+        if (cancelled()) break;
         {
             std::lock_guard guard(replyLock_);
             // A reply held past its hold time is nobody's any more.
@@ -273,6 +289,11 @@ bool QvNetSession::TakeReply() {
         replyTakenCv_.notify_all();  // a receive thread may wait to store the next one
         return true;
     }
+    // Cancelled: thrown, unless the wait is part of an unwinding already;
+    // then it ends as a time-out.
+    renewTransactionId_ = true;
+    ThrowIfCancelled();
+    return false;
 }
 
 StatusWord QvNetSession::WaitForAcknowledge() {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "foundation/CancelRequest.h"
 #include "foundation/QvSystemError.h"
 #include "platform/Ipv4Endpoint.h"
 
@@ -19,8 +20,13 @@ bool ConnectWithin(int fd, const sockaddr_in& to, std::chrono::milliseconds time
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
     int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (rc != 0 && (errno == EINPROGRESS || errno == EINTR)) {
-        const WakeEvent never;
-        if (WaitWritable(fd, never, timeout) != WaitResult::Writable) return false;
+        // A cancel of the operation that opens the link ends the wait as a
+        // refused connection would.
+        WakeEvent cancelled;
+        const CancelRequest::Wake cancelWake([&] { cancelled.Signal(); });
+        const CancelRequest* request = CancelRequest::OfThisThread();
+        if (request != nullptr && request->IsSet()) return false;
+        if (WaitWritable(fd, cancelled, timeout) != WaitResult::Writable) return false;
         int error = 0;
         socklen_t length = sizeof error;
         rc = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 ? 0 : -1;

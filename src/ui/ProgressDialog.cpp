@@ -41,11 +41,7 @@ void ProgressDialog::Build() {
     pause_ = Named(new QPushButton(this), id::kPause);
     cancel_ = Named(new QPushButton(QString::fromLatin1(ui_text::kCancel), this), id::kCancel);
     connect(pause_, &QPushButton::clicked, this, [this] { model_->OnPauseClicked(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        // Waits for the worker to end: its progress goes through a queue
-        // that never blocks it, so it reaches its next checkpoint.
-        model_->OnCancelClicked();
-    });
+    connect(cancel_, &QPushButton::clicked, this, [this] { model_->OnCancelClicked(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
@@ -81,6 +77,8 @@ void ProgressDialog::Render() {
     pause_->setText(QString::fromLatin1(model_->PauseCaption()));
     pause_->setVisible(model_->AreButtonsVisible());
     cancel_->setVisible(model_->AreButtonsVisible());
+    pause_->setEnabled(model_->AreButtonsEnabled());
+    cancel_->setEnabled(model_->AreButtonsEnabled());
     if (model_->IsVisible() != isVisible()) setVisible(model_->IsVisible());
 }
 

@@ -229,21 +229,39 @@ TEST(ProgressDialogModel, PauseButtonFlipsOnlyWhenTheWorkerTookTheRequest) {
     EXPECT_STREQ(dialog.PauseCaption(), "Pause");
 }
 
-TEST(ProgressDialogModel, CancelActsOnlyOnAnAttachedWorker) {
+// Cancel asks the worker to stop and says so at once; the dialog closes
+// when the ended worker is let go.
+TEST(ProgressDialogModel, CancelActsOnlyOnAnAttachedWorkerAndSaysSoUntilItsEnd) {
     FakeWorker worker;
     ProgressDialogModel dialog;
     EXPECT_FALSE(dialog.OnCancelClicked());
     dialog.AttachThread(&worker);
+    dialog.SetTitle("Discovering");
     dialog.Show(true);
+    EXPECT_TRUE(dialog.AreButtonsEnabled());
     EXPECT_TRUE(dialog.OnCancelClicked());
     EXPECT_EQ(worker.cancels, 1);
-    EXPECT_FALSE(dialog.IsVisible());
+    EXPECT_EQ(dialog.Title(), "Cancelling...");
+    EXPECT_FALSE(dialog.AreButtonsEnabled());
+    EXPECT_TRUE(dialog.IsVisible()) << "until the worker has ended";
+    // The worker's late titles do not hide that it is being cancelled.
+    dialog.SetTitle("0x1001 Responding");
+    EXPECT_EQ(dialog.Title(), "Cancelling...");
+    EXPECT_FALSE(dialog.OnCancelClicked()) << "asked once";
+    dialog.OnPauseClicked();
+    EXPECT_TRUE(worker.calls.empty());
+
     dialog.DetachThread();
+    EXPECT_FALSE(dialog.IsVisible());
+    EXPECT_TRUE(dialog.AreButtonsEnabled());
     EXPECT_FALSE(dialog.OnCancelClicked());
     dialog.OnPauseClicked();
     EXPECT_EQ(worker.cancels, 1);
     EXPECT_TRUE(worker.calls.empty());
     EXPECT_TRUE(dialog.AreButtonsVisible());  // stay once shown
+    // The next operation's title shows.
+    dialog.SetTitle("Configuring");
+    EXPECT_EQ(dialog.Title(), "Configuring");
 }
 
 TEST(StatusProgressText, IsCutBackBelow46Characters) {

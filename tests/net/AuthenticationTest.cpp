@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "foundation/CancelRequest.h"
 #include "net/NetTestSupport.h"
 #include "net/PlainTextAuthenticator.h"
 #include "net/QvNullFrame.h"
@@ -327,6 +330,29 @@ TEST(PlainTextAuthenticator, ResultCodeNames) {
     for (const auto& [code, name] : names) {
         EXPECT_STREQ(PlainTextAuthenticator::AuthErrorCodeName(code), name) << code;
     }
+}
+
+// A server that never answers the login, with the program's own wait of
+// thirty seconds: a cancel of the operation that opens the link ends the wait
+// at once, as a silence would.
+TEST(PlainTextAuthenticator, ACancelEndsTheWaitForASilentServerAtOnce) {
+    sim::SimLoginServer server({std::nullopt});
+    QvNullFrame frame(TcpTo(server.Port()));
+    CancelRequest request;
+    bool accepted = true;
+    std::chrono::steady_clock::time_point endedAt;
+    std::thread opening([&] {
+        const CancelRequest::ThreadBinding binding(request);
+        PlainTextAuthenticator authenticator(&frame, kAlice, kAuthenticationReplyTimeout);
+        accepted = authenticator.Authenticate();
+        endedAt = std::chrono::steady_clock::now();
+    });
+    ASSERT_TRUE(server.WaitForReceived(1));
+    const auto setAt = std::chrono::steady_clock::now();
+    request.Set();
+    opening.join();
+    EXPECT_FALSE(accepted);
+    EXPECT_LT(endedAt - setAt, std::chrono::milliseconds(2000));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "foundation/CancelRequest.h"
+#include "foundation/OperationCancelled.h"
 #include "net/QvNetQueryHandler.h"
 #include "net/QvNetSession.h"
 #include "net/SessionTestSupport.h"
@@ -61,6 +63,48 @@ TEST_F(SessionTest, NoReplyIsATimeout) {
     EXPECT_EQ(kSessionResponseTimeout, milliseconds(7000));
     EXPECT_EQ(LiveSession<QvNetSession>(kDevice, false, &stack.manager).GetResponseTimeout(),
               milliseconds(7000));
+}
+
+// A session on a thread whose operation the person cancels: the wait for a
+// reply ends at once, whatever its time-out, and a cancelled operation sends
+// nothing more. Waits that are not part of a cancellable operation keep
+// their time-out.
+TEST_F(SessionTest, ACancelEndsTheWaitForAReplyAtOnceAndSendsNothingMore) {
+    Respond(nullptr);  // the device stays silent
+    CancelRequest request;
+    auto session = Session(kDevice, kSessionResponseTimeout);
+    std::atomic<bool> cancelled = false;
+    std::chrono::steady_clock::time_point setAt;
+    std::chrono::steady_clock::time_point endedAt;
+    std::thread operation([&] {
+        const CancelRequest::ThreadBinding binding(request);
+        try {
+            (void)session.TxPingRequest();
+        } catch (const OperationCancelled&) {
+            cancelled = true;
+        }
+        endedAt = std::chrono::steady_clock::now();
+        try {
+            (void)session.TxPingRequest();
+        } catch (const OperationCancelled&) {
+            return;
+        }
+        cancelled = false;
+    });
+    ASSERT_TRUE(stack.device.WaitForReceived(1));
+    setAt = std::chrono::steady_clock::now();
+    request.Set();
+    operation.join();
+    EXPECT_TRUE(cancelled);
+    // The time-out is seven seconds; the wait ends within the goal of a
+    // Cancel (half a second), with room for a loaded machine.
+    EXPECT_LT(endedAt - setAt, std::chrono::milliseconds(2000));
+    std::this_thread::sleep_for(milliseconds(50));
+    EXPECT_EQ(stack.device.Received().size(), 1u) << "no request after the cancel";
+
+    // Without a cancellable operation on the thread, the time-out holds.
+    auto plain = Session(kDevice, milliseconds(50));
+    EXPECT_EQ(plain.TxPingRequest(), kStatusTidTimeout);
 }
 
 TEST_F(SessionTest, RepliesOfOtherTransactionsAreIgnored) {

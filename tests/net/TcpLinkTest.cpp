@@ -2,9 +2,14 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "foundation/CancelRequest.h"
 #include "net/NetTestSupport.h"
 #include "net/QvNullFrame.h"
 #include "net/TCPDriver.h"
@@ -116,19 +121,31 @@ TEST(TcpLink, RefusedConnectionFails) {
     }
 }
 
-TEST(TcpLink, ConnectThatIsNotAcceptedGivesUpAfterItsTimeOut) {
-    // A listener whose queue is full: further connects are left unanswered.
-    const UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in a = Ipv4Endpoint{0x7F000001, 0}.ToSockaddr();
-    ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener.Get(), 0), 0);
-    const std::uint16_t port = Ipv4Endpoint::OfSocket(listener.Get())->port;
-    a = Ipv4Endpoint{0x7F000001, port}.ToSockaddr();
-    std::vector<UniqueFd> fillers;
-    for (int i = 0; i < 4; ++i) {
-        fillers.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        (void)::connect(fillers.back().Get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+// A listener whose queue is full: further connects are left unanswered.
+class FullListener {
+public:
+    FullListener() {
+        sockaddr_in a = Ipv4Endpoint{0x7F000001, 0}.ToSockaddr();
+        EXPECT_EQ(::bind(listener_.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(listener_.Get(), 0), 0);
+        port_ = Ipv4Endpoint::OfSocket(listener_.Get())->port;
+        a = Ipv4Endpoint{0x7F000001, port_}.ToSockaddr();
+        for (int i = 0; i < 4; ++i) {
+            fillers_.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+            (void)::connect(fillers_.back().Get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+        }
     }
+    std::uint16_t Port() const { return port_; }
+
+private:
+    UniqueFd listener_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    std::uint16_t port_ = 0;
+    std::vector<UniqueFd> fillers_;
+};
+
+TEST(TcpLink, ConnectThatIsNotAcceptedGivesUpAfterItsTimeOut) {
+    const FullListener listener;
+    const std::uint16_t port = listener.Port();
     try {
         QvNullFrame frame(TcpSettings(port), std::chrono::milliseconds(100));
         FAIL() << "connected";
@@ -136,6 +153,33 @@ TEST(TcpLink, ConnectThatIsNotAcceptedGivesUpAfterItsTimeOut) {
         EXPECT_STREQ(e.what(), "connect(): failure connecting to server!");
     }
     EXPECT_EQ(kTcpConnectTimeout, std::chrono::seconds(20));
+}
+
+// The program's own wait of twenty seconds for a connect nobody answers: a
+// cancel of the operation that opens the link ends it at once, as a refusal.
+TEST(TcpLink, ACancelEndsAConnectThatIsNotAcceptedAtOnce) {
+    const FullListener listener;
+    CancelRequest request;
+    std::string failure;
+    std::atomic<bool> connecting = false;
+    std::chrono::steady_clock::time_point endedAt;
+    std::thread opening([&] {
+        const CancelRequest::ThreadBinding binding(request);
+        connecting = true;
+        try {
+            QvNullFrame frame(TcpSettings(listener.Port()), kTcpConnectTimeout);
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+        endedAt = std::chrono::steady_clock::now();
+    });
+    while (!connecting) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto setAt = std::chrono::steady_clock::now();
+    request.Set();
+    opening.join();
+    EXPECT_EQ(failure, "connect(): failure connecting to server!");
+    EXPECT_LT(endedAt - setAt, std::chrono::milliseconds(2000));
 }
 
 TEST(TcpLink, StopsWithinItsBoundAndLeavesNoThread) {

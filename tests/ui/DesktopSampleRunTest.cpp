@@ -235,14 +235,16 @@ TEST_F(DesktopDeviceTest, TheChecksBeforeConfiguringShowTheirProgressAndCancelEn
         percentAtCancel = bar.value();
         cancelled = true;
         cancel.click();
-        // The checks have stopped at the next device; the window has gone.
-        EXPECT_FALSE(dialog->isVisible());
+        // Said at once; the checks stop in the ping under way.
+        EXPECT_EQ(title.text().toStdString(), "Cancelling...");
     });
     watch.start();
     ASSERT_TRUE(Session().Invoke(CommandId::kConfigureAll));
     watch.stop();
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_TRUE(cancelled);
+    // The window has gone.
+    EXPECT_FALSE(Session().Window().findChild<ProgressDialog*>()->isVisible());
     EXPECT_GT(percentAtCancel, 0);
     EXPECT_LT(percentAtCancel, 100);
     // No result box, no worker; the status line says it was cancelled.
@@ -264,8 +266,10 @@ TEST_F(DesktopDeviceTest, ACancelledDiscoveryShowsNoResultAndSaysItWasCancelled)
     ProgressDialog* dialog = ProgressShowing(Session().Document()->GetProgress().Title());
     ASSERT_NE(dialog, nullptr);
     Click(*dialog, progress_dialog_id::kCancel);
-    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Ctl<QLabel>(*dialog, progress_dialog_id::kTitle).text().toStdString(),
+              "Cancelling...");
     ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(boxes.Saw("Discovery Complete."));
     EXPECT_FALSE(boxes.Saw("Last Configuration Details"));
     EXPECT_EQ(Status(), "Discover thread canceled");

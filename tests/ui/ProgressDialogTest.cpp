@@ -118,21 +118,31 @@ TEST_F(ProgressRunTest, StartPauseResumeFinish) {
     EXPECT_EQ(worker_->GetExitCode(), kWorkerExitDone);
 }
 
-TEST_F(ProgressRunTest, CancelEndsTheWorkerBeforeItReturns) {
+TEST_F(ProgressRunTest, CancelSaysSoAtOnceAndTheDialogClosesWithTheEndedWorker) {
     Pause()->click();
     Release();
     ASSERT_TRUE(ProcessEventsUntil([this] { return Received(WorkerMessage::Paused); }));
 
     Cancel()->click();
-    // The thread has ended and been joined: its exit code is there at once,
-    // and every scope the operation opened is closed.
+    // Said at once, without waiting for the worker; both buttons grey.
+    EXPECT_EQ(FindControl<QLabel>(dialog_, progress_id::kTitle)->text().toStdString(),
+              "Cancelling...");
+    EXPECT_FALSE(Cancel()->isEnabled());
+    EXPECT_FALSE(Pause()->isEnabled());
+    EXPECT_TRUE(dialog_.isVisible());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Received(WorkerMessage::Cancelled); }));
+    EXPECT_FALSE(Received(WorkerMessage::Finished));
+    // The thread has ended: its exit code is there, and every scope the
+    // operation opened is closed.
     EXPECT_EQ(worker_->GetExitCode(), kWorkerExitCancelled);
     EXPECT_EQ(discovery_.scopes.Count(), 0);
     EXPECT_LT(discovery_.ticksDone, discovery_.steps);
-    EXPECT_FALSE(dialog_.isVisible());
     EXPECT_TRUE(test_support::LockFreeFromAnotherThread(lock_));
-    ASSERT_TRUE(ProcessEventsUntil([this] { return Received(WorkerMessage::Cancelled); }));
-    EXPECT_FALSE(Received(WorkerMessage::Finished));
+    // The ended worker let go, the dialog closes; the buttons wait for the
+    // next worker.
+    dialog_.DetachThread();
+    EXPECT_FALSE(dialog_.isVisible());
+    EXPECT_TRUE(Cancel()->isEnabled());
 }
 
 TEST(WorkerSinksTest, MessagesAndProgressArriveInTheOrderPosted) {

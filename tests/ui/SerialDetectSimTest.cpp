@@ -8,11 +8,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "net/QvNetQueryHandler.h"
 #include "net/QvNullFrame.h"
+#include "net/SessionTiming.h"
 #include "net/UDPDriver.h"
 #include "sim/SimStack.h"
 #include "test_support/ScriptedPorts.h"
@@ -178,6 +182,56 @@ TEST_F(SerialDetectSimTest, TheDialogDetectsOnItsWorkerAndCancelPutsTheLinkBack)
     EXPECT_TRUE(prompt.messages.empty());
     EXPECT_TRUE(QvNetQuery::GetCommunicationSettings() == opening);
     EXPECT_EQ(fields.baudRate, 9600u) << "Cancel keeps the stored rate";
+}
+
+// Cancel during a try on a line where nothing answers, with the program's
+// own listening window (seven seconds a rate): the dialog says at once that
+// it ends the try and is gone well before the window could end.
+class SerialTryCancelTest : public test_support::QtTest {};
+
+TEST_F(SerialTryCancelTest, CancelEndsATryOnASilentLineWithinTheBound) {
+    test_support::TempDir devices{"qvcom"};
+    test::SimStack stack{sim::ParseScenario("udp 0\n"), test::kSimAnswerWait,
+                         devices.Path().string(), kQueryWindowSecond};
+    ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+    sim::SimSerialDevice serial{stack.network, sim::SimSerialFraming::New};
+    std::filesystem::create_symlink(serial.SlavePath(), devices / "ttyS0");
+    SerialLinkFields fields;
+    QueryLinkTrial trial;
+    ScriptedPrompt prompt;
+    for (const int button : {PCComPortDialogLogic::kTest, PCComPortDialogLogic::kDetect}) {
+        SCOPED_TRACE(button);
+        fields.portIndex = 0;
+        fields.baudRate = 9600;
+        PCComPortDialog dialog(fields, true, trial, prompt);
+        dialog.show();
+        auto* status = qobject_cast<QLabel*>(findCtl(dialog, PCComPortDialogLogic::kStatus));
+        ASSERT_NE(status, nullptr);
+        QElapsedTimer clock;
+        qint64 clickedAt = -1;
+        std::string said;
+        QTimer watch;
+        watch.setInterval(2);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            // Well inside the first rate's window.
+            if (clickedAt >= 0 || !clock.isValid() || clock.elapsed() < 400) return;
+            clickedAt = clock.elapsed();
+            dialog.reject();
+            said = status->text().toStdString();
+        });
+        watch.start();
+        clock.start();
+        qobject_cast<QAbstractButton*>(findCtl(dialog, button))->click();
+        const qint64 took = clock.elapsed() - clickedAt;
+        watch.stop();
+        ASSERT_GE(clickedAt, 0);
+        std::printf("[ cancel   ] serial link try (%s) %5lld ms from Cancel to the end\n",
+                    button == PCComPortDialogLogic::kTest ? "Test" : "Detect",
+                    static_cast<long long>(took));
+        EXPECT_EQ(said, "Cancelling: ending the try on COM1...");
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_LT(took, 2000);
+    }
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace qv {
 // After a node stayed silent, the walk waits this long before asking again.
 inline constexpr std::chrono::milliseconds kSilentNodePause{5000};
 // The pause is waited in slices of this length; between two slices the walk
-// passes a progress checkpoint, so a cancel ends the pause within one slice.
+// passes a progress checkpoint, where a pause of the operation waits. A
+// cancel ends the pause at once.
 inline constexpr std::chrono::milliseconds kSilentNodePauseSlice{250};
 
 struct DiscoveryTiming {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "devices/discovery/DiscoveryTexts.h"
 #include "devices/requests/QvNetQuery.h"
+#include "foundation/CancelRequest.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
@@ -299,7 +299,7 @@ void NodeEnumerator::Pause(QvProgress& progress, std::int32_t position) const {
     auto left = timing_.silentNodePause;
     while (left > std::chrono::milliseconds::zero()) {
         const auto wait = std::min(left, slice);
-        std::this_thread::sleep_for(wait);
+        SleepUnlessCancelled(wait);
         left -= wait;
         // The checkpoint: a cancelled progress throws here.
         if (left > std::chrono::milliseconds::zero()) progress.UpdatePercent(position);

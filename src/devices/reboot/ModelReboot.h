@@ -17,7 +17,8 @@ namespace qv {
 class ZoModel;
 
 // How long the pings wait: a device that never answers keeps the caller
-// waiting about attempts × timeout.
+// waiting about attempts × timeout, unless the person cancels (which ends
+// the ping under way at once).
 struct RebootTiming {
     std::chrono::milliseconds pingTimeout{3000};
     int pingAttempts = 24;
