@@ -82,6 +82,12 @@ inline constexpr const char* kKeyMappingFailed =
 inline constexpr const char* kNoKeyRemapping = "This controller does not support key remappings {}";
 // A button binding for a key the controller does not have: key, name.
 inline constexpr const char* kKeyOutOfRange = "Button {} is out of range for {}";
+// A macro or preset binding on a key that cannot become a macro key: key,
+// name, the binding's word.
+inline constexpr const char* kKeyBindingRefused =
+    "Button {} of {} cannot take the binding {}; it was left as it was.";
+inline constexpr const char* kBindingMacro = "macro";
+inline constexpr const char* kBindingPreset = "preset";
 // Slot number, enclosure name.
 inline constexpr const char* kIOSlotOutOfRange = "IO Slot {} is out of range for {}";
 inline constexpr const char* kCPUSlotOutOfRange = "CPU slot {} is out of range for {}";
