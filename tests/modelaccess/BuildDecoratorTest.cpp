@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -387,6 +389,58 @@ TEST_F(BuildDecoratorTest, RemovingTheVerticalTimingBoardClearsSync) {
     EXPECT_FALSE(vm.IsSync());
     EXPECT_FALSE(build.InsertCPUBoard(studio, 99, 0x0304));
 }
+
+// A board change on a model just read (state flag 1): one that changed a
+// board marks the model edited (0), as inserting or removing any other node
+// does; a refused one leaves the flag.
+struct BoardChangeCase {
+    const char* what;
+    std::function<void(BuildDecorator&, Enclosure&)> prepare;
+    std::function<void(BuildDecorator&, Enclosure&)> change;
+    int flagAfter;
+};
+
+void PrintTo(const BoardChangeCase& c, std::ostream* out) { *out << c.what; }
+
+class BoardChangeTable : public BuildDecoratorTest,
+                         public ::testing::WithParamInterface<BoardChangeCase> {};
+
+TEST_P(BoardChangeTable, SetsTheStateFlagAsAnyOtherEdit) {
+    const BoardChangeCase& c = GetParam();
+    Enclosure& studio = PopulatedTorvane("Studio", 0x200);
+    if (c.prepare) c.prepare(build, studio);
+    model.SetStateFlag(1);
+    c.change(build, studio);
+    EXPECT_EQ(model.GetStateFlag(), c.flagAfter) << c.what;
+}
+
+const auto kNothing = std::function<void(BuildDecorator&, Enclosure&)>();
+void InsertVerticalTiming(BuildDecorator& b, Enclosure& e) { ASSERT_TRUE(b.InsertCPUBoard(e, 2, 0x0304)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoardChangeTable,
+    ::testing::Values(
+        BoardChangeCase{"insert", kNothing,
+                        [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.InsertIOBoard(e, 3, 0x0101)); }, 0},
+        BoardChangeCase{"insert into a full slot", kNothing,
+                        [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.InsertIOBoard(e, 1, 0x0103)); }, 1},
+        BoardChangeCase{"remove", kNothing, [](BuildDecorator& b, Enclosure& e) { b.RemoveBoard(e, 1); }, 0},
+        BoardChangeCase{"remove from an empty slot", kNothing,
+                        [](BuildDecorator& b, Enclosure& e) { b.RemoveBoard(e, 3); }, 1},
+        BoardChangeCase{"delete the slot's board", kNothing,
+                        [](BuildDecorator& b, Enclosure& e) { b.DeleteNode(*e.GetSlot(1)); }, 0},
+        BoardChangeCase{"replace", kNothing,
+                        [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.ReplaceBoard(e, 1, 0x0103)); }, 0},
+        BoardChangeCase{"replace by itself", kNothing,
+                        [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.ReplaceBoard(e, 1, 0x0101)); }, 1},
+        BoardChangeCase{"insert a cpu board", kNothing,
+                        [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.InsertCPUBoard(e, 2, 0x0304)); }, 0},
+        BoardChangeCase{"insert a cpu board into no slot", kNothing,
+                        [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.InsertCPUBoard(e, 99, 0x0304)); }, 1},
+        BoardChangeCase{"remove a cpu board", InsertVerticalTiming,
+                        [](BuildDecorator& b, Enclosure& e) { b.RemoveCPUBoard(e, 2); }, 0},
+        BoardChangeCase{"remove a cpu board from an empty slot", InsertVerticalTiming,
+                        [](BuildDecorator& b, Enclosure& e) { b.RemoveCPUBoard(e, 3); }, 1}));
 
 // --- Changes ----------------------------------------------------------------------------
 
