@@ -137,6 +137,10 @@ inline constexpr const char* kOutputDisconnectToUndefinedPreset =
 inline constexpr const char* kVMNotValid = "{} did not pass Assert Valid.";
 inline constexpr const char* kInvalidSignalIndex = "invalid signal index in VMBuilder";
 
+// A second enclosure of a name: the name, the address of the first enclosure
+// of it, the second one's address.
+inline constexpr const char* kEnclosureNameTaken =
+    "The enclosure name {} is used twice: by the enclosure at {} and by the enclosure at {}.";
 // Participants: connector number and enclosure name.
 inline constexpr const char* kInputConnectorOutOfRange =
     "Input connector: {} is out of range for {}";
