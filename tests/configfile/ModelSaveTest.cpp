@@ -241,8 +241,7 @@ TEST_F(ModelSaveTest, VMBindingModifiersReadBack) {
 TEST_F(ModelSaveTest, ABindingTheKeyCannotTakeIsReportedAndTheKeySavedAsItWas) {
     const std::string declaration = "declare lm15_40key 'P' 0x30\n";
     ExceptionAccumulator errors;
-    ZoModel& model =
-        Open(declaration + "\tbutton 39 binding = preset 9\nend declare\n", errors);
+    ZoModel& model = Open(declaration + "\tbutton 39 binding = preset 9\nend declare\n", errors);
     EXPECT_EQ(ErrorTexts(errors),
               std::vector<std::string>{
                   "error: Button 39 of P cannot take the binding preset; it was left as it was."});

@@ -505,20 +505,21 @@ TEST_P(RefusedBindingTable, IsABuildErrorAndLeavesTheKeyAsItWas) {
     EXPECT_EQ(after.GetGlobalPreset(), 0);
     EXPECT_EQ(after.GetLocalPreset(), 0);
     EXPECT_TRUE(panel->AssertValid());
-    EXPECT_EQ(Texts(errors),
-              std::vector<std::string>{std::string("error: Button 39 of P cannot take the binding ") +
-                                       c.binding + "; it was left as it was."});
+    EXPECT_EQ(Texts(errors), std::vector<std::string>{
+                                 std::string("error: Button 39 of P cannot take the binding ") +
+                                 c.binding + "; it was left as it was."});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bindings, RefusedBindingTable,
     ::testing::Values(
-        RefusedBindingCase{"preset",
-                           [](BindableNodeBuilder& b, std::uint16_t key) { b.BindButtonPreset(key, 9); }},
+        RefusedBindingCase{"preset", [](BindableNodeBuilder& b,
+                                        std::uint16_t key) { b.BindButtonPreset(key, 9); }},
         RefusedBindingCase{"preset", [](BindableNodeBuilder& b,
                                         std::uint16_t key) { b.BindButtonVMPreset(key, 2, 4); }},
-        RefusedBindingCase{"macro",
-                           [](BindableNodeBuilder& b, std::uint16_t key) { b.BindButtonMacro(key, 5); }}));
+        RefusedBindingCase{"macro", [](BindableNodeBuilder& b, std::uint16_t key) {
+                               b.BindButtonMacro(key, 5);
+                           }}));
 
 TEST_F(BindableNodeBuilderTest, KeyMappingsNeedAKeyPanel) {
     bindable->Create(ZoCoreRootNode_QRD12, 0x10, "Q", std::nullopt);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -415,28 +415,40 @@ TEST_P(BoardChangeTable, SetsTheStateFlagAsAnyOtherEdit) {
 }
 
 const auto kNothing = std::function<void(BuildDecorator&, Enclosure&)>();
-void InsertVerticalTiming(BuildDecorator& b, Enclosure& e) { ASSERT_TRUE(b.InsertCPUBoard(e, 2, 0x0304)); }
+void InsertVerticalTiming(BuildDecorator& b, Enclosure& e) {
+    ASSERT_TRUE(b.InsertCPUBoard(e, 2, 0x0304));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, BoardChangeTable,
     ::testing::Values(
-        BoardChangeCase{"insert", kNothing,
-                        [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.InsertIOBoard(e, 3, 0x0101)); }, 0},
-        BoardChangeCase{"insert into a full slot", kNothing,
-                        [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.InsertIOBoard(e, 1, 0x0103)); }, 1},
-        BoardChangeCase{"remove", kNothing, [](BuildDecorator& b, Enclosure& e) { b.RemoveBoard(e, 1); }, 0},
+        BoardChangeCase{
+            "insert", kNothing,
+            [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.InsertIOBoard(e, 3, 0x0101)); }, 0},
+        BoardChangeCase{
+            "insert into a full slot", kNothing,
+            [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.InsertIOBoard(e, 1, 0x0103)); },
+            1},
+        BoardChangeCase{"remove", kNothing,
+                        [](BuildDecorator& b, Enclosure& e) { b.RemoveBoard(e, 1); }, 0},
         BoardChangeCase{"remove from an empty slot", kNothing,
                         [](BuildDecorator& b, Enclosure& e) { b.RemoveBoard(e, 3); }, 1},
         BoardChangeCase{"delete the slot's board", kNothing,
                         [](BuildDecorator& b, Enclosure& e) { b.DeleteNode(*e.GetSlot(1)); }, 0},
-        BoardChangeCase{"replace", kNothing,
-                        [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.ReplaceBoard(e, 1, 0x0103)); }, 0},
-        BoardChangeCase{"replace by itself", kNothing,
-                        [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.ReplaceBoard(e, 1, 0x0101)); }, 1},
-        BoardChangeCase{"insert a cpu board", kNothing,
-                        [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.InsertCPUBoard(e, 2, 0x0304)); }, 0},
-        BoardChangeCase{"insert a cpu board into no slot", kNothing,
-                        [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.InsertCPUBoard(e, 99, 0x0304)); }, 1},
+        BoardChangeCase{
+            "replace", kNothing,
+            [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.ReplaceBoard(e, 1, 0x0103)); }, 0},
+        BoardChangeCase{
+            "replace by itself", kNothing,
+            [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.ReplaceBoard(e, 1, 0x0101)); }, 1},
+        BoardChangeCase{
+            "insert a cpu board", kNothing,
+            [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.InsertCPUBoard(e, 2, 0x0304)); },
+            0},
+        BoardChangeCase{
+            "insert a cpu board into no slot", kNothing,
+            [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.InsertCPUBoard(e, 99, 0x0304)); },
+            1},
         BoardChangeCase{"remove a cpu board", InsertVerticalTiming,
                         [](BuildDecorator& b, Enclosure& e) { b.RemoveCPUBoard(e, 2); }, 0},
         BoardChangeCase{"remove a cpu board from an empty slot", InsertVerticalTiming,

@@ -304,8 +304,8 @@ TEST_F(ZoModelTest, TheWholeVisitTakesUnboundDevicesInSetOrder) {
     EXPECT_EQ(all.seen, (Strings{"enclosure Studio", "controller Tied", "bindable Panel",
                                  "bindable PSU", "controller LM10-2", "controller LM10-1",
                                  "controller LM32", "controller QRD"}));
-    EXPECT_EQ(AllNames(model), (Strings{"Studio", "Panel", "PSU", "LM10-2", "LM10-1", "Tied",
-                                        "LM32", "QRD"}));
+    EXPECT_EQ(AllNames(model),
+              (Strings{"Studio", "Panel", "PSU", "LM10-2", "LM10-1", "Tied", "LM32", "QRD"}));
 }
 
 // A device bound to a virtual matrix only has no enclosure to report it: the
