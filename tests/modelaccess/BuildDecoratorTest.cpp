@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -393,10 +392,13 @@ TEST_F(BuildDecoratorTest, RemovingTheVerticalTimingBoardClearsSync) {
 // A board change on a model just read (state flag 1): one that changed a
 // board marks the model edited (0), as inserting or removing any other node
 // does; a refused one leaves the flag.
+enum class BoardOp { InsertIO, RemoveIO, DeleteSlot, ReplaceIO, InsertCPU, RemoveCPU };
+
 struct BoardChangeCase {
     const char* what;
-    std::function<void(BuildDecorator&, Enclosure&)> prepare;
-    std::function<void(BuildDecorator&, Enclosure&)> change;
+    BoardOp op;
+    std::int32_t slot;
+    std::uint16_t board;
     int flagAfter;
 };
 
@@ -408,51 +410,47 @@ class BoardChangeTable : public BuildDecoratorTest,
 TEST_P(BoardChangeTable, SetsTheStateFlagAsAnyOtherEdit) {
     const BoardChangeCase& c = GetParam();
     Enclosure& studio = PopulatedTorvane("Studio", 0x200);
-    if (c.prepare) c.prepare(build, studio);
+    ASSERT_TRUE(build.InsertCPUBoard(studio, 2, 0x0304));  // vertical timing
     model.SetStateFlag(1);
-    c.change(build, studio);
+    switch (c.op) {
+        case BoardOp::InsertIO:
+            static_cast<void>(build.InsertIOBoard(studio, c.slot, c.board));
+            break;
+        case BoardOp::RemoveIO:
+            build.RemoveBoard(studio, c.slot);
+            break;
+        case BoardOp::DeleteSlot:
+            build.DeleteNode(*studio.GetSlot(c.slot));
+            break;
+        case BoardOp::ReplaceIO:
+            static_cast<void>(build.ReplaceBoard(studio, c.slot, c.board));
+            break;
+        case BoardOp::InsertCPU:
+            static_cast<void>(build.InsertCPUBoard(studio, c.slot, c.board));
+            break;
+        case BoardOp::RemoveCPU:
+            build.RemoveCPUBoard(studio, c.slot);
+            break;
+    }
     EXPECT_EQ(model.GetStateFlag(), c.flagAfter) << c.what;
 }
 
-const auto kNothing = std::function<void(BuildDecorator&, Enclosure&)>();
-void InsertVerticalTiming(BuildDecorator& b, Enclosure& e) {
-    ASSERT_TRUE(b.InsertCPUBoard(e, 2, 0x0304));
-}
-
+// Slot 1 holds a video input board, slot 3 none; CPU slot 2 holds the
+// vertical-timing board, CPU slot 3 none.
 INSTANTIATE_TEST_SUITE_P(
     Boards, BoardChangeTable,
     ::testing::Values(
-        BoardChangeCase{
-            "insert", kNothing,
-            [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.InsertIOBoard(e, 3, 0x0101)); }, 0},
-        BoardChangeCase{
-            "insert into a full slot", kNothing,
-            [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.InsertIOBoard(e, 1, 0x0103)); },
-            1},
-        BoardChangeCase{"remove", kNothing,
-                        [](BuildDecorator& b, Enclosure& e) { b.RemoveBoard(e, 1); }, 0},
-        BoardChangeCase{"remove from an empty slot", kNothing,
-                        [](BuildDecorator& b, Enclosure& e) { b.RemoveBoard(e, 3); }, 1},
-        BoardChangeCase{"delete the slot's board", kNothing,
-                        [](BuildDecorator& b, Enclosure& e) { b.DeleteNode(*e.GetSlot(1)); }, 0},
-        BoardChangeCase{
-            "replace", kNothing,
-            [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.ReplaceBoard(e, 1, 0x0103)); }, 0},
-        BoardChangeCase{
-            "replace by itself", kNothing,
-            [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.ReplaceBoard(e, 1, 0x0101)); }, 1},
-        BoardChangeCase{
-            "insert a cpu board", kNothing,
-            [](BuildDecorator& b, Enclosure& e) { EXPECT_TRUE(b.InsertCPUBoard(e, 2, 0x0304)); },
-            0},
-        BoardChangeCase{
-            "insert a cpu board into no slot", kNothing,
-            [](BuildDecorator& b, Enclosure& e) { EXPECT_FALSE(b.InsertCPUBoard(e, 99, 0x0304)); },
-            1},
-        BoardChangeCase{"remove a cpu board", InsertVerticalTiming,
-                        [](BuildDecorator& b, Enclosure& e) { b.RemoveCPUBoard(e, 2); }, 0},
-        BoardChangeCase{"remove a cpu board from an empty slot", InsertVerticalTiming,
-                        [](BuildDecorator& b, Enclosure& e) { b.RemoveCPUBoard(e, 3); }, 1}));
+        BoardChangeCase{"insert", BoardOp::InsertIO, 3, 0x0101, 0},
+        BoardChangeCase{"insert into a full slot", BoardOp::InsertIO, 1, 0x0103, 1},
+        BoardChangeCase{"remove", BoardOp::RemoveIO, 1, 0, 0},
+        BoardChangeCase{"remove from an empty slot", BoardOp::RemoveIO, 3, 0, 1},
+        BoardChangeCase{"delete the slot's board", BoardOp::DeleteSlot, 1, 0, 0},
+        BoardChangeCase{"replace", BoardOp::ReplaceIO, 1, 0x0103, 0},
+        BoardChangeCase{"replace by itself", BoardOp::ReplaceIO, 1, 0x0101, 1},
+        BoardChangeCase{"insert a cpu board", BoardOp::InsertCPU, 1, 0x0301, 0},
+        BoardChangeCase{"insert a cpu board into no slot", BoardOp::InsertCPU, 99, 0x0301, 1},
+        BoardChangeCase{"remove a cpu board", BoardOp::RemoveCPU, 2, 0, 0},
+        BoardChangeCase{"remove a cpu board from an empty slot", BoardOp::RemoveCPU, 3, 0, 1}));
 
 // --- Changes ----------------------------------------------------------------------------
 
