@@ -555,6 +555,44 @@ TEST_F(LabelEditTest, NamesKeepTheirRules) {
     EXPECT_TRUE(Hints().hints.empty());
 }
 
+// A name or description with a character that a configuration file cannot
+// hold in it is refused where it is typed, in every mode, and the message
+// names the character.
+TEST_F(LabelEditTest, ControlCharactersAreRefusedByName) {
+    OpenSample();
+    Enclosure& router = Enc("RTR-A");
+    const std::string abbreviation = router.GetAbbreviation();
+    struct Case {
+        std::string text;
+        std::string character;
+    } const cases[] = {
+        {"RTR\nA", "a line feed"},
+        {"RTR\rA", "a carriage return"},
+        {"RTR\tA", "a tab"},
+        {std::string("RTR\0A", 5), "a NUL character"},
+        {"RTR\x1b", "the control character 0x1B"},
+        {"RTR\x7f", "the control character 0x7F"},
+    };
+    for (const Case& c : cases) {
+        for (ZoTreeLabelMode mode :
+             {ZoTreeLabelMode::Number, ZoTreeLabelMode::Name, ZoTreeLabelMode::Description}) {
+            ClearRecords();
+            Doc().SetModifiedFlag(false);
+            const LabelEditResult result = Edit(router, mode, c.text);
+            EXPECT_FALSE(result.accepted) << c.character;
+            EXPECT_EQ(result.itemText, "RTR-A") << c.character;
+            EXPECT_EQ(Messages(),
+                      std::vector<std::string>{"The entry contains " + c.character +
+                                               ", which names and descriptions cannot hold."})
+                << c.character;
+            EXPECT_EQ(router.GetName(), "RTR-A");
+            EXPECT_EQ(router.GetAbbreviation(), abbreviation);
+            EXPECT_TRUE(Hints().hints.empty());
+            EXPECT_FALSE(Doc().IsModified());
+        }
+    }
+}
+
 // --- Property edits ---------------------------------------------------------------------
 
 class PropertyEditTest : public PresentationTest {

@@ -1,7 +1,14 @@
 #include "ui/dialogs/logic/NodeEdits.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/HardwareCommands.h"
 #include "app/HardwareTexts.h"
@@ -46,6 +53,27 @@ void Tip(ZoDocument& document, const std::string& text, PromptIcon icon = Prompt
 
 std::string IllegalCharactersMessage() {
     return std::string(vt::kIllegalCharacters) + GetIllegalCharactersText();
+}
+
+// The message for a text that holds a control character, naming the first;
+// none for a text without one.
+std::optional<std::string> ControlCharacterMessage(std::string_view text) {
+    const auto found = std::find_if(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (found == text.end()) return std::nullopt;
+    constexpr std::pair<char, const char*> kNamed[] = {{'\n', vt::kLineFeed},
+                                                       {'\r', vt::kCarriageReturn},
+                                                       {'\t', vt::kTab},
+                                                       {'\0', vt::kNulCharacter}};
+    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                    [found](const auto& entry) { return entry.first == *found; });
+    const std::string character = named != std::end(kNamed)
+                                      ? std::string(named->second)
+                                      : fmt::format(fmt::runtime(vt::kOtherControlCharacter),
+                                                    static_cast<unsigned char>(*found));
+    return fmt::format(fmt::runtime(vt::kControlCharacter), character);
 }
 
 ConfigNode* LookupOrShow(ZoDocument& document, std::uint32_t key) {
@@ -150,6 +178,12 @@ LabelEditResult ApplyLabelEdit(ZoDocument& document, std::uint32_t nodeKey, ZoTr
     if (HasIllegalCharacters(text)) {
         result.itemText = node->GetName();
         Tip(document, IllegalCharactersMessage());
+        return result;
+    }
+    // A configuration file cannot hold them: a save would refuse the node.
+    if (const auto refusal = ControlCharacterMessage(text)) {
+        result.itemText = node->GetName();
+        Tip(document, *refusal);
         return result;
     }
     if (mode == ZoTreeLabelMode::Name && root != nullptr && !IsLegalUniqueName(document, text)) {
