@@ -647,6 +647,26 @@ TEST_F(PropertyEditTest, ABlankNameAndAnIllegalDescriptionAreRestored) {
     EXPECT_EQ(Hints().hints.size(), 1u);
 }
 
+TEST_F(PropertyEditTest, ANameOrTextWithAControlCharacterIsRestored) {
+    OpenSample();
+    Enclosure& router = Enc("RTR-A");
+    const FormTexts loaded = Loaded(router, 0);
+    FormTexts entered = loaded;
+    entered.name = "RTR\nNEW";
+    entered.description = "Main\trouter";
+    ClearRecords();
+    const std::optional<FormTexts> applied =
+        ApplyPropertyEdits(Doc(), presentation_, loaded, entered, nullptr);
+    ASSERT_TRUE(applied.has_value());
+    EXPECT_EQ(applied->name, "RTR-A");
+    EXPECT_EQ(applied->description, loaded.description);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  "The entry contains a line feed, which names and descriptions cannot hold.",
+                  "The entry contains a tab, which names and descriptions cannot hold."}));
+    EXPECT_EQ(router.GetName(), "RTR-A");
+}
+
 TEST_F(PropertyEditTest, AVMNumberWithALetterKeepsTheOldNumber) {
     OpenSample();
     VirtualMatrix& program = VM("Program");

@@ -76,6 +76,13 @@ std::optional<std::string> ControlCharacterMessage(std::string_view text) {
     return fmt::format(fmt::runtime(vt::kControlCharacter), character);
 }
 
+// Why a typed name or text cannot be taken: a character forbidden in names,
+// or one that a configuration file cannot hold; none when it can be taken.
+std::optional<std::string> TypedTextRefusal(const std::string& text) {
+    if (HasIllegalCharacters(text)) return IllegalCharactersMessage();
+    return ControlCharacterMessage(text);
+}
+
 ConfigNode* LookupOrShow(ZoDocument& document, std::uint32_t key) {
     try {
         return &ConfigNode::Lookup(key);
@@ -175,13 +182,7 @@ LabelEditResult ApplyLabelEdit(ZoDocument& document, std::uint32_t nodeKey, ZoTr
     if (node == nullptr) return result;
     if (document.RefuseWhenBusy()) return result;
     auto* root = dynamic_cast<RootNode*>(node);
-    if (HasIllegalCharacters(text)) {
-        result.itemText = node->GetName();
-        Tip(document, IllegalCharactersMessage());
-        return result;
-    }
-    // A configuration file cannot hold them: a save would refuse the node.
-    if (const auto refusal = ControlCharacterMessage(text)) {
+    if (const auto refusal = TypedTextRefusal(text)) {
         result.itemText = node->GetName();
         Tip(document, *refusal);
         return result;
@@ -329,9 +330,9 @@ std::optional<FormTexts> ApplyPropertyEdits(ZoDocument& document, PropertyPresen
     FormTexts result = entered;
     document.RunGuarded([&] {
         document.BeginCommand();
-        if (HasIllegalCharacters(entered.name)) {
+        if (const auto refusal = TypedTextRefusal(entered.name)) {
             entered.name = loaded.name;
-            Tip(document, IllegalCharactersMessage());
+            Tip(document, *refusal);
         } else if (entered.name != loaded.name && dynamic_cast<RootNode*>(node) != nullptr) {
             entered.name = AskUniqueLegalName(document, entered.name);
             if (entered.name == HardwareText::kErrorName) entered.name = loaded.name;
@@ -339,9 +340,10 @@ std::optional<FormTexts> ApplyPropertyEdits(ZoDocument& document, PropertyPresen
         for (auto [text, previous] : {std::pair{&entered.second, &loaded.second},
                                       std::pair{&entered.description, &loaded.description},
                                       std::pair{&entered.productId, &loaded.productId}}) {
-            if (!HasIllegalCharacters(*text)) continue;
+            const auto refusal = TypedTextRefusal(*text);
+            if (!refusal) continue;
             *text = *previous;
-            Tip(document, IllegalCharactersMessage());
+            Tip(document, *refusal);
         }
         const ConfigNodeType type = node->GetNodeType();
         if (HasNumberField(type) && !IsDecimal(entered.number)) {
