@@ -605,6 +605,18 @@ protected:
         return {fields.name, fields.second, fields.description, fields.productId, fields.number,
                 fields.kindTitle};
     }
+
+    // The node's hardware form, loaded, applied with the name and description
+    // typed over it.
+    std::optional<FormTexts> ApplyTyped(ConfigNode& node, const std::string& name,
+                                        const std::string& description, FormTexts& loaded) {
+        loaded = Loaded(node, 0);
+        FormTexts entered = loaded;
+        entered.name = name;
+        entered.description = description;
+        ClearRecords();
+        return ApplyPropertyEdits(Doc(), presentation_, loaded, entered, nullptr);
+    }
 };
 
 TEST_F(PropertyEditTest, ApplyWritesTheEnclosureAndTellsTheViews) {
@@ -631,12 +643,8 @@ TEST_F(PropertyEditTest, ApplyWritesTheEnclosureAndTellsTheViews) {
 TEST_F(PropertyEditTest, ABlankNameAndAnIllegalDescriptionAreRestored) {
     OpenSample();
     Enclosure& router = Enc("RTR-A");
-    const FormTexts loaded = Loaded(router, 0);
-    FormTexts entered = loaded;
-    entered.name = "";
-    entered.description = "a<b";
-    ClearRecords();
-    const std::optional<FormTexts> applied = ApplyPropertyEdits(Doc(), presentation_, loaded, entered, nullptr);
+    FormTexts loaded;
+    const std::optional<FormTexts> applied = ApplyTyped(router, "", "a<b", loaded);
     ASSERT_TRUE(applied.has_value());
     EXPECT_EQ(applied->name, "RTR-A");
     EXPECT_EQ(applied->description, loaded.description);
@@ -650,13 +658,8 @@ TEST_F(PropertyEditTest, ABlankNameAndAnIllegalDescriptionAreRestored) {
 TEST_F(PropertyEditTest, ANameOrTextWithAControlCharacterIsRestored) {
     OpenSample();
     Enclosure& router = Enc("RTR-A");
-    const FormTexts loaded = Loaded(router, 0);
-    FormTexts entered = loaded;
-    entered.name = "RTR\nNEW";
-    entered.description = "Main\trouter";
-    ClearRecords();
-    const std::optional<FormTexts> applied =
-        ApplyPropertyEdits(Doc(), presentation_, loaded, entered, nullptr);
+    FormTexts loaded;
+    const std::optional<FormTexts> applied = ApplyTyped(router, "RTR\nNEW", "Main\trouter", loaded);
     ASSERT_TRUE(applied.has_value());
     EXPECT_EQ(applied->name, "RTR-A");
     EXPECT_EQ(applied->description, loaded.description);
