@@ -422,15 +422,20 @@ bool ZoDocument::OnSaveDocument(const std::string& path) {
     const std::vector<std::string> comments{app_.GetHardwareDatabaseVersion(),
                                             ZoApp::GetVersionBanner()};
     FileWriteFailure failure;
-    if (!SaveModelToFile(*model_, path, comments, app_.GetErrorAccumulator(), writeSteps_,
-                         &failure)) {
+    ExceptionAccumulator& errors = app_.GetErrorAccumulator();
+    if (!SaveModelToFile(*model_, path, comments, errors, writeSteps_, &failure)) {
         // Which step failed, once the file was open.
         const bool opened = failure.step != FileWriteStep::None &&
                             failure.step != FileWriteStep::Naming &&
                             failure.step != FileWriteStep::Creating;
-        app_.Prompt().Message(
-            opened ? DocText::kUnableToFinishWriting + failure.text : DocText::kUnableToOpenForWriting,
-            PromptIcon::Error);
+        std::string text = opened ? DocText::kUnableToFinishWriting + failure.text
+                                  : DocText::kUnableToOpenForWriting;
+        // Before the file: the model could not be written out (a name or text
+        // a file cannot hold), and the error added says which node and why.
+        if (failure.step == FileWriteStep::None && !errors.Errors().empty()) {
+            text = errors.Errors().back()->GetText();
+        }
+        app_.Prompt().Message(text, PromptIcon::Error);
         return false;
     }
     return true;

@@ -134,6 +134,15 @@ ZoModelError::ZoModelError(std::int32_t type, std::int32_t locationCode, const E
     AppendText(ModelMessage(type, detail));
 }
 
+ZoModelError::ZoModelError(WordedTag, std::int32_t type, std::int32_t locationCode,
+                           const std::string& text, std::int32_t rating)
+    : TypedQvError(type, locationCode, rating, text.c_str()) {}
+
+ZoModelError ZoModelError::Worded(std::int32_t type, std::int32_t locationCode,
+                                  const std::string& text, std::int32_t rating) {
+    return ZoModelError(WordedTag{}, type, locationCode, text, rating);
+}
+
 const char* ZoModelError::TypeText(std::int32_t type) {
     const ModelType* t = FindModelType(type);
     return t ? t->typeName : kInvalidErrorTypeText;

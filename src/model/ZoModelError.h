@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/TypedErrors.h"
@@ -44,6 +45,9 @@ public:
     // others ("K.N" for 6, 7 and 8).
     ZoModelError(std::int32_t type, std::int32_t locationCode, const ErrorDetail& detail,
                  std::int32_t rating);
+    // No nodes; the message is the text, in place of the type's own.
+    static ZoModelError Worded(std::int32_t type, std::int32_t locationCode,
+                               const std::string& text, std::int32_t rating);
     const std::vector<std::uint32_t>& GetNodeIds() const { return nodeIds_; }
     static const char* TypeText(std::int32_t type);
     // "DuplicateName", "BadDate" ...; "ModelEmpty" for a value without one.
@@ -51,6 +55,10 @@ public:
     QV_ERROR_MOVE_TO_HEAP(ZoModelError)
 
 private:
+    struct WordedTag {};
+    ZoModelError(WordedTag, std::int32_t type, std::int32_t locationCode, const std::string& text,
+                 std::int32_t rating);
+
     std::vector<std::uint32_t> nodeIds_;
 };
 

@@ -110,10 +110,8 @@ bool ZoModel::ForgeIDs(QvProgress& progress, ExceptionAccumulator& errors,
             if (!Forge(*reference, type)) return false;
         }
     } else {
-        ZoModelError warning(ZoModelError::ErrorType_Unknown, 0, ErrorDetail{},
-                             ErrorRating_Warning);
-        warning.AppendText(texts::kNodesDeletedByForging);
-        errors.Add(std::move(warning));
+        errors.Add(ZoModelError::Worded(ZoModelError::ErrorType_Unknown, 0,
+                                        texts::kNodesDeletedByForging, ErrorRating_Warning));
     }
     return true;
 }

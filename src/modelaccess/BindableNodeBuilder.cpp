@@ -282,24 +282,29 @@ PushbuttonController* BindableNodeBuilder::KeyPanel(std::uint16_t key) {
     return panel;
 }
 
+PushbuttonController* BindableNodeBuilder::MacroKeyPanel(std::uint16_t key, const char* binding) {
+    PushbuttonController* panel = KeyPanel(key);
+    if (panel == nullptr || panel->SetButtonClass(key, ZoCoreKeyClass_Macro)) return panel;
+    Error(fmt::format(fmt::runtime(texts::kKeyBindingRefused), key, panel->GetName(), binding),
+          texts::kTooManyErrors);
+    return nullptr;
+}
+
 void BindableNodeBuilder::BindButtonMacro(std::uint16_t key, std::uint16_t macro) {
-    if (PushbuttonController* panel = KeyPanel(key)) {
-        panel->SetButtonClass(key, ZoCoreKeyClass_Macro);
+    if (PushbuttonController* panel = MacroKeyPanel(key, texts::kBindingMacro)) {
         panel->SetButtonValue(key, macro);
     }
 }
 
 void BindableNodeBuilder::BindButtonPreset(std::uint16_t key, std::uint16_t preset) {
-    if (PushbuttonController* panel = KeyPanel(key)) {
-        panel->SetButtonClass(key, ZoCoreKeyClass_Macro);
+    if (PushbuttonController* panel = MacroKeyPanel(key, texts::kBindingPreset)) {
         panel->GetButton(key)->SetGlobalPreset(preset);
     }
 }
 
 void BindableNodeBuilder::BindButtonVMPreset(std::uint16_t key, std::uint16_t vm,
                                              std::uint16_t preset) {
-    if (PushbuttonController* panel = KeyPanel(key)) {
-        panel->SetButtonClass(key, ZoCoreKeyClass_Macro);
+    if (PushbuttonController* panel = MacroKeyPanel(key, texts::kBindingPreset)) {
         RemapButton* button = panel->GetButton(key);
         button->SetVM(vm);
         button->SetLocalPreset(preset);

@@ -79,7 +79,8 @@ public:
     // direction 0 input, 1 output.
     void SetMonitor(ConnectorDirection direction, std::uint16_t vm, std::uint16_t channel);
     // Button bindings of a key panel; keys count from 0. A key the panel does
-    // not have is a build error.
+    // not have, and a macro or preset binding on a key that cannot become a
+    // macro key, are build errors that leave the key as it was.
     void BindButtonMacro(std::uint16_t key, std::uint16_t macro);
     void BindButtonPreset(std::uint16_t key, std::uint16_t preset);
     void BindButtonVMPreset(std::uint16_t key, std::uint16_t vm, std::uint16_t preset);
@@ -122,6 +123,10 @@ private:
     // The key panel held, when the key is one of its keys; else reports the
     // key as out of range (a key panel) or nothing (any other node): null.
     PushbuttonController* KeyPanel(std::uint16_t key);
+    // The key panel held, once its key became a macro key; null when there is
+    // no such key (KeyPanel) or when the key cannot be a macro key, which is
+    // reported with the binding's word and leaves the key as it was.
+    PushbuttonController* MacroKeyPanel(std::uint16_t key, const char* binding);
     void SetSerialFlag(std::uint8_t flag, bool set);
     void InsertBoard(std::uint16_t slot, std::uint16_t boardId, ConfigNodeType nodeType);
     // True with an enclosure; otherwise reports that the node has no serial

@@ -236,12 +236,16 @@ void BuildDecorator::RemoveNodes(const NodeList& nodes) {
 }
 
 // --- Boards ------------------------------------------------------------------
+// A board that goes in or out is a node inserted or removed: the model counts
+// as edited since it was read or discovered (state flag 0), as after any
+// other insertion or removal. A refused change leaves the flag.
 
 bool BuildDecorator::InsertIOBoard(Enclosure& enclosure, std::int32_t slotNumber,
                                    std::uint16_t boardId) {
     bool inserted = true;
     try {
         enclosure.InsertBoard(boardId, slotNumber, ConfigNodeType_IOBoard);
+        SetStateFlag(0);
     } catch (EnclosureError&) {
         inserted = false;
     }
@@ -272,6 +276,7 @@ bool BuildDecorator::ReplaceBoard(Enclosure& enclosure, std::int32_t slotNumber,
         DeleteBoard(*slot);
     }
     const bool replaced = enclosure.ReplaceBoard(slotNumber, boardId, ConfigNodeType_IOBoard);
+    if (replaced) SetStateFlag(0);
     // As after an insertion: stale lists find no connector.
     enclosure.RebuildConnectorLists();
     return replaced;
@@ -280,7 +285,8 @@ bool BuildDecorator::ReplaceBoard(Enclosure& enclosure, std::int32_t slotNumber,
 bool BuildDecorator::InsertCPUBoard(Enclosure& enclosure, std::int32_t slotNumber,
                                     std::uint16_t boardId) {
     try {
-        enclosure.InsertCPUBoard(boardId, slotNumber);
+        // 0: the enclosure has no CPU slots, and nothing went in.
+        if (enclosure.InsertCPUBoard(boardId, slotNumber) != 0) SetStateFlag(0);
     } catch (EnclosureError&) {
         return false;
     }
@@ -289,7 +295,8 @@ bool BuildDecorator::InsertCPUBoard(Enclosure& enclosure, std::int32_t slotNumbe
 
 void BuildDecorator::RemoveCPUBoard(Enclosure& enclosure, std::int32_t slotNumber) {
     try {
-        enclosure.RemoveCPUBoard(slotNumber);
+        // The board that came out; 0 for an empty slot.
+        if (enclosure.RemoveCPUBoard(slotNumber) != 0) SetStateFlag(0);
     } catch (EnclosureError&) {
         // An empty or missing slot: the VMs are brought in line all the same.
     }
@@ -547,6 +554,7 @@ void BuildDecorator::DeleteBoard(IOSlot& slot) {
     }
     owner->RemoveBoard(slot.GetSlotNumber(), ConfigNodeType_IOBoard);
     owner->RebuildConnectorLists();
+    SetStateFlag(0);
 }
 
 void BuildDecorator::RefreshVMSync(const ConfigNode& node) {

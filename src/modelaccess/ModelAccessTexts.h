@@ -82,6 +82,12 @@ inline constexpr const char* kKeyMappingFailed =
 inline constexpr const char* kNoKeyRemapping = "This controller does not support key remappings {}";
 // A button binding for a key the controller does not have: key, name.
 inline constexpr const char* kKeyOutOfRange = "Button {} is out of range for {}";
+// A macro or preset binding on a key that cannot become a macro key: key,
+// name, the binding's word.
+inline constexpr const char* kKeyBindingRefused =
+    "Button {} of {} cannot take the binding {}; it was left as it was.";
+inline constexpr const char* kBindingMacro = "macro";
+inline constexpr const char* kBindingPreset = "preset";
 // Slot number, enclosure name.
 inline constexpr const char* kIOSlotOutOfRange = "IO Slot {} is out of range for {}";
 inline constexpr const char* kCPUSlotOutOfRange = "CPU slot {} is out of range for {}";
@@ -131,6 +137,10 @@ inline constexpr const char* kOutputDisconnectToUndefinedPreset =
 inline constexpr const char* kVMNotValid = "{} did not pass Assert Valid.";
 inline constexpr const char* kInvalidSignalIndex = "invalid signal index in VMBuilder";
 
+// A second enclosure of a name: the name, the address of the first enclosure
+// of it, the second one's address.
+inline constexpr const char* kEnclosureNameTaken =
+    "The enclosure name {} is used twice: by the enclosure at {} and by the enclosure at {}.";
 // Participants: connector number and enclosure name.
 inline constexpr const char* kInputConnectorOutOfRange =
     "Input connector: {} is out of range for {}";

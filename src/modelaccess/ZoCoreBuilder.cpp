@@ -72,6 +72,7 @@ bool ZoCoreBuilder::End() {
     switch (state_) {
         case CoreBuilderState_Bindable:
             node = bindable_.Finish();
+            ReportNameTaken(node.get());
             break;
         case CoreBuilderState_VirtualMatrix:
             node = vm_.Finish();
@@ -97,6 +98,19 @@ bool ZoCoreBuilder::End() {
     state_ = CoreBuilderState_Idle;
     lineEnclosures_ = {};
     return true;
+}
+
+// VM statements name their enclosures: a second enclosure of a name would
+// take the first one's place in them.
+void ZoCoreBuilder::ReportNameTaken(const ConfigNode* node) {
+    const auto* enclosure = dynamic_cast<const Enclosure*>(node);
+    if (enclosure == nullptr) return;
+    const Enclosure* first = nodes_.FindEnclosure(enclosure->GetName());
+    if (first == nullptr) return;
+    errors_.AddError(fmt::format(fmt::runtime(texts::kEnclosureNameTaken), enclosure->GetName(),
+                                 HexIdString(first->GetQvNetID()),
+                                 HexIdString(enclosure->GetQvNetID())));
+    errors_.CheckLimit(texts::kTooManyErrors);
 }
 
 // --- Device statements ------------------------------------------------------------------------

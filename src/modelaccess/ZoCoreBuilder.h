@@ -162,6 +162,9 @@ public:
 private:
     // The enclosure under construction; null for another node.
     const Enclosure* SlotEnclosure() const;
+    // A build error for a finished enclosure whose name a listed enclosure
+    // has already; nothing for any other node.
+    void ReportNameTaken(const ConfigNode* node);
     std::uint16_t SlotSize(std::uint32_t enclosure, bool input);
     // nodes_.FindEnclosure for the lines of a participant statement,
     // remembering the last two found: the slot sizes and every channel of a

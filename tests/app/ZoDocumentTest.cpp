@@ -524,6 +524,21 @@ TEST_F(ZoDocumentTest, ASaveThatCannotOpenTheFileSaysSo) {
     EXPECT_EQ(Messages(), std::vector<std::string>{DocText::kUnableToOpenForWriting});
 }
 
+TEST_F(ZoDocumentTest, ASaveThatRefusesANameSaysWhichAndWhy) {
+    ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
+    ConfigNode* router = Doc().GetModel().FindNodeByName("RTR-A");
+    ASSERT_NE(router, nullptr);
+    ASSERT_TRUE(router->SetName("RTR\tA"));
+    ClearRecords();
+    const fs::path target = dir_ / "saved.zcf";
+    EXPECT_FALSE(Doc().SaveTo(target.string()));
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "error: The configuration cannot be saved: the name of 'RTR\\x09A' "
+                              "holds a control character, which a configuration file cannot "
+                              "hold."});
+}
+
 // A save killed at any moment leaves the file as it was or the whole new one,
 // never a part; the next save removes what the killed ones left behind once
 // it is stale.

@@ -521,7 +521,12 @@ TEST_F(ModelComparisonTest, ForgingWithoutDevicesDeletesThemAndWarns) {
         "permanent loss of original configuration.";
     ASSERT_GE(last.size(), ending.size());
     EXPECT_EQ(last.substr(last.size() - ending.size()), ending);
-    EXPECT_EQ(dynamic_cast<const QvError&>(*errors.Errors().back()).GetRating(), kWarning);
+    // The text is the warning's own, with nothing of the unknown type's in front.
+    EXPECT_EQ(last, "warning: " + ending);
+    const auto& warning = dynamic_cast<const QvError&>(*errors.Errors().back());
+    EXPECT_EQ(warning.GetRating(), kWarning);
+    EXPECT_EQ(warning.GetErrorClass(), ErrorClass_ZoModelError);
+    EXPECT_EQ(ErrorTypeOf(warning), ZoModelError::ErrorType_Unknown);
 }
 
 // The controller declarations of the studio sample.

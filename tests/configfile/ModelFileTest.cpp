@@ -255,6 +255,30 @@ TEST_F(ModelFileTest, ABoardTheDatabaseLacksIsRefusedWithItsLineAndEnclosure) {
     }
 }
 
+// A second enclosure of a name is reported as it ends, before what the
+// ambiguous name does to the VMs that name it.
+TEST_F(ModelFileTest, ASecondEnclosureOfANameIsNamedFirst) {
+    std::ifstream in(std::string(QV_SOURCE_DATA_DIR) + "/samples/studio-torvane.zcf");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t at = text.find("'RTR-B'"); at != std::string::npos;
+         at = text.find("'RTR-B'", at)) {
+        text.replace(at, 7, "'RTR-A'");
+    }
+    Load(text +
+         "declare torvane 'RTR-A' 0x1003\nend declare\n"
+         "declare torvane 'RTR-C' 0x1004\nend declare\n");
+    const std::vector<std::string> texts = ModelFileTexts(errors);
+    ASSERT_GE(texts.size(), 2u);
+    const std::string duplicate =
+        "error: The enclosure name RTR-A is used twice: by the enclosure at 0x001001 and by "
+        "the enclosure at ";
+    EXPECT_EQ(texts[0], duplicate + "0x001002.");
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), duplicate + "0x001003."), 1);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.find("is used twice") != t.npos; }),
+              2);
+}
+
 TEST_F(ModelFileTest, AFolderIsNamedAsAFolder) {
     const test_support::TempIniFile file("", "any.zcf");
     model = LoadModelFromFile(file.Dir().string(), false, errors);

@@ -238,6 +238,17 @@ TEST_F(ModelSaveTest, VMBindingModifiersReadBack) {
     EXPECT_EQ(DumpModel(again), DumpModel(model));
 }
 
+TEST_F(ModelSaveTest, ABindingTheKeyCannotTakeIsReportedAndTheKeySavedAsItWas) {
+    const std::string declaration = "declare lm15_40key 'P' 0x30\n";
+    ExceptionAccumulator errors;
+    ZoModel& model = Open(declaration + "\tbutton 39 binding = preset 9\nend declare\n", errors);
+    EXPECT_EQ(ErrorTexts(errors),
+              std::vector<std::string>{
+                  "error: Button 39 of P cannot take the binding preset; it was left as it was."});
+    const std::string saved = Save(model);
+    EXPECT_EQ(saved, Save(Open(declaration + "end declare\n"))) << saved;
+}
+
 // --- Temporary addresses ------------------------------------------------------------------
 
 TEST_F(ModelSaveTest, DevicesWithoutAnAddressAreSavedWithTemporaryOnesAndKeepNone) {

@@ -481,6 +481,46 @@ TEST_F(BindableNodeBuilderTest, ButtonBindingsSetTheKeys) {
     EXPECT_EQ(Texts(errors), std::vector<std::string>{});
 }
 
+// A binding that makes the key a macro key, on a key that cannot be one: an
+// LM15 key is a source or a destination key only.
+struct RefusedBindingCase {
+    const char* binding;
+    std::function<void(BindableNodeBuilder&, std::uint16_t)> bind;
+};
+
+class RefusedBindingTable : public BindableNodeBuilderTest,
+                            public ::testing::WithParamInterface<RefusedBindingCase> {};
+
+TEST_P(RefusedBindingTable, IsABuildErrorAndLeavesTheKeyAsItWas) {
+    const RefusedBindingCase& c = GetParam();
+    bindable->Create(ZoCoreRootNode_40Key_LM15Controller, 0x10, "P", std::nullopt);
+    auto* panel = dynamic_cast<PushbuttonController*>(bindable->GetDevice());
+    const RemapButton before = *panel->GetButton(39);
+    ASSERT_EQ(before.GetKeyClass(), ZoCoreKeyClass_Destination);
+    c.bind(*bindable, 39);
+    const RemapButton& after = *panel->GetButton(39);
+    EXPECT_EQ(after.GetKeyClass(), ZoCoreKeyClass_Destination);
+    EXPECT_EQ(after.GetChannel(), before.GetChannel());
+    EXPECT_EQ(after.GetVM(), before.GetVM());
+    EXPECT_EQ(after.GetGlobalPreset(), 0);
+    EXPECT_EQ(after.GetLocalPreset(), 0);
+    EXPECT_TRUE(panel->AssertValid());
+    EXPECT_EQ(Texts(errors), std::vector<std::string>{
+                                 std::string("error: Button 39 of P cannot take the binding ") +
+                                 c.binding + "; it was left as it was."});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bindings, RefusedBindingTable,
+    ::testing::Values(
+        RefusedBindingCase{"preset", [](BindableNodeBuilder& b,
+                                        std::uint16_t key) { b.BindButtonPreset(key, 9); }},
+        RefusedBindingCase{"preset", [](BindableNodeBuilder& b,
+                                        std::uint16_t key) { b.BindButtonVMPreset(key, 2, 4); }},
+        RefusedBindingCase{"macro", [](BindableNodeBuilder& b, std::uint16_t key) {
+                               b.BindButtonMacro(key, 5);
+                           }}));
+
 TEST_F(BindableNodeBuilderTest, KeyMappingsNeedAKeyPanel) {
     bindable->Create(ZoCoreRootNode_QRD12, 0x10, "Q", std::nullopt);
     bindable->MapKey(ZoCoreKeyClass_Source, 1, 1);

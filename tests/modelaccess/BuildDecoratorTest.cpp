@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -388,6 +389,69 @@ TEST_F(BuildDecoratorTest, RemovingTheVerticalTimingBoardClearsSync) {
     EXPECT_FALSE(vm.IsSync());
     EXPECT_FALSE(build.InsertCPUBoard(studio, 99, 0x0304));
 }
+
+// A board change on a model just read (state flag 1): one that changed a
+// board marks the model edited (0), as inserting or removing any other node
+// does; a refused one leaves the flag.
+enum class BoardOp { InsertIO, RemoveIO, DeleteSlot, ReplaceIO, InsertCPU, RemoveCPU };
+
+struct BoardChangeCase {
+    const char* what;
+    BoardOp op;
+    std::int32_t slot;
+    std::uint16_t board;
+    int flagAfter;
+};
+
+void PrintTo(const BoardChangeCase& c, std::ostream* out) { *out << c.what; }
+
+class BoardChangeTable : public BuildDecoratorTest,
+                         public ::testing::WithParamInterface<BoardChangeCase> {};
+
+TEST_P(BoardChangeTable, SetsTheStateFlagAsAnyOtherEdit) {
+    const BoardChangeCase& c = GetParam();
+    Enclosure& studio = PopulatedTorvane("Studio", 0x200);
+    ASSERT_TRUE(build.InsertCPUBoard(studio, 2, 0x0304));  // vertical timing
+    model.SetStateFlag(1);
+    switch (c.op) {
+        case BoardOp::InsertIO:
+            static_cast<void>(build.InsertIOBoard(studio, c.slot, c.board));
+            break;
+        case BoardOp::RemoveIO:
+            build.RemoveBoard(studio, c.slot);
+            break;
+        case BoardOp::DeleteSlot:
+            build.DeleteNode(*studio.GetSlot(c.slot));
+            break;
+        case BoardOp::ReplaceIO:
+            static_cast<void>(build.ReplaceBoard(studio, c.slot, c.board));
+            break;
+        case BoardOp::InsertCPU:
+            static_cast<void>(build.InsertCPUBoard(studio, c.slot, c.board));
+            break;
+        case BoardOp::RemoveCPU:
+            build.RemoveCPUBoard(studio, c.slot);
+            break;
+    }
+    EXPECT_EQ(model.GetStateFlag(), c.flagAfter) << c.what;
+}
+
+// Slot 1 holds a video input board, slot 3 none; CPU slot 2 holds the
+// vertical-timing board, CPU slot 3 none.
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoardChangeTable,
+    ::testing::Values(
+        BoardChangeCase{"insert", BoardOp::InsertIO, 3, 0x0101, 0},
+        BoardChangeCase{"insert into a full slot", BoardOp::InsertIO, 1, 0x0103, 1},
+        BoardChangeCase{"remove", BoardOp::RemoveIO, 1, 0, 0},
+        BoardChangeCase{"remove from an empty slot", BoardOp::RemoveIO, 3, 0, 1},
+        BoardChangeCase{"delete the slot's board", BoardOp::DeleteSlot, 1, 0, 0},
+        BoardChangeCase{"replace", BoardOp::ReplaceIO, 1, 0x0103, 0},
+        BoardChangeCase{"replace by itself", BoardOp::ReplaceIO, 1, 0x0101, 1},
+        BoardChangeCase{"insert a cpu board", BoardOp::InsertCPU, 1, 0x0301, 0},
+        BoardChangeCase{"insert a cpu board into no slot", BoardOp::InsertCPU, 99, 0x0301, 1},
+        BoardChangeCase{"remove a cpu board", BoardOp::RemoveCPU, 2, 0, 0},
+        BoardChangeCase{"remove a cpu board from an empty slot", BoardOp::RemoveCPU, 3, 0, 1}));
 
 // --- Changes ----------------------------------------------------------------------------
 

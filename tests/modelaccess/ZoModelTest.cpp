@@ -286,6 +286,29 @@ TEST_F(ZoModelTest, VisitsByTypeShowUnboundDevicesLast) {
     EXPECT_EQ(byName.seen, (Strings{"vm VM1"}));
 }
 
+// The whole-model visit takes the unbound devices in set order (type, then
+// root kind, then insertion), whatever order they came in, as a save does.
+TEST_F(ZoModelTest, TheWholeVisitTakesUnboundDevicesInSetOrder) {
+    ZoModel model;
+    Add(model, MakePanel("QRD", 0x30, ZoCoreRootNode_QRD12));
+    Add(model, MakePanel("LM32", 0x31, ZoCoreRootNode_LM32Controller));
+    Add(model, MakeAccessory("PSU", 0x41, ZoCoreRootNode_PowerSupply));
+    Add(model, MakePanel("LM10-2", 0x32, ZoCoreRootNode_LM10Controller));
+    Add(model, MakeAccessory("Panel", 0x42, ZoCoreRootNode_StatusPanel));
+    Add(model, MakePanel("LM10-1", 0x33, ZoCoreRootNode_LM10Controller));
+    auto& tied = Add(model, MakePanel("Tied", 0x34, ZoCoreRootNode_LM10Controller));
+    Enclosure& studio = Add(model, MakeEnclosure("Studio", 0x100));
+    ASSERT_EQ(tied.BindToEnclosure(studio), 1u);
+
+    NameRecorder all;
+    model.AcceptByType(ConfigNodeType_Unclassified, all);
+    EXPECT_EQ(all.seen, (Strings{"enclosure Studio", "controller Tied", "bindable Panel",
+                                 "bindable PSU", "controller LM10-2", "controller LM10-1",
+                                 "controller LM32", "controller QRD"}));
+    EXPECT_EQ(AllNames(model),
+              (Strings{"Studio", "Panel", "PSU", "LM10-2", "LM10-1", "Tied", "LM32", "QRD"}));
+}
+
 // A device bound to a virtual matrix only has no enclosure to report it: the
 // whole-model visit reports it with the devices bound to nothing.
 TEST_F(ZoModelTest, VisitsReportDevicesBoundOnlyToAVirtualMatrix) {

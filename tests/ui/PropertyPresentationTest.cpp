@@ -555,6 +555,44 @@ TEST_F(LabelEditTest, NamesKeepTheirRules) {
     EXPECT_TRUE(Hints().hints.empty());
 }
 
+// A name or description with a character that a configuration file cannot
+// hold in it is refused where it is typed, in every mode, and the message
+// names the character.
+TEST_F(LabelEditTest, ControlCharactersAreRefusedByName) {
+    OpenSample();
+    Enclosure& router = Enc("RTR-A");
+    const std::string abbreviation = router.GetAbbreviation();
+    struct Case {
+        std::string text;
+        std::string character;
+    } const cases[] = {
+        {"RTR\nA", "a line feed"},
+        {"RTR\rA", "a carriage return"},
+        {"RTR\tA", "a tab"},
+        {std::string("RTR\0A", 5), "a NUL character"},
+        {"RTR\x1b", "the control character 0x1B"},
+        {"RTR\x7f", "the control character 0x7F"},
+    };
+    for (const Case& c : cases) {
+        for (ZoTreeLabelMode mode :
+             {ZoTreeLabelMode::Number, ZoTreeLabelMode::Name, ZoTreeLabelMode::Description}) {
+            ClearRecords();
+            Doc().SetModifiedFlag(false);
+            const LabelEditResult result = Edit(router, mode, c.text);
+            EXPECT_FALSE(result.accepted) << c.character;
+            EXPECT_EQ(result.itemText, "RTR-A") << c.character;
+            EXPECT_EQ(Messages(),
+                      std::vector<std::string>{"The entry contains " + c.character +
+                                               ", which names and descriptions cannot hold."})
+                << c.character;
+            EXPECT_EQ(router.GetName(), "RTR-A");
+            EXPECT_EQ(router.GetAbbreviation(), abbreviation);
+            EXPECT_TRUE(Hints().hints.empty());
+            EXPECT_FALSE(Doc().IsModified());
+        }
+    }
+}
+
 // --- Property edits ---------------------------------------------------------------------
 
 class PropertyEditTest : public PresentationTest {
@@ -566,6 +604,18 @@ protected:
         const PropertyFields& fields = presentation_.fields[static_cast<std::size_t>(tab)];
         return {fields.name, fields.second, fields.description, fields.productId, fields.number,
                 fields.kindTitle};
+    }
+
+    // The node's hardware form, loaded, applied with the name and description
+    // typed over it.
+    std::optional<FormTexts> ApplyTyped(ConfigNode& node, const std::string& name,
+                                        const std::string& description, FormTexts& loaded) {
+        loaded = Loaded(node, 0);
+        FormTexts entered = loaded;
+        entered.name = name;
+        entered.description = description;
+        ClearRecords();
+        return ApplyPropertyEdits(Doc(), presentation_, loaded, entered, nullptr);
     }
 };
 
@@ -593,12 +643,8 @@ TEST_F(PropertyEditTest, ApplyWritesTheEnclosureAndTellsTheViews) {
 TEST_F(PropertyEditTest, ABlankNameAndAnIllegalDescriptionAreRestored) {
     OpenSample();
     Enclosure& router = Enc("RTR-A");
-    const FormTexts loaded = Loaded(router, 0);
-    FormTexts entered = loaded;
-    entered.name = "";
-    entered.description = "a<b";
-    ClearRecords();
-    const std::optional<FormTexts> applied = ApplyPropertyEdits(Doc(), presentation_, loaded, entered, nullptr);
+    FormTexts loaded;
+    const std::optional<FormTexts> applied = ApplyTyped(router, "", "a<b", loaded);
     ASSERT_TRUE(applied.has_value());
     EXPECT_EQ(applied->name, "RTR-A");
     EXPECT_EQ(applied->description, loaded.description);
@@ -607,6 +653,21 @@ TEST_F(PropertyEditTest, ABlankNameAndAnIllegalDescriptionAreRestored) {
     EXPECT_EQ(router.GetName(), "RTR-A");
     // The checks never stop the apply.
     EXPECT_EQ(Hints().hints.size(), 1u);
+}
+
+TEST_F(PropertyEditTest, ANameOrTextWithAControlCharacterIsRestored) {
+    OpenSample();
+    Enclosure& router = Enc("RTR-A");
+    FormTexts loaded;
+    const std::optional<FormTexts> applied = ApplyTyped(router, "RTR\nNEW", "Main\trouter", loaded);
+    ASSERT_TRUE(applied.has_value());
+    EXPECT_EQ(applied->name, "RTR-A");
+    EXPECT_EQ(applied->description, loaded.description);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{
+                  "The entry contains a line feed, which names and descriptions cannot hold.",
+                  "The entry contains a tab, which names and descriptions cannot hold."}));
+    EXPECT_EQ(router.GetName(), "RTR-A");
 }
 
 TEST_F(PropertyEditTest, AVMNumberWithALetterKeepsTheOldNumber) {

@@ -455,6 +455,19 @@ TEST_F(TabTreeLogicTest, ConfigureReportsItsFailuresAndCloneCopiesUnderTheNewNam
     EXPECT_EQ(hardware_.Key(hardware_.Selected()), copy->GetId());
 }
 
+// A clone of a node whose name is as long as a name may be bears a name a
+// file read back keeps whole.
+TEST_F(TabTreeLogicTest, ACloneOfANameAtTheLimitIsNamedWithinIt) {
+    Open();
+    Click(hardware_, hardware_.FindItem("STAT-A"));
+    ASSERT_TRUE(Doc().FindNodeByName("STAT-A")->SetName("Studio A status panel 1"));
+    Logic().CloneSelectedNode();
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_EQ(hardware_.SelectedLabel(), "Studio A status p Clone");
+    EXPECT_NE(Doc().FindNodeByName("Studio A status p Clone"), nullptr);
+    EXPECT_NE(Doc().FindNodeByName("Studio A status panel 1"), nullptr);
+}
+
 TEST_F(TabTreeLogicTest, ARefillInAnotherModeKeepsTheSelectionByKey) {
     Open();
     const TreeItem router = hardware_.FindItem("RTR-B");

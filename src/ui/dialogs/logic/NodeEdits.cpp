@@ -1,7 +1,14 @@
 #include "ui/dialogs/logic/NodeEdits.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/HardwareCommands.h"
 #include "app/HardwareTexts.h"
@@ -46,6 +53,34 @@ void Tip(ZoDocument& document, const std::string& text, PromptIcon icon = Prompt
 
 std::string IllegalCharactersMessage() {
     return std::string(vt::kIllegalCharacters) + GetIllegalCharactersText();
+}
+
+// The message for a text that holds a control character, naming the first;
+// none for a text without one.
+std::optional<std::string> ControlCharacterMessage(std::string_view text) {
+    const auto found = std::find_if(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (found == text.end()) return std::nullopt;
+    constexpr std::pair<char, const char*> kNamed[] = {{'\n', vt::kLineFeed},
+                                                       {'\r', vt::kCarriageReturn},
+                                                       {'\t', vt::kTab},
+                                                       {'\0', vt::kNulCharacter}};
+    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                    [found](const auto& entry) { return entry.first == *found; });
+    const std::string character = named != std::end(kNamed)
+                                      ? std::string(named->second)
+                                      : fmt::format(fmt::runtime(vt::kOtherControlCharacter),
+                                                    static_cast<unsigned char>(*found));
+    return fmt::format(fmt::runtime(vt::kControlCharacter), character);
+}
+
+// Why a typed name or text cannot be taken: a character forbidden in names,
+// or one that a configuration file cannot hold; none when it can be taken.
+std::optional<std::string> TypedTextRefusal(const std::string& text) {
+    if (HasIllegalCharacters(text)) return IllegalCharactersMessage();
+    return ControlCharacterMessage(text);
 }
 
 ConfigNode* LookupOrShow(ZoDocument& document, std::uint32_t key) {
@@ -147,9 +182,9 @@ LabelEditResult ApplyLabelEdit(ZoDocument& document, std::uint32_t nodeKey, ZoTr
     if (node == nullptr) return result;
     if (document.RefuseWhenBusy()) return result;
     auto* root = dynamic_cast<RootNode*>(node);
-    if (HasIllegalCharacters(text)) {
+    if (const auto refusal = TypedTextRefusal(text)) {
         result.itemText = node->GetName();
-        Tip(document, IllegalCharactersMessage());
+        Tip(document, *refusal);
         return result;
     }
     if (mode == ZoTreeLabelMode::Name && root != nullptr && !IsLegalUniqueName(document, text)) {
@@ -295,9 +330,9 @@ std::optional<FormTexts> ApplyPropertyEdits(ZoDocument& document, PropertyPresen
     FormTexts result = entered;
     document.RunGuarded([&] {
         document.BeginCommand();
-        if (HasIllegalCharacters(entered.name)) {
+        if (const auto refusal = TypedTextRefusal(entered.name)) {
             entered.name = loaded.name;
-            Tip(document, IllegalCharactersMessage());
+            Tip(document, *refusal);
         } else if (entered.name != loaded.name && dynamic_cast<RootNode*>(node) != nullptr) {
             entered.name = AskUniqueLegalName(document, entered.name);
             if (entered.name == HardwareText::kErrorName) entered.name = loaded.name;
@@ -305,9 +340,10 @@ std::optional<FormTexts> ApplyPropertyEdits(ZoDocument& document, PropertyPresen
         for (auto [text, previous] : {std::pair{&entered.second, &loaded.second},
                                       std::pair{&entered.description, &loaded.description},
                                       std::pair{&entered.productId, &loaded.productId}}) {
-            if (!HasIllegalCharacters(*text)) continue;
+            const auto refusal = TypedTextRefusal(*text);
+            if (!refusal) continue;
             *text = *previous;
-            Tip(document, IllegalCharactersMessage());
+            Tip(document, *refusal);
         }
         const ConfigNodeType type = node->GetNodeType();
         if (HasNumberField(type) && !IsDecimal(entered.number)) {

@@ -7,6 +7,7 @@
 #include "foundation/QvError.h"
 #include "model/BindableNode.h"
 #include "model/ConfigNode.h"
+#include "ui/views/logic/CloneName.h"
 #include "ui/views/logic/TreeLabels.h"
 #include "ui/views/logic/TreeTexts.h"
 
@@ -471,7 +472,9 @@ void TabTreeLogic::CloneSelectedNode() {
         const std::string& name;
         ~Rename() { (void)node.SetName(name); }
     } rename{*node, name};
-    (void)node->SetName(name + tt::kCloneSuffix);
+    (void)node->SetName(CloneName(name, [this](const std::string& taken) {
+        return document_.FindNodeByName(taken) != nullptr;
+    }));
     document_.CloneNode(*node);
 }
 

@@ -1,0 +1,34 @@
+#include "ui/views/logic/CloneName.h"
+
+#include "foundation/TextHelpers.h"
+#include "ui/dialogs/logic/NodeEdits.h"
+#include "ui/views/logic/TreeTexts.h"
+
+namespace qv::ui {
+namespace {
+
+namespace tt = tree_text;
+
+// Beyond this many numbered names the last one is answered, taken or not.
+constexpr int kMostCloneNumbers = 999;
+
+// The name cut to leave room for the suffix, and the suffix.
+std::string CutWithSuffix(std::string_view name, const std::string& suffix) {
+    std::string_view base = CutToBytes(name, kNameLimit - suffix.size());
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    return std::string(base) + suffix;
+}
+
+}  // namespace
+
+std::string CloneName(std::string_view name, const std::function<bool(const std::string&)>& taken) {
+    const std::string suffix = tt::kCloneSuffix;
+    if (name.size() + suffix.size() <= kNameLimit) return std::string(name) + suffix;
+    std::string candidate = CutWithSuffix(name, suffix);
+    for (int number = 2; taken(candidate) && number <= kMostCloneNumbers; ++number) {
+        candidate = CutWithSuffix(name, suffix + std::to_string(number));
+    }
+    return candidate;
+}
+
+}  // namespace qv::ui
