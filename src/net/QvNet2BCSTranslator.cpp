@@ -2,14 +2,15 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
 #include <mutex>
+
+#include "foundation/StateFiles.h"
 
 namespace qv {
 namespace {
 
-// Written to standard output when a preset is recalled.
-constexpr const char* kRecallPresetTrace = "sending BCS string {}, actual presetID = {}\n";
+// Written to the program's log when a preset is recalled.
+constexpr const char* kRecallPresetTrace = "sending BCS string {}, actual presetID = {}";
 
 std::string Number(std::uint32_t value) { return fmt::format("{}", value); }
 
@@ -162,8 +163,7 @@ void QvNet2BCSTranslator::OnInputStatusRequest(std::uint32_t level, std::uint32_
 void QvNet2BCSTranslator::OnRecallPresetRequest(std::uint32_t, std::uint32_t,
                                                 std::uint16_t preset) {
     const std::string command = fmt::format("r{}t", Channel(preset));
-    fmt::print(stderr, kRecallPresetTrace, command, preset);
-    std::fflush(stdout);
+    (void)LogDiagnostic(fmt::format(kRecallPresetTrace, command, preset));
     Write(command);
 }
 

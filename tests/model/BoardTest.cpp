@@ -19,7 +19,7 @@ IOBoardParameters AudioInputBoard() {
     p.description = "Audio in";
     p.revision = "A0";
     p.boardId = 0x20;
-    p.pldCode = "P";
+    p.pldCode.assign(1, 'P');
     p.enclosureType = ZoCoreRootNode_Torvane;
     p.direction = ConnectorDirection_Input;
     p.pathSignalTypes = {{}, {ConnectorSignalType_Audio}};

@@ -245,6 +245,10 @@ TEST_F(LocalPresetTest, CompareOtherKindsAndNumbers) {
     }
 }
 
+// GCC 12 at -O2 takes the clean-up of this table's nested vectors for a read
+// of uninitialised memory (-Wmaybe-uninitialized, a false report).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST_F(LocalPresetTest, CompareScoresEntries) {
     struct Side {
         const char* name;
@@ -261,7 +265,7 @@ TEST_F(LocalPresetTest, CompareScoresEntries) {
         std::vector<std::string> texts;
     };
     const std::string prefix = "LocalPreset Comparison: ";
-    const std::vector<Case> cases = {
+    const Case cases[] = {
         {"equal",
          {"A", false, {{5, 2}, {6, 3}}},
          {"A", false, {{5, 2}, {6, 3}}},
@@ -321,6 +325,7 @@ TEST_F(LocalPresetTest, CompareScoresEntries) {
         EXPECT_EQ(Texts(errors), c.texts);
     }
 }
+#pragma GCC diagnostic pop
 
 }  // namespace
 }  // namespace qv

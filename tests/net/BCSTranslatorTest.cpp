@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "foundation/StateFiles.h"
 
 #include "net/BCS2QvNetTranslator.h"
 #include "net/BCSParse.h"
 #include "net/BCSTestSupport.h"
 #include "net/QvNet2BCSTranslator.h"
+#include "test_support/TempStateDir.h"
 
 namespace qv {
 namespace {
@@ -95,6 +100,26 @@ TEST(QvNet2BCSTranslator, RequestsBecomeCommandStrings) {
     // Without a text side nothing is written, nothing fails.
     QvNet2BCSTranslator alone;
     alone.OnSwitchRequest(1, 7, Channels{1}, Channels{2});
+}
+
+TEST(QvNet2BCSTranslator, ARecalledPresetIsTracedInTheLogNotOnTheTerminal) {
+    const test_support::TempStateDir state;
+    test::RecordingBCS line;
+    QvNet2BCSTranslator translator;
+    translator.SetFrameSide(&line);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    translator.OnRecallPresetRequest(0x80000002, 7, 7);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    std::ifstream in(StateFilePath(kLogFileName));
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("  sending BCS string r8t, actual presetID = 7\n"), std::string::npos)
+        << log.str();
+    EXPECT_EQ(line.Written(), (Strings{"r8t"}));
 }
 
 // Every string the program writes is a valid command of the language: the
