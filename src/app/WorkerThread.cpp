@@ -91,6 +91,8 @@ bool WorkerThread::Pause() {
     if (!running_.load() || !started_.load()) return false;
     {
         std::lock_guard lock(mutex_);
+        // A body that has ended passes no checkpoint any more.
+        if (ended_) return false;
         pauseRequest_ = true;
     }
     running_.store(false);
@@ -101,6 +103,7 @@ bool WorkerThread::Resume() {
     if (running_.load() || !started_.load()) return false;
     {
         std::lock_guard lock(mutex_);
+        if (ended_) return false;
         resumeRequest_ = true;
     }
     running_.store(true);

@@ -26,9 +26,10 @@ public:
     // ended; works while running and while paused. False when never started.
     virtual bool Cancel() = 0;
     // Asks the thread to pause at its next checkpoint. False when it is not
-    // running (never started, or paused already).
+    // running (never started, paused already, or its operation has ended).
     virtual bool Pause() = 0;
-    // Lets a paused thread go on. False when it is not paused.
+    // Lets a paused thread go on. False when it is not paused (its operation
+    // ended, say).
     virtual bool Resume() = 0;
     // Called by the operation between steps, on the worker's thread: false
     // means stop, with cancelled set.
