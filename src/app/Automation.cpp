@@ -10,6 +10,7 @@
 #include "app/CompareCommands.h"
 #include "app/ConfigureCommands.h"
 #include "app/DiscoveryCommands.h"
+#include "app/ValidationBeforeConfigure.h"
 #include "app/ViewHint.h"
 #include "app/ZoApp.h"
 #include "app/ZoDocument.h"
@@ -98,6 +99,38 @@ auto Member(ZoDocument& document, Body&& body) -> decltype(body()) {
             return result;
         }
     });
+}
+
+// While a member validates the model, what the validation would show a
+// person joins its errors: the member answers false with them. Questions go
+// on to the prompt before.
+class BoxesAsErrors : public IPrompt {
+public:
+    BoxesAsErrors(ZoApp& app, ExceptionAccumulator& errors)
+        : app_(app), errors_(errors), before_(app.SetPromptOverride(this)) {}
+    ~BoxesAsErrors() override { app_.SetPromptOverride(before_); }
+    BoxesAsErrors(const BoxesAsErrors&) = delete;
+    BoxesAsErrors& operator=(const BoxesAsErrors&) = delete;
+
+    void Message(const std::string& text, PromptIcon /*icon*/,
+                 const std::string& /*caption*/) override {
+        errors_.Add(QvError(text.c_str(), ErrorClass_UnknownQvError, 0, 0, 0, ErrorRating_Error));
+    }
+    PromptAnswer Ask(const Question& question) override {
+        return before_ != nullptr ? before_->Ask(question) : question.unattended;
+    }
+
+private:
+    ZoApp& app_;
+    ExceptionAccumulator& errors_;
+    IPrompt* before_;
+};
+
+// The validation of a full configuration, as the batch configure run makes
+// it before it configures: true when the model may be configured.
+bool ValidatesForConfiguration(ZoDocument& document, ExceptionAccumulator& errors) {
+    BoxesAsErrors boxes(document.App(), errors);
+    return BuildValidationSuite(errors, document.GetModel(), ConfigureKind::Full, document.App());
 }
 
 ZoDocument& Required(ZoDocument* document) {
@@ -196,6 +229,8 @@ bool AutoConfig::ConfigureSystem() {
         Errors().Clear();
         // The model is never configured under a running worker.
         if (Document().RefuseWhenBusy()) return false;
+        // Nothing goes into the devices that does not validate.
+        if (!ValidatesForConfiguration(Document(), Errors())) return false;
         return ConfigureCommands(Document()).ConfigureNetworkSync(Errors(), ConfigureKind::Full);
     });
 }

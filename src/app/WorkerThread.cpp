@@ -93,6 +93,8 @@ bool WorkerThread::Pause() {
     if (!running_.load() || !started_.load()) return false;
     {
         std::lock_guard lock(mutex_);
+        // A body that has ended passes no checkpoint any more.
+        if (ended_) return false;
         pauseRequest_ = true;
     }
     running_.store(false);
@@ -103,6 +105,7 @@ bool WorkerThread::Resume() {
     if (running_.load() || !started_.load()) return false;
     {
         std::lock_guard lock(mutex_);
+        if (ended_) return false;
         resumeRequest_ = true;
     }
     running_.store(true);

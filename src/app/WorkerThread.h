@@ -31,9 +31,10 @@ public:
     // A thread that can only be cancelled as a whole waits (Cancel).
     virtual bool RequestCancel() { return Cancel(); }
     // Asks the thread to pause at its next checkpoint. False when it is not
-    // running (never started, or paused already).
+    // running (never started, paused already, or its operation has ended).
     virtual bool Pause() = 0;
-    // Lets a paused thread go on. False when it is not paused.
+    // Lets a paused thread go on. False when it is not paused (its operation
+    // ended, say).
     virtual bool Resume() = 0;
     // Called by the operation between steps, on the worker's thread: false
     // means stop, with cancelled set.

@@ -203,6 +203,15 @@ bool ThreadServices::StopThread(ThreadHandle& thread, std::chrono::milliseconds 
     return WaitOrTerminate(thread, exitCode, timeout);
 }
 
+bool ThreadServices::ReleaseCurrentThread(ThreadHandle& thread) {
+    if (!thread.thread_.joinable() || thread.thread_.get_id() != std::this_thread::get_id()) {
+        return false;
+    }
+    thread.thread_.detach();
+    thread.Release();
+    return true;
+}
+
 bool ThreadServices::Suspend(const ThreadHandle& /*thread*/) { return false; }
 
 bool ThreadServices::Resume(const ThreadHandle& /*thread*/) { return false; }

@@ -87,6 +87,11 @@ public:
                          std::chrono::milliseconds timeout);
     // The same without the exit code.
     bool StopThread(ThreadHandle& thread, std::chrono::milliseconds timeout);
+    // For a thread that ends on its own, as its last step: when the handle
+    // holds the calling thread, lets it go (nobody joins it; it finishes by
+    // itself) and empties the handle. False, and nothing changes, when the
+    // handle holds another thread or none.
+    bool ReleaseCurrentThread(ThreadHandle& thread);
 
     // Threads cannot be suspended from outside on this platform: both answer false.
     bool Suspend(const ThreadHandle& thread);

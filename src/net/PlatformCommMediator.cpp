@@ -171,6 +171,11 @@ bool PlatformCommMediator::HasIdleThread() const {
     return static_cast<bool>(idleThread_);
 }
 
+bool PlatformCommMediator::HasIdleThreadToJoin() const {
+    std::lock_guard guard(lock_);
+    return static_cast<bool>(endedIdleThread_);
+}
+
 void PlatformCommMediator::StartIdleThread() {
     std::lock_guard guard(lock_);
     if (idleThread_) return;
@@ -211,11 +216,21 @@ std::uint32_t PlatformCommMediator::RunIdle(std::uint64_t generation) {
             }
         }
         std::lock_guard guard(lock_);
-        if (IdleGeneration() != generation) return 0;
+        // An idle thread that ends lets itself go: nothing is left to join
+        // (a process that forks meanwhile inherits no ended thread).
+        auto& services = ThreadServices::Instance();
+        if (IdleGeneration() != generation) {
+            services.ReleaseCurrentThread(endedIdleThread_);
+            return 0;
+        }
         try {
-            if (IdleTick()) return 0;
+            if (IdleTick()) {
+                services.ReleaseCurrentThread(endedIdleThread_);
+                return 0;
+            }
         } catch (...) {
             ForgetIdleThread();  // a later release starts a new countdown
+            services.ReleaseCurrentThread(endedIdleThread_);
             return 0;
         }
     }

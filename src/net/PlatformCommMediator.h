@@ -86,6 +86,9 @@ public:
     bool CloseLink();
     // True while an idle thread runs.
     bool HasIdleThread() const;
+    // True while the handle of an idle thread that was forgotten is kept to
+    // be joined later.
+    bool HasIdleThreadToJoin() const;
 
 protected:
     bool AuthenticateLink(QvNullFrame& frame) override;
@@ -101,7 +104,9 @@ private:
     std::uint32_t RunCloser();
 
     ThreadHandle idleThread_;
-    ThreadHandle endedIdleThread_;  // forgotten by its last tick; joined later
+    // Forgotten (by a tick not on the idle thread); joined later. An idle
+    // thread that ends by itself lets itself go instead.
+    ThreadHandle endedIdleThread_;
     std::mutex idleMutex_;
     std::condition_variable idleWake_;
     bool stopIdle_ = false;

@@ -1,5 +1,6 @@
 #include "net/QvNetPacketHeader.h"
 
+#include "foundation/StatusWord.h"
 #include "net/ByteCursor.h"
 
 namespace qv {
@@ -65,8 +66,13 @@ DeclaredLength DeclaredPacketLength(const std::uint8_t* data, std::size_t length
     return {State::NotDeclared, kPacketHeaderLength};
 }
 
-bool FitsPacketHeader(const std::uint8_t* data, std::size_t available) {
+namespace {
+
+enum class PayloadLength { Checked, Ignored };
+
+bool FitsHeaderFields(const std::uint8_t* data, std::size_t available, PayloadLength length) {
     constexpr std::size_t kDomainAt = 9, kTypeAt = 10, kKindAt = 11;
+    constexpr std::size_t kStatusClassAt = kPacketHeaderLength;
     constexpr std::size_t kPayloadLengthAt = kPacketHeaderLength + kStatusSubHeaderLength - 1;
     if (data == nullptr || available == 0) return true;
     if (data[0] != kPacketVersionByte) return false;
@@ -87,9 +93,22 @@ bool FitsPacketHeader(const std::uint8_t* data, std::size_t available) {
     if (kind != kPacketKindAnswer && kind != kPacketKindAcknowledge) return false;
     const bool status =
         kind == kPacketKindAnswer || (domain == kPacketDomainRavelle && type == answer);
-    if (!status || available <= kPayloadLengthAt) return true;
+    if (!status || available <= kStatusClassAt) return true;
+    if (data[kStatusClassAt] > StatusClass_Panic) return false;
+    if (length == PayloadLength::Ignored || available <= kPayloadLengthAt) return true;
     return kPacketHeaderLength + kStatusSubHeaderLength + data[kPayloadLengthAt] <=
            kMaxPacketLength;
+}
+
+}  // namespace
+
+bool FitsPacketHeader(const std::uint8_t* data, std::size_t available) {
+    return FitsHeaderFields(data, available, PayloadLength::Checked);
+}
+
+bool BeginsPacketHeader(const std::uint8_t* data, std::size_t available) {
+    return available >= kPacketHeaderLength &&
+           FitsHeaderFields(data, available, PayloadLength::Ignored);
 }
 
 bool HoldsWholePacket(const std::uint8_t* data, std::size_t length) {

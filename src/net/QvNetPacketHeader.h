@@ -89,8 +89,13 @@ DeclaredLength DeclaredPacketLength(const std::uint8_t* data, std::size_t length
 // bounded value among those that have come: the version byte 0x40, domain 0
 // or 1 with one of its two message types, kind 0-2 (a request of the
 // domain's request type, an answer of its answer type), and a status
-// sub-header's payload length that keeps the packet within 89 bytes.
+// sub-header's class (0-4) and payload length that keeps the packet within
+// 89 bytes.
 bool FitsPacketHeader(const std::uint8_t* data, std::size_t available);
+
+// Whether bytes begin a packet whose whole 16-byte header has come and fits,
+// as FitsPacketHeader judges it, whatever payload length it declares.
+bool BeginsPacketHeader(const std::uint8_t* data, std::size_t available);
 
 // Whether received bytes are one whole packet: at most 89 bytes, and at least
 // the length its header declares, or at least header and sub-header.

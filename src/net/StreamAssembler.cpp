@@ -28,6 +28,15 @@ std::size_t WholePacketInside(const std::uint8_t* data, std::size_t available, s
     return 0;
 }
 
+// The first place inside [1, end) where a packet header begins whose 16 bytes
+// have come and fit, whatever length it declares; 0 when there is none.
+std::size_t HeaderBegunInside(const std::uint8_t* data, std::size_t available, std::size_t end) {
+    for (std::size_t at = 1; at < end && available - at >= kPacketHeaderLength; ++at) {
+        if (BeginsPacketHeader(data + at, available - at)) return at;
+    }
+    return 0;
+}
+
 }  // namespace
 
 StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available) {
@@ -43,19 +52,24 @@ StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available) {
             }
             return {Action::NeedMore, 0};
         case DeclaredLength::State::Declared: {
-            // At most 89 bytes: the header's payload length was checked.
-            if (available >= d.length && EndsWell(data, available, d.length)) {
-                return {Action::Deliver, d.length};
-            }
+            // At most 89 bytes: the header's payload length was checked. A
+            // whole packet inside shows it cut there, however it ends.
             const std::size_t at =
                 WholePacketInside(data, available, std::min(available, d.length));
             if (at != 0) return {Action::Cut, at};
-            return available >= d.length ? StreamCut{Action::Deliver, d.length}
-                                         : StreamCut{Action::NeedMore, 0};
+            if (available < d.length) return {Action::NeedMore, 0};
+            if (EndsWell(data, available, d.length)) return {Action::Deliver, d.length};
+            if (const std::size_t begun = HeaderBegunInside(data, available, d.length);
+                begun != 0) {
+                return {Action::Cut, begun};
+            }
+            return {Action::Deliver, d.length};
         }
         case DeclaredLength::State::NotDeclared: {
             const std::size_t most = std::min<std::size_t>(available, kMaxPacketLength);
-            if (const std::size_t at = WholePacketInside(data, available, most); at != 0) {
+            std::size_t at = WholePacketInside(data, available, most);
+            if (at == 0 && available >= d.length) at = HeaderBegunInside(data, available, most);
+            if (at != 0) {
                 return at >= d.length ? StreamCut{Action::Deliver, at} : StreamCut{Action::Cut, at};
             }
             if (available < d.length) return {Action::NeedMore, 0};

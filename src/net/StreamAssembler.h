@@ -37,11 +37,14 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 // fixed and bounded fields are checked as they come (FitsPacketHeader): a
 // byte other than 0x40 is dropped; a packet begun whose fields do not fit is
 // dropped as cut (its first byte only; the stream resynchronises on the next
-// plausible header). A packet is handed on when the bytes after it are
-// absent or begin a plausible header; otherwise, and while its rest is
-// awaited, a whole packet of declared length that begins inside it, and is
-// itself followed by nothing or by a plausible header, shows it cut there:
-// the bytes before that packet are dropped as cut.
+// plausible header). A whole packet of declared length that begins inside
+// a packet, and is itself followed by nothing or by a plausible header,
+// shows that packet cut there, while its rest is awaited and when it is
+// whole alike: the bytes before that packet are dropped as cut. Otherwise a
+// packet is handed on when the bytes after it are absent or begin a
+// plausible header; when they begin none, a whole plausible header begun
+// inside it (of a packet too long, say) also shows it cut there, and a
+// request, which declares no length, ends there.
 StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
 
 // A message begun in the stream whose rest has not come within this time is

@@ -1,6 +1,7 @@
 // The automation objects over a document started as the program starts it,
 // with the configure commands over scripted device answers.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/OperationTexts.h"
 #include "app/WorkerTestSupport.h"
 #include "foundation/QvError.h"
+#include "model/BindTarget.h"
 #include "model/CompareFlags.h"
 #include "model/ZoMonitor.h"
 
@@ -287,6 +289,59 @@ TEST_F(AutomationTest, AQuestionTakesTheAnswerThatChangesNothingAndFailsTheMembe
     EXPECT_FALSE(fault.empty());
     EXPECT_TRUE(Questions().empty());
     EXPECT_TRUE(Messages().empty());
+}
+
+// A model that does not validate for a full configuration is not
+// configured: the members answer false with the validation's errors, and
+// nobody is asked anything.
+TEST_F(AutomationTest, ConfigureValidatesTheModelFirst) {
+    const std::string tooLong = "The current Dynamic Discovery config string is too long!";
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        std::string error;
+        bool kept;  // a save and reopen keeps what spoils the model
+    } cases[] = {
+        {"a discovery string of 513 characters",
+         [&] { Doc().GetModel().SetDDConfigString(std::string(513, 'x')); }, tooLong, false},
+        {"a discovery string of 100,000 characters",
+         [&] { Doc().GetModel().SetDDConfigString(std::string(100000, 'x')); }, tooLong, false},
+        {"two enclosures at one address",
+         [&] {
+             auto* second = dynamic_cast<BindTarget*>(Doc().FindNodeByName("RTR-B"));
+             ASSERT_NE(second, nullptr);
+             second->SetQvNetID(0x1001);
+         },
+         "Duplicate QvNetID found: 0x001001", true},
+    };
+    const std::string spoilt = (dir_ / "spoilt.zcf").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool fromFile : {false, true}) {
+            if (fromFile && !c.kept) continue;
+            ASSERT_TRUE(Config().OpenFile(sample_));
+            c.spoil();
+            if (fromFile) {
+                ASSERT_TRUE(Config().SaveModel(spoilt));
+            }
+            log_->lines.clear();
+            bool answer = true;
+            const std::string fault = FaultOf([&] {
+                answer = fromFile ? Config().Configure(spoilt) : Config().ConfigureSystem();
+            });
+            EXPECT_EQ(fault, "") << fromFile;
+            EXPECT_FALSE(answer) << fromFile;
+            EXPECT_TRUE(log_->Lines().empty()) << fromFile;
+            const std::vector<std::string> texts = ErrorTexts(Errors());
+            EXPECT_TRUE(std::any_of(
+                texts.begin(), texts.end(),
+                [&](const std::string& t) { return t.find(c.error) != std::string::npos; }))
+                << fromFile << ": " << Errors().Summary();
+        }
+    }
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(Questions().empty());
+    EXPECT_TRUE(ports_.dialogs.ddStringsShown.empty());
 }
 
 TEST_F(AutomationTest, SetMonitorDestinationRefusesAVMBelowOneAndANegativeOutput) {

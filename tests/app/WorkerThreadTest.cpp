@@ -252,6 +252,22 @@ TEST_F(DiscoverWorkerTest, DeletingARunningPausedWorkerCancelsAndJoinsIt) {
     EXPECT_EQ(model_.scopes.Count(), 0);
 }
 
+// The body has ended and its end is posted, but not handled yet (the exit
+// code is not taken): Pause and Resume pressed now change nothing.
+TEST_F(DiscoverWorkerTest, PauseAndResumeAfterTheEndChangeNothing) {
+    auto worker = MakeWorker();
+    ASSERT_TRUE(worker->Start(sink_));
+    ASSERT_TRUE(sink_.WaitForEnd());
+    ASSERT_TRUE(worker->IsRunning());
+    EXPECT_FALSE(worker->Pause());
+    EXPECT_FALSE(worker->Resume());
+    EXPECT_EQ(worker->GetExitCode(), kWorkerExitDone);
+    EXPECT_FALSE(worker->Pause());
+    EXPECT_FALSE(worker->Resume());
+    worker.reset();
+    EXPECT_EQ(sink_.Messages(), (std::vector<M>{M::DiscoverStarted, M::Finished}));
+}
+
 TEST_F(DiscoverWorkerTest, AThreadThatCannotBeMadePostsNothing) {
     auto worker = MakeWorker();
     worker->SetLauncher([](std::function<void()>) -> std::thread {

@@ -58,6 +58,9 @@ constexpr std::uint32_t kFrameB = 0x001002;
 constexpr std::uint32_t kFrameC = 0x001003;
 constexpr std::uint32_t kNowhere = 0x001099;
 
+// The device class of the legacy key-map requests.
+constexpr std::uint8_t kKeyMapDeviceClass = 72;
+
 // The requests of the simulated devices, by (domain, code).
 const std::map<std::pair<int, int>, std::string> kRequestNames{
     {{0, 6}, "bindings"},          {{0, 8}, "reboot"},           {{0, 10}, "password"},
@@ -135,6 +138,18 @@ protected:
         Lines lines;
         for (const sim::SimLogEntry& entry : sim_.network.Log(seen_)) {
             lines.push_back(Describe(entry.request));
+        }
+        seen_ = sim_.network.LogSize();
+        return lines;
+    }
+    // The legacy key-map requests (device class 72) since the last call:
+    // "set" or "get" and the payload in hex.
+    Lines KeyMapRequests() {
+        Lines lines;
+        for (const sim::SimLogEntry& entry : sim_.network.Log(seen_)) {
+            const sim::SimPacket& r = entry.request;
+            if (r.deviceClass != kKeyMapDeviceClass) continue;
+            lines.push_back((r.requestCode == 0 ? "set " : "get ") + Hex(r.payload));
         }
         seen_ = sim_.network.LogSize();
         return lines;
@@ -706,6 +721,45 @@ TEST_F(BindableOps, EveryKeyOfEachPanelKindComesBackUnderItsOwnNumber) {
         ASSERT_TRUE(found.Discover(errors, progress)) << errors.Summary();
         EXPECT_EQ(KeyTexts(found), KeyTexts(panel));
     }
+}
+
+// A legacy panel keeps one map per kind of key: kind 0 level keys (to a VM),
+// kind 1 input keys and kind 2 output keys (to a channel counted from 0),
+// each indexed by the key's legacy code. Payload: kind byte, 16-bit code,
+// 16-bit value (the read: kind and code).
+TEST_F(BindableOps, ALegacyPanelMapsEachKeyUnderItsOwnKind) {
+    PushbuttonController jw(ZoCoreRootNode_8x4JWController, kJW8x4, "JW", "JW");
+    // Eight level keys (codes 0-7), eight input keys (codes 0-7), four output
+    // keys (codes 0-3).
+    ASSERT_EQ(jw.GetButtonCount(), 20);
+    ASSERT_TRUE(jw.SetButtonValue(3, 0x25));   // level key, code 3
+    ASSERT_TRUE(jw.SetButtonValue(10, 0x17));  // input key, code 2
+    ASSERT_TRUE(jw.SetButtonValue(17, 0x14));  // output key, code 1
+    ASSERT_TRUE(jw.ConfigureAllButtons(errors, progress)) << errors.Summary();
+    const Lines sent = KeyMapRequests();
+    ASSERT_EQ(sent.size(), 20u);
+    struct Row {
+        std::size_t at;
+        const char* payload;
+    };
+    const Row rows[] = {
+        {0, "set 00 00 00 00 00"},  {3, "set 00 00 03 00 25"},  {7, "set 00 00 07 00 07"},
+        {8, "set 01 00 00 00 00"},  {10, "set 01 00 02 00 16"}, {15, "set 01 00 07 00 07"},
+        {16, "set 02 00 00 00 00"}, {17, "set 02 00 01 00 13"}, {19, "set 02 00 03 00 03"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(sent[row.at], row.payload) << row.at;
+
+    PushbuttonController found(ZoCoreRootNode_8x4JWController, kJW8x4, "None", "None");
+    ASSERT_TRUE(found.DiscoverAllButtons(errors, progress)) << errors.Summary();
+    const Lines read = KeyMapRequests();
+    ASSERT_EQ(read.size(), 20u);
+    EXPECT_EQ(read[3], "get 00 00 03");
+    EXPECT_EQ(read[10], "get 01 00 02");
+    EXPECT_EQ(read[17], "get 02 00 01");
+    EXPECT_EQ(found.GetButton(3)->GetVM(), 0x25);
+    EXPECT_EQ(found.GetButton(10)->GetChannel(), 0x17);
+    EXPECT_EQ(found.GetButton(17)->GetChannel(), 0x14);
+    EXPECT_EQ(Device(kJW8x4).store.keyMappings.size(), 20u);
 }
 
 TEST_F(BindableOps, ARemappedLM32KeyMapComesBackTheSame) {

@@ -167,9 +167,11 @@ TEST_F(ConfigureRoundTrip, BindingsMonitorsAndKeys) {
     ASSERT_TRUE(scope->ClearCache(errors, kRoundTripEnclosure, 0xFFFF)) << Texts(errors);
     EXPECT_EQ(Store().commands, (std::vector<std::uint8_t>{DeviceRequest_ClearCache}));
 
-    ASSERT_TRUE(scope->SetKeyMapping(errors, kRoundTripEnclosure, 7, 3, 12)) << Texts(errors);
+    ASSERT_TRUE(scope->SetKeyMapping(errors, kRoundTripEnclosure, LegacyKeyKind::Input, 3, 12))
+        << Texts(errors);
     std::uint16_t target = 0;
-    ASSERT_TRUE(scope->GetKeyMapping(errors, kRoundTripEnclosure, 7, 3, target)) << Texts(errors);
+    ASSERT_TRUE(scope->GetKeyMapping(errors, kRoundTripEnclosure, LegacyKeyKind::Input, 3, target))
+        << Texts(errors);
     EXPECT_EQ(target, 12);
 
     ASSERT_TRUE(scope->SetVMFunctionalBinding(errors, kRoundTripEnclosure, 9, 2)) << Texts(errors);

@@ -76,6 +76,9 @@ TEST_F(QueryRequestsTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
     const auto e6 = ErrorClass_EnclosureError;
     const auto err = ErrorRating_Error;
     const auto warn = ErrorRating_Warning;
+    // The legacy key maps, and a kind no panel has.
+    const auto kLevel = LegacyKeyKind::Level, kInput = LegacyKeyKind::Input;
+    const auto kOutput = LegacyKeyKind::Output, kOther = static_cast<LegacyKeyKind>(7);
     const std::vector<FailureCase> cases{
         {"Ping",
          [&](auto& q, auto& e) { return q.Ping(e, kRequestsDevice, std::chrono::milliseconds(3000)); },
@@ -113,20 +116,20 @@ TEST_F(QueryRequestsTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
          [&](auto& q, auto& e) { return q.GetPhysicalMatrixFlags(e, kRequestsDevice, 1, dword); },
          "MatrixFlags 0", "Failed to acquire physical matrix flags for matrix  0: ", e6, warn},
         {"GetKeyMapping level",
-         [&](auto& q, auto& e) { return q.GetKeyMapping(e, kRequestsDevice, 2, 9, word); },
-         "KeyMapping 2 9", "Failed to acquire LevelKey Mapping from device at " + kRequestsAt + ": ", e9,
+         [&](auto& q, auto& e) { return q.GetKeyMapping(e, kRequestsDevice, kLevel, 9, word); },
+         "KeyMapping 0 9", "Failed to acquire LevelKey Mapping from device at " + kRequestsAt + ": ", e9,
          err},
         {"GetKeyMapping input",
-         [&](auto& q, auto& e) { return q.GetKeyMapping(e, kRequestsDevice, 7, 9, word); },
-         "KeyMapping 7 9", "Failed to acquire InputKey Mapping from device at " + kRequestsAt + ": ", e9,
+         [&](auto& q, auto& e) { return q.GetKeyMapping(e, kRequestsDevice, kInput, 9, word); },
+         "KeyMapping 1 9", "Failed to acquire InputKey Mapping from device at " + kRequestsAt + ": ", e9,
          err},
         {"GetKeyMapping output",
-         [&](auto& q, auto& e) { return q.GetKeyMapping(e, kRequestsDevice, 8, 9, word); },
-         "KeyMapping 8 9", "Failed to acquire OutputKey Mapping from device at " + kRequestsAt + ": ", e9,
+         [&](auto& q, auto& e) { return q.GetKeyMapping(e, kRequestsDevice, kOutput, 9, word); },
+         "KeyMapping 2 9", "Failed to acquire OutputKey Mapping from device at " + kRequestsAt + ": ", e9,
          err},
         {"GetKeyMapping other",
-         [&](auto& q, auto& e) { return q.GetKeyMapping(e, kRequestsDevice, 1, 9, word); },
-         "KeyMapping 1 9", " from device at " + kRequestsAt + ": ", e9, err},
+         [&](auto& q, auto& e) { return q.GetKeyMapping(e, kRequestsDevice, kOther, 9, word); },
+         "KeyMapping 7 9", " from device at " + kRequestsAt + ": ", e9, err},
         {"GetVMDefinition",
          [&](auto& q, auto& e) { return q.GetVMDefinition(e, kRequestsDevice, 12, definition); },
          "VMInfo 12", "Failed to acquire VM #12 definition from device at " + kRequestsAt + ": ", e9, err},
@@ -302,9 +305,9 @@ TEST_F(QueryRequestsTest, BoardPortAndEnclosureValues) {
     EXPECT_EQ(Log().back(), "MatrixFlags 3");
     link.script.keyValue = 17;
     std::uint16_t value = 0;
-    ASSERT_TRUE(scope->GetKeyMapping(errors, kRequestsDevice, 7, 40, value));
+    ASSERT_TRUE(scope->GetKeyMapping(errors, kRequestsDevice, LegacyKeyKind::Input, 40, value));
     EXPECT_EQ(value, 17);
-    EXPECT_EQ(Log().back(), "KeyMapping 7 40");  // the key as given
+    EXPECT_EQ(Log().back(), "KeyMapping 1 40");  // the key as given
     EXPECT_TRUE(errors.IsEmpty());
 }
 

@@ -363,6 +363,33 @@ TEST_F(ThreadServicesTest, ThreadWaitingForItselfIsNotBlocked) {
     EXPECT_EQ(Reports().size(), 1u);
 }
 
+// A thread that ends on its own lets itself go: its handle empties and
+// nothing is left to join. Another thread's handle is not its to release.
+TEST_F(ThreadServicesTest, OnlyTheThreadItselfReleasesItsHandle) {
+    QvSemaphore handed;
+    ThreadHandle thread;
+    std::atomic<int> released{-1};
+    thread = services().StartThread(
+        [&] {
+            handed.wait();
+            released = services().ReleaseCurrentThread(thread) ? 1 : 0;
+            return 0u;
+        },
+        kThreadPriorityNormal);
+    ASSERT_TRUE(thread);
+    ThreadHandle other = StartGated([] {});
+    EXPECT_FALSE(services().ReleaseCurrentThread(other));
+    EXPECT_TRUE(other);
+    handed.signal();
+    EXPECT_TRUE(Eventually([&] { return released.load() != -1; }));
+    EXPECT_EQ(released.load(), 1);
+    EXPECT_FALSE(thread);
+    release_.signal();
+    EXPECT_TRUE(services().StopThread(other, kGenerousWait));
+    EXPECT_EQ(services().ReapFinished(), 0u);
+    EXPECT_TRUE(Reports().empty());
+}
+
 int NiceOfThread() {
     errno = 0;
     return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));

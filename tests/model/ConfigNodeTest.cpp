@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -35,18 +36,29 @@ std::string LookupFailure(std::uint32_t id) {
 }
 
 // Looks the anchor up over and over while another thread runs the build;
-// answers how many lookups found it.
+// answers how many lookups found it. The build is given a step to take
+// where it holds no lock: the step returns once a lookup has found the
+// anchor after it began (within a bound), however the two threads are timed.
 template <class Build>
 int LookupsWhileBuilding(const ConfigNode& anchor, Build build) {
     std::atomic<bool> done{false};
-    std::thread builder([&done, &build] {
-        build();
+    std::atomic<int> found{0};
+    const auto letLookupsIn = [&found] {
+        const int before = found.load();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (found.load() == before && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::yield();
+        }
+    };
+    std::thread builder([&] {
+        build(letLookupsIn);
         done = true;
     });
-    int found = 0;
-    while (!done) found += &ConfigNode::Lookup(anchor.GetId()) == &anchor ? 1 : 0;
+    while (!done) {
+        if (&ConfigNode::Lookup(anchor.GetId()) == &anchor) ++found;
+    }
     builder.join();
-    return found;
+    return found.load();
 }
 
 TEST_F(ConfigNodeTest, IdsCountFromOneAndLookupFindsTheNode) {
@@ -193,8 +205,11 @@ TEST_F(ConfigNodeTest, BaseComparisonChecksTheNodeTypeOnly) {
 
 TEST_F(ConfigNodeTest, LookupWhileAnotherThreadBuildsNodes) {
     LeafNode anchor("anchor");
-    const int found = LookupsWhileBuilding(anchor, [] {
-        for (int i = 0; i < 2000; ++i) LeafNode temporary("t");
+    const int found = LookupsWhileBuilding(anchor, [](const auto& letLookupsIn) {
+        for (int i = 0; i < 2000; ++i) {
+            if (i == 1000) letLookupsIn();
+            LeafNode temporary("t");
+        }
     });
     EXPECT_GT(found, 0);
     EXPECT_EQ(NodeRegistry::Instance().Size(), 1u);
@@ -226,8 +241,10 @@ TEST_F(ConfigNodeTest, NodesMadeInARunAreFiledOneByOne) {
     EXPECT_EQ(NodeRegistry::Instance().Size(), 0u);
     // The lock is free again for other threads.
     LeafNode anchor("anchor");
-    const int found = LookupsWhileBuilding(anchor, [] {
+    const int found = LookupsWhileBuilding(anchor, [](const auto& letLookupsIn) {
         for (int i = 0; i < 100; ++i) {
+            // Between two runs.
+            if (i == 50) letLookupsIn();
             const NodeRegistry::Run run;
             std::vector<std::unique_ptr<LeafNode>> nodes;
             for (int k = 0; k < 16; ++k) nodes.push_back(std::make_unique<LeafNode>("t"));

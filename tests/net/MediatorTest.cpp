@@ -240,6 +240,23 @@ TEST(Mediator, IdleTicksCountUsesDown) {
     EXPECT_EQ(owner.GetLower(), nullptr);
 }
 
+// The idle thread that closed the link lets itself go as it ends: the
+// mediator keeps no thread to join, and the next release starts a new one.
+TEST(Mediator, AnIdleThreadThatEndsLeavesNoThreadToJoin) {
+    PlatformCommMediator mediator(Options(nullptr, std::chrono::milliseconds(1)));
+    test::PacketCollector owner;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(mediator.RequestLink(&owner, false));
+        const auto end = std::chrono::steady_clock::now() + test::kWaitLimit;
+        while (mediator.HasIdleThread() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(mediator.GetFrame(), nullptr) << round;
+        EXPECT_FALSE(mediator.HasIdleThread()) << round;
+        EXPECT_FALSE(mediator.HasIdleThreadToJoin()) << round;
+    }
+}
+
 TEST(Mediator, IdleThreadClosesAReleasedLink) {
     const std::set<int> before = test::ThreadIds();
     {

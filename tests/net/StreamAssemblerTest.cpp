@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -233,6 +234,75 @@ TEST_F(StreamAssemblerTest, APacketCutShortAndFollowedAtOnceIsDroppedNotSpliced)
     EXPECT_EQ(assembler.CutMessageCount(), 0u);
 }
 
+// An answer cut at each byte of its header and status sub-header, or just
+// after the sub-header, and followed by another packet, as the sender writes
+// them and as a read may join them: the next packet's bytes are never read as
+// the cut answer's sub-header or payload. A correct answer comes whole; one
+// that declares more than 89 bytes and bytes that begin no packet are dropped
+// with the cut answer; the answer after them comes whole.
+TEST(StreamAssemblerCut, ACutAnswerIsNeverCompletedWithTheNextBytes) {
+    const Bytes cut = Answer(10);
+    const Bytes last = Answer(3, 0x33);
+    struct Next {
+        const char* name;
+        Bytes bytes;
+        bool delivered;
+    };
+    const Next nexts[] = {
+        {"a short correct answer", Answer(6, 0x11), true},
+        // 65 bytes: read from a cut after 19 bytes, its first byte (0x40)
+        // declares a payload that ends where it ends.
+        {"a long correct answer", Answer(45, 0x11), true},
+        {"an oversized answer", Answer(70, 0x22), false},
+        {"garbage", Bytes(23, 0xEE), false},
+    };
+    enum class Reads { AllAtOnce, CutApart, EachApart, CutWithNext };
+    for (const Next& next : nexts) {
+        for (std::size_t n = 1; n <= 20; ++n) {
+            // Cut just after its sub-header, the answer's payload is the bytes
+            // that come next: when they begin no packet, nothing tells it cut
+            // (only the time-out of its rest does, when they come later).
+            if (n == 20 && !next.delivered && next.bytes[0] != kPacketVersionByte) continue;
+            const Bytes head(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(n));
+            for (const Reads reads :
+                 {Reads::AllAtOnce, Reads::CutApart, Reads::EachApart, Reads::CutWithNext}) {
+                std::vector<Bytes> chunks;
+                switch (reads) {
+                    case Reads::AllAtOnce:
+                        chunks = {AssemblerJoin({head, next.bytes, last})};
+                        break;
+                    case Reads::CutApart:
+                        chunks = {head, AssemblerJoin({next.bytes, last})};
+                        break;
+                    case Reads::EachApart:
+                        chunks = {head, next.bytes, last};
+                        break;
+                    case Reads::CutWithNext:
+                        chunks = {AssemblerJoin({head, next.bytes}), last};
+                        break;
+                }
+                StreamAssembler a;
+                std::vector<Bytes> got;
+                for (const Bytes& chunk : chunks) {
+                    a.Feed(chunk.data(), chunk.size(), [&](const std::uint8_t* p, std::size_t k) {
+                        got.emplace_back(p, p + k);
+                    });
+                }
+                const std::string what = std::string(next.name) + ", cut after " +
+                                         std::to_string(n) + ", reads " +
+                                         std::to_string(static_cast<int>(reads));
+                const std::vector<Bytes> expected = next.delivered
+                                                        ? std::vector<Bytes>{next.bytes, last}
+                                                        : std::vector<Bytes>{last};
+                EXPECT_EQ(got, expected) << what;
+                EXPECT_EQ(a.DroppedByteCount(), n + (next.delivered ? 0 : next.bytes.size()))
+                    << what;
+                EXPECT_EQ(a.BufferedByteCount(), 0u) << what;
+            }
+        }
+    }
+}
+
 // Header fields of fixed or bounded value: a packet begun whose fields do not
 // fit is dropped as cut, and the stream resynchronises on the next header.
 TEST_F(StreamAssemblerTest, AHeaderWhoseFieldsDoNotFitIsDropped) {
@@ -250,6 +320,7 @@ TEST_F(StreamAssemblerTest, AHeaderWhoseFieldsDoNotFitIsDropped) {
         {"request of answer type", 11, 0},
         {"answer of request type", 10, 64},
         {"payload above 69", 19, 70},
+        {"status class above 4", 16, 5},
     };
     for (const Case& c : cases) {
         Bytes bad = a;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -381,6 +382,33 @@ TEST_F(MetaVMNetwork, ADSRWithOneDirectSourceComesBackAsConfigured) {
     CompareFlags flags;
     EXPECT_EQ(dsr.Compare(back, differences, flags), 100) << Texts(differences);
     EXPECT_FALSE(flags.test(CompareGrade_Incompatible));
+}
+
+// A stage whose details its master does not hold (table 136) keeps the
+// names it was read under; only details read whole replace them.
+TEST_F(MetaVMNetwork, AStageWhoseDetailsCannotBeReadKeepsTheNamesItWasReadUnder) {
+    TwoPrestageDSR(1);
+    ASSERT_NO_FATAL_FAILURE(ConfigureModel());
+    stack.network.Edit(kFrameA, [](sim::SimNode& node) {
+        std::erase_if(node.store.names,
+                      [](const auto& entry) { return std::get<0>(entry.first) == 136; });
+    });
+    errors.Clear();
+    EXPECT_TRUE(found.Discover(progress, errors)) << Texts(errors);
+    EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << Texts(errors);
+    NodeList nodes;
+    found.GetNodesByType(ConfigNodeType_MSRVM, nodes);
+    ASSERT_EQ(nodes.size(), 1u);
+    std::vector<std::string> stages;
+    for (const auto& [key, vm] : dynamic_cast<MSR_VM&>(*nodes.front()).GetConstituents()) {
+        stages.push_back(vm->GetName() + "/" + vm->GetAbbreviation());
+    }
+    std::sort(stages.begin(), stages.end());
+    EXPECT_EQ(stages, (std::vector<std::string>{"FINAL/FIN", "PRE B/PRE", "PreStage/Stage"}));
+    const std::string texts = Texts(errors);
+    EXPECT_NE(texts.find("Failed to acquire Constituent VM Details for device at "),
+              std::string::npos)
+        << texts;
 }
 
 TEST_F(MetaVMNetwork, AFullyTiedDSRComesBackFullyTied) {

@@ -110,9 +110,10 @@ TEST_F(SimRoundTripTest, EveryStoredTableReadsBackThroughTheQueryLayer) {
              ASSERT_TRUE(query.GetPhysicalMatrixFlags(errors, kRoundTripRack, 3, flags));
              EXPECT_EQ(flags, 0xC0DE0001u);
              auto desk = stack.Session(kDesk);
-             ASSERT_EQ(desk.TxSetKeyMappingRequest(7, 11, 0x0505), kStatusSuccess);
+             ASSERT_EQ(desk.TxSetKeyMappingRequest(1, 11, 0x0505), kStatusSuccess);
              std::uint16_t target = 0;
-             ASSERT_TRUE(query.GetKeyMapping(errors, kDesk, 7, 11, target)) << Texts(errors);
+             ASSERT_TRUE(query.GetKeyMapping(errors, kDesk, LegacyKeyKind::Input, 11, target))
+                 << Texts(errors);
              EXPECT_EQ(target, 0x0505);
          }},
         {"VM partition segments and the partition list",

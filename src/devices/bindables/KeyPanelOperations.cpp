@@ -25,10 +25,10 @@ constexpr int kKeyFile = SourceFile::RemapButton;
 // The device information of a key panel.
 constexpr std::uint8_t kKeyPanelClass = 2;
 constexpr std::uint8_t kKeyPanelTypeLetter = 'H';
-// The legacy key-code mappings, by the kind of key they map.
-constexpr std::uint8_t kLevelKey = ZoCoreKeyClass_VirtualMatrix;
-constexpr std::uint8_t kInputKey = ZoCoreKeyClass_SourceIndex;
-constexpr std::uint8_t kOutputKey = ZoCoreKeyClass_DestinationIndex;
+// The maps of the legacy key-code requests, by the kind of key they map.
+constexpr LegacyKeyKind kLevelKey = LegacyKeyKind::Level;
+constexpr LegacyKeyKind kInputKey = LegacyKeyKind::Input;
+constexpr LegacyKeyKind kOutputKey = LegacyKeyKind::Output;
 // The VM binding a VirtualMatrix key sends with the key-class requests.
 constexpr std::uint8_t kVMKeyValue = 0;
 // A VI binding's extra value.

@@ -275,11 +275,11 @@ bool QvNetConfigurator::SetDynamicDiscoveryConfiguration(ExceptionAccumulator& e
 // --- Keys ---------------------------------------------------------------------------------
 
 bool QvNetConfigurator::SetKeyMapping(ExceptionAccumulator& errors, std::uint32_t address,
-                                      std::uint8_t keyClass, std::uint16_t key,
-                                      std::uint16_t value) {
+                                      LegacyKeyKind kind, std::uint16_t key, std::uint16_t value) {
     auto session = OpenSession(address);
-    return Check(errors, session->TxSetKeyMappingRequest(keyClass, key, value), Severity::Error,
-                 T::kKeyMapping, address);
+    return Check(errors,
+                 session->TxSetKeyMappingRequest(static_cast<std::uint8_t>(kind), key, value),
+                 Severity::Error, T::kKeyMapping, address);
 }
 
 bool QvNetConfigurator::SetNoopFunctionalBinding(ExceptionAccumulator& errors,

@@ -89,7 +89,7 @@ public:
                                           std::string_view text);
 
     // --- Keys ------------------------------------------------------------------
-    bool SetKeyMapping(ExceptionAccumulator& errors, std::uint32_t address, std::uint8_t keyClass,
+    bool SetKeyMapping(ExceptionAccumulator& errors, std::uint32_t address, LegacyKeyKind kind,
                        std::uint16_t key, std::uint16_t value);
     bool SetNoopFunctionalBinding(ExceptionAccumulator& errors, std::uint32_t address,
                                   std::uint16_t key);

@@ -39,6 +39,11 @@
 
 namespace qv {
 
+// The kind byte of the legacy key-mapping requests: which map of a legacy
+// panel a key code indexes (level keys map to a VM, input and output keys to
+// a channel counted from 0).
+enum class LegacyKeyKind : std::uint8_t { Level = 0, Input = 1, Output = 2 };
+
 class ConfigNode;
 class ExceptionAccumulator;
 class QvNetQueryHandler;
@@ -173,8 +178,8 @@ public:
                              QvNetReplication& replication);
     bool GetPhysicalMatrixFlags(ExceptionAccumulator& errors, std::uint32_t address,
                                 std::uint8_t matrix, std::uint32_t& flags);
-    // Key class 2 level, 7 input, 8 output.
-    bool GetKeyMapping(ExceptionAccumulator& errors, std::uint32_t address, std::uint8_t keyClass,
+    // The value a legacy panel maps the key code to, in the map of the kind.
+    bool GetKeyMapping(ExceptionAccumulator& errors, std::uint32_t address, LegacyKeyKind kind,
                        std::uint16_t key, std::uint16_t& value);
 
     // --- Virtual matrices, channels, presets and signals --------------------

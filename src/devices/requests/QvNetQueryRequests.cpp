@@ -221,23 +221,24 @@ bool QvNetQuery::GetPhysicalMatrixFlags(ExceptionAccumulator& errors, std::uint3
 }
 
 bool QvNetQuery::GetKeyMapping(ExceptionAccumulator& errors, std::uint32_t address,
-                               std::uint8_t keyClass, std::uint16_t key, std::uint16_t& value) {
+                               LegacyKeyKind kind, std::uint16_t key, std::uint16_t& value) {
     auto session = OpenSession(address);
     std::uint16_t answer = 0;
-    const StatusWord status = session->TxGetLevelKeyMappingRequest(keyClass, key, answer);
+    const StatusWord status =
+        session->TxGetLevelKeyMappingRequest(static_cast<std::uint8_t>(kind), key, answer);
     if (status == kStatusSuccess) {
         value = answer;
         return true;
     }
     std::string words;
-    switch (keyClass) {
-        case ZoCoreKeyClass_VirtualMatrix:
+    switch (kind) {
+        case LegacyKeyKind::Level:
             words = T::kLevelKeyMapping;
             break;
-        case ZoCoreKeyClass_SourceIndex:
+        case LegacyKeyKind::Input:
             words = T::kInputKeyMapping;
             break;
-        case ZoCoreKeyClass_DestinationIndex:
+        case LegacyKeyKind::Output:
             words = T::kOutputKeyMapping;
             break;
         default:

@@ -17,8 +17,8 @@ inline constexpr const char* kConfiguringAPRCageLead = " : Configuring APR Cage 
 inline constexpr const char* kConfiguringAPRCageTail = "VM ";
 inline constexpr const char* kConfiguringAPRPartitions = " : Configuring APR System Partitions";
 
-// A stage VM while it is read, and the details it keeps when its device
-// holds none.
+// A stage VM while it is read (it keeps these names when its details cannot
+// be read), and the details the read of its master's record starts from.
 inline constexpr const char* kPrestageName = "PreStage";
 inline constexpr const char* kFinalStageName = "FinalStage";
 inline constexpr const char* kStageAbbreviation = "Stage";

@@ -21,6 +21,8 @@ constexpr std::size_t kLinkTablePage = 32;
 constexpr std::size_t kLocalPresetPage = 15;
 constexpr std::size_t kDataBlockPiece = 60;
 constexpr std::size_t kStringPiece = 60;
+// The key maps of a legacy panel: kinds 0 (level keys) to 2 (output keys).
+constexpr std::uint8_t kLastKeyMapKind = 2;
 
 constexpr std::size_t kAttributeLength = 47;
 // The master's QvNet ID in a VM attribute record.
@@ -341,18 +343,19 @@ void AddDeviceHandlers(SimNetwork& network) {
         for (const std::uint16_t v : rq.node.store.replication) Put16(out, v);
         return rq.Info(24, out);
     });
+    // Another kind than a legacy panel's three maps is refused.
     any(72, 0, [](SimRequest& rq) {
         const std::uint8_t kind = rq.in.U8();
         const std::uint16_t key = rq.in.U16();
         const std::uint16_t target = rq.in.U16();
-        if (rq.in.Short()) return BadPacket(rq);
+        if (rq.in.Short() || kind > kLastKeyMapKind) return BadPacket(rq);
         rq.node.store.keyMappings[{kind, key}] = target;
         return rq.Ack();
     });
     any(72, 1, [](SimRequest& rq) {
         const std::uint8_t kind = rq.in.U8();
         const std::uint16_t key = rq.in.U16();
-        if (rq.in.Short()) return BadPacket(rq);
+        if (rq.in.Short() || kind > kLastKeyMapKind) return BadPacket(rq);
         Bytes out = {kind};
         Put16(out, key);
         Put16(out, rq.node.store.keyMappings[{kind, key}]);
