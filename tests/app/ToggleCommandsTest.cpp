@@ -68,7 +68,7 @@ TEST_F(ToggleCommandsTest, EachSwitchFlipsOnlyItsFlagAndTwiceRestoresIt) {
         EXPECT_EQ(App().GetBoolPreference(spec.key, spec.section), !was);
         EXPECT_EQ(Rule(spec.id).checked, !was);
         auto expected = before;
-        expected[{spec.section, spec.key}] = was ? "0" : "1";
+        expected[{spec.section, spec.key}].assign(1, was ? '0' : '1');
         EXPECT_EQ(Snapshot(), expected);
         ASSERT_TRUE(Invoke(spec.id));
         EXPECT_EQ(Snapshot(), before);

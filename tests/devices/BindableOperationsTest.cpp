@@ -73,7 +73,8 @@ std::string Hex(const sim::Bytes& bytes) {
     for (const std::uint8_t b : bytes) {
         char two[4];
         std::snprintf(two, sizeof two, "%02x", unsigned{b});
-        text += (text.empty() ? "" : " ") + std::string(two);
+        if (!text.empty()) text += ' ';
+        text += two;
     }
     return text;
 }

@@ -2,6 +2,7 @@
 // destroys one of them first takes it out of every VM, so that no VM is left
 // with a dangling pointer. The address sanitizer of the test build reports
 // any read through such a pointer, so each test reads the VMs afterwards.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,7 +64,7 @@ protected:
     std::unique_ptr<VirtualMatrix> MakeVM(std::uint16_t number, Enclosure& first,
                                           Enclosure& second) {
         auto vm = std::make_unique<VirtualMatrix>(
-            number, "VM-" + std::to_string(number), "V" + std::to_string(number),
+            number, fmt::format("VM-{}", number), fmt::format("V{}", number),
             SignalMatrixMap{{&lane1, first.GetMatrix(1)}, {&lane2, second.GetMatrix(2)}});
         vm->AddChannelPairs({1});
         vm->AssignConnector(ChannelDirection::Source, 1, &first, &lane1, 1, 1);
@@ -139,7 +140,7 @@ TEST_F(VMReferences, ABuildThatIsDroppedWalksTheOtherVMsOnce) {
     auto built = std::make_unique<BuiltNodeList>();
     std::vector<Enclosure*> racks;
     for (int r = 0; r < 6; ++r) {
-        auto rack = MakeRack("B" + std::to_string(r), 0x200u + static_cast<std::uint32_t>(r));
+        auto rack = MakeRack(fmt::format("B{}", r), 0x200u + static_cast<std::uint32_t>(r));
         racks.push_back(rack.get());
         built->PushBack(std::move(rack));
     }

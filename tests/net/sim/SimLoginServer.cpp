@@ -29,7 +29,7 @@ Bytes LoginMessage(std::uint8_t protocol, std::uint16_t command, const Bytes& pa
             static_cast<std::uint8_t>(command),
             static_cast<std::uint8_t>(payload.size() >> 8),
             static_cast<std::uint8_t>(payload.size())};
-    m.insert(m.end(), payload.begin(), payload.end());
+    for (const std::uint8_t b : payload) m.push_back(b);
     return m;
 }
 
