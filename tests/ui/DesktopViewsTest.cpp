@@ -447,7 +447,7 @@ TEST_F(ZoTreeIndexTest, SortingMovesTheItemsAsAStableSortAndKeepsExpansionSelect
         tree_.setCurrentItem(tree_.topLevelItem(0));
         const std::uint32_t current = ZoTree::ItemKey(tree_.currentItem());
         std::stable_sort(expected.begin(), expected.end(),
-                         [](const auto& x, const auto& y) { return LabelLess(x.first, y.first); });
+                         [](const auto& x, const auto& y) { return TreeLabelLess(x.first, y.first); });
         items_.SortTopLevel();
         ASSERT_EQ(tree_.topLevelItemCount(), static_cast<int>(labels.size()));
         for (int i = 0; i < tree_.topLevelItemCount(); ++i) {

@@ -80,7 +80,7 @@ public:
     void SortTopLevel() override {
         ++sorts;
         std::stable_sort(top_.begin(), top_.end(),
-                         [](const auto& a, const auto& b) { return ui::LabelLess(a->label, b->label); });
+                         [](const auto& a, const auto& b) { return ui::TreeLabelLess(a->label, b->label); });
     }
     ZoTreeLabelMode TextMode() const override { return mode; }
     void MakeVisible(ui::TreeItem) override {}

@@ -369,5 +369,23 @@ TEST(DialogKit, StandardRefusalsAndOrder) {
     EXPECT_FALSE(LabelLess("b", "B") && LabelLess("B", "b"));
 }
 
+TEST(DialogStateTest, TreeLabelsCountRunsOfDigitsByTheirValue) {
+    // Each label comes before the next one.
+    const std::vector<std::string> ordered = {
+        "", "0", "007", "7", "8", "10", "A", "alpha", "Beta", "RTR-A", "rtr-b",
+        "VM-1", "VM-2", "VM-9", "VM-10", "VM-56", "VM-099", "VM-99", "VM-100", "VM-559",
+        "VM-560", "VM-1999", "VM-2000", "VM-2000a", "VM-2000B", "VM-2001", "VMa",
+        "x1y2", "x1y10", "x2y1", "x18446744073709551616", "x99999999999999999999"};
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        for (std::size_t j = 0; j < ordered.size(); ++j) {
+            EXPECT_EQ(TreeLabelLess(ordered[i], ordered[j]), i < j)
+                << '"' << ordered[i] << "\" against \"" << ordered[j] << '"';
+        }
+    }
+    // Labels that differ only in case or in leading zeros keep one order.
+    EXPECT_NE(TreeLabelLess("vm-2", "VM-2"), TreeLabelLess("VM-2", "vm-2"));
+    EXPECT_NE(TreeLabelLess("VM-02", "VM-2"), TreeLabelLess("VM-2", "VM-02"));
+}
+
 }  // namespace
 }  // namespace qv::ui

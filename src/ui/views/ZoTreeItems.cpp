@@ -26,7 +26,7 @@ bool InOrderWithout(const Labelled& items, std::size_t skip) {
     const std::string* previous = nullptr;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i == skip) continue;
-        if (previous != nullptr && LabelLess(items[i].first, *previous)) return false;
+        if (previous != nullptr && TreeLabelLess(items[i].first, *previous)) return false;
         previous = &items[i].first;
     }
     return true;
@@ -36,7 +36,7 @@ bool InOrderWithout(const Labelled& items, std::size_t skip) {
 // and its index among the others once sorted.
 std::optional<std::pair<int, int>> SingleMove(const Labelled& items) {
     std::size_t descent = 1;
-    while (descent < items.size() && !LabelLess(items[descent].first, items[descent - 1].first)) ++descent;
+    while (descent < items.size() && !TreeLabelLess(items[descent].first, items[descent - 1].first)) ++descent;
     if (descent >= items.size()) return std::nullopt;
     for (const std::size_t moved : {descent - 1, descent}) {
         if (!InOrderWithout(items, moved)) continue;
@@ -47,8 +47,8 @@ std::optional<std::pair<int, int>> SingleMove(const Labelled& items) {
         std::size_t high = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i == moved) continue;
-            if (LabelLess(items[i].first, label)) ++low;
-            if (!LabelLess(label, items[i].first)) ++high;
+            if (TreeLabelLess(items[i].first, label)) ++low;
+            if (!TreeLabelLess(label, items[i].first)) ++high;
         }
         const std::size_t at = std::clamp(moved, low, high);
         return std::pair{static_cast<int>(moved), static_cast<int>(at)};
@@ -123,7 +123,7 @@ void ZoTreeItems::SortTopLevel() {
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* item = tree_.topLevelItem(i);
         items.emplace_back(item->text(0).toStdString(), item);
-        if (i > 0 && LabelLess(items.back().first, items[items.size() - 2].first)) inOrder = false;
+        if (i > 0 && TreeLabelLess(items.back().first, items[items.size() - 2].first)) inOrder = false;
     }
     // Nothing would move.
     if (inOrder) return;
@@ -139,7 +139,7 @@ void ZoTreeItems::SortTopLevel() {
     } else {
         for (int i = 0; i < count; ++i) CollectExpanded(tree_.topLevelItem(i), expanded);
         std::stable_sort(items.begin(), items.end(),
-                         [](const auto& a, const auto& b) { return LabelLess(a.first, b.first); });
+                         [](const auto& a, const auto& b) { return TreeLabelLess(a.first, b.first); });
         QList<QTreeWidgetItem*> order;
         order.reserve(count);
         for (const auto& entry : items) order.append(entry.second);

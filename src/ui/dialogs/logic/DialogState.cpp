@@ -79,6 +79,53 @@ bool LabelLess(std::string_view a, std::string_view b) {
     return !greater && a < b;
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Negative, zero or positive as a comes before, ties or comes after b, with
+// runs of digits compared by value and letters without regard to case.
+int CompareNaturally(std::string_view a, std::string_view b) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            std::size_t endA = i;
+            std::size_t endB = j;
+            while (endA < a.size() && IsDigit(a[endA])) ++endA;
+            while (endB < b.size() && IsDigit(b[endB])) ++endB;
+            std::size_t startA = i;
+            std::size_t startB = j;
+            while (startA + 1 < endA && a[startA] == '0') ++startA;
+            while (startB + 1 < endB && b[startB] == '0') ++startB;
+            const std::size_t lengthA = endA - startA;
+            const std::size_t lengthB = endB - startB;
+            if (lengthA != lengthB) return lengthA < lengthB ? -1 : 1;
+            const int digits = a.substr(startA, lengthA).compare(b.substr(startB, lengthB));
+            if (digits != 0) return digits;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const int x = std::tolower(static_cast<unsigned char>(a[i]));
+        const int y = std::tolower(static_cast<unsigned char>(b[j]));
+        if (x != y) return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+}  // namespace
+
+bool TreeLabelLess(std::string_view a, std::string_view b) {
+    const int order = CompareNaturally(a, b);
+    if (order != 0) return order < 0;
+    return a < b;
+}
+
 void InsertByLabel(std::vector<std::string>& rows, const std::string& text) {
     const auto at = std::upper_bound(rows.begin(), rows.end(), text,
                                      [](const std::string& a, const std::string& b) {

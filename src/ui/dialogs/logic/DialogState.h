@@ -57,6 +57,10 @@ ReadBack<std::string> ReadText(std::string_view text, std::size_t maxLength);
 
 // The order of every sorted list: case-insensitive, byte order on ties.
 bool LabelLess(std::string_view a, std::string_view b);
+// The order of the trees' top-level items: as LabelLess, except that a run
+// of digits counts by its value, so that "VM-2" comes before "VM-10" and
+// "VM-56" before "VM-559". Leading zeros count on a tie only.
+bool TreeLabelLess(std::string_view a, std::string_view b);
 // Inserts the text where a list sorted by LabelLess keeps it (after equals).
 void InsertByLabel(std::vector<std::string>& rows, const std::string& text);
 

@@ -59,7 +59,7 @@ public:
     // top-level items all the same).
     virtual void BeginFill() {}
     virtual void EndFill() {}
-    // Sorts the top-level items by label (LabelLess); not their children.
+    // Sorts the top-level items by label (TreeLabelLess); not their children.
     virtual void SortTopLevel() = 0;
     virtual ZoTreeLabelMode TextMode() const = 0;
     // Scrolls the item into view / makes it the first visible item.
