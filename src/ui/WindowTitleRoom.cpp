@@ -4,12 +4,20 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
-#include <QTimer>
+#include <QSpacerItem>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
 namespace qv::ui {
+namespace {
+
+// Set on a box once its layout holds the caption's strut.
+constexpr const char* kStrutProperty = "qvCaptionStrut";
+
+}  // namespace
 
 WindowTitleRoom::WindowTitleRoom() { qApp->installEventFilter(this); }
 
@@ -36,11 +44,19 @@ bool WindowTitleRoom::eventFilter(QObject* watched, QEvent* event) {
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (dialog == nullptr || !dialog->isWindow()) return false;
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-        // A box fixes its size as it shows: it is widened once that is done.
-        QTimer::singleShot(0, box, [box] {
-            const int needed = CaptionWidth(*box);
-            if (box->width() < needed) box->setFixedWidth(needed);
-        });
+        // A box computes its fixed size from its layout's least width, as it
+        // shows and again at every layout request, so a width set from
+        // outside does not last: a blank strut in its layout makes the
+        // caption's width the layout's own. The filter sees the show before
+        // the box sizes itself.
+        auto* grid = qobject_cast<QGridLayout*>(box->layout());
+        if (grid != nullptr && !box->property(kStrutProperty).toBool()) {
+            box->setProperty(kStrutProperty, true);
+            const QMargins margins = grid->contentsMargins();
+            const int strut = CaptionWidth(*box) - margins.left() - margins.right();
+            grid->addItem(new QSpacerItem(std::max(strut, 0), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, std::max(grid->columnCount(), 1));
+        }
         return false;
     }
     MakeRoom(*dialog);

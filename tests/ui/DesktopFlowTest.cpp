@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -228,19 +230,41 @@ TEST_F(DesktopFlowTest, DialogsAndBoxesAreWideEnoughForTheirCaptions) {
     EXPECT_GE(dialog.width(), WindowTitleRoom::CaptionWidth(dialog));
     EXPECT_GE(dialog.minimumWidth(), WindowTitleRoom::CaptionWidth(dialog));
     dialog.hide();
-    // A box with a short text under the application's name.
-    int width = 0;
-    int needed = -1;
-    WhenModalShows([&](QWidget& box) {
-        ProcessEventsUntil([&] { return box.width() >= WindowTitleRoom::CaptionWidth(box); });
-        width = box.width();
-        needed = WindowTitleRoom::CaptionWidth(box);
-        SaveScreenshot(box, "short-message-box");
-        qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Ok)->click();
-    });
-    Session().App().Prompt().Message("OK.", PromptIcon::None);
-    EXPECT_GE(width, needed);
-    EXPECT_GT(needed, WindowTitleRoom::kFrameButtonsRoom);
+    // Boxes with a short text, under the application's name and under a
+    // longer caption, with and without an icon: the width holds once the box
+    // has settled (a box sizes itself again at every layout request).
+    struct BoxCase {
+        const char* caption;
+        PromptIcon icon;
+    };
+    for (const BoxCase& c : {BoxCase{"", PromptIcon::None}, BoxCase{"Modify Property Help Tip", PromptIcon::Warning},
+                             BoxCase{"Serial Port Configuration Help Tip", PromptIcon::None}}) {
+        SCOPED_TRACE(c.caption);
+        int width = 0;
+        int minimumWidth = 0;
+        int needed = -1;
+        WhenModalShows([&](QWidget& box) {
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            box.updateGeometry();
+            QCoreApplication::processEvents();
+            width = box.width();
+            minimumWidth = box.minimumWidth();
+            needed = WindowTitleRoom::CaptionWidth(box);
+            SaveScreenshot(box, *c.caption == '\0' ? std::string("short-message-box")
+                                                    : std::string("short-message-box-") + c.caption);
+            qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Ok)->click();
+        });
+        if (*c.caption == '\0') {
+            Session().App().Prompt().Message("OK.", c.icon);
+        } else {
+            Session().App().Prompt().Message("You cannot have a blank name", c.icon, c.caption);
+        }
+        EXPECT_GE(width, needed);
+        EXPECT_GE(minimumWidth, needed);
+        EXPECT_GT(needed, WindowTitleRoom::kFrameButtonsRoom);
+    }
 }
 
 TEST_F(DesktopFlowTest, ManageBoardSlotsShowsEveryColumnWhole) {
