@@ -25,6 +25,7 @@
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
 #include "model/AbstractController.h"
+#include "model/RootNode.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/ModelAccessTexts.h"
@@ -66,9 +67,32 @@ std::string CompareResultWords(const CompareFlags& flags) {
     return words;
 }
 
-std::string ComparisonResultText(const CompareFlags& flags) {
-    if (flags.test(CompareGrade_Incompatible)) return T::kModelsIncompatible;
-    return T::kComparisonResult + CompareResultWords(flags);
+std::string NotVerifiedNote(const std::vector<std::string>& unverified) {
+    if (unverified.empty()) return {};
+    std::string note = std::string("\n\n") + T::kNotVerified;
+    for (std::size_t n = 0; n < unverified.size(); ++n) {
+        if (n > 0) note += ", ";
+        note += unverified[n];
+    }
+    return note + ".";
+}
+
+std::string ComparisonResultText(const CompareFlags& flags,
+                                 const std::vector<std::string>& unverified) {
+    const std::string result = flags.test(CompareGrade_Incompatible)
+                                   ? std::string(T::kModelsIncompatible)
+                                   : T::kComparisonResult + CompareResultWords(flags);
+    return result + NotVerifiedNote(unverified);
+}
+
+std::string ComparisonQuestionText(const CompareFlags& flags,
+                                   const std::vector<std::string>& unverified) {
+    // The question ends the box, after the line on what was not verified.
+    if (!unverified.empty()) {
+        return ComparisonResultText(flags, unverified) + T::kVerifyDisplayErrorsSuffix;
+    }
+    if (flags.test(CompareGrade_Incompatible)) return T::kModelsIncompatibleDisplayErrors;
+    return ComparisonResultText(flags) + T::kDisplayErrorsSuffix;
 }
 
 VerificationResult VerificationResultText(const CompareFlags& flags,
@@ -85,14 +109,7 @@ VerificationResult VerificationResultText(const CompareFlags& flags,
     } else {
         result.text += T::kNoMatch;
     }
-    if (!unverified.empty()) {
-        result.text += std::string("\n\n") + T::kNotVerified;
-        for (std::size_t n = 0; n < unverified.size(); ++n) {
-            if (n > 0) result.text += ", ";
-            result.text += unverified[n];
-        }
-        result.text += ".";
-    }
+    result.text += NotVerifiedNote(unverified);
     return result;
 }
 
@@ -121,28 +138,31 @@ AbstractController* FindControllerByAddress(const ZoModel& model, std::uint32_t 
         [&](const AbstractController& controller) { return controller.GetQvNetID() == address; });
 }
 
-// Each node of the type in the model with its counterpart (found by find;
-// none: skipped) handed to take.
+// Each compared node of the type in the model with its counterpart (found
+// by find; none: skipped) handed to take.
 template <class Node, class Find, class Take>
-void ForEachCounterpart(const ZoModel& model, ConfigNodeType type, Find find, Take take) {
+void ForEachCounterpart(const ZoModel& model, ConfigNodeType type, const ComparedNode& compared,
+                        Find find, Take take) {
     NodeList nodes;
     model.GetNodesByType(type, nodes);
     for (const ConfigNode* node : nodes) {
         const auto* mine = dynamic_cast<const Node*>(node);
-        Node* theirs = mine != nullptr ? find(*mine) : nullptr;
+        if (mine == nullptr || (compared && !compared(*node))) continue;
+        Node* theirs = find(*mine);
         if (theirs != nullptr) take(*mine, *theirs);
     }
 }
 
 }  // namespace
 
-TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discovered) {
+TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& target,
+                                          const ComparedNode& compared) {
     TakenOver taken;
     bool vmFlags = false;
     bool signalFlags = false;
     ForEachCounterpart<VirtualMatrix>(
-        model, ConfigNodeType_VirtualMatrix,
-        [&](const VirtualMatrix& mine) { return FindVMByNumber(discovered, mine.GetNumber()); },
+        model, ConfigNodeType_VirtualMatrix, compared,
+        [&](const VirtualMatrix& mine) { return FindVMByNumber(target, mine.GetNumber()); },
         [&](const VirtualMatrix& mine, VirtualMatrix& theirs) {
             const bool sameFlags = theirs.GetFlags() == mine.GetFlags();
             theirs.SetFlags(mine.GetFlags());
@@ -161,9 +181,9 @@ TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discove
     bool serialNumbers = false;
     bool passwords = false;
     ForEachCounterpart<AbstractController>(
-        model, ConfigNodeType_Controller,
+        model, ConfigNodeType_Controller, compared,
         [&](const AbstractController& mine) {
-            AbstractController* theirs = FindControllerByAddress(discovered, mine.GetQvNetID());
+            AbstractController* theirs = FindControllerByAddress(target, mine.GetQvNetID());
             return theirs != nullptr && theirs->GetRootNodeType() == mine.GetRootNodeType() ? theirs
                                                                                              : nullptr;
         },
@@ -184,6 +204,55 @@ TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discove
         if (differed) taken.unverified.emplace_back(field);
     }
     return taken;
+}
+
+namespace {
+
+// The predicate of the nodes that the scope sets against their counterparts,
+// among those a takeover touches (VMs and controllers).
+ComparedNode NodesOf(const ZoModel& source, const ComparisonScope& scope) {
+    switch (scope.by) {
+    case ComparisonScope::By::Type:
+        // The whole models: every VM and controller.
+        if (scope.type == ConfigNodeType_Unclassified) return {};
+        return [type = scope.type](const ConfigNode& node) { return node.GetNodeType() == type; };
+    case ComparisonScope::By::RootKind:
+        return [kind = scope.kind](const ConfigNode& node) {
+            const auto* root = dynamic_cast<const RootNode*>(&node);
+            return root != nullptr && root->GetRootNodeType() == kind;
+        };
+    case ComparisonScope::By::Address:
+        return [found = source.FindNodeByAddress(scope.address)](const ConfigNode& node) {
+            return &node == found;
+        };
+    }
+    return {};
+}
+
+}  // namespace
+
+GradedComparison CompareAsTheDevicesAllow(ZoModel& source, ZoModel& target,
+                                          ExceptionAccumulator& errors,
+                                          const ComparisonScope& scope) {
+    GradedComparison graded;
+    if (source.CameFromDevices() || target.CameFromDevices()) {
+        graded.unverified =
+            TakeOverWhatTheDevicesDoNotKeep(source, target, NodesOf(source, scope)).unverified;
+    }
+    switch (scope.by) {
+    case ComparisonScope::By::Type:
+        graded.flags = scope.type == ConfigNodeType_Unclassified
+                           ? source.Compare(target, errors)
+                           : source.CompareNodes(target, errors, scope.type);
+        break;
+    case ComparisonScope::By::RootKind:
+        graded.flags = source.CompareByRootKind(target, errors, scope.kind);
+        break;
+    case ComparisonScope::By::Address:
+        graded.flags = source.CompareByAddress(target, errors, scope.address);
+        break;
+    }
+    return graded;
 }
 
 // --- The commands ---------------------------------------------------------------------------
@@ -213,8 +282,9 @@ void CompareCommands::OnCompareModels() {
         const std::string path =
             dialog.TargetPath() == T::kNoTarget ? std::string() : dialog.TargetPath();
         ExceptionAccumulator& errors = app_.GetErrorAccumulator();
-        const CompareFlags flags = CompareWithSystemOrFile(errors, type, path);
-        ShowComparisonResult(errors, flags);
+        std::vector<std::string> unverified;
+        const CompareFlags flags = CompareWithSystemOrFile(errors, type, path, &unverified);
+        ShowComparisonResult(errors, flags, unverified);
     });
 }
 
@@ -259,31 +329,34 @@ void CompareCommands::OnForgeQvNetIDs() {
 
 CompareFlags CompareCommands::CompareWithSystemOrFile(ExceptionAccumulator& errors,
                                                       ConfigNodeType type,
-                                                      const std::string& path) {
-    if (document_.RefuseWhenBusy()) return {};
-    const std::unique_ptr<ZoModel> target = TargetModel(errors, path, Caller::Command);
-    if (!target) return {};
-    ZoModel& model = document_.GetModel();
-    if (path.empty()) (void)TakeOverWhatTheDevicesDoNotKeep(model, *target);
-    if (type == ConfigNodeType_Unclassified) return model.Compare(*target, errors);
-    return model.CompareNodes(*target, errors, type);
+                                                      const std::string& path,
+                                                      std::vector<std::string>* unverified) {
+    GradedComparison graded =
+        CompareWithTarget(errors, path, Caller::Command, ComparisonScope::OfType(type));
+    if (unverified != nullptr) *unverified = std::move(graded.unverified);
+    return graded.flags;
 }
 
 CompareFlags CompareCommands::CompareByRootKind(ExceptionAccumulator& errors, ZoCoreRootNode kind,
                                                 const std::string& path) {
-    if (document_.RefuseWhenBusy()) return {};
-    const std::unique_ptr<ZoModel> target = TargetModel(errors, path, Caller::Automation);
-    if (!target) return {};
-    return document_.GetModel().CompareByRootKind(*target, errors, kind);
+    return CompareWithTarget(errors, path, Caller::Automation, ComparisonScope::OfRootKind(kind))
+        .flags;
 }
 
 CompareFlags CompareCommands::CompareNodeByQvNetID(ExceptionAccumulator& errors,
                                                    std::uint32_t qvNetId,
                                                    const std::string& path) {
+    return CompareWithTarget(errors, path, Caller::Automation, ComparisonScope::AtAddress(qvNetId))
+        .flags;
+}
+
+GradedComparison CompareCommands::CompareWithTarget(ExceptionAccumulator& errors,
+                                                    const std::string& path, Caller caller,
+                                                    const ComparisonScope& scope) {
     if (document_.RefuseWhenBusy()) return {};
-    const std::unique_ptr<ZoModel> target = TargetModel(errors, path, Caller::Automation);
+    const std::unique_ptr<ZoModel> target = TargetModel(errors, path, caller);
     if (!target) return {};
-    return document_.GetModel().CompareByAddress(*target, errors, qvNetId);
+    return CompareAsTheDevicesAllow(document_.GetModel(), *target, errors, scope);
 }
 
 std::unique_ptr<ZoModel> CompareCommands::TargetModel(ExceptionAccumulator& errors,
@@ -398,16 +471,13 @@ void CompareCommands::OfferErrors() {
 }
 
 void CompareCommands::ShowComparisonResult(ExceptionAccumulator& errors,
-                                           const CompareFlags& flags) {
-    const bool incompatible = flags.test(CompareGrade_Incompatible);
-    const std::string text = ComparisonResultText(flags);
+                                           const CompareFlags& flags,
+                                           const std::vector<std::string>& unverified) {
     if (errors.Count() == 0) {
-        app_.Prompt().Message(text, PromptIcon::Information);
+        app_.Prompt().Message(ComparisonResultText(flags, unverified), PromptIcon::Information);
         return;
     }
-    const std::string question =
-        incompatible ? std::string(T::kModelsIncompatibleDisplayErrors) : text + T::kDisplayErrorsSuffix;
-    if (AskYesNo(question, true)) OfferErrors();
+    if (AskYesNo(ComparisonQuestionText(flags, unverified), true)) OfferErrors();
 }
 
 void CompareCommands::ShowVerificationResult(ExceptionAccumulator& errors,
@@ -429,11 +499,12 @@ CompareFlags CompareCommands::FinishVerification(ExceptionAccumulator& errors) {
     if (Report(errors) && !app_.IsAutomated() && !AskYesNo(T::kDiscoveryErrorsContinue, false)) {
         return {};
     }
-    const TakenOver taken = TakeOverWhatTheDevicesDoNotKeep(document_.GetModel(), *discovered);
-    const CompareFlags flags = document_.GetModel().Compare(*discovered, errors);
+    const GradedComparison graded =
+        CompareAsTheDevicesAllow(document_.GetModel(), *discovered, errors,
+                                 ComparisonScope::OfType(ConfigNodeType_Unclassified));
     document_.SetComparisonModel(nullptr);
-    ShowVerificationResult(errors, flags, taken.unverified);
-    return flags;
+    ShowVerificationResult(errors, graded.flags, graded.unverified);
+    return graded.flags;
 }
 
 bool CompareCommands::ForgeQvNetIDs(ExceptionAccumulator& errors, const std::string& path,

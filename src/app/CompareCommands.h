@@ -6,6 +6,7 @@
 // is shown.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ inline constexpr std::uint32_t kForgeQvNetIDs = 33490;
 }  // namespace CommandId
 
 class CommandRegistry;
+class ConfigNode;
 class CriticalSection;
 class DiscoveryCommands;
 class ExceptionAccumulator;
@@ -36,9 +38,14 @@ class ZoModel;
 // " Subset" or else " Superset"; each part empty when none of its flags is set.
 std::string CompareResultWords(const CompareFlags& flags);
 // What "&Compare Models" shows: "Models are Incompatible" for bit 0, else
-// "Comparison Result: " and the words. The question adds " - Display Errors?"
-// (bit 0: its own text).
-std::string ComparisonResultText(const CompareFlags& flags);
+// "Comparison Result: " and the words; then the line that names what could
+// not be verified (NotVerifiedNote). The question adds " - Display Errors?"
+// (bit 0: its own text), or, after that line, "  Display Errors?" as a
+// verification's does.
+std::string ComparisonResultText(const CompareFlags& flags,
+                                 const std::vector<std::string>& unverified = {});
+std::string ComparisonQuestionText(const CompareFlags& flags,
+                                   const std::vector<std::string>& unverified = {});
 // What a verification shows: "Verification Result: ", the words, a line
 // break and the verdict, then, when the comparison took over what the devices
 // do not report (TakenOver::unverified), one line naming it; askAboutErrors
@@ -49,23 +56,67 @@ struct VerificationResult {
 };
 VerificationResult VerificationResultText(const CompareFlags& flags,
                                           const std::vector<std::string>& unverified = {});
+// Empty for nothing; else a blank line, "Not verified (the devices do not
+// report them): ", the names joined by ", ", and ".".
+std::string NotVerifiedNote(const std::vector<std::string>& unverified);
+
+// Whether a comparison sets the node against its counterpart; empty: every
+// node.
+using ComparedNode = std::function<bool(const ConfigNode&)>;
 
 // What a configuration does not put into the devices, or no discovery reads
 // back, cannot be verified: a VM's flag word (the devices keep its sync bit
 // only, and a discovered VM declares none), its signals' physical-matrix flag
 // words (a device keeps one word per physical matrix, the last VM's), a
 // controller's serial number (the installer's note, which no device holds)
-// and a panel's password (written to the panel, never read back). The nodes
-// discovered from the live system take those over from the model's nodes
-// they stand for (VMs by number, controllers by QvNet ID), so that a
-// comparison with the system judges what the devices hold.
+// and a panel's password (written to the panel, never read back). The
+// target's nodes take those over from the model's nodes they stand for (VMs
+// by number, controllers by QvNet ID), of the compared nodes only, so that a
+// comparison with what came from the devices judges what the devices hold.
 struct TakenOver {
     // The names of the model's VMs whose words differed, in the model's order.
     std::vector<std::string> differedVMs;
     // What differed, each named once (CompareText), in a fixed order.
     std::vector<std::string> unverified;
 };
-TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& discovered);
+TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& target,
+                                          const ComparedNode& compared = {});
+
+// What a comparison of two models sets against each other: the whole models
+// (type 12: enclosures, VMs and controllers), the nodes of one type or of
+// one root-node kind, or the one node of each that carries an address.
+struct ComparisonScope {
+    enum class By { Type, RootKind, Address };
+    By by = By::Type;
+    ConfigNodeType type = ConfigNodeType_Unclassified;
+    ZoCoreRootNode kind{};
+    std::uint32_t address = 0;
+
+    static ComparisonScope OfType(ConfigNodeType type) { return {By::Type, type, {}, 0}; }
+    static ComparisonScope OfRootKind(ZoCoreRootNode kind) {
+        return {By::RootKind, ConfigNodeType_Unclassified, kind, 0};
+    }
+    static ComparisonScope AtAddress(std::uint32_t address) {
+        return {By::Address, ConfigNodeType_Unclassified, {}, address};
+    }
+};
+
+// The flags of a comparison and what it could not verify.
+struct GradedComparison {
+    CompareFlags flags;
+    std::vector<std::string> unverified;
+};
+
+// The one comparison of a model (the source) with another (the target) that
+// every command, the verification and the automation make: when either model
+// came from the devices (ZoModel::CameFromDevices), the target first takes
+// over from the source what the devices do not report, for the nodes the
+// scope compares, and the answer names what differed there. A model read
+// from a file is compared as it stands, whatever made the file. The target
+// is changed: it must never be the document's model.
+GradedComparison CompareAsTheDevicesAllow(ZoModel& source, ZoModel& target,
+                                          ExceptionAccumulator& errors,
+                                          const ComparisonScope& scope);
 
 // The comparison commands of one document. Everything runs on the UI thread;
 // a verification and a forge discovery run on the document's one worker
@@ -89,9 +140,12 @@ public:
     // path) or read from the file (the target). Type 12 compares the whole
     // models, any other type the nodes of that type. Refused while a worker
     // or another device call runs ("System Busy, ..."). Every refusal, and a
-    // "No" to continuing after errors, answers the empty set.
+    // "No" to continuing after errors, answers the empty set. Graded as
+    // CompareAsTheDevicesAllow grades; what could not be verified goes to
+    // unverified when given.
     CompareFlags CompareWithSystemOrFile(ExceptionAccumulator& errors, ConfigNodeType type,
-                                         const std::string& path);
+                                         const std::string& path,
+                                         std::vector<std::string>* unverified = nullptr);
     // The same for the nodes of one root kind, and for the one node that
     // carries the QvNet ID in each model (the automation's comparisons).
     CompareFlags CompareByRootKind(ExceptionAccumulator& errors, ZoCoreRootNode kind,
@@ -100,7 +154,8 @@ public:
                                       const std::string& path);
 
     // --- Results -----------------------------------------------------------------------
-    void ShowComparisonResult(ExceptionAccumulator& errors, const CompareFlags& flags);
+    void ShowComparisonResult(ExceptionAccumulator& errors, const CompareFlags& flags,
+                              const std::vector<std::string>& unverified = {});
     void ShowVerificationResult(ExceptionAccumulator& errors, const CompareFlags& flags,
                                 const std::vector<std::string>& unverified = {});
 
@@ -134,6 +189,10 @@ private:
     // (link failure, cancel, "No" after errors).
     std::unique_ptr<ZoModel> TargetModel(ExceptionAccumulator& errors, const std::string& path,
                                          Caller caller);
+    // The document's model against the model discovered now (empty path) or
+    // read from the file; the empty set when the target could not be had.
+    GradedComparison CompareWithTarget(ExceptionAccumulator& errors, const std::string& path,
+                                       Caller caller, const ComparisonScope& scope);
     bool DiscoverTarget(ExceptionAccumulator& errors, ZoModel& target, Caller caller);
     // Lists the errors; true when there were any.
     bool Report(ExceptionAccumulator& errors);

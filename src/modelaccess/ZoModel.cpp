@@ -66,7 +66,9 @@ bool ZoModel::InsertNode(std::unique_ptr<ConfigNode> node) {
 bool ZoModel::InsertSignal(ZoSignal& signal) { return nodes_.InsertSignal(signal); }
 
 std::unique_ptr<ConfigNode> ZoModel::RemoveNode(const ConfigNode& node) {
-    return nodes_.Remove(node);
+    std::unique_ptr<ConfigNode> removed = nodes_.Remove(node);
+    if (IsEmpty()) fromDevices_ = false;
+    return removed;
 }
 
 void ZoModel::Clear() {
@@ -74,6 +76,7 @@ void ZoModel::Clear() {
         if (auto* vm = dynamic_cast<VirtualMatrix*>(entry->node)) DetachFromMetaVMs(*vm);
     }
     nodes_.Clear();
+    fromDevices_ = false;
 }
 
 void ZoModel::DetachFromMetaVMs(VirtualMatrix& vm) const {
@@ -192,12 +195,34 @@ bool ZoModel::IsEqual(const ZoModel& other) const {
 
 // --- Device operations -------------------------------------------------------
 
+template <class Walk>
+bool ZoModel::DiscoverFromDevices(Walk walk) {
+    // A walk refuses a model that holds nodes: those stay as they came.
+    class Filled {
+    public:
+        explicit Filled(ZoModel& model) : model_(model), wasEmpty_(model.IsEmpty()) {}
+        ~Filled() {
+            if (wasEmpty_ && !model_.IsEmpty()) model_.fromDevices_ = true;
+        }
+        Filled(const Filled&) = delete;
+        Filled& operator=(const Filled&) = delete;
+
+    private:
+        ZoModel& model_;
+        bool wasEmpty_;
+    };
+    const Filled filled(*this);
+    return walk();
+}
+
 bool ZoModel::Discover(QvProgress& progress, ExceptionAccumulator& errors) {
-    return GetModelDeviceOperations().Discover(*this, progress, errors);
+    return DiscoverFromDevices(
+        [&] { return GetModelDeviceOperations().Discover(*this, progress, errors); });
 }
 
 bool ZoModel::DiscoverNetwork(QvProgress& progress, ExceptionAccumulator& errors) {
-    return GetModelDeviceOperations().DiscoverNetwork(*this, progress, errors);
+    return DiscoverFromDevices(
+        [&] { return GetModelDeviceOperations().DiscoverNetwork(*this, progress, errors); });
 }
 
 void ZoModel::BindDiscoveredDevices(const NodeList& nodes) {

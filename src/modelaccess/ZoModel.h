@@ -94,6 +94,14 @@ public:
     // Empty without VMs and meta VMs.
     std::string MakeDefaultDDConfigString() const;
 
+    // --- Where the nodes came from ---------------------------------------------
+    // True once a discovery (Discover, DiscoverNetwork) has filled the model
+    // from the devices; false for a model built or read from a file, and
+    // again once the model has been emptied (Clear, or its last node
+    // removed). What no device reports back (a VM's flag word, a panel's
+    // password, ...) then holds the discovery's defaults, not a statement.
+    bool CameFromDevices() const { return fromDevices_; }
+
     // --- Device operations (ModelDeviceOperations) -----------------------------
     bool DiscoverNetwork(QvProgress& progress, ExceptionAccumulator& errors);
     void BindDiscoveredDevices(const NodeList& nodes);
@@ -222,8 +230,13 @@ private:
     // Takes every controller and bindable device out of the model and deletes
     // it (state flag 0).
     void DeleteDevices();
+    // Runs a discovery walk; an empty model that it fills (also when it ends
+    // by an exception) came from the devices.
+    template <class Walk>
+    bool DiscoverFromDevices(Walk walk);
 
     std::uint8_t stateFlag_ = 0;
+    bool fromDevices_ = false;
     ModelNodeSet nodes_;
     std::string ddConfigString_;
 };

@@ -14,11 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "app/AppPreferences.h"
+#include "app/Automation.h"
 #include "app/CommandRegistry.h"
 #include "app/CompareCommands.h"
 #include "app/CompareTexts.h"
 #include "app/ConfigureTestSupport.h"
 #include "app/DeviceCallTestSupport.h"
+#include "app/DiscoveryCommands.h"
 #include "app/DiscoveryTexts.h"
 #include "app/LinkCommands.h"
 #include "app/ModelCompareDialog.h"
@@ -28,7 +30,9 @@
 #include "configfile/ZCFImporter.h"
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
+#include "model/AbstractController.h"
 #include "model/BindTarget.h"
+#include "model/VirtualMatrix.h"
 #include "modelaccess/BuiltNodeList.h"
 #include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ZoCoreBuilder.h"
@@ -466,6 +470,7 @@ TEST_F(CompareCommandsTest, ResultsAskAboutErrorsOnlyWhenThereAreAny) {
         bool withWarning;
         const char* shown;  // a box
         const char* asked;  // a question, answered Yes
+        std::vector<std::string> unverified = {};
     };
     const std::string partial = std::string("Verification Result: Functional\n") + CmpT::kPartialMatch;
     const std::string partialAsked = partial + CmpT::kVerifyDisplayErrorsSuffix;
@@ -482,6 +487,20 @@ TEST_F(CompareCommandsTest, ResultsAskAboutErrorsOnlyWhenThereAreAny) {
         {"partial", true, Flags({CompareGrade_Functional}), false, false, partial.c_str(), nullptr},
         {"exact, warnings", true, Flags({CompareGrade_Identical}), false, true, exact.c_str(),
          nullptr},
+        // What could not be verified is named before the question.
+        {"not verified", false, Flags({CompareGrade_Identical}), false, false,
+         "Comparison Result: Identical\n\nNot verified (the devices do not report them): "
+         "VM flags, panel passwords.",
+         nullptr, {CmpT::kUnverifiedVMFlags, CmpT::kUnverifiedPasswords}},
+        {"not verified, errors", false, Flags({CompareGrade_Virtual}), true, false, nullptr,
+         "Comparison Result: Virtual\n\nNot verified (the devices do not report them): "
+         "panel passwords.  Display Errors?",
+         {CmpT::kUnverifiedPasswords}},
+        {"incompatible, not verified", false, Flags({CompareGrade_Incompatible}), true, false,
+         nullptr,
+         "Models are Incompatible\n\nNot verified (the devices do not report them): "
+         "panel passwords.  Display Errors?",
+         {CmpT::kUnverifiedPasswords}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,9 +512,9 @@ TEST_F(CompareCommandsTest, ResultsAskAboutErrorsOnlyWhenThereAreAny) {
         if (c.withWarning) errors.Add(QvError("names differ", ErrorRating_Warning));
         if (c.asked != nullptr) ports_.prompt.answers = {PromptAnswer::Yes};
         if (c.verification) {
-            compare_->ShowVerificationResult(errors, c.flags);
+            compare_->ShowVerificationResult(errors, c.flags, c.unverified);
         } else {
-            compare_->ShowComparisonResult(errors, c.flags);
+            compare_->ShowComparisonResult(errors, c.flags, c.unverified);
         }
         if (c.shown != nullptr) {
             EXPECT_EQ(Messages(), std::vector<std::string>{c.shown});
@@ -579,6 +598,192 @@ TEST_F(CompareCommandsTest, AVerifyNamesWhatTheDevicesDoNotReportAndGradesTheRes
         } else {
             EXPECT_EQ(Questions(), std::vector<std::string>{c.asked});
         }
+    }
+}
+
+// Every way in which a model that came from the devices meets a
+// configuration file in a comparison: the menu's Compare Models (each type,
+// the file or the live system), the automation's four comparisons and the
+// verification. What the devices do not report back is not held against
+// the grade and the box names it, as a verification's does; a difference
+// the devices do report still counts. A file is compared as it stands,
+// also one that a discovered model was saved into.
+TEST_F(CompareCommandsTest, AModelFromTheDevicesIsGradedAgainstAFileAsAVerificationGradesIt) {
+    enum class Origin { File, DiscoverSystem, DiscoverNow, DiscoveredThenSaved };
+    enum class Entry {
+        CompareAll,
+        CompareVMs,
+        CompareEnclosures,
+        AutoCompare,
+        AutoCompareControllers,
+        AutoComparePanelKind,
+        AutoCompareNode,
+        Verify
+    };
+    enum class Target { Sample, Live, Edited, DiscoveredFile };
+    struct Case {
+        const char* name;
+        Origin origin;
+        Entry entry;
+        Target target;
+        std::string shown;  // a box (automation: none)
+        std::string asked;  // a question, answered No
+        std::vector<std::string> errors = {};
+        // Of the target file (Edited), from the sample.
+        std::vector<std::pair<std::string, std::string>> edits = {};
+    };
+    // The live system: the sample as the devices give it back.
+    const std::vector<std::pair<std::string, std::string>> asTheDevicesReport = {
+        {"serial number = \"LM32-10442\"", ""},
+        {"password = 2 7 1 2 6", "password = 0 0 0 0 0"},
+        {"set symmetric flag", ""}};
+    const std::string identical = "Comparison Result: Identical";
+    const std::string all = NotVerifiedNote({CmpT::kUnverifiedVMFlags,
+                                             CmpT::kUnverifiedSerialNumbers,
+                                             CmpT::kUnverifiedPasswords});
+    const std::string intercom =
+        "error: VirtualMatrix Comparison: Intercom and Intercom - Signal Matrix Associations are "
+        "not Compatible ";
+    const std::vector<std::string> unreported = {
+        intercom, "warning: Push Button Controller Comparison: PNL-CR1 > PNL-CR1 - SerialNumbers Differ",
+        "warning: Push Button Controller Comparison: PNL-CR2 > PNL-CR2 - Passwords Differ"};
+    const Case cases[] = {
+        {"Compare Models, All", Origin::DiscoverSystem, Entry::CompareAll, Target::Sample,
+         identical + all, ""},
+        {"Compare Models after Discover Now", Origin::DiscoverNow, Entry::CompareAll,
+         Target::Sample, identical + all, ""},
+        {"Compare Models, Virtual Matrix", Origin::DiscoverSystem, Entry::CompareVMs,
+         Target::Sample, identical + NotVerifiedNote({CmpT::kUnverifiedVMFlags}), ""},
+        {"Compare Models, Enclosure", Origin::DiscoverSystem, Entry::CompareEnclosures,
+         Target::Sample, identical, ""},
+        {"Compare Models with the live system", Origin::File, Entry::CompareAll, Target::Live,
+         identical + all, ""},
+        {"Verify", Origin::File, Entry::Verify, Target::Live,
+         std::string("Verification Result: Identical\n") + CmpT::kExactMatch + all, ""},
+        {"automation: Compare", Origin::DiscoverSystem, Entry::AutoCompare, Target::Sample, "",
+         ""},
+        {"automation: CompareConfigNodeTypes", Origin::DiscoverSystem,
+         Entry::AutoCompareControllers, Target::Sample, "", ""},
+        {"automation: CompareRootNodeTypes", Origin::DiscoverSystem, Entry::AutoComparePanelKind,
+         Target::Sample, "", ""},
+        {"automation: CompareNode", Origin::DiscoverSystem, Entry::AutoCompareNode,
+         Target::Sample, "", ""},
+        // A serial port's baud rate the devices report: it still counts.
+        {"a real difference", Origin::DiscoverSystem, Entry::CompareAll, Target::Edited, "",
+         "Comparison Result: Virtual" + all + CmpT::kVerifyDisplayErrorsSuffix,
+         {"error: Enclosure Comparison: RTR-A > RTR-A - SerialPort Settings Differ"},
+         {{"baud = 38400", "baud = 9600"}}},
+        // A status panel's name takes no part in a comparison.
+        {"a status panel renamed", Origin::DiscoverSystem, Entry::CompareAll, Target::Edited,
+         identical + all, "", {}, {{"'STAT-A'", "'STAT-B'"}}},
+        // Files, whatever made them, are compared field by field.
+        {"the file against a discovered model's file", Origin::File, Entry::CompareAll,
+         Target::DiscoveredFile, "", "Comparison Result: Type Quantified - Display Errors?",
+         unreported},
+        {"a discovered model's file against the file", Origin::DiscoveredThenSaved,
+         Entry::CompareAll, Target::Sample, "",
+         "Comparison Result: Type Quantified - Display Errors?", unreported},
+    };
+    const std::string live = (dir_ / "live.zcf").string();
+    sample_runs::CopyEdited(test_support::kSampleFolder / "studio-torvane.zcf", live,
+                            asTheDevicesReport);
+    // The live system discovered and saved.
+    const std::string discoveredFile = (dir_ / "discovered.zcf").string();
+    system_->file = live;
+    {
+        WithCommands();
+        Doc().OnDiscoverNow();
+        ASSERT_TRUE(Doc().GetModel().CameFromDevices());
+        ASSERT_TRUE(Doc().SaveTo(discoveredFile));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WithCommands();
+        auto discovery = RegisterDiscoveryCommands(Doc(), *registry_);
+        DocumentAutomation automation(Doc(), nullptr);
+        switch (c.origin) {
+        case Origin::File:
+            OpenSample();
+            break;
+        case Origin::DiscoverSystem:
+            ASSERT_TRUE(registry_->Invoke(CommandId::kDiscoverSystem));
+            FinishWorker();
+            break;
+        case Origin::DiscoverNow:
+            Doc().OnDiscoverNow();
+            break;
+        case Origin::DiscoveredThenSaved:
+            ASSERT_TRUE(Doc().OpenFile(discoveredFile));
+            break;
+        }
+        ASSERT_FALSE(Doc().GetModel().IsEmpty());
+        ASSERT_EQ(Doc().GetModel().CameFromDevices(),
+                  c.origin == Origin::DiscoverSystem || c.origin == Origin::DiscoverNow);
+        std::string target = sample_;
+        if (c.target == Target::Live) target.clear();
+        if (c.target == Target::DiscoveredFile) target = discoveredFile;
+        if (c.target == Target::Edited) {
+            target = (dir_ / "edited.zcf").string();
+            sample_runs::CopyEdited(sample_, target, c.edits);
+        }
+        // What the devices do not report, as the document's model holds it.
+        const auto unreportedFields = [&] {
+            auto* panel = dynamic_cast<AbstractController*>(Doc().FindNodeByName("PNL-CR1"));
+            auto* other = dynamic_cast<AbstractController*>(Doc().FindNodeByName("PNL-CR2"));
+            auto* vm = dynamic_cast<VirtualMatrix*>(Doc().FindNodeByName("Intercom"));
+            EXPECT_TRUE(panel != nullptr && other != nullptr && vm != nullptr);
+            std::string fields = panel != nullptr ? panel->GetSerialNumber() : "";
+            if (other != nullptr) {
+                for (std::int32_t digit : other->GetPasswordDigits()) fields += std::to_string(digit);
+            }
+            if (vm != nullptr) fields += "/" + std::to_string(vm->GetFlags());
+            return fields;
+        };
+        const std::string fieldsBefore = unreportedFields();
+        NewSink();
+        Errors().Clear();
+        ports_.prompt.messages.clear();
+        ports_.prompt.questions.clear();
+        ports_.prompt.answers = {PromptAnswer::No};
+        AutoConfig& config = automation.GetAutoConfig();
+        std::int32_t automated = -1;
+        switch (c.entry) {
+        case Entry::CompareAll:
+            CompareModels(0, target);
+            break;
+        case Entry::CompareVMs:
+            CompareModels(1, target);
+            break;
+        case Entry::CompareEnclosures:
+            CompareModels(2, target);
+            break;
+        case Entry::AutoCompare:
+            automated = config.Compare(target);
+            break;
+        case Entry::AutoCompareControllers:
+            automated = config.CompareConfigNodeTypes(ConfigNodeType_Controller, target);
+            break;
+        case Entry::AutoComparePanelKind:
+            automated = config.CompareRootNodeTypes(ZoCoreRootNode_LM32Controller, target);
+            break;
+        case Entry::AutoCompareNode:
+            automated = config.CompareNode(0x1201, target);
+            break;
+        case Entry::Verify:
+            ASSERT_TRUE(registry_->Invoke(CommandId::kVerifyConfiguration));
+            FinishWorker();
+            break;
+        }
+        if (automated != -1) {
+            EXPECT_EQ(automated, 1 << CompareGrade_Identical);
+        }
+        EXPECT_EQ(Messages(), c.shown.empty() ? std::vector<std::string>{}
+                                              : std::vector<std::string>{c.shown});
+        EXPECT_EQ(Questions(), c.asked.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{c.asked});
+        EXPECT_EQ(ErrorTexts(Errors()), c.errors);
+        // The document's model is never what a comparison changes.
+        EXPECT_EQ(unreportedFields(), fieldsBefore);
     }
 }
 

@@ -617,5 +617,86 @@ TEST_F(ZoModelTest, DeviceOperationsGoToTheInstalledImplementation) {
               (Strings{"Discover 1", "DiscoverNetwork", "Bind 2", "Reboot all", "Reboot list"}));
 }
 
+
+// A walk that enters one VM into an empty model, or nothing, and may end
+// by an exception after it.
+class FillingDeviceOperations : public ModelDeviceOperations {
+public:
+    bool Discover(ZoModel& model, QvProgress&, ExceptionAccumulator&) override {
+        return Walk(model);
+    }
+    bool DiscoverNetwork(ZoModel& model, QvProgress&, ExceptionAccumulator&) override {
+        return Walk(model);
+    }
+    void BindDiscoveredDevices(ZoModel&, const NodeList&) override {}
+    bool Reboot(ZoModel&, ExceptionAccumulator&, QvProgress&, const NodeList*) override {
+        return true;
+    }
+
+    bool enters = true;
+    bool throws = false;
+
+private:
+    bool Walk(ZoModel& model) {
+        if (!model.IsEmpty()) return false;
+        if (enters) Add(model, MakeVM(7, "Found"));
+        if (throws) throw QvError("link lost", ErrorRating_Error);
+        return enters;
+    }
+};
+
+TEST_F(ZoModelTest, AModelThatADiscoveryFilledCameFromTheDevicesUntilItIsEmptied) {
+    struct Case {
+        const char* name;
+        bool network;
+        bool startsWithANode;
+        bool enters;
+        bool throws;
+        bool fromDevices;
+    };
+    const Case cases[] = {
+        {"discovered", false, false, true, false, true},
+        {"devices only", true, false, true, false, true},
+        {"the walk ended by an error after a device", false, false, true, true, true},
+        {"nothing answered", false, false, false, false, false},
+        {"a model that held nodes is refused", false, true, true, false, false},
+        {"devices only, into a model that held nodes", true, true, true, false, false},
+    };
+    auto owned = std::make_unique<FillingDeviceOperations>();
+    FillingDeviceOperations& walk = *owned;
+    auto previous = InstallModelDeviceOperations(std::move(owned));
+    ExceptionAccumulator errors;
+    QvProgress& progress = test::model::PassedOnProgress();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoModel model;
+        EXPECT_FALSE(model.CameFromDevices());
+        if (c.startsWithANode) Add(model, MakeEnclosure("Built", 0x100));
+        walk.enters = c.enters;
+        walk.throws = c.throws;
+        try {
+            (void)(c.network ? model.DiscoverNetwork(progress, errors)
+                             : model.Discover(progress, errors));
+        } catch (const QvError&) {
+            EXPECT_TRUE(c.throws);
+        }
+        EXPECT_EQ(model.CameFromDevices(), c.fromDevices);
+    }
+
+    // Emptied, by Clear or by taking out its last node, it holds nothing of
+    // the devices'; what is built into it then is not theirs.
+    ZoModel cleared;
+    ASSERT_TRUE(cleared.Discover(progress, errors));
+    cleared.Clear();
+    EXPECT_FALSE(cleared.CameFromDevices());
+    ZoModel removed;
+    ASSERT_TRUE(removed.Discover(progress, errors));
+    std::unique_ptr<ConfigNode> last = removed.RemoveNode(*removed.FindNodeByName("Found"));
+    EXPECT_FALSE(removed.CameFromDevices());
+    Add(removed, MakeVM(1, "Built"));
+    EXPECT_FALSE(removed.CameFromDevices());
+    InstallModelDeviceOperations(std::move(previous));
+}
+
 }  // namespace
 }  // namespace qv

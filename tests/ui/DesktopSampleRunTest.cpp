@@ -5,7 +5,9 @@
 
 #include "ui/DesktopFlowSupport.h"
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -18,8 +20,10 @@
 #include "modelaccess/ModelDeviceOperations.h"
 #include "foundation/ErrorResolution.h"
 #include "sim/SimStack.h"
+#include "ui/QtPorts.h"
 #include "ui/ErrorDialog.h"
 #include "ui/ProgressDialog.h"
+#include "ui/dialogs/ModelComparisonDialog.h"
 #include "ui/dialogs/logic/FrameCommands.h"
 #include "ui/dialogs/logic/MainMenu.h"
 #include "ui/framework/ControlIds.h"
@@ -111,6 +115,95 @@ TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsOnlyWhatTheDevicesCann
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DesktopSampleRun, ::testing::ValuesIn(sample_runs::Samples()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- A discovered system compared with its file -------------------------------------------------
+
+// The samples whose verification right after Configure All is an exact
+// match.
+std::vector<SampleRow> ExactSamples() {
+    std::vector<SampleRow> rows;
+    for (const SampleRow& row : sample_runs::Samples()) {
+        if (row.inevitable.empty() && row.warnings.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+class DesktopDiscoveredRun : public DesktopSampleRun {
+protected:
+    // Compare Models with the file as the target, "All": the texts of the
+    // result boxes it showed. (The file dialog may first complain of the
+    // pattern it opened with, when the test's choice came before its folder
+    // was read; the choice is then made again.)
+    std::vector<std::string> CompareWith(const std::string& target) {
+        BoxResponder boxes([&](QWidget& modal) {
+            if (auto* files = qobject_cast<QFileDialog*>(&modal)) {
+                files->selectFile(QString::fromStdString(target));
+                static_cast<QDialog*>(files)->accept();
+                return;
+            }
+            Click(modal, ModelCompareDialog::kTargetModelButton);
+            Click(modal, ModelCompareDialog::kOkButton);
+        });
+        EXPECT_TRUE(Session().Invoke(CommandId::kCompareModels));
+        ProcessEventsUntil([&] { return boxes.Saw("Comparison Result: "); });
+        std::vector<std::string> results = boxes.Texts();
+        std::erase_if(results, [](const std::string& text) {
+            return text.rfind("Comparison Result: ", 0) != 0;
+        });
+        return results;
+    }
+};
+
+// Configure All of the sample, File > New, Discover System, then Compare
+// Models with the sample's file: graded as the verification grades it, with
+// the line naming what the devices do not report; a difference they do
+// report still lowers the grade.
+TEST_P(DesktopDiscoveredRun, TheDiscoveredSystemComparedWithItsFileIsGradedAsVerifyGradesIt) {
+    const std::filesystem::path file = dir_ / GetParam().sample;
+    sample_runs::CopyEdited(kSampleFolder / GetParam().sample, file, GetParam().edits);
+    StartOn(file.string(), stack);
+    {
+        BoxResponder boxes;
+        ASSERT_TRUE(Session().Invoke(CommandId::kConfigureAll));
+        ASSERT_TRUE(WaitUntilIdle());
+        ASSERT_TRUE(boxes.Saw("Configuration Complete."));
+        ASSERT_TRUE(Session().Invoke(CommandId::kFileNew));
+        ASSERT_TRUE(Session().Document()->GetModel().IsEmpty());
+        ASSERT_TRUE(Session().Invoke(menu_id::kDiscoverSystem));
+        ASSERT_TRUE(WaitUntilIdle());
+        EXPECT_EQ(Status(), "Discover thread finished");
+    }
+    ZoDocument& document = *Session().Document();
+    ASSERT_FALSE(document.GetModel().IsEmpty());
+    ExceptionAccumulator& errors = Session().App().GetErrorAccumulator();
+    const std::string note = NotVerifiedNote(GetParam().unverified);
+    ASSERT_FALSE(note.empty());
+
+    const std::string identical = "Comparison Result: Identical" + note;
+    EXPECT_EQ(CompareWith(file.string()), std::vector<std::string>{identical})
+        << test::Texts(errors);
+    EXPECT_EQ(sample_runs::RatedTexts(errors, ErrorRating_Error), std::vector<std::string>{});
+    {
+        const auto box = QtPrompt::MakeMessageBox(identical, PromptIcon::Information, "",
+                                                  &Session().Window());
+        box->show();
+        SaveScreenshot(*box, "compare-discovered-with-file-" + std::string(GetParam().name));
+    }
+
+    // A serial port's baud rate in the file that the devices do not hold.
+    const std::filesystem::path edited = dir_ / "edited.zcf";
+    sample_runs::CopyEdited(file, edited, {{"baud = 115200", "baud = 9600"}});
+    const std::vector<std::string> texts = CompareWith(edited.string());
+    EXPECT_EQ(texts, std::vector<std::string>{"Comparison Result: Virtual" + note +
+                                              "  Display Errors?"})
+        << test::Texts(errors);
+    const std::vector<std::string> differences = sample_runs::RatedTexts(errors, ErrorRating_Error);
+    ASSERT_EQ(differences.size(), 1u) << test::Texts(errors);
+    EXPECT_TRUE(differences[0].ends_with(" - SerialPort Settings Differ")) << differences[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DesktopDiscoveredRun, ::testing::ValuesIn(ExactSamples()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- The verification's result box --------------------------------------------------------
