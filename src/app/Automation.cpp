@@ -21,6 +21,7 @@
 #include "model/BindTarget.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
+#include "model/TypedText.h"
 #include "model/ZoMonitor.h"
 #include "modelaccess/ZoModel.h"
 
@@ -324,6 +325,12 @@ std::int32_t AutoConfig::CompareNode(std::uint32_t qvNetId, const std::string& p
 void AutoConfig::SetDDDPConfigString(const std::string& text) {
     Member(Document(), [&] {
         if (Document().RefuseWhenBusy()) return;
+        // Refused as the dialog refuses it: a save could not write it.
+        if (const auto fault = CheckTypedText(text)) {
+            Document().App().Prompt().Message(ControlCharacterMessage(fault->character),
+                                              PromptIcon::Warning);
+            return;
+        }
         Document().GetModel().SetDDConfigString(text);
     });
 }

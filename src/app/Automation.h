@@ -69,6 +69,8 @@ public:
     std::int32_t CompareConfigNodeTypes(std::int32_t type, const std::string& path);
     std::int32_t CompareRootNodeTypes(std::int32_t kind, const std::string& path);
     std::int32_t CompareNode(std::uint32_t qvNetId, const std::string& path);
+    // A text with a control character fails with the message that names it,
+    // as the dialog refuses it: a save could not write it.
     void SetDDDPConfigString(const std::string& text);
     std::string GetDDDPConfigString();
 

@@ -112,9 +112,12 @@ void RunControllerCommand(ZoDocument& document, const ControllerCommand& command
 
 // --- Names and QvNet IDs ------------------------------------------------------------------
 std::string GetIllegalCharactersText();
+// One of the seven forbidden characters (control characters are not among
+// them: CheckTypedName checks both).
 bool HasIllegalCharacters(const std::string& name);
-// No forbidden character, no standard or temporary signal of the name, and a
-// valid name no node of the model has.
+// Nothing the typed-name check refuses (no forbidden or control character,
+// CheckTypedName), no standard or temporary signal of the name, and a valid
+// name no node of the model has.
 bool IsLegalUniqueName(ZoDocument& document, const std::string& name);
 // The same rule over a model alone (dialogs handed the model, not the document).
 bool IsLegalUniqueName(const AbstractZoModel& model, const std::string& name);

@@ -13,6 +13,7 @@
 #include "model/BindableNode.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
+#include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/ZoModel.h"
 
@@ -34,7 +35,7 @@ bool IsLegalUniqueName(ZoDocument& document, const std::string& name) {
 }
 
 bool IsLegalUniqueName(const AbstractZoModel& model, const std::string& name) {
-    if (HasIllegalCharacters(name)) return false;
+    if (CheckTypedName(name)) return false;
     const SignalCatalogue& signals = SignalCatalogue::Instance();
     if (signals.IsStandardSignal(name)) return false;
     if (signals.IsTemporarySignal(name)) return false;

@@ -17,17 +17,43 @@
 
 namespace qv {
 
+namespace {
+
+// Every node in the model's order, each closed by End, the devices without an
+// address carrying temporary ones meanwhile.
+void ExportNodes(ZoModel& model, ZCFExporter& exporter) {
+    ZCFReporter reporter(exporter);
+    const TemporaryAddressScope addresses(model);
+    for (const auto& [key, entry] : model.GetNodeSet().GetEntries()) {
+        entry.node->Accept(reporter);
+        static_cast<void>(exporter.End());
+    }
+}
+
+}  // namespace
+
 void ExportModel(ZoModel& model, ZCFExporter& exporter) {
     try {
-        if (model.GetDDConfigString().empty()) model.SetDDConfigString({});
-        exporter.WriteComment(model.GetDDConfigString());
-        exporter.WriteComment({});
-        ZCFReporter reporter(exporter);
-        const TemporaryAddressScope addresses(model);
-        for (const auto& [key, entry] : model.GetNodeSet().GetEntries()) {
-            entry.node->Accept(reporter);
-            static_cast<void>(exporter.End());
+        // The default string is made of the VM names: the model keeps it only
+        // once every node has been written, so that a save refused over a
+        // name does not keep that name in the string.
+        const bool stored = !model.GetDDConfigString().empty();
+        const std::string comment =
+            stored ? model.GetDDConfigString() : model.MakeDefaultDDConfigString();
+        try {
+            exporter.WriteComment(comment);
+        } catch (const ZCFWriteError&) {
+            // A name that the file cannot hold is refused as the name of its
+            // node, not as the comment it also stands in.
+            std::ostringstream unused;
+            ZCFExporter nodes(unused);
+            ExportNodes(model, nodes);
+            nodes.Discard();
+            throw;
         }
+        exporter.WriteComment({});
+        ExportNodes(model, exporter);
+        if (!stored) model.SetDDConfigString({});
     } catch (...) {
         exporter.Discard();
         throw;

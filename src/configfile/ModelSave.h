@@ -11,13 +11,15 @@ class ZCFExporter;
 class ZoModel;
 
 // Writes the whole model through the writer, as the model's save: the
-// device-discovery configuration string (the default is stored first when the
-// model has none) and an empty text as comment lines, then every node of the
-// model in its order, each closed by End. Devices without an address carry
-// temporary addresses while they are written and none again afterwards, on
-// every way out. A text the writer refuses (ZCFWriteError) leaves with
-// nothing of the model pending in the writer; the writer's earlier lines go
-// too.
+// device-discovery configuration string (the default when the model has none,
+// which the model then stores once the whole model has been written) and an
+// empty text as comment lines, then every node of the model in its order,
+// each closed by End. Devices without an address carry temporary addresses
+// while they are written and none again afterwards, on every way out. A text
+// the writer refuses (ZCFWriteError) leaves with nothing of the model pending
+// in the writer; the writer's earlier lines go too. A string that the writer
+// refuses because a VM's name in it holds what a file cannot is refused as
+// that VM's name.
 void ExportModel(ZoModel& model, ZCFExporter& exporter);
 
 // The texts as comment lines, in order.

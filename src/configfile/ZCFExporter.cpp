@@ -12,6 +12,7 @@
 #include "foundation/HugePages.h"
 #include "foundation/TextHelpers.h"
 #include "hwdb/HardwareDatabase.h"
+#include "model/TypedText.h"
 
 namespace qv {
 namespace {
@@ -141,13 +142,12 @@ const std::string* ZCFExporter::FindNodeName(std::uint32_t address) const {
 void ZCFExporter::CheckQuoted(std::string_view text, char quote, const char* what,
                               std::string_view node) const {
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
         const char* why = nullptr;
         if (quote != 0 && c == quote) {
             why = quote == '\'' ? texts::kWhySingleQuote : texts::kWhyDoubleQuote;
         } else if (c == '\n' || c == '\r') {
             why = texts::kWhyLineBreak;
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else if (IsControlCharacter(c)) {
             why = texts::kWhyControl;
         }
         if (why != nullptr) {

@@ -539,6 +539,43 @@ TEST_F(ZoDocumentTest, ASaveThatRefusesANameSaysWhichAndWhy) {
                               "hold."});
 }
 
+// The names of VMs and meta VMs also stand in the device-discovery string
+// written first: a name a file cannot hold is still named as the name of its
+// node, whatever its kind, and once it is mended the next save goes through
+// (the refused save kept nothing of it).
+TEST_F(ZoDocumentTest, ASaveRefusedOverANameNamesTheNodeOfEveryKind) {
+    const struct {
+        const char* name;
+        const char* kind;
+        bool inString;  // the device-discovery string names it
+    } nodes[] = {{"HX-LECT", "an enclosure", false},
+                 {"Lectern", "a VM", true},
+                 {"DSR", "a dual-stage meta VM", true},
+                 {"Loop", "a looping meta VM", true}};
+    const fs::path target = dir_ / "saved.zcf";
+    for (const auto& node : nodes) {
+        SCOPED_TRACE(node.kind);
+        ASSERT_TRUE(Doc().OnOpenDocument(Sample("halvex-suite.zcf", "halvex.zcf")));
+        ConfigNode* found = Doc().GetModel().FindNodeByName(node.name);
+        ASSERT_NE(found, nullptr);
+        ASSERT_TRUE(found->SetName(std::string(node.name) + "\t2"));
+        ClearRecords();
+        EXPECT_FALSE(Doc().SaveTo(target.string()));
+        EXPECT_EQ(Messages(), std::vector<std::string>{
+                                  "error: The configuration cannot be saved: the name of '" +
+                                  std::string(node.name) +
+                                  "\\x092' holds a control character, which a configuration "
+                                  "file cannot hold."});
+        ASSERT_TRUE(found->SetName(std::string(node.name) + "-2"));
+        ClearRecords();
+        EXPECT_TRUE(Doc().SaveTo(target.string())) << (Messages().empty() ? "" : Messages()[0]);
+        EXPECT_EQ(Doc().GetModel().GetDDConfigString().find(std::string(node.name) + "-2:") !=
+                      std::string::npos,
+                  node.inString)
+            << Doc().GetModel().GetDDConfigString();
+    }
+}
+
 // A save killed at any moment leaves the file as it was or the whole new one,
 // never a part; the next save removes what the killed ones left behind once
 // it is stale.

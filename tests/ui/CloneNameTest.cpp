@@ -6,8 +6,8 @@
 
 #include "ui/views/logic/CloneName.h"
 
-// The name of a cloned node: the node's name and " Clone", cut to the
-// length of a name on a character boundary, and numbered past names in use.
+// The name of a cloned node: the node's name and " Clone", numbered past
+// names in use, cut to the length of a name on a character boundary.
 
 namespace qv::ui {
 namespace {
@@ -33,11 +33,15 @@ TEST_P(CloneNameTable, FitsANameAndIsFree) {
 INSTANTIATE_TEST_SUITE_P(
     Names, CloneNameTable,
     ::testing::Values(
-        // Names that leave room for the suffix keep the plain rule, even
-        // when a copy of that name exists already.
+        // A name that leaves room for the suffix takes it whole; a copy of
+        // that name existing already, the suffix is numbered past it.
         CloneNameCase{"STAT-A", {}, "STAT-A Clone"},
-        CloneNameCase{"STAT-A", {"STAT-A Clone"}, "STAT-A Clone"},
+        CloneNameCase{"STAT-A", {"STAT-A Clone"}, "STAT-A Clone2"},
+        CloneNameCase{"STAT-A", {"STAT-A Clone", "STAT-A Clone2"}, "STAT-A Clone3"},
+        CloneNameCase{"STAT-A", {"STAT-A Clone", "STAT-A Clone3"}, "STAT-A Clone2"},
         CloneNameCase{"ABCDEFGHIJKLMNOPQ", {}, "ABCDEFGHIJKLMNOPQ Clone"},
+        // The numbered suffix no longer fits beside the whole name: cut.
+        CloneNameCase{"ABCDEFGHIJKLMNOPQ", {"ABCDEFGHIJKLMNOPQ Clone"}, "ABCDEFGHIJKLMNOP Clone2"},
         // A name at the limit is cut to make room.
         CloneNameCase{"ABCDEFGHIJKLMNOPQRSTUVW", {}, "ABCDEFGHIJKLMNOPQ Clone"},
         CloneNameCase{"ABCDEFGHIJKLMNOPQR", {}, "ABCDEFGHIJKLMNOPQ Clone"},

@@ -84,5 +84,28 @@ TEST_F(DDStringDialogTest, ResetOnlyTouchesTheEditAndOkRefusesALongText) {
     EXPECT_EQ(longer.Text(), std::string(512, 'z'));
 }
 
+// The edit takes several lines, but the string is one comment line of the
+// file: a line break typed into it is refused at OK, named, and the dialog
+// stays open with the text.
+TEST_F(DDStringDialogTest, OkRefusesALineBreakAndNamesIt) {
+    StringDataInputDialog dialog("", "VM1");
+    auto* edit = qobject_cast<QPlainTextEdit*>(findCtl(dialog, 1457));
+    ASSERT_NE(edit, nullptr);
+    edit->setPlainText(QStringLiteral("VM1\nVM2"));
+    QString shown;
+    QString caption;
+    WhenModalShows([&](QWidget& box) {
+        SaveScreenshot(box, "dd-string-line-break");
+        shown = qobject_cast<QMessageBox*>(&box)->text();
+        caption = box.windowTitle();
+        qobject_cast<QMessageBox*>(&box)->accept();
+    });
+    dialog.accept();
+    EXPECT_EQ(shown, "The entry contains a line feed, which names and descriptions cannot hold.");
+    EXPECT_EQ(caption, "DD Config String Help");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(edit->toPlainText(), "VM1\nVM2");
+}
+
 }  // namespace
 }  // namespace qv::ui

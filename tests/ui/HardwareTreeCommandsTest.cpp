@@ -317,6 +317,43 @@ TEST_F(HardwareTreeCommandsTest, AddNewEnclosureMakesOneOfTheSelectedModelAndSlo
     EXPECT_EQ(CountOfType(ConfigNodeType_Enclosure), after.size());
 }
 
+// --- Clones ------------------------------------------------------------------------------------
+
+// Every clone command, however often it runs on a node, gives the copy a name
+// that no node bears yet, so that the file saved afterwards reads back with
+// every copy and without a name used twice.
+TEST_F(HardwareTreeCommandsTest, EveryCloneCommandGivesEachCopyANameOfItsOwn) {
+    const struct {
+        const char* name;
+        std::uint32_t command;
+    } cases[] = {{"RTR-A", tc::kCloneEnclosure},
+                 {"STAT-A", tc::kCloneBindable},
+                 {"PNL-CR1", tc::kCloneBindable}};
+    const std::string saved = (dir_ / "cloned.zcf").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        const std::string name = c.name;
+        const std::vector<std::string> copies{name + " Clone", name + " Clone2", name + " Clone3"};
+        for (const std::string& copy : copies) {
+            SelectNamed(name);
+            ASSERT_TRUE(registry_.Invoke(c.command));
+            EXPECT_TRUE(Messages().empty()) << Messages().front();
+            EXPECT_NE(Doc().FindNodeByName(copy), nullptr) << copy;
+            EXPECT_EQ(hardware_.SelectedLabel(), copy);
+        }
+        EXPECT_NE(Doc().FindNodeByName(name), nullptr);
+        ASSERT_TRUE(Doc().SaveTo(saved));
+        App().GetErrorAccumulator().Clear();
+        ASSERT_TRUE(Doc().OpenFile(saved));
+        for (const std::string& copy : copies) EXPECT_NE(Doc().FindNodeByName(copy), nullptr) << copy;
+        for (const auto& error : App().GetErrorAccumulator().Errors()) {
+            EXPECT_EQ(std::string(error->GetText()).find("used twice"), std::string::npos)
+                << error->GetText();
+        }
+    }
+}
+
 // --- Serial ports ------------------------------------------------------------------------------
 
 TEST_F(HardwareTreeCommandsTest, ChangeSettingsOpensTheDialogForAConfigurablePortOnly) {

@@ -6,6 +6,7 @@
 #include "app/HardwareCommands.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/TextHelpers.h"
+#include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/ModelAccessTexts.h"
@@ -164,8 +165,9 @@ std::optional<DialogNotice> BreakawayDialogLogic::OnCreate(const Confirm& confir
     for (const auto& [text, limit] : {std::pair{&name, kMaxName}, {&description, kMaxDescription}}) {
         if (const auto read = ReadText(*text, limit); !read) return DialogNotice{read.refusal, {}};
     }
-    if (HasIllegalCharacters(name) || HasIllegalCharacters(description)) {
-        return DialogNotice{T::kIllegalCharacters + GetIllegalCharactersText(), {}};
+    const std::string illegal = T::kIllegalCharacters + GetIllegalCharactersText();
+    for (const std::string* text : {&name, &description}) {
+        if (auto refusal = TypedNameRefusal(*text, illegal)) return DialogNotice{*refusal, {}};
     }
     const bool madeEarlier =
         std::any_of(created_.begin(), created_.end(),

@@ -1,5 +1,6 @@
 #include "ui/dialogs/logic/DDStringLogic.h"
 
+#include "model/TypedText.h"
 #include "ui/dialogs/logic/NodeDialogTexts.h"
 
 namespace qv::ui {
@@ -29,7 +30,9 @@ void DDStringLogic::OnResetToDefault() {
 
 ReadBack<std::string> DDStringLogic::OnOk(const std::string& text) const {
     ReadBack<std::string> result;
-    if (text.size() <= kMaxLength) {
+    if (const auto fault = CheckTypedText(text)) {
+        result.refusal = ControlCharacterMessage(fault->character);
+    } else if (text.size() <= kMaxLength) {
         result.value = text;
     } else {
         result.refusal = std::string(T::kDDStringTooLongBegin) + std::to_string(text.size()) +

@@ -26,7 +26,8 @@ public:
     // Puts the default into the edit only.
     void OnResetToDefault();
     // The text to hand back, or the refusal to show (captioned
-    // RefusalCaption()) with the dialog kept open.
+    // RefusalCaption()) with the dialog kept open: a control character, or a
+    // text beyond kMaxLength.
     ReadBack<std::string> OnOk(const std::string& text) const;
     static const char* RefusalCaption();
 

@@ -9,6 +9,7 @@
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
 #include "model/IVirtualMatrix.h"
+#include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/BuildDecorator.h"
 #include "ui/dialogs/logic/BreakawayDialogLogic.h"
@@ -230,8 +231,11 @@ bool MetaVmDialogLogic::OnOk() {
         focus_ = kNumber;
         return false;
     }
-    if (!services_.isLegalUniqueName(name_)) {
-        services_.prompt.Message(T::kDuplicateOrInvalidName, PromptIcon::None);
+    // A control character is named; every other fault gets the plain request.
+    std::optional<std::string> refusal = TypedNameRefusal(name_, T::kDuplicateOrInvalidName);
+    if (!refusal && !services_.isLegalUniqueName(name_)) refusal = T::kDuplicateOrInvalidName;
+    if (refusal) {
+        services_.prompt.Message(*refusal, PromptIcon::None);
         focus_ = kName;
         return false;
     }

@@ -1,13 +1,9 @@
 #include "ui/dialogs/logic/NodeEdits.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "app/HardwareCommands.h"
@@ -26,6 +22,7 @@
 #include "model/LocalPreset.h"
 #include "model/MetaVM.h"
 #include "model/RootNode.h"
+#include "model/TypedText.h"
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 #include "ui/dialogs/logic/DialogState.h"
@@ -55,32 +52,10 @@ std::string IllegalCharactersMessage() {
     return std::string(vt::kIllegalCharacters) + GetIllegalCharactersText();
 }
 
-// The message for a text that holds a control character, naming the first;
-// none for a text without one.
-std::optional<std::string> ControlCharacterMessage(std::string_view text) {
-    const auto found = std::find_if(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-    if (found == text.end()) return std::nullopt;
-    constexpr std::pair<char, const char*> kNamed[] = {{'\n', vt::kLineFeed},
-                                                       {'\r', vt::kCarriageReturn},
-                                                       {'\t', vt::kTab},
-                                                       {'\0', vt::kNulCharacter}};
-    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
-                                    [found](const auto& entry) { return entry.first == *found; });
-    const std::string character = named != std::end(kNamed)
-                                      ? std::string(named->second)
-                                      : fmt::format(fmt::runtime(vt::kOtherControlCharacter),
-                                                    static_cast<unsigned char>(*found));
-    return fmt::format(fmt::runtime(vt::kControlCharacter), character);
-}
-
 // Why a typed name or text cannot be taken: a character forbidden in names,
 // or one that a configuration file cannot hold; none when it can be taken.
 std::optional<std::string> TypedTextRefusal(const std::string& text) {
-    if (HasIllegalCharacters(text)) return IllegalCharactersMessage();
-    return ControlCharacterMessage(text);
+    return TypedNameRefusal(text, IllegalCharactersMessage());
 }
 
 ConfigNode* LookupOrShow(ZoDocument& document, std::uint32_t key) {

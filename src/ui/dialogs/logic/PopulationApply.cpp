@@ -11,6 +11,7 @@
 #include "model/Enclosure.h"
 #include "model/MatrixFactory.h"
 #include "model/Slot.h"
+#include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/BuildDecorator.h"
 #include "ui/dialogs/logic/PopulationApplyTexts.h"
@@ -128,7 +129,7 @@ PopulationApply::PopulationApply(SetPopulationsLogic& logic, IPopulationEditor& 
                                  IPrompt& prompt, std::string webSite)
     : logic_(logic), editor_(editor), prompt_(prompt), webSite_(std::move(webSite)) {}
 
-void PopulationApply::HelpTip(const char* text) {
+void PopulationApply::HelpTip(const std::string& text) {
     prompt_.Message(text, PromptIcon::Information, T::kHelpTipCaption);
 }
 
@@ -176,15 +177,19 @@ bool PopulationApply::InputsBeforeFirstOutput() {
     return true;
 }
 
-std::optional<std::string> PopulationApply::NameToSet(bool& refused) const {
-    refused = false;
+std::optional<std::string> PopulationApply::NameToSet(std::optional<std::string>& refusal) const {
+    refusal.reset();
     if (logic_.IsNameFixed()) return std::nullopt;
     const std::string& name = logic_.NameText();
     const Enclosure& enclosure = logic_.GetEnclosure();
     if (name != P::kPlaceholderName && name == enclosure.GetName()) return std::nullopt;
-    refused = name == P::kPlaceholderName || name.size() > kMaxNameLength ||
-              HasIllegalCharacters(name) || !editor_.ValidateAbbreviations(name);
-    if (refused) return std::nullopt;
+    // A control character is named; every other fault gets the plain request.
+    refusal = TypedNameRefusal(name, T::kUniqueLegalName);
+    if (!refusal && (name == P::kPlaceholderName || name.size() > kMaxNameLength ||
+                     !editor_.ValidateAbbreviations(name))) {
+        refusal = T::kUniqueLegalName;
+    }
+    if (refusal) return std::nullopt;
     return name;
 }
 
@@ -324,16 +329,17 @@ bool PopulationApply::OnOK() {
                                                               : T::kPopulateFirstInputAndOutput);
         return false;
     }
-    bool refused = false;
-    const std::optional<std::string> name = NameToSet(refused);
-    if (refused) {
-        HelpTip(T::kUniqueLegalName);
+    std::optional<std::string> nameRefusal;
+    const std::optional<std::string> name = NameToSet(nameRefusal);
+    if (nameRefusal) {
+        HelpTip(*nameRefusal);
         return false;
     }
     if (!InputsBeforeFirstOutput()) {
         prompt_.Message(T::kInputsBeforeFirstOutput, PromptIcon::None, T::kHelpTipCaption);
         return false;
     }
+    bool refused = false;
     const std::optional<std::uint32_t> id = IdToSet(refused);
     if (refused) return false;
 

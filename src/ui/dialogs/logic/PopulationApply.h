@@ -111,7 +111,9 @@ private:
     std::vector<VirtualMatrix*> DependentVMs();
     bool IsInputBoard(int index) const;
     bool IsOutputBoard(int index) const;
-    std::optional<std::string> NameToSet(bool& refused) const;
+    // The name to set, none to keep the enclosure's; refusal: why the typed
+    // name cannot be taken.
+    std::optional<std::string> NameToSet(std::optional<std::string>& refusal) const;
     std::optional<std::uint32_t> IdToSet(bool& refused) const;
     bool ConfirmVMImpact(const std::vector<SlotChange>& changes, std::vector<VirtualMatrix*>& vms);
     bool ConfirmVISRemoval();
@@ -119,7 +121,7 @@ private:
     void ApplyVISBoard(bool removalConfirmed);
     void RemoveIOBoardsFromTable();
     void Dissociate(const std::vector<VirtualMatrix*>& vms);
-    void HelpTip(const char* text);
+    void HelpTip(const std::string& text);
 
     SetPopulationsLogic& logic_;
     IPopulationEditor& editor_;

@@ -8,6 +8,7 @@
 #include "app/HardwareCommands.h"
 #include "foundation/TextHelpers.h"
 #include "model/LocalPreset.h"
+#include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/LocalPresetDecorator.h"
 #include "ui/dialogs/logic/PresetTexts.h"
@@ -71,8 +72,8 @@ AddPresetLogic::Outcome AddPresetLogic::OnOk(const std::string& numberText,
         prompt_.Message(name.refusal, PromptIcon::Warning);
         return Outcome::Stay;
     }
-    if (HasIllegalCharacters(*name.value)) {
-        prompt_.Message(IllegalNameText(), PromptIcon::None, T::kHelpTip);
+    if (const auto refusal = TypedNameRefusal(*name.value, IllegalNameText())) {
+        prompt_.Message(*refusal, PromptIcon::None, T::kHelpTip);
         return Outcome::Stay;
     }
     // The two questions: OK goes back to the dialog, Cancel leaves it.
@@ -280,7 +281,9 @@ bool ModifyPresetLogic::OnOk(const std::string& numberText, const std::string& n
     }
     if (renamed) {
         if (name.value->empty()) return Refuse(T::kEnterValidUniqueName);
-        if (HasIllegalCharacters(*name.value)) return Refuse(IllegalNameText(), T::kHelpTip);
+        if (const auto refusal = TypedNameRefusal(*name.value, IllegalNameText())) {
+            return Refuse(*refusal, T::kHelpTip);
+        }
         if (Contains(PresetNames(decorator_), *name.value)) {
             return Refuse(T::kDuplicateNameDetected + *name.value + T::kEnterUniqueNameDot);
         }

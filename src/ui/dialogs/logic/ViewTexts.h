@@ -167,15 +167,6 @@ inline constexpr const char* kHelpTip = "Help Tip";
 inline constexpr const char* kIllegalCharacters =
     "The entry contains one or more of the\nfollowing illegal character(s):  ";
 inline constexpr const char* kUniqueNameRequired = "This type of item requires a unique name";
-// Our own: a typed text with a character that a configuration file cannot
-// hold in a name or description (which character, as one of those below).
-inline constexpr const char* kControlCharacter =
-    "The entry contains {}, which names and descriptions cannot hold.";
-inline constexpr const char* kLineFeed = "a line feed";
-inline constexpr const char* kCarriageReturn = "a carriage return";
-inline constexpr const char* kTab = "a tab";
-inline constexpr const char* kNulCharacter = "a NUL character";
-inline constexpr const char* kOtherControlCharacter = "the control character 0x{:02X}";
 inline constexpr const char* kNeedPrefix = "You must include a '0x' prefix to a new QvNet Address";
 inline constexpr const char* kTooManyDigits =
     "You can only have 6 digits or less in the new QvNet Address";

@@ -12,8 +12,9 @@ namespace tt = tree_text;
 // Beyond this many numbered names the last one is answered, taken or not.
 constexpr int kMostCloneNumbers = 999;
 
-// The name cut to leave room for the suffix, and the suffix.
-std::string CutWithSuffix(std::string_view name, const std::string& suffix) {
+// The name and the suffix, the name cut where both would not fit a name.
+std::string WithSuffix(std::string_view name, const std::string& suffix) {
+    if (name.size() + suffix.size() <= kNameLimit) return std::string(name) + suffix;
     std::string_view base = CutToBytes(name, kNameLimit - suffix.size());
     while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
     return std::string(base) + suffix;
@@ -23,10 +24,9 @@ std::string CutWithSuffix(std::string_view name, const std::string& suffix) {
 
 std::string CloneName(std::string_view name, const std::function<bool(const std::string&)>& taken) {
     const std::string suffix = tt::kCloneSuffix;
-    if (name.size() + suffix.size() <= kNameLimit) return std::string(name) + suffix;
-    std::string candidate = CutWithSuffix(name, suffix);
+    std::string candidate = WithSuffix(name, suffix);
     for (int number = 2; taken(candidate) && number <= kMostCloneNumbers; ++number) {
-        candidate = CutWithSuffix(name, suffix + std::to_string(number));
+        candidate = WithSuffix(name, suffix + std::to_string(number));
     }
     return candidate;
 }

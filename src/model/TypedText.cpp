@@ -1,0 +1,52 @@
+#include "model/TypedText.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "foundation/TextHelpers.h"
+
+namespace qv {
+
+namespace tt = texts::typed_text;
+
+std::optional<TypedTextFault> CheckTypedText(std::string_view text) {
+    const auto found = std::find_if(text.begin(), text.end(), IsControlCharacter);
+    if (found == text.end()) return std::nullopt;
+    return TypedTextFault{TypedTextFault::Kind::ControlCharacter, *found};
+}
+
+std::optional<TypedTextFault> CheckTypedName(std::string_view text) {
+    if (HasForbiddenNameChar(text)) return TypedTextFault{TypedTextFault::Kind::ForbiddenCharacter};
+    return CheckTypedText(text);
+}
+
+std::string ControlCharacterMessage(char character) {
+    constexpr std::pair<char, const char*> kNamed[] = {{'\n', tt::kLineFeed},
+                                                       {'\r', tt::kCarriageReturn},
+                                                       {'\t', tt::kTab},
+                                                       {'\0', tt::kNulCharacter}};
+    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                    [character](const auto& entry) { return entry.first == character; });
+    const std::string what = named != std::end(kNamed)
+                                 ? std::string(named->second)
+                                 : fmt::format(fmt::runtime(tt::kOtherControlCharacter),
+                                               static_cast<unsigned char>(character));
+    return fmt::format(fmt::runtime(tt::kControlCharacter), what);
+}
+
+std::string TypedTextRefusal(const TypedTextFault& fault, std::string_view forbiddenMessage) {
+    if (fault.kind == TypedTextFault::Kind::ForbiddenCharacter) return std::string(forbiddenMessage);
+    return ControlCharacterMessage(fault.character);
+}
+
+std::optional<std::string> TypedNameRefusal(std::string_view text,
+                                            std::string_view forbiddenMessage) {
+    const std::optional<TypedTextFault> fault = CheckTypedName(text);
+    if (!fault) return std::nullopt;
+    return TypedTextRefusal(*fault, forbiddenMessage);
+}
+
+}  // namespace qv

@@ -1,0 +1,67 @@
+#pragma once
+// The one check of every name and text that a person types into the model:
+// a tree label, a property field, the name or description of a dialog, the
+// answer to a name prompt, the text an automation client hands in. The
+// seven characters forbidden in names, and the control characters, which a
+// configuration file cannot hold in a name or a text (a save would refuse
+// the model until the text is found and changed).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// A control character: a byte below 0x20 (line feed, tab, NUL, ...) or 0x7F.
+constexpr bool IsControlCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// What a typed name or text holds that it may not hold, the first found.
+struct TypedTextFault {
+    enum class Kind {
+        ForbiddenCharacter,  // = ' \ ? < > " (HasForbiddenNameChar)
+        ControlCharacter,
+    };
+    Kind kind;
+    // The first control character (ControlCharacter only).
+    char character = 0;
+};
+
+// A name, or a description, label or serial number that a name's field
+// stands beside: a forbidden character first, then a control character.
+// None when the text can be taken.
+std::optional<TypedTextFault> CheckTypedName(std::string_view text);
+
+// A free text, which may hold the characters forbidden in names (the
+// device-discovery configuration string): its first control character.
+std::optional<TypedTextFault> CheckTypedText(std::string_view text);
+
+// "The entry contains a line feed, which names and descriptions cannot
+// hold.", naming the character.
+std::string ControlCharacterMessage(char character);
+
+// The message a typed text's fault is refused with: the caller's own for a
+// forbidden character, ControlCharacterMessage for a control character.
+std::string TypedTextRefusal(const TypedTextFault& fault, std::string_view forbiddenMessage);
+
+// The refusal of a typed name (CheckTypedName); none when it can be taken.
+std::optional<std::string> TypedNameRefusal(std::string_view text,
+                                            std::string_view forbiddenMessage);
+
+namespace texts::typed_text {
+
+// Our own: a typed text with a character that a configuration file cannot
+// hold in a name or description (which character, as one of those below).
+inline constexpr const char* kControlCharacter =
+    "The entry contains {}, which names and descriptions cannot hold.";
+inline constexpr const char* kLineFeed = "a line feed";
+inline constexpr const char* kCarriageReturn = "a carriage return";
+inline constexpr const char* kTab = "a tab";
+inline constexpr const char* kNulCharacter = "a NUL character";
+inline constexpr const char* kOtherControlCharacter = "the control character 0x{:02X}";
+
+}  // namespace texts::typed_text
+
+}  // namespace qv
