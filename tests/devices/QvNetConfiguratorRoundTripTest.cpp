@@ -293,9 +293,17 @@ TEST_F(ConfigureRoundTrip, VirtualMatrixTables) {
     EXPECT_TRUE(Store().presets.empty());
     ASSERT_TRUE(scope->ClearNamespace(errors, kRoundTripEnclosure)) << Texts(errors);
     EXPECT_TRUE(Store().names.empty());
+    // The VM tables are a VM's attributes, channels, local presets and
+    // partitions: a VM cleared keeps none of them.
+    ASSERT_TRUE(scope->SetLocalPresetDefinition(errors, kRoundTripEnclosure, 9, 3, pairs, {}))
+        << Texts(errors);
+    ASSERT_FALSE(Store().presets.empty());
+    ASSERT_FALSE(Store().partitions.empty());
     ASSERT_TRUE(scope->ClearVMTables(errors, kRoundTripEnclosure)) << Texts(errors);
     EXPECT_TRUE(Store().vmAttributes.empty());
     EXPECT_TRUE(Store().channels.empty());
+    EXPECT_TRUE(Store().presets.empty());
+    EXPECT_TRUE(Store().partitions.empty());
 }
 
 TEST_F(ConfigureRoundTrip, NamespaceRecords) {
