@@ -224,14 +224,14 @@ TEST_F(LastConfigurationTest, AStampWrittenToASimulatedEnclosureIsReadBack) {
     const auto stored = stack.network.Node(0x001001).store.names;
     const auto time = stored.find({DeviceNamespaceTable_ApplicationDetails, 2, 0});
     ASSERT_NE(time, stored.end());
-    EXPECT_EQ(time->second.rfind("12/14/2026  21:05:09", 0), 0u) << time->second;
+    EXPECT_EQ(time->second, "12/14/2026  21:05:09.123");
     ClearRecords();
     ASSERT_TRUE(Invoke(CommandId::kGetLastConfigurationInformation));
     EXPECT_EQ(Messages(), std::vector<std::string>{
                               "Last Configuration Details for: RTR-A\n"
                               "     Configured With: QvTessaly v2.12.3, 8.1.24\n"
                               "     Configuration File: studio.zcf\n"
-                              "     Configured On: " + time->second + "\n"});
+                              "     Configured On: 12/14/2026  21:05:09.123\n"});
 
     // After a discovery only the enclosures that answered are shown.
     const auto all = Doc().QueryLastConfigurationDetails();

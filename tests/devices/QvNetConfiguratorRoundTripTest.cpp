@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeviceTestFrames.h"
@@ -34,7 +35,7 @@ constexpr std::chrono::milliseconds kAnswered{5000};
 // For the requests a test leaves unanswered.
 constexpr std::chrono::milliseconds kSilent{300};
 
-TimeStamp FixedNow() { return TimeStamp(2026, 12, 14, 18, 5, 9, 0); }
+TimeStamp FixedNow() { return TimeStamp(2026, 12, 14, 18, 5, 9, 89); }
 
 std::string Texts(const ExceptionAccumulator& errors) {
     std::string all;
@@ -292,22 +293,52 @@ TEST_F(ConfigureRoundTrip, VirtualMatrixTables) {
     EXPECT_TRUE(Store().presets.empty());
     ASSERT_TRUE(scope->ClearNamespace(errors, kRoundTripEnclosure)) << Texts(errors);
     EXPECT_TRUE(Store().names.empty());
+    // The VM tables are a VM's attributes, channels, local presets and
+    // partitions: a VM cleared keeps none of them.
+    ASSERT_TRUE(scope->SetLocalPresetDefinition(errors, kRoundTripEnclosure, 9, 3, pairs, {}))
+        << Texts(errors);
+    ASSERT_FALSE(Store().presets.empty());
+    ASSERT_FALSE(Store().partitions.empty());
     ASSERT_TRUE(scope->ClearVMTables(errors, kRoundTripEnclosure)) << Texts(errors);
     EXPECT_TRUE(Store().vmAttributes.empty());
     EXPECT_TRUE(Store().channels.empty());
+    EXPECT_TRUE(Store().presets.empty());
+    EXPECT_TRUE(Store().partitions.empty());
 }
 
 TEST_F(ConfigureRoundTrip, NamespaceRecords) {
+    const std::size_t before = Received();
     ASSERT_TRUE(scope->SetApplicationDetails(errors, kRoundTripEnclosure, "QvTessaly 1.0", "HWDB 7", "bench",
                                              std::string(70, 'f')))
         << Texts(errors);
+    // On the wire: one namespace element (code 20) per entry, in the order
+    // 0, 1, 3, 4, 2: table, index, subindex 0, the text and its zero.
+    const std::vector<std::pair<std::uint16_t, std::string>> written{
+        {0, "QvTessaly 1.0"}, {1, "HWDB 7"}, {3, "bench"}, {4, std::string(63, 'f')},
+        {2, "12/14/2026  18:05:09.089"}};
+    const std::vector<sim::SimPacket> packets = device.Received();
+    ASSERT_EQ(packets.size(), before + written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const sim::SimPacket& packet = packets[before + i];
+        SCOPED_TRACE(written[i].second);
+        EXPECT_EQ(packet.domain, 1);
+        EXPECT_EQ(packet.type, 32);
+        EXPECT_EQ(packet.deviceClass, 1);
+        EXPECT_EQ(packet.requestCode, 20);
+        sim::Bytes layout{135, 0, static_cast<std::uint8_t>(written[i].first), 0, 0};
+        layout.insert(layout.end(), written[i].second.begin(), written[i].second.end());
+        layout.push_back(0);
+        EXPECT_EQ(packet.payload, layout);
+    }
+    EXPECT_EQ(Store().names.at({135, 2, 0}), "12/14/2026  18:05:09.089");
     ApplicationDetails details;
     ASSERT_TRUE(scope->GetApplicationDetails(errors, kRoundTripEnclosure, details)) << Texts(errors);
     EXPECT_EQ(details.application, "QvTessaly 1.0");
     EXPECT_EQ(details.database, "HWDB 7");
     EXPECT_EQ(details.configuredOn, "bench");
     EXPECT_EQ(details.fileName, std::string(63, 'f'));  // whole in its 64-byte buffer
-    EXPECT_EQ(details.time, "12/14/2026  18:05:09");
+    // Month, day, year, two blanks, then the time of day to the millisecond.
+    EXPECT_EQ(details.time, "12/14/2026  18:05:09.089");
 
     for (const std::vector<std::string>& texts :
          {std::vector<std::string>{}, std::vector<std::string>{"A>B", "C>D", "E>F"}}) {

@@ -562,7 +562,7 @@ TEST_F(ConfiguratorTest, TheConfigurationStampIsWrittenTimeLast) {
                          "SetNamespace 135 1 0 [HWDB 7]",
                          "SetNamespace 135 3 0 [Configured on bench]",
                          "SetNamespace 135 4 0 [studio.qvt]",
-                         "SetNamespace 135 2 0 [12/14/2026  18:05:09]",
+                         "SetNamespace 135 2 0 [12/14/2026  18:05:09.250]",
                      }));
     EXPECT_EQ(link.script.destinations.size(), 1u);  // one session for the series
 }

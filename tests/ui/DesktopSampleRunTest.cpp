@@ -206,6 +206,41 @@ TEST_P(DesktopDiscoveredRun, TheDiscoveredSystemComparedWithItsFileIsGradedAsVer
 INSTANTIATE_TEST_SUITE_P(Samples, DesktopDiscoveredRun, ::testing::ValuesIn(ExactSamples()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A network configured with the sample, then Configure All of a new design
+// dropped on the window: the devices keep nothing of the sample, and Verify
+// finds them holding the design (as the core's ways in do,
+// ReconfigureSimTest).
+TEST_F(DesktopDeviceTest, ConfigureAllOverTheSampleLeavesOnlyTheNewDesignAndVerifySaysSo) {
+    test::SimStack stack{test::Scenario("sample-studio-torvane.sim")};
+    StartOn(Sample("studio-torvane.zcf", "studio.zcf"), stack);
+    const std::filesystem::path design = dir_ / "studio-one-preset.zcf";
+    std::filesystem::copy_file(std::filesystem::path(QV_TEST_DATA_DIR) / "app" / design.filename(),
+                               design);
+    BoxResponder boxes;
+    for (const std::string& file : {std::string(), design.string()}) {
+        SCOPED_TRACE(file);
+        if (!file.empty()) {
+            Session().OpenFiles({file});
+            ASSERT_EQ(Session().Document()->GetPathName(), file);
+        }
+        ASSERT_TRUE(Session().Invoke(CommandId::kConfigureAll));
+        ASSERT_TRUE(WaitUntilIdle());
+        ASSERT_FALSE(boxes.Texts().empty());
+        EXPECT_EQ(boxes.Texts().back(), "Configuration Complete.")
+            << test::Texts(Session().App().GetErrorAccumulator());
+    }
+    for (const std::uint32_t router : {0x001001u, 0x001002u}) {
+        EXPECT_EQ(stack.network.Node(router).store.presets.size(), 1u) << router;
+    }
+    ASSERT_TRUE(Session().Invoke(CommandId::kVerifyConfiguration));
+    ASSERT_TRUE(WaitUntilIdle());
+    const ExceptionAccumulator& errors = Session().App().GetErrorAccumulator();
+    EXPECT_EQ(boxes.Texts().back(),
+              sample_runs::ExactMatch("VM flags, controller serial numbers, panel passwords"))
+        << test::Texts(errors);
+    EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << test::Texts(errors);
+}
+
 // --- The verification's result box --------------------------------------------------------
 
 // The result of a verification that found only warnings, as the desktop shows

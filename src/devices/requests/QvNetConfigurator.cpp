@@ -7,8 +7,6 @@
 #include <mutex>
 #include <stdexcept>
 
-#include <fmt/format.h>
-
 #include "devices/BraidwayLinkDownload.h"
 #include "devices/requests/DeviceNamespace.h"
 #include "devices/requests/QvNetQueryTexts.h"
@@ -104,11 +102,6 @@ TimeStamp QvNetConfigurator::Now() {
         clock = InstalledClock();
     }
     return clock ? clock() : TimeStamp();
-}
-
-std::string StampTimeText(const TimeStamp& time) {
-    return fmt::format("{:02}/{:02}/{:04}  {:02}:{:02}:{:02}", time.GetMonth(), time.GetDay(),
-                       time.GetYear(), time.GetHour(), time.GetMinute(), time.GetSecond());
 }
 
 // --- Device identity, passwords, time, ports and bindings ---------------------------
@@ -487,7 +480,8 @@ bool QvNetConfigurator::SetApplicationDetails(ExceptionAccumulator& errors, std:
                 words = T::kFileNameStamp;
                 break;
             default:
-                time = StampTimeText(Now());
+                // The time stamp's own text, to the millisecond.
+                time = Now().ToString();
                 text = time;
                 words = T::kTimeStamp;
                 break;

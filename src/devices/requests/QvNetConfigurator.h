@@ -179,7 +179,4 @@ private:
     static TimeStamp Now();
 };
 
-// The stamp's time text: "MM/DD/YYYY  HH:MM:SS".
-std::string StampTimeText(const TimeStamp& time);
-
 }  // namespace qv

@@ -394,10 +394,15 @@ void AddMatrixHandlers(SimNetwork& network) {
             return rq.Ack();
         });
     }
+    // Clear VM tables: every table of every VM goes, its local presets and
+    // partitions with its attributes and channels, and so do the routes and
+    // volumes of the VMs hosted.
     matrix(3, [](SimRequest& rq) {
         SimStore& s = rq.node.store;
         s.vmAttributes.clear();
         s.channels.clear();
+        s.presets.clear();
+        s.partitions.clear();
         s.routes.clear();
         s.volumes.clear();
         return rq.Ack();

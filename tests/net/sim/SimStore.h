@@ -21,12 +21,15 @@ using Pair = std::pair<std::uint16_t, std::uint16_t>;
 
 struct SimStore {
     // --- Written by configuration requests ------------------------------
+    // The VM tables: attributes, channels, local presets and partitions.
+    // Clearing the VM tables (code 3) empties all four.
     // VM number → its 47-byte attribute record (code 0). A node hosts the
     // VMs it holds attributes of and answers their group requests.
     std::map<std::uint16_t, Bytes> vmAttributes;
     // (side 0 source / 1 destination, VM, channel) → participant values.
     std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint16_t>, Values> channels;
-    // (VM, preset) → pairs, from both forms (codes 8 and 19).
+    // (VM, preset less one) → pairs, from both forms (codes 8 and 19);
+    // clearing the local presets (code 31) empties it too.
     std::map<Pair, std::vector<Pair>> presets;
     // (selector, index, subindex) → name.
     std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint16_t>, std::string> names;
