@@ -179,6 +179,8 @@ TEST_F(RouterOverOneRackTest, EveryWayInBuildsTheMetaVMWhole) {
         ASSERT_NE(meta, nullptr);
         EXPECT_EQ(Constituents(*meta), way.constituents);
         EXPECT_TRUE(meta->AssertValid());
+        // The rack counts once for each constituent in it.
+        EXPECT_EQ(meta->GetParticipantCount(), static_cast<std::uint16_t>(way.constituents.size()));
 
         // Saved and read back, whole and valid, without a word.
         const fs::path saved = dir_ / "saved.zcf";
