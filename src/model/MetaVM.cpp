@@ -90,16 +90,6 @@ std::string MetaVM::RefusalOf(std::int32_t key, const VirtualMatrix* vm) const {
     ParticipantSet enclosures;
     vm->GetParticipants(enclosures);
     if (enclosures.size() > 1) return vm->GetName() + " spans more than one enclosure";
-    for (Enclosure* enclosure : enclosures) {
-        for (const auto& [otherKey, other] : constituents_) {
-            ParticipantSet used;
-            other->GetParticipants(used);
-            if (used.count(enclosure) != 0) {
-                return vm->GetName() + " lies in " + enclosure->GetName() +
-                       ", as the constituent " + other->GetName() + " does";
-            }
-        }
-    }
     if (const VirtualMatrix* holder = GetConstituent(key)) {
         return "Key " + DecimalString(key) + " holds " + holder->GetName() + " already";
     }

@@ -75,10 +75,10 @@ public:
     // Adds the VM under the key and records this meta VM in it. Refused
     // (false, nothing changed) for: no VM; a negative key; a VM that is a
     // constituent of this or another meta VM already; a VM whose matrices lie
-    // in more than one enclosure; a VM in an enclosure where another
-    // constituent lies (their attributes would overwrite each other in that
-    // enclosure); a key in use. A VM without any matrix is taken. The second
-    // form gives the reason of a refusal.
+    // in more than one enclosure; a key in use. A VM in an enclosure where
+    // another constituent lies is taken (whether such a meta VM can be
+    // downloaded is the validation's question), and so is a VM without any
+    // matrix. The second form gives the reason of a refusal.
     bool AddConstituent(std::int32_t key, VirtualMatrix* vm);
     bool AddConstituent(std::int32_t key, VirtualMatrix* vm, std::string& reason);
     // Why AddConstituent would refuse the VM under the key; empty when it

@@ -13,6 +13,7 @@
 #include "model/BindTarget.h"
 #include "model/Enclosure.h"
 #include "model/MetaVM.h"
+#include "model/Slot.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/BuiltNodeList.h"
@@ -170,23 +171,30 @@ void ZoCoreBuilder::SetSerialNumber(std::string_view text) { bindable_.SetSerial
 
 void ZoCoreBuilder::SetIOSlot(std::uint16_t slot, std::uint16_t boardId) {
     bindable_.SetIOSlot(slot, boardId);
-    const Enclosure* enclosure = SlotEnclosure();
-    if (enclosure != nullptr && slot >= 1 && slot <= enclosure->GetSlotCount() &&
-        enclosure->GetSlot(slot)->IsEmpty()) {
-        // A board the database lacks (or the id 0) leaves the slot empty: the
-        // connectors of the later slots would take its numbers and the VMs'
-        // connectors land on other boards. The statement is refused.
-        throw ZCFParseError(fmt::format(fmt::runtime(texts::kUnknownIOBoard), enclosure->GetName()));
-    }
+    RefuseBoardLeftOut(ConfigNodeType_IOBoard, slot, boardId);
 }
 
 void ZoCoreBuilder::SetCPUSlot(std::uint16_t slot, std::uint16_t boardId) {
     bindable_.SetCPUSlot(slot, boardId);
+    RefuseBoardLeftOut(ConfigNodeType_CPUBoard, slot, boardId);
+}
+
+void ZoCoreBuilder::RefuseBoardLeftOut(ConfigNodeType nodeType, std::uint16_t slot,
+                                       std::uint16_t boardId) const {
+    // Board 0 names no board: the slot stays empty, as it was asked to.
+    if (boardId == 0) return;
     const Enclosure* enclosure = SlotEnclosure();
-    if (enclosure != nullptr && slot >= 1 && slot <= enclosure->GetCPUSlotCount() &&
-        enclosure->GetCPUSlot(slot)->IsEmpty()) {
-        throw ZCFParseError(fmt::format(fmt::runtime(texts::kUnknownCPUBoard), enclosure->GetName()));
-    }
+    if (enclosure == nullptr) return;
+    const bool io = nodeType == ConfigNodeType_IOBoard;
+    const AbstractSlot* held = nullptr;
+    if (io && slot >= 1 && slot <= enclosure->GetSlotCount()) held = enclosure->GetSlot(slot);
+    if (!io && slot >= 1 && slot <= enclosure->GetCPUSlotCount()) held = enclosure->GetCPUSlot(slot);
+    if (held == nullptr || !held->IsEmpty()) return;
+    // A board the database lacks leaves the slot empty: the connectors of the
+    // later slots would take its numbers and the VMs' connectors land on
+    // other boards. The statement is refused.
+    throw ZCFParseError(fmt::format(
+        fmt::runtime(io ? texts::kUnknownIOBoard : texts::kUnknownCPUBoard), enclosure->GetName()));
 }
 
 const Enclosure* ZoCoreBuilder::SlotEnclosure() const {

@@ -162,6 +162,10 @@ public:
 private:
     // The enclosure under construction; null for another node.
     const Enclosure* SlotEnclosure() const;
+    // Refuses a slot statement (IO or CPU board) whose non-zero board the
+    // enclosure under construction left out of its empty slot.
+    void RefuseBoardLeftOut(ConfigNodeType nodeType, std::uint16_t slot,
+                            std::uint16_t boardId) const;
     // A build error for a finished enclosure whose name a listed enclosure
     // has already; nothing for any other node.
     void ReportNameTaken(const ConfigNode* node);

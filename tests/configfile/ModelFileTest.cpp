@@ -212,6 +212,17 @@ TEST_F(ModelFileTest, EmptyQuotedTextsReadAsEmptyTexts) {
     EXPECT_EQ(panel->GetSerialNumber(), "");
 }
 
+// Enclosure RTR-A with boards in IO slots 1 and 3 and the statement between
+// them, after the padding.
+std::string SlotStatementFile(const std::string& padding, const std::string& statement) {
+    return padding +
+           "declare torvane 'RTR-A' 0x1001\n"
+           "\tio slot  1 = 0x101\n"
+           "\t" + statement + "\n"
+           "\tio slot  3 = 0x101\n"
+           "end declare\n";
+}
+
 // A slot statement naming a board the database does not hold for the
 // enclosure ends the load with an error naming the line, the board id and the
 // enclosure, also when the parser runs on a thread of its own; the warning of
@@ -223,7 +234,6 @@ TEST_F(ModelFileTest, ABoardTheDatabaseLacksIsRefusedWithItsLineAndEnclosure) {
     };
     const std::vector<Case> cases{
         {"io slot  2 = 0x1ff", "error: line {}: '0x1ff': no such io board for enclosure 'RTR-A'"},
-        {"io slot  2 = 0x0", "error: line {}: '0x0': no such io board for enclosure 'RTR-A'"},
         {"io slot  2 = 0xffff", "error: line {}: '0xffff': no such io board for enclosure 'RTR-A'"},
         // A CPU board is no io board.
         {"io slot  2 = 0x301", "error: line {}: '0x301': no such io board for enclosure 'RTR-A'"},
@@ -239,18 +249,57 @@ TEST_F(ModelFileTest, ABoardTheDatabaseLacksIsRefusedWithItsLineAndEnclosure) {
             SCOPED_TRACE(c.statement + (large ? " (large)" : ""));
             model.reset();
             errors.Clear();
-            Load((large ? padding : std::string()) +
-                 "declare torvane 'RTR-A' 0x1001\n"
-                 "\tio slot  1 = 0x101\n"
-                 "\t" + c.statement + "\n"
-                 "\tio slot  3 = 0x101\n"
-                 "end declare\n");
+            Load(SlotStatementFile(large ? padding : std::string(), c.statement));
             const std::vector<std::string> texts = ModelFileTexts(errors);
             ASSERT_FALSE(texts.empty());
             EXPECT_EQ(texts.back(), fmt::format(fmt::runtime(c.error), (large ? paddingLines : 0) + 3));
             EXPECT_EQ(errors.Count(ErrorRating_Error), 1) << errors.Summary();
             // Nothing of the enclosure reached the model.
             EXPECT_EQ(model->FindNodeByNameOfType("RTR-A", ConfigNodeType_Enclosure), nullptr);
+        }
+    }
+}
+
+// Board 0 names no board: an io, cpu or center slot statement with it leaves
+// the slot empty and the file reads on, also when the parser runs on a thread
+// of its own; the other slots keep their boards. Only the frame's CPU slot
+// warns of the id, as it does for any board it cannot take.
+TEST_F(ModelFileTest, BoardZeroLeavesItsSlotEmptyAndTheFileReadsOn) {
+    struct Case {
+        std::string statement;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"io slot  2 = 0x0", {}},
+        // The low 16 bits of the id name the board.
+        {"io slot  2 = 0x10000", {}},
+        // A board already in the slot stays.
+        {"io slot  1 = 0x0", {}},
+        {"cpu slot 1 = 0x0", {"warning: Invalid CPU Board ID of 0x000000 on enclosure RTR-A"}},
+        {"center slot 1 = 0x0", {}},
+    };
+    const std::string padding = LargeFilePadding().first;
+    for (const bool large : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.statement + (large ? " (large)" : ""));
+            model.reset();
+            errors.Clear();
+            Load(SlotStatementFile(large ? padding : std::string(), c.statement) +
+                 "declare torvane 'RTR-B' 0x1002\n"
+                 "end declare\n");
+            EXPECT_EQ(ModelFileTexts(errors), c.texts);
+            const Enclosure* frame = EnclosureNamed("RTR-A");
+            ASSERT_NE(frame, nullptr);
+            std::vector<std::uint16_t> boards;
+            for (std::int32_t n = 1; n <= 3; ++n) {
+                boards.push_back(static_cast<std::uint16_t>(frame->GetSlot(n)->GetBoardId()));
+            }
+            EXPECT_EQ(boards, (std::vector<std::uint16_t>{0x101, 0, 0x101}));
+            ASSERT_NE(frame->GetCPUSlot(1), nullptr);
+            if (c.statement.starts_with("cpu")) {
+                EXPECT_TRUE(frame->GetCPUSlot(1)->IsEmpty());
+            }
+            EXPECT_NE(EnclosureNamed("RTR-B"), nullptr);
         }
     }
 }

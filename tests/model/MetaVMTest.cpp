@@ -193,7 +193,6 @@ TEST_F(MetaVMTest, RefusedConstituentsLeaveEverythingAsItWas) {
         {"the same VM again", 2, first, &dsr},
         {"a VM in two enclosures", 2, wide, nullptr},
         {"a key in use", 1, fresh, nullptr},
-        {"a second VM in one enclosure", 2, neighbour, nullptr},
         {"a constituent of another meta VM", 2, taken, &other},
         {"a negative key", -1, fresh, nullptr},
         {"no VM", 2, nullptr, nullptr},
@@ -210,17 +209,22 @@ TEST_F(MetaVMTest, RefusedConstituentsLeaveEverythingAsItWas) {
         }
     }
     std::string reason;
-    EXPECT_FALSE(dsr.AddConstituent(2, neighbour, reason));
-    EXPECT_EQ(reason, "Neighbour lies in E1, as the constituent First does");
+    EXPECT_FALSE(dsr.AddConstituent(2, wide, reason));
+    EXPECT_EQ(reason, "Wide spans more than one enclosure");
 
+    // A VM in the enclosure of another constituent is taken.
+    EXPECT_TRUE(dsr.AddConstituent(2, neighbour, reason));
+    EXPECT_TRUE(reason.empty());
+    EXPECT_EQ(neighbour->GetMetaVM(), &dsr);
     // A VM without any matrix lies nowhere and is taken.
     VirtualMatrix* bare = Stage("Bare", nullptr, 4, 4);
-    EXPECT_TRUE(dsr.AddConstituent(2, bare, reason));
+    EXPECT_TRUE(dsr.AddConstituent(3, bare, reason));
     EXPECT_TRUE(reason.empty());
     EXPECT_EQ(bare->GetMetaVM(), &dsr);
     EXPECT_TRUE(bare->IsConstituent());
-    EXPECT_EQ(dsr.GetConstituentCount(), 3);
-    EXPECT_EQ(dsr.GetConstituent(2), bare);
+    EXPECT_EQ(dsr.GetConstituentCount(), 4);
+    EXPECT_EQ(dsr.GetConstituent(2), neighbour);
+    EXPECT_EQ(dsr.GetConstituent(3), bare);
     EXPECT_EQ(dsr.GetConstituent(5), nullptr);
 }
 

@@ -270,17 +270,26 @@ TEST_F(BuildDecoratorTest, MetaVMs) {
     VirtualMatrix& first = VMOver(1, "First", studio, {Signal("V")}, 2);
     VirtualMatrix& second = VMOver(2, "Second", hall, {Signal("V")}, 2);
     VirtualMatrix& third = VMOver(3, "Third", studio, {Signal("A")}, 2);
+    VirtualMatrix& fourth = VMOver(4, "Fourth", hall, {Signal("A")}, 2);
     EXPECT_EQ(build.CreateMSRVM({10, "None", "N", std::nullopt}), 0u);
     EXPECT_TRUE(model.GetNodeSet().EntriesOfType(ConfigNodeType_MSRVM).empty());
 
-    // The third lies in the first's enclosure and is refused; the rest stays.
+    // The third lies in the first's enclosure and is taken all the same.
     const std::uint32_t id =
         build.CreateMSRVM({10, "Meta", "M", ConstituentMap{{0, &first}, {1, &second}, {2, &third}}});
     auto* meta = dynamic_cast<MetaVM*>(build.GetNode(id));
     ASSERT_NE(meta, nullptr);
     EXPECT_TRUE(model.Contains(*meta));
-    EXPECT_EQ(meta->GetConstituentCount(), 2);
-    EXPECT_FALSE(third.IsConstituent());
+    EXPECT_EQ(meta->GetConstituentCount(), 3);
+    EXPECT_EQ(third.GetMetaVM(), meta);
+    // A VM of another meta VM is refused; the rest stays.
+    const std::uint32_t again =
+        build.CreateMSRVM({12, "Again", "A", ConstituentMap{{0, &first}, {1, &fourth}}});
+    auto* other = dynamic_cast<MetaVM*>(build.GetNode(again));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetConstituentCount(), 1);
+    EXPECT_EQ(first.GetMetaVM(), meta);
+    EXPECT_EQ(fourth.GetMetaVM(), other);
     const std::uint32_t looping = build.CreateLoopingVM({11, "Loop", "L", ConstituentMap{}});
     ASSERT_NE(looping, 0u);
     EXPECT_EQ(build.GetNode(looping)->GetNodeType(), ConfigNodeType_LoopingVM);

@@ -90,10 +90,13 @@ TEST_F(MetaVMBuilderTest, RefusedConstituentsAreDroppedWithoutAWord) {
     meta->AddConstituent(0, *stage2);  // the position is taken
     meta->AddConstituent(1, *stage1);  // a constituent already
     meta->AddConstituent(1, *stage2);
-    meta->AddConstituent(2, *stage3);  // in T2, as Stage2 is
+    meta->AddConstituent(2, *stage3);  // in T2, as Stage2 is: taken
+    meta->AddConstituent(3, *stage3);  // a constituent already
     std::unique_ptr<MetaVM> loop = meta->Finish();
-    EXPECT_EQ(loop->GetConstituentCount(), 2);
+    EXPECT_EQ(loop->GetConstituentCount(), 3);
+    EXPECT_EQ(loop->GetConstituent(0), stage1);
     EXPECT_EQ(loop->GetConstituent(1), stage2);
+    EXPECT_EQ(loop->GetConstituent(2), stage3);
     EXPECT_EQ(Texts(errors), std::vector<std::string>{});
 }
 
