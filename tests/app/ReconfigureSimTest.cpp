@@ -39,7 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::ConfigureTest;
 
-constexpr DiscoveryTiming kPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
+constexpr DiscoveryTiming kReconfigurePauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
 // A rebooting device is silent for so long: over before it is pinged again.
 constexpr std::chrono::milliseconds kShortReboot{1};
 
@@ -64,7 +64,7 @@ protected:
     void SetUp() override {
         ConfigureTest::SetUp();
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
-        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kPauses));
+        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kReconfigurePauses));
         previousClock_ = QvNetConfigurator::InstallClock(&ConfigurationTime);
         // The document's stored link is UDP, the link the stack brought up.
         App().SetNumberPreference(Pref::kLastCommunicationLink, Pref::kLinkKindUDP,

@@ -36,7 +36,7 @@ using test_support::ConfigureTest;
 using test_support::WriteText;
 using Boards = std::vector<std::uint16_t>;
 
-constexpr DiscoveryTiming kPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
+constexpr DiscoveryTiming kSlotPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
 
 // The frame of plain-frame.sim: the boards its device reports, one a slot.
 const Boards kReported{0x0801, 0x0801, 0, 0x0803, 0, 0, 0, 0,
@@ -135,7 +135,7 @@ TEST_F(SlotWithoutABoardTest, EveryWayInGivesTheFrameItsDeviceReports) {
              ZoModel found;
              QvProgress progress;
              auto previous =
-                 InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kPauses));
+                 InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kSlotPauses));
              const bool discovered = found.Discover(progress, Errors());
              InstallModelDeviceOperations(std::move(previous));
              std::optional<Boards> boards = discovered ? BoardsOf(found) : std::nullopt;
