@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 #include <functional>
@@ -18,7 +21,9 @@
 
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
+#include "app/HardwareCommands.h"
 #include "app/LinkCommands.h"
+#include "app/VirtualMatrixCommands.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
 #include "ui/DesktopApp.h"
@@ -206,6 +211,80 @@ TEST_F(DesktopSessionTest, AnotherDocumentPutsTheLinkBackOnTheStatusLine) {
         session_.OnIdle();
         EXPECT_EQ(status(), LinkStatusText());
     }
+}
+
+// A command that shows the other tab for its dialog, cancelled with Escape:
+// the tab, its tree, the selection and the pane are as they were, and a click
+// on another item of that tree shows that item.
+TEST_F(DesktopSessionTest, EscapeInADialogOverTheOtherTabLeavesTheWindowAsItWas) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome, StartupResult::Outcome::Running);
+    MainWindow& window = session_.Window();
+    window.resize(1280, 800);
+    test_support::ProcessEventsUntil([&] { return window.isVisible(); });
+    TabTreeView& view = *session_.TreeView();
+    QTabBar& tabs = *view.Tabs().TabBar();
+    ZoDocument& document = *session_.Document();
+    // Escape on every modal window while the command runs.
+    QTimer escape;
+    escape.setInterval(2);
+    int escaped = 0;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        ++escaped;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(modal, &key);
+    });
+    struct Case {
+        const char* name;
+        std::uint32_t command;
+        int tab;
+        const char* selected;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"Add Virtual Matrix", CommandId::kAddVirtualMatrix, 0, "RTR-B", "RTR-A"},
+        {"Join Virtual Matrices", CommandId::kJoinVirtualMatrices, 0, "RTR-B", "RTR-A"},
+        {"Add DSR VM", 34053, 0, "RTR-B", "RTR-A"},
+        {"Add APR VM", 34063, 0, "RTR-B", "RTR-A"},
+        {"a new Torvane 256", CommandId::kNewTorvane256, 1, "Preview", "Program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs.setCurrentIndex(c.tab);
+        ZoTree& tree = c.tab == 0 ? *view.HardwareTree() : *view.VirtualMatrixTree();
+        ZoTree& otherTree = c.tab == 0 ? *view.VirtualMatrixTree() : *view.HardwareTree();
+        QTreeWidgetItem* item = tree.FindItemByText(QString::fromLatin1(c.selected));
+        ASSERT_NE(item, nullptr);
+        tree.setCurrentItem(item);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(session_.PropertyView()->Form().name, c.selected);
+        const int nodes = tree.topLevelItemCount();
+        escaped = 0;
+        escape.start();
+        EXPECT_TRUE(session_.Invoke(c.command));
+        escape.stop();
+        QCoreApplication::processEvents();
+        EXPECT_GE(escaped, 1);
+        EXPECT_EQ(document.GetCurrentTab(), c.tab);
+        EXPECT_EQ(tabs.currentIndex(), c.tab);
+        EXPECT_TRUE(tree.isVisible());
+        EXPECT_FALSE(otherTree.isVisible());
+        EXPECT_EQ(tree.topLevelItemCount(), nodes);
+        EXPECT_EQ(tree.currentItem(), item);
+        EXPECT_TRUE(item->isSelected());
+        EXPECT_EQ(document.GetSelectedNodeName(), c.selected);
+        EXPECT_EQ(session_.PropertyView()->Form().name, c.selected);
+        if (c.command == CommandId::kJoinVirtualMatrices) {
+            test_support::SaveScreenshot(window, "join-cancelled-from-the-hardware-tab");
+        }
+        // A click on another item of the tree shows it.
+        tree.setCurrentItem(tree.FindItemByText(QString::fromLatin1(c.other)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(document.GetSelectedNodeName(), c.other);
+        EXPECT_EQ(session_.PropertyView()->Form().name, c.other);
+    }
+    session_.Finish();
 }
 
 TEST_F(DesktopSessionTest, WithoutAFileGettingStartedShowsOnceAtTheFirstIdleMoment) {

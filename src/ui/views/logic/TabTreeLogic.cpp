@@ -169,6 +169,9 @@ void TabTreeLogic::OnUpdate(const ZoViewHint* hint) {
     if (tabs_.Exists()) tabs_.Repaint();
     Restore(remembered);
     SortTrees();
+    // As the view's paint does: the tree of the document's tab shows, also
+    // after a hint that changed only the tab.
+    tabs_.ShowCurrentTree();
     tabs_.RepaintView();
 }
 
