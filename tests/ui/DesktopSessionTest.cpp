@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -26,6 +29,8 @@
 #include "app/VirtualMatrixCommands.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
+#include "app/FoundSystemSupport.h"
+#include "foundation/ExceptionAccumulator.h"
 #include "ui/DesktopApp.h"
 #include "ui/DesktopSession.h"
 #include "ui/DesktopTestSupport.h"
@@ -211,6 +216,73 @@ TEST_F(DesktopSessionTest, AnotherDocumentPutsTheLinkBackOnTheStatusLine) {
         session_.OnIdle();
         EXPECT_EQ(status(), LinkStatusText());
     }
+}
+
+// However a new document comes, the status line ends on the link's text,
+// also when the wait was long enough for the line's progress bar, whose end
+// leaves the line's idle text "Ready..." behind.
+TEST_F(DesktopSessionTest, AfterEveryWayToANewDocumentTheStatusLineShowsTheLink) {
+    const std::string first = Sample("studio-torvane.zcf", "first.zcf");
+    const std::string second = Sample("halvex-suite.zcf", "second.zcf");
+    ASSERT_EQ(Start({first}).outcome, StartupResult::Outcome::Running);
+    session_.Frame().SetBusyProgressDelay(std::chrono::milliseconds(0));
+    session_.Document()->SetModelDiscoverer([](ZoModel& model, QvProgress&, ExceptionAccumulator&) {
+        test_support::AddFoundFrontPanel(model);
+        return true;
+    });
+    const auto status = [&] { return session_.Window().StatusBar()->PaneText(0).toStdString(); };
+    struct Case {
+        const char* name;
+        // The status line's progress shows while the old model goes or the
+        // new one is read.
+        bool progress;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"File > Open", true,
+         [&] {
+             test_support::WhenModalShows([&](QWidget& modal) {
+                 auto* files = qobject_cast<QFileDialog*>(&modal);
+                 ASSERT_NE(files, nullptr);
+                 files->selectFile(QString::fromStdString(second));
+                 static_cast<QDialog*>(files)->accept();
+             });
+             EXPECT_TRUE(session_.Invoke(CommandId::kFileOpen));
+             EXPECT_EQ(session_.Document()->GetPathName(), second);
+         }},
+        {"a dropped file", true,
+         [&] {
+             ASSERT_TRUE(session_.Window().DropUrls({QUrl::fromLocalFile(QString::fromStdString(first))}));
+             EXPECT_EQ(session_.Document()->GetPathName(), first);
+         }},
+        {"the recent file", true, [&] { EXPECT_TRUE(session_.Invoke(57617)); }},
+        {"File > New", true, [&] { EXPECT_TRUE(session_.Invoke(CommandId::kFileNew)); }},
+        {"Discover now into a new document", false,
+         [&] {
+             EXPECT_TRUE(session_.Invoke(CommandId::kDiscoverNow));
+             EXPECT_NE(session_.Document()->FindNodeByName("Found"), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session_.OnIdle();
+        ASSERT_EQ(status(), LinkStatusText());
+        // The line's progress shows during the wait (from the first mark on)
+        // and is gone after it.
+        int barsSeen = 0;
+        const QMetaObject::Connection watch = QObject::connect(
+            session_.TreeView()->HardwareTree()->model(), &QAbstractItemModel::modelAboutToBeReset, [&] {
+                for (QProgressBar* bar : session_.Window().StatusBar()->findChildren<QProgressBar*>()) {
+                    if (bar->isVisible()) ++barsSeen;
+                }
+            });
+        c.replace();
+        QObject::disconnect(watch);
+        EXPECT_EQ(barsSeen > 0, c.progress);
+        session_.OnIdle();
+        EXPECT_EQ(status(), LinkStatusText());
+    }
+    test_support::SaveScreenshot(session_.Window(), "status-line-after-discover-now");
 }
 
 // A command that shows the other tab for its dialog, cancelled with Escape:
