@@ -27,8 +27,6 @@ constexpr int kSaberin2RU = 1;
 constexpr std::int32_t kSaberin2RUSlots = 4;
 constexpr std::int32_t kSaberin3RUSlots = 6;
 
-ZoViewHint SelectNothingHint() { return ZoViewHint::Named(ZoViewHintKind::SelectByName); }
-
 // Expanding: fills slot k when it is empty, else takes its board as the one
 // to fill with.
 class SlotFiller {
@@ -138,9 +136,9 @@ void AddEnclosure(ZoDocument& document, ZoCoreRootNode kind, std::int32_t ioSlot
     // enclosure the person left unnamed must not be taken for it.
     Enclosure* enclosure = builder.CreateEnclosureNode(definition);
     if (enclosure == nullptr) throw QvError(HardwareText::kCannotCreateEnclosure, ErrorRating_Error);
-    document.SetCurrentTab(ZoDocument::kHardwareTab);
-    document.UpdateAllViews(nullptr, SelectNothingHint());
+    TabForDialog tab(document, ZoDocument::kHardwareTab, ZoViewHintKind::SelectByName);
     if (EditBoardSlots(document, *enclosure, &builder).ok) {
+        tab.Keep();
         document.SetSelectedNode(enclosure->GetName(), ConfigNodeType_Enclosure);
         document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeAdded, enclosure->GetId()));
         document.SetModifiedFlag(true);
@@ -168,10 +166,10 @@ BoardPopulationResult EditBoardSlots(ZoDocument& document, Enclosure& enclosure,
 bool ManageBoardSlots(ZoDocument& document, ConfigNode* node) {
     auto* enclosure = dynamic_cast<Enclosure*>(node);
     if (enclosure == nullptr || document.RefuseWhenBusy()) return false;
-    document.SetCurrentTab(ZoDocument::kHardwareTab);
-    document.UpdateAllViews(nullptr, SelectNothingHint());
+    TabForDialog tab(document, ZoDocument::kHardwareTab, ZoViewHintKind::SelectByName);
     const BoardPopulationResult result = EditBoardSlots(document, *enclosure, nullptr);
     if (!result.ok && !result.modelChanged) return false;
+    tab.Keep();
     WaitCursor wait(document.App().Frame());
     document.UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::Rebuild, enclosure->GetName()));
     document.SetModifiedFlag(true);

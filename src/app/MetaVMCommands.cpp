@@ -25,11 +25,6 @@
 namespace qv {
 namespace {
 
-void StartOnVirtualMatrixTab(ZoDocument& document) {
-    document.SetCurrentTab(ZoDocument::kVirtualMatrixTab);
-    document.UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::SelectByName));
-}
-
 // After a meta-VM dialog ended with OK: the new meta VM names its
 // constituents' channels after their roles and the trees are rebuilt; id 0
 // means the dialog made none.
@@ -84,19 +79,21 @@ VirtualMatrix* SelectedVirtualMatrix(ZoDocument& document) {
 
 void AddDSRVM(ZoDocument& document) {
     if (document.RefuseWhenBusy()) return;
-    StartOnVirtualMatrixTab(document);
+    TabForDialog tab(document, ZoDocument::kVirtualMatrixTab, ZoViewHintKind::SelectByName);
     NodeList vms;
     document.GetModel().GetNodesByRootKind(ZoCoreRootNode_VirtualMatrix, vms);
     BuildDecorator builder(document.GetModel());
     const std::set<std::uint16_t> numbers = UsedVMNumbers(document);
     const std::optional<std::uint32_t> id = AskGuarded(
         document, [&] { return document.App().Dialogs().CreateDSRVM(vms, builder, numbers); });
-    if (id) FinishMetaVM(document, *id, VMText::kUnableToCreateDSR);
+    if (!id) return;
+    tab.Keep();
+    FinishMetaVM(document, *id, VMText::kUnableToCreateDSR);
 }
 
 void AddAPRVM(ZoDocument& document) {
     if (document.RefuseWhenBusy()) return;
-    StartOnVirtualMatrixTab(document);
+    TabForDialog tab(document, ZoDocument::kVirtualMatrixTab, ZoViewHintKind::SelectByName);
     NodeList vms;
     document.GetModel().GetNodesByRootKind(ZoCoreRootNode_VirtualMatrix, vms);
     NodeList candidates;
@@ -113,7 +110,9 @@ void AddAPRVM(ZoDocument& document) {
     const std::optional<std::uint32_t> id = AskGuarded(document, [&] {
         return document.App().Dialogs().CreateAPRVM(candidates, builder, numbers);
     });
-    if (id) FinishMetaVM(document, *id, VMText::kUnableToCreateLooping);
+    if (!id) return;
+    tab.Keep();
+    FinishMetaVM(document, *id, VMText::kUnableToCreateLooping);
 }
 
 void DefineVMBreakaways(ZoDocument& document, VirtualMatrix* vm) {

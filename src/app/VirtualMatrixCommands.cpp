@@ -142,8 +142,7 @@ ConfigNode* SelectedNode(ZoDocument& document) {
 void CreateVirtualMatrix(ZoDocument& document, ConfigNode* node) {
     if (document.RefuseWhenBusy()) return;
     auto* vm = dynamic_cast<VirtualMatrix*>(node);
-    document.SetCurrentTab(ZoDocument::kVirtualMatrixTab);
-    document.UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::SelectByName));
+    TabForDialog tab(document, ZoDocument::kVirtualMatrixTab, ZoViewHintKind::SelectByName);
     BuildDecorator builder(document.GetModel());
 
     // The working copy goes when the operation ends, whatever the outcome.
@@ -180,6 +179,7 @@ void CreateVirtualMatrix(ZoDocument& document, ConfigNode* node) {
     const bool checkDuplicates = !Preference(document, Pref::kEnableDuplicateConnectors);
     bool failed = false;
     if (working) {
+        tab.Keep();
         working->SetCheckDuplicateConnectors(checkDuplicates);
         ApplySignalNames(*working, fields.signalNames);
         if (fields.number != number) working->SetNumber(fields.number);
@@ -194,6 +194,7 @@ void CreateVirtualMatrix(ZoDocument& document, ConfigNode* node) {
     } else {
         fields.name = AskUniqueLegalName(document, fields.name);
         if (fields.name == HardwareText::kErrorName) return;
+        tab.Keep();
         std::vector<ZoSignal*> signals;
         for (const std::string& name : fields.signalNames) {
             if (ZoSignal* signal = SignalCatalogue::Instance().FindStandardSignal(name)) {
@@ -362,8 +363,7 @@ void SetMatrixFlags(ZoDocument& document, const std::vector<ConfigNode*>& vms) {
 
 void JoinVirtualMatrices(ZoDocument& document) {
     if (document.RefuseWhenBusy()) return;
-    document.SetCurrentTab(ZoDocument::kVirtualMatrixTab);
-    document.UpdateAllViews(nullptr, ZoViewHint::Named(ZoViewHintKind::SelectionChanged));
+    TabForDialog tab(document, ZoDocument::kVirtualMatrixTab, ZoViewHintKind::SelectionChanged);
     BuildDecorator builder(document.GetModel());
     const auto freeNumber = static_cast<std::uint16_t>(document.GetModel().GetFreeVMNumber());
     const std::optional<JoinVMAnswer> join = AskGuarded(document, [&] {
@@ -378,6 +378,7 @@ void JoinVirtualMatrices(ZoDocument& document) {
         name = AskUniqueLegalName(document, name);
         if (name == HardwareText::kErrorName) return;
     }
+    tab.Keep();
     if (builder.CreateVirtualMatrix(join->number, name, join->description, join->vms,
                                     join->sourceNumbers, join->destinationNumbers, join->joinKind,
                                     join->sync)) {

@@ -190,6 +190,35 @@ void ZoDocument::ClearSelection(int which) {
     }
 }
 
+ZoDocument::TabState ZoDocument::GetTabState() const {
+    return TabState{currentTab_, previousTab_, selection_};
+}
+
+void ZoDocument::RestoreTabState(const TabState& state) {
+    if (state == GetTabState()) return;
+    currentTab_ = state.currentTab;
+    previousTab_ = state.previousTab;
+    selection_ = state.selection;
+    UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::SelectionChanged, GetSelectedNodeKey()));
+}
+
+TabForDialog::TabForDialog(ZoDocument& document, int tab, ZoViewHintKind hint)
+    : document_(document), before_(document.GetTabState()) {
+    // On its own tab already, the window stays as it is.
+    if (document_.SetCurrentTab(tab)) document_.UpdateAllViews(nullptr, ZoViewHint::Named(hint));
+}
+
+TabForDialog::~TabForDialog() {
+    if (kept_) return;
+    // A view that fails to show the old selection leaves the window as the
+    // command left it; the command's own outcome stands.
+    try {
+        document_.RestoreTabState(before_);
+    } catch (const QvError&) {
+    } catch (const std::exception&) {
+    }
+}
+
 // --- The command frame ------------------------------------------------------------------------
 
 void ZoDocument::BeginCommand() {

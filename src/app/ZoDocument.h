@@ -132,6 +132,24 @@ public:
     bool HasSelectedNode() const { return GetSelectedNodeType() != ConfigNodeType_Unclassified; }
     // 0 or 1: that tab; kAllTabs: all three. Names and types go, ids stay.
     void ClearSelection(int which);
+    // The current and previous tab and every tab's selection.
+    struct Selection {
+        ConfigNodeType type = ConfigNodeType_Unclassified;
+        std::string name;
+        std::uint32_t id = kNoNode;
+        friend bool operator==(const Selection&, const Selection&) = default;
+    };
+    struct TabState {
+        int currentTab = kHardwareTab;
+        int previousTab = 2;
+        std::array<Selection, kTabCount> selection{};
+        friend bool operator==(const TabState&, const TabState&) = default;
+    };
+    TabState GetTabState() const;
+    // Puts the tabs and selections back. When they differed, the views are
+    // told (ZoViewHint_SelectionChanged with the selected node), so that the
+    // tab, its tree and the property pane show them again.
+    void RestoreTabState(const TabState& state);
     // Set until every view has had its first update.
     bool IsInitialising() const { return initialising_; }
     void FinishInitialUpdate() { initialising_ = false; }
@@ -280,12 +298,6 @@ public:
     ModelessWindows& GetModelessWindows() { return *windows_; }
 
 private:
-    struct Selection {
-        ConfigNodeType type = ConfigNodeType_Unclassified;
-        std::string name;
-        std::uint32_t id = kNoNode;
-    };
-
     // The model goes, the new one takes its place (an empty one for none);
     // temporary signals that only the old model used go too.
     void ReplaceModel(std::unique_ptr<ZoModel> model);
@@ -319,6 +331,27 @@ private:
     std::unique_ptr<ModelessWindows> windows_;
     // Last, so that a worker still running ends before the models go.
     std::unique_ptr<ZoThread> workerSlot_;
+};
+
+// A command that shows another tab for its dialog: the tab becomes current
+// and the views are told with the hint's kind (a name hint without a name);
+// on that tab already, nothing changes.
+// Unless the command keeps the tab (the dialog went through and the model
+// changes), the end of the scope puts the tabs and the selections back as
+// they were, so that a cancelled dialog leaves the window as it was.
+class TabForDialog {
+public:
+    TabForDialog(ZoDocument& document, int tab, ZoViewHintKind hint);
+    ~TabForDialog();
+    TabForDialog(const TabForDialog&) = delete;
+    TabForDialog& operator=(const TabForDialog&) = delete;
+
+    void Keep() { kept_ = true; }
+
+private:
+    ZoDocument& document_;
+    ZoDocument::TabState before_;
+    bool kept_ = false;
 };
 
 }  // namespace qv

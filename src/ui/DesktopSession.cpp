@@ -368,11 +368,14 @@ void DesktopSession::OnIdle() {
         const std::optional<CommandState> state = p.commands.Query(static_cast<std::uint32_t>(id));
         return state && state->enabled;
     });
-    // The link's text goes on the status line when it changes; it does not
-    // wipe what an operation put there ("... canceled").
+    // The link's text goes on the status line when it changes, and in place
+    // of the line's idle text "Ready..." (the end of a progress in the line
+    // leaves that); it does not wipe what an operation put there
+    // ("... canceled").
     if (p.document != nullptr) {
         std::string link = LinkStatusText();
-        if (link != p.shownLinkText) {
+        const bool idleText = p.window.StatusBar()->PaneText(0) == QLatin1String(ui_text::kReady);
+        if (link != p.shownLinkText || idleText) {
             p.shownLinkText = std::move(link);
             p.document->UpdateLinkStatusText();
         }

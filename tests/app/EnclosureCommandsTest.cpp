@@ -136,7 +136,10 @@ TEST_F(EnclosureCommandsTest, CancelRemovesOnlyTheNewEnclosureNotOneStillNamedBy
     EXPECT_EQ(Doc().LookupNode(unnamedId)->GetName(), HardwareText::kPlaceholderName);
     // The dialog was shown the new enclosure, not the old one.
     EXPECT_NE(dialogs_.populationsShown.back(), unnamedId);
-    EXPECT_EQ(Hints().Kinds(), std::vector<ZoViewHintKind>{ZoViewHintKind::SelectByName});
+    // Made on the hardware tab, which was current already: the views hear
+    // nothing.
+    EXPECT_TRUE(Hints().hints.empty());
+    EXPECT_EQ(Doc().GetCurrentTab(), ZoDocument::kHardwareTab);
     EXPECT_FALSE(Doc().IsModified());
 }
 
@@ -192,9 +195,9 @@ TEST_F(EnclosureCommandsTest, ManageBoardSlotsFollowsTheSelectedEnclosure) {
     ASSERT_TRUE(registry_.Invoke(CommandId::kManageBoardSlots));
     EXPECT_EQ(frame.GetSlot(2)->GetBoardId(), 0x0101);
     EXPECT_EQ(frame.GetSlot(17)->GetBoardId(), 0x0102);
-    ASSERT_EQ(Hints().hints.size(), 2u);
-    EXPECT_EQ(Hints().hints[0].kind, ZoViewHintKind::SelectByName);
-    EXPECT_EQ(Hints().hints[1], ZoViewHint::Named(ZoViewHintKind::Rebuild, "Frame"));
+    // The hardware tab was current already: only the rebuild.
+    ASSERT_EQ(Hints().hints.size(), 1u);
+    EXPECT_EQ(Hints().hints[0], ZoViewHint::Named(ZoViewHintKind::Rebuild, "Frame"));
     EXPECT_TRUE(Doc().IsModified());
 }
 
@@ -215,7 +218,7 @@ TEST_F(EnclosureCommandsTest, ManageBoardSlotsCancelChangesNothingUnlessTheDialo
         Doc().SetModifiedFlag(false);
         dialogs_.populations.push_back(c.edit);
         EXPECT_EQ(ManageBoardSlots(Doc(), &frame), c.answer);
-        EXPECT_EQ(Hints().hints.size(), c.rebuilt ? 2u : 1u);
+        EXPECT_EQ(Hints().hints.size(), c.rebuilt ? 1u : 0u);
         EXPECT_EQ(Doc().IsModified(), c.rebuilt);
     }
     // Any other node: no dialog.

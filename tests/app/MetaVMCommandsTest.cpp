@@ -63,8 +63,10 @@ protected:
 TEST_F(MetaVMCommandsTest, DSROnAModelWithoutVMsStillOpensTheDialog) {
     AddDSRVM(Doc());
     EXPECT_EQ(dialogs_.dsrListsShown, std::vector<std::vector<std::string>>{{}});
-    EXPECT_EQ(Doc().GetCurrentTab(), ZoDocument::kVirtualMatrixTab);
-    EXPECT_EQ(Hints().Kinds(), std::vector<ZoViewHintKind>{ZoViewHintKind::SelectByName});
+    // Shown on the VM tab; cancelled, the hardware tab comes back.
+    EXPECT_EQ(Doc().GetCurrentTab(), ZoDocument::kHardwareTab);
+    EXPECT_EQ(Hints().Kinds(), (std::vector<ZoViewHintKind>{ZoViewHintKind::SelectByName,
+                                                            ZoViewHintKind::SelectionChanged}));
     EXPECT_FALSE(Doc().IsModified());
 }
 

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppPreferences.h"
+#include "app/HardwareCommands.h"
 #include "app/HardwareTexts.h"
+#include "app/MetaVMCommands.h"
 #include "app/OperationTexts.h"
 #include "app/VMCommandsTestSupport.h"
 #include "app/VirtualMatrixCommands.h"
@@ -75,7 +77,10 @@ TEST_F(VirtualMatrixCommandsTest, CancelledAtTheNamePromptCreatesNothing) {
     dialogs_.assignAnswers.push_back([](AssignSignalsFields&) { return true; });
     ASSERT_TRUE(registry_.Invoke(CommandId::kAddVirtualMatrix));
     EXPECT_EQ(CountOfType(ConfigNodeType_VirtualMatrix), 0u);
-    EXPECT_EQ(Hints().Kinds(), std::vector<ZoViewHintKind>{ZoViewHintKind::SelectByName});
+    // The hardware tab comes back with its selection.
+    EXPECT_EQ(Hints().Kinds(), (std::vector<ZoViewHintKind>{ZoViewHintKind::SelectByName,
+                                                            ZoViewHintKind::SelectionChanged}));
+    EXPECT_EQ(Doc().GetCurrentTab(), ZoDocument::kHardwareTab);
     EXPECT_FALSE(Doc().IsModified());
 }
 
@@ -108,9 +113,9 @@ TEST_F(VirtualMatrixCommandsTest, EditingKeepsTheNameAndHeldSignalsAndAppliesSig
     EXPECT_EQ(SignalNames(program), (std::vector<std::string>{"A", "V"}));
     // V was held already: it keeps its matrix.
     EXPECT_EQ(program.GetSignalMatrixMap().at(Signal("V")), videoMatrix);
+    // The VM tab was current already: no hint to show it.
     EXPECT_EQ(Hints().Kinds(),
-              (std::vector<ZoViewHintKind>{ZoViewHintKind::SelectByName,
-                                           ZoViewHintKind::NodeChanged, ZoViewHintKind::Rebuild}));
+              (std::vector<ZoViewHintKind>{ZoViewHintKind::NodeChanged, ZoViewHintKind::Rebuild}));
     EXPECT_EQ(Hints().hints[1].nodeId, program.GetId());
     EXPECT_TRUE(Doc().IsModified());
     // The follow-up looks for the typed name, which no VM has.
@@ -433,12 +438,15 @@ TEST_F(VirtualMatrixCommandsTest, JoinCreatesTheVMOrSaysWhyNot) {
     join.sourceNumbers = {1};
     join.joinKind = 0;
     dialogs_.joins.push_back(join);
-    // Cancelled at the name prompt: nothing made, nothing posted.
+    // Cancelled at the name prompt: nothing made, nothing posted but the
+    // hardware tab coming back.
     ASSERT_TRUE(registry_.Invoke(CommandId::kJoinVirtualMatrices));
     EXPECT_EQ(dialogs_.joinNumbersShown, std::vector<std::uint16_t>{0});
     EXPECT_EQ(dialogs_.inputPrompts.size(), 1u);
     EXPECT_EQ(CountOfType(ConfigNodeType_VirtualMatrix), 3u);
-    EXPECT_EQ(Hints().Kinds(), std::vector<ZoViewHintKind>{ZoViewHintKind::SelectionChanged});
+    EXPECT_EQ(Hints().Kinds(), (std::vector<ZoViewHintKind>{ZoViewHintKind::SelectionChanged,
+                                                            ZoViewHintKind::SelectionChanged}));
+    EXPECT_EQ(Doc().GetCurrentTab(), ZoDocument::kHardwareTab);
     EXPECT_FALSE(Doc().IsModified());
 
     // VMs that share a signal cannot be joined.
@@ -449,6 +457,82 @@ TEST_F(VirtualMatrixCommandsTest, JoinCreatesTheVMOrSaysWhyNot) {
     ASSERT_TRUE(registry_.Invoke(CommandId::kJoinVirtualMatrices));
     EXPECT_EQ(Messages(), std::vector<std::string>{VMText::kJoinFailed});
     EXPECT_EQ(Doc().FindNode("Joined", ConfigNodeType_VirtualMatrix), nullptr);
+}
+
+// A command that shows another tab for its dialog puts the tabs and both
+// tabs' selections back when the person cancels, and tells the views so that
+// the window shows them again; on its own tab it changes nothing.
+TEST_F(VirtualMatrixCommandsTest, ACancelledDialogLeavesTheTabAndTheSelectionsAsTheyWere) {
+    OpenSample();
+    JoinVMAnswer takenName;
+    takenName.number = 4;
+    takenName.name = "Program";  // taken: the name prompt follows
+    takenName.vms = {&VM("Preview"), &VM("Intercom")};
+    struct Case {
+        const char* name;
+        int startTab;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Add Virtual Matrix, Cancel", ZoDocument::kHardwareTab,
+         [&] { ASSERT_TRUE(registry_.Invoke(CommandId::kAddVirtualMatrix)); }},
+        {"Add Virtual Matrix, Cancel at the name prompt", ZoDocument::kHardwareTab,
+         [&] {
+             dialogs_.assignAnswers.push_back([](AssignSignalsFields&) { return true; });
+             ASSERT_TRUE(registry_.Invoke(CommandId::kAddVirtualMatrix));
+         }},
+        {"Join Virtual Matrices, Cancel", ZoDocument::kHardwareTab,
+         [&] { ASSERT_TRUE(registry_.Invoke(CommandId::kJoinVirtualMatrices)); }},
+        {"Join Virtual Matrices, Cancel at the name prompt", ZoDocument::kHardwareTab,
+         [&] {
+             dialogs_.joins.push_back(takenName);
+             ASSERT_TRUE(registry_.Invoke(CommandId::kJoinVirtualMatrices));
+         }},
+        {"Add DSR VM, Cancel", ZoDocument::kHardwareTab, [&] { AddDSRVM(Doc()); }},
+        {"Add APR VM, Cancel", ZoDocument::kHardwareTab, [&] { AddAPRVM(Doc()); }},
+        {"new enclosure, Cancel", ZoDocument::kVirtualMatrixTab,
+         [&] { ASSERT_TRUE(registry_.Invoke(CommandId::kNewTorvane256)); }},
+        {"Manage Board Slots, Cancel", ZoDocument::kHardwareTab,
+         [&] { ASSERT_TRUE(registry_.Invoke(CommandId::kManageBoardSlots)); }},
+    };
+    const std::size_t enclosures = CountOfType(ConfigNodeType_Enclosure);
+    const std::size_t vms = CountOfType(ConfigNodeType_VirtualMatrix);
+    Enclosure* routerB = Find<Enclosure>("RTR-B", ConfigNodeType_Enclosure);
+    ASSERT_NE(routerB, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectVM("Preview");
+        Doc().SetCurrentTab(ZoDocument::kHardwareTab);
+        Doc().SelectNode("RTR-B", ConfigNodeType_Enclosure, routerB->GetId());
+        Doc().SetCurrentTab(c.startTab);
+        const ZoDocument::TabState before = Doc().GetTabState();
+        ClearRecords();
+        c.run();
+        EXPECT_EQ(Doc().GetCurrentTab(), c.startTab);
+        EXPECT_TRUE(Doc().GetTabState() == before);
+        EXPECT_EQ(CountOfType(ConfigNodeType_Enclosure), enclosures);
+        EXPECT_EQ(CountOfType(ConfigNodeType_VirtualMatrix), vms);
+        EXPECT_FALSE(Doc().IsModified());
+        if (Hints().hints.empty()) {
+            // It ran on its own tab: nothing to show again.
+            EXPECT_STREQ(c.name, "Manage Board Slots, Cancel");
+            continue;
+        }
+        // The last word to the views: the tab's own selection again.
+        EXPECT_EQ(Hints().hints.back(),
+                  ZoViewHint(ZoViewHintKind::SelectionChanged, Doc().GetSelectedNodeKey()));
+        EXPECT_EQ(Hints().hints.back().nodeId,
+                  c.startTab == ZoDocument::kHardwareTab ? routerB->GetId() : VM("Preview").GetId());
+    }
+    // A dialog that went through keeps its tab.
+    dialogs_.assignAnswers.push_back([](AssignSignalsFields& fields) {
+        fields.name = "Feeds";
+        return true;
+    });
+    Doc().SetCurrentTab(ZoDocument::kHardwareTab);
+    ASSERT_TRUE(registry_.Invoke(CommandId::kAddVirtualMatrix));
+    EXPECT_EQ(Doc().GetCurrentTab(), ZoDocument::kVirtualMatrixTab);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "Feeds");
 }
 
 TEST_F(VirtualMatrixCommandsTest, SwapNeedsTwoChannelsOfTheDirection) {

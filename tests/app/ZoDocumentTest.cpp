@@ -24,6 +24,7 @@
 #include "app/CommandRegistry.h"
 #include "app/DocumentStartupHost.h"
 #include "app/DocumentTexts.h"
+#include "app/FoundSystemSupport.h"
 #include "app/OperationTexts.h"
 #include "app/Startup.h"
 #include "app/WorkerTestSupport.h"
@@ -744,11 +745,7 @@ protected:
                 errors.Add(QvError("no answer", ErrorRating_Error));
                 return false;
             }
-            BindableDefinition found;
-            found.kind = ZoCoreRootNode_FrontPanel;
-            found.qvNetId = 0x2001;
-            found.name = "Found";
-            BuildDecorator(model).CreateController(found);
+            test_support::AddFoundFrontPanel(model);
             return true;
         });
     }

@@ -7,9 +7,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -18,9 +24,13 @@
 
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
+#include "app/HardwareCommands.h"
 #include "app/LinkCommands.h"
+#include "app/VirtualMatrixCommands.h"
 #include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
+#include "app/FoundSystemSupport.h"
+#include "foundation/ExceptionAccumulator.h"
 #include "ui/DesktopApp.h"
 #include "ui/DesktopSession.h"
 #include "ui/DesktopTestSupport.h"
@@ -206,6 +216,147 @@ TEST_F(DesktopSessionTest, AnotherDocumentPutsTheLinkBackOnTheStatusLine) {
         session_.OnIdle();
         EXPECT_EQ(status(), LinkStatusText());
     }
+}
+
+// However a new document comes, the status line ends on the link's text,
+// also when the wait was long enough for the line's progress bar, whose end
+// leaves the line's idle text "Ready..." behind.
+TEST_F(DesktopSessionTest, AfterEveryWayToANewDocumentTheStatusLineShowsTheLink) {
+    const std::string first = Sample("studio-torvane.zcf", "first.zcf");
+    const std::string second = Sample("halvex-suite.zcf", "second.zcf");
+    ASSERT_EQ(Start({first}).outcome, StartupResult::Outcome::Running);
+    session_.Frame().SetBusyProgressDelay(std::chrono::milliseconds(0));
+    session_.Document()->SetModelDiscoverer([](ZoModel& model, QvProgress&, ExceptionAccumulator&) {
+        test_support::AddFoundFrontPanel(model);
+        return true;
+    });
+    const auto status = [&] { return session_.Window().StatusBar()->PaneText(0).toStdString(); };
+    struct Case {
+        const char* name;
+        // The status line's progress shows while the old model goes or the
+        // new one is read.
+        bool progress;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"File > Open", true,
+         [&] {
+             test_support::WhenModalShows([&](QWidget& modal) {
+                 auto* files = qobject_cast<QFileDialog*>(&modal);
+                 ASSERT_NE(files, nullptr);
+                 files->selectFile(QString::fromStdString(second));
+                 static_cast<QDialog*>(files)->accept();
+             });
+             EXPECT_TRUE(session_.Invoke(CommandId::kFileOpen));
+             EXPECT_EQ(session_.Document()->GetPathName(), second);
+         }},
+        {"a dropped file", true,
+         [&] {
+             ASSERT_TRUE(session_.Window().DropUrls({QUrl::fromLocalFile(QString::fromStdString(first))}));
+             EXPECT_EQ(session_.Document()->GetPathName(), first);
+         }},
+        {"the recent file", true, [&] { EXPECT_TRUE(session_.Invoke(57617)); }},
+        {"File > New", true, [&] { EXPECT_TRUE(session_.Invoke(CommandId::kFileNew)); }},
+        {"Discover now into a new document", false,
+         [&] {
+             EXPECT_TRUE(session_.Invoke(CommandId::kDiscoverNow));
+             EXPECT_NE(session_.Document()->FindNodeByName("Found"), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session_.OnIdle();
+        ASSERT_EQ(status(), LinkStatusText());
+        // The line's progress shows during the wait (from the first mark on)
+        // and is gone after it.
+        int barsSeen = 0;
+        const QMetaObject::Connection watch = QObject::connect(
+            session_.TreeView()->HardwareTree()->model(), &QAbstractItemModel::modelAboutToBeReset, [&] {
+                for (QProgressBar* bar : session_.Window().StatusBar()->findChildren<QProgressBar*>()) {
+                    if (bar->isVisible()) ++barsSeen;
+                }
+            });
+        c.replace();
+        QObject::disconnect(watch);
+        EXPECT_EQ(barsSeen > 0, c.progress);
+        session_.OnIdle();
+        EXPECT_EQ(status(), LinkStatusText());
+    }
+    test_support::SaveScreenshot(session_.Window(), "status-line-after-discover-now");
+}
+
+// A command that shows the other tab for its dialog, cancelled with Escape:
+// the tab, its tree, the selection and the pane are as they were, and a click
+// on another item of that tree shows that item.
+TEST_F(DesktopSessionTest, EscapeInADialogOverTheOtherTabLeavesTheWindowAsItWas) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome, StartupResult::Outcome::Running);
+    MainWindow& window = session_.Window();
+    window.resize(1280, 800);
+    test_support::ProcessEventsUntil([&] { return window.isVisible(); });
+    TabTreeView& view = *session_.TreeView();
+    QTabBar& tabs = *view.Tabs().TabBar();
+    ZoDocument& document = *session_.Document();
+    // Escape on every modal window while the command runs.
+    QTimer escape;
+    escape.setInterval(2);
+    int escaped = 0;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        ++escaped;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(modal, &key);
+    });
+    struct Case {
+        const char* name;
+        std::uint32_t command;
+        int tab;
+        const char* selected;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"Add Virtual Matrix", CommandId::kAddVirtualMatrix, 0, "RTR-B", "RTR-A"},
+        {"Join Virtual Matrices", CommandId::kJoinVirtualMatrices, 0, "RTR-B", "RTR-A"},
+        {"Add DSR VM", 34053, 0, "RTR-B", "RTR-A"},
+        {"Add APR VM", 34063, 0, "RTR-B", "RTR-A"},
+        {"a new Torvane 256", CommandId::kNewTorvane256, 1, "Preview", "Program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs.setCurrentIndex(c.tab);
+        ZoTree& tree = c.tab == 0 ? *view.HardwareTree() : *view.VirtualMatrixTree();
+        ZoTree& otherTree = c.tab == 0 ? *view.VirtualMatrixTree() : *view.HardwareTree();
+        QTreeWidgetItem* item = tree.FindItemByText(QString::fromLatin1(c.selected));
+        ASSERT_NE(item, nullptr);
+        tree.setCurrentItem(item);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(session_.PropertyView()->Form().name, c.selected);
+        const int nodes = tree.topLevelItemCount();
+        escaped = 0;
+        escape.start();
+        EXPECT_TRUE(session_.Invoke(c.command));
+        escape.stop();
+        QCoreApplication::processEvents();
+        EXPECT_GE(escaped, 1);
+        EXPECT_EQ(document.GetCurrentTab(), c.tab);
+        EXPECT_EQ(tabs.currentIndex(), c.tab);
+        EXPECT_TRUE(tree.isVisible());
+        EXPECT_FALSE(otherTree.isVisible());
+        EXPECT_EQ(tree.topLevelItemCount(), nodes);
+        EXPECT_EQ(tree.currentItem(), item);
+        EXPECT_TRUE(item->isSelected());
+        EXPECT_EQ(document.GetSelectedNodeName(), c.selected);
+        EXPECT_EQ(session_.PropertyView()->Form().name, c.selected);
+        if (c.command == CommandId::kJoinVirtualMatrices) {
+            test_support::SaveScreenshot(window, "join-cancelled-from-the-hardware-tab");
+        }
+        // A click on another item of the tree shows it.
+        tree.setCurrentItem(tree.FindItemByText(QString::fromLatin1(c.other)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(document.GetSelectedNodeName(), c.other);
+        EXPECT_EQ(session_.PropertyView()->Form().name, c.other);
+    }
+    session_.Finish();
 }
 
 TEST_F(DesktopSessionTest, WithoutAFileGettingStartedShowsOnceAtTheFirstIdleMoment) {

@@ -38,6 +38,7 @@ public:
     void OnPreviousItem() override { ++previous; }
     void DeleteSelectedNode() override { ++deletes; }
     ZoTree* GetCurrentTree() override { return tree; }
+    void OnLabelEdited(ZoTree& /*tree*/) override { ++labelsEdited; }
     void OnDocumentUpdate(const ZoViewHint* /*hint*/) override {}
 
     ZoTree* tree = nullptr;
@@ -45,6 +46,7 @@ public:
     int next = 0;
     int previous = 0;
     int deletes = 0;
+    int labelsEdited = 0;
 
 private:
     ZoDocument& document_;

@@ -7,14 +7,23 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "../../bench/GeneratedConfig.h"
 #include "ui/UiTestSupport.h"
 #include "ui/framework/ControlIds.h"
+#include "ui/views/PropertyPageView.h"
 #include "ui/views/TabTreeView.h"
+#include "ui/views/logic/TreeLabels.h"
 
 namespace qv::ui {
 namespace {
@@ -219,6 +228,129 @@ TEST_F(TabTreeViewTest, MetaVMConstituentsNestedOrNot) {
             for (int i = 0; i < item->childCount(); ++i) item->child(i)->setExpanded(true);
         }
         Shot(nest ? "tree-view-meta-vms-nested" : "tree-view-meta-vms-flat");
+    }
+}
+
+// Every way a label changes: the item takes its sorted place at once and
+// stays selected and in view, whichever way the name came (F2 in either tree,
+// of a name or a VM number, Apply in the property pane, the Manage Board
+// Slots dialog).
+TEST_F(TabTreeViewTest, ARenamedItemTakesItsSortedPlaceAndStaysInView) {
+    const std::filesystem::path file = dir_ / "systems-3.zcf";
+    std::ofstream(file, std::ios::binary) << bench::GenerateConfig(3);
+    ASSERT_TRUE(Doc().OpenFile(file.string()));
+    // A short tree pane: a few rows show at a time.
+    view_ = std::make_unique<TabTreeView>(Doc(), &registry_);
+    view_->resize(320, 200);
+    PropertyPageView pane(Doc());
+    pane.resize(760, 560);
+    view_->OnInitialUpdate();
+    pane.OnInitialUpdate();
+    view_->show();
+    pane.show();
+    QCoreApplication::processEvents();
+    ZoTree& hardware = *view_->HardwareTree();
+    ZoTree& vms = *view_->VirtualMatrixTree();
+
+    const auto editLabel = [&](ZoTree& tree, QTreeWidgetItem* item, const QString& text) {
+        tree.editItem(item);
+        QCoreApplication::processEvents();
+        auto* editor = tree.findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QCoreApplication::processEvents();
+    };
+    const auto applyName = [&](const QString& text) {
+        auto* name = FindControl<QLineEdit>(pane, view_id::kName);
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->selectAll();
+        QKeyEvent clear(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(name, &clear);
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(name, &press);
+        }
+        auto* apply = FindControl<QPushButton>(pane, view_id::kApply);
+        ASSERT_NE(apply, nullptr);
+        ASSERT_TRUE(apply->isEnabled());
+        apply->click();
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        int tab;
+        ZoTreeLabelMode mode;
+        QString newLabel;
+        std::function<void(ZoTree&, QTreeWidgetItem*)> rename;
+    };
+    const Case cases[] = {
+        {"F2 on a VM's name", 1, ZoTreeLabelMode::Name, QStringLiteral("zz-Renamed"),
+         [&](ZoTree& tree, QTreeWidgetItem* item) { editLabel(tree, item, QStringLiteral("zz-Renamed")); }},
+        {"Apply of a VM's name in the property pane", 1, ZoTreeLabelMode::Name, QStringLiteral("zz-Applied"),
+         [&](ZoTree&, QTreeWidgetItem*) { applyName(QStringLiteral("zz-Applied")); }},
+        {"F2 on a VM's number", 1, ZoTreeLabelMode::Number, QStringLiteral("999"),
+         [&](ZoTree& tree, QTreeWidgetItem* item) { editLabel(tree, item, QStringLiteral("999")); }},
+        {"F2 on an enclosure's name", 0, ZoTreeLabelMode::Name, QStringLiteral("zz-Router"),
+         [&](ZoTree& tree, QTreeWidgetItem* item) { editLabel(tree, item, QStringLiteral("zz-Router")); }},
+        {"Apply of an enclosure's name in the property pane", 0, ZoTreeLabelMode::Name,
+         QStringLiteral("zz-Frame"), [&](ZoTree&, QTreeWidgetItem*) { applyName(QStringLiteral("zz-Frame")); }},
+        {"Manage Board Slots' name of an enclosure", 0, ZoTreeLabelMode::Name,
+         QStringLiteral("zz-Slots"),
+         [&](ZoTree&, QTreeWidgetItem* item) {
+             test_support::ScriptedHardwareDialogs::Population edit;
+             edit.name = "zz-Slots";
+             dialogs_.populations.push_back(edit);
+             // The tree's own "Manage Board Slots..." on the selected enclosure.
+             EXPECT_TRUE(ManageBoardSlots(Doc(), Doc().LookupNode(ZoTree::ItemKey(item))));
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (Doc().GetCurrentTab() != c.tab) ClickTab(c.tab);
+        ZoTree& tree = c.tab == 1 ? vms : hardware;
+        if (tree.GetLabelMode() != c.mode) tree.SetLabelMode(c.mode);
+        // An enclosure or VM near the top goes last; the person sees the
+        // top of the tree.
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; item == nullptr && i < tree.topLevelItemCount(); ++i) {
+            QTreeWidgetItem* top = tree.topLevelItem(i);
+            const ConfigNode* node = Doc().LookupNode(ZoTree::ItemKey(top));
+            if (node != nullptr && !top->text(0).isEmpty() &&
+                (node->GetNodeType() == ConfigNodeType_Enclosure ||
+                 node->GetNodeType() == ConfigNodeType_VirtualMatrix)) {
+                item = top;
+            }
+        }
+        ASSERT_NE(item, nullptr);
+        ASSERT_LE(tree.indexOfTopLevelItem(item), tree.topLevelItemCount() / 2);
+        tree.setCurrentItem(item);
+        tree.scrollToTop();
+        QCoreApplication::processEvents();
+        const std::uint32_t key = ZoTree::ItemKey(item);
+        c.rename(tree, item);
+        QTreeWidgetItem* renamed = tree.FindItemByData(key);
+        ASSERT_NE(renamed, nullptr);
+        EXPECT_EQ(renamed->text(0), c.newLabel);
+        const QStringList labels = TopLabels(tree);
+        EXPECT_TRUE(std::is_sorted(labels.begin(), labels.end(), [](const QString& a, const QString& b) {
+            return TreeLabelLess(a.toStdString(), b.toStdString());
+        })) << labels.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(tree.currentItem(), renamed);
+        EXPECT_TRUE(renamed->isSelected());
+        EXPECT_EQ(Doc().GetSelectedNodeKey(), key);
+        // In view: its row lies within the tree's window.
+        EXPECT_TRUE(tree.viewport()->rect().contains(tree.visualItemRect(renamed)));
+        if (c.tab == 1 && c.mode == ZoTreeLabelMode::Name) Shot("tree-view-renamed-vm-in-view");
+        // To the other tab and back: where it was, still in view.
+        ClickTab(1 - c.tab);
+        ClickTab(c.tab);
+        EXPECT_EQ(TopLabels(tree), labels);
+        EXPECT_EQ(tree.currentItem(), renamed);
+        EXPECT_TRUE(tree.viewport()->rect().contains(tree.visualItemRect(renamed)));
     }
 }
 

@@ -133,6 +133,12 @@ ZoTree* TabTreeView::GetCurrentTree() {
     return document_.GetCurrentTab() == TabTreeLogic::kVirtualMatrixTab ? virtualMatrices_ : hardware_;
 }
 
+void TabTreeView::OnLabelEdited(ZoTree& tree) {
+    if (!logic_) return;
+    if (&tree == hardware_) logic_->OnLabelEdited(*hardwareItems_);
+    if (&tree == virtualMatrices_) logic_->OnLabelEdited(*virtualMatrixItems_);
+}
+
 void TabTreeView::OnNextItem() {
     if (logic_) SelectNextItem(logic_->CurrentTree());
 }

@@ -74,6 +74,7 @@ public:
     void OnPreviousItem() override;
     void DeleteSelectedNode() override;
     ZoTree* GetCurrentTree() override;
+    void OnLabelEdited(ZoTree& tree) override;
 
     void ConfigureSelectedNode();
     void CloneSelectedNode();

@@ -426,6 +426,14 @@ void ZoTree::OnEndLabelEdit(QTreeWidgetItem* item, const QString& text) {
     const LabelEditResult result =
         ApplyLabelEdit(document, ItemKey(item), mode_, text.toStdString(), owner_);
     if (result.itemText) item->setText(0, QString::fromStdString(*result.itemText));
+    if (result.accepted) labelTaken_ = true;
+}
+
+void ZoTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTreeWidget::closeEditor(editor, hint);
+    if (!labelTaken_) return;
+    labelTaken_ = false;
+    if (owner_ != nullptr) owner_->GetDocument().RunGuarded([&] { owner_->OnLabelEdited(*this); });
 }
 
 void ZoTree::ReselectCurrent() {

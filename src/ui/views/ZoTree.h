@@ -34,6 +34,9 @@ public:
     virtual void OnPreviousItem() = 0;
     virtual void DeleteSelectedNode() = 0;
     virtual ZoTree* GetCurrentTree() = 0;
+    // A label of the tree was edited in place and taken, and the editor has
+    // closed.
+    virtual void OnLabelEdited(ZoTree& tree) = 0;
 };
 
 // A model tree ("Hardware" or "Virtual Matrices"): each item holds the key
@@ -99,6 +102,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // After an edit that was taken, the owner hears of it once the editor
+    // is gone (the item may then move).
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     // Depth-first from the start over its subtree and its later siblings'.
@@ -131,6 +137,8 @@ private:
     QRect placement_;
     ImageListKind imageList_ = ImageListKind::Hardware;
     ZoTreeLabelMode mode_ = ZoTreeLabelMode::Name;
+    // The open editor's text was taken.
+    bool labelTaken_ = false;
 };
 
 }  // namespace qv::ui

@@ -167,18 +167,35 @@ void TabTreeLogic::OnUpdate(const ZoViewHint* hint) {
             break;
     }
     if (tabs_.Exists()) tabs_.Repaint();
-    Restore(remembered);
+    const bool restored = Restore(remembered);
     SortTrees();
+    // As the view's paint does: the tree of the document's tab shows, also
+    // after a hint that changed only the tab.
+    tabs_.ShowCurrentTree();
+    // A label that changed has moved its item to its sorted place: the
+    // selected item stays in view wherever it went.
+    if (restored) KeepSelectionInView(CurrentTree());
     tabs_.RepaintView();
 }
 
-void TabTreeLogic::Restore(const Remembered& remembered) {
+void TabTreeLogic::KeepSelectionInView(ITreeItems& tree) {
+    if (!tree.Exists()) return;
+    if (const TreeItem selected = tree.Selected()) tree.MakeVisible(selected);
+}
+
+void TabTreeLogic::OnLabelEdited(ITreeItems& tree) {
+    if (!tree.Exists()) return;
+    tree.SortTopLevel();
+    KeepSelectionInView(tree);
+    tree.Repaint();
+}
+
+bool TabTreeLogic::Restore(const Remembered& remembered) {
     ITreeItems& tree = CurrentTree();
-    if (!HasItems(tree) || remembered.item == nullptr) return;
+    if (!HasItems(tree) || remembered.item == nullptr) return false;
     const TreeItem selected = tree.Selected();
     // The remembered item may be gone: its key tells whether it is the same.
     if (selected != nullptr && selected == remembered.item && tree.Key(selected) == remembered.key) {
-        tree.MakeVisible(FirstTopLevel(tree));
         document_.UpdateAllViews(self_, SelectionChanged(remembered.key));
     } else {
         TreeItem found = tree.FindItemByKey(remembered.topLevel ? remembered.key : remembered.topKey);
@@ -195,6 +212,7 @@ void TabTreeLogic::Restore(const Remembered& remembered) {
     }
     tree.SortTopLevel();
     tree.Repaint();
+    return true;
 }
 
 void TabTreeLogic::SortTrees() {

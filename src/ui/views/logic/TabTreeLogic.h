@@ -46,6 +46,9 @@ public:
     // 0: the hardware tree, 1: the virtual-matrix tree, 3: both; only when
     // both trees exist.
     void ClearTrees(int which);
+    // A label of the tree edited in place: its item takes its sorted place
+    // and the selected item stays in view.
+    void OnLabelEdited(ITreeItems& tree);
 
     void DeleteSelectedNode();
     void ConfigureSelectedNode();
@@ -63,7 +66,10 @@ private:
     TreeFillTarget FillTarget();
     Remembered Remember(ITreeItems& tree) const;
     Remembered RememberItem(ITreeItems& tree, TreeItem item) const;
-    void Restore(const Remembered& remembered);
+    // The selection after a hint; false when there was none to keep.
+    bool Restore(const Remembered& remembered);
+    // Scrolls the tree's selected item into view.
+    static void KeepSelectionInView(ITreeItems& tree);
     // The node type of an item's key; 12 when no node has it.
     static ConfigNodeType TypeOfKey(std::uint32_t key);
     // The node of the key; null, after the "Node access error" box, when
