@@ -633,8 +633,7 @@ void ConfigureCommands::OnFrameConfigure(ConfigureKind kind) {
 void ConfigureCommands::OnSetPasswordCombo() {
     document_.RunGuarded([&] {
         document_.BeginCommand();
-        ConfigNode* node =
-            document_.FindNode(document_.GetSelectedNodeName(), document_.GetSelectedNodeType());
+        ConfigNode* node = document_.FindSelectedNode();
         if (node != nullptr) SetControllerPassword(node);
     });
 }
@@ -670,8 +669,8 @@ void ConfigureCommands::Register(CommandRegistry& registry, std::shared_ptr<cons
         return false;
     };
     const auto selectedHasPassword = [this] {
-        const auto* controller = dynamic_cast<const AbstractController*>(
-            document_.FindNode(document_.GetSelectedNodeName(), document_.GetSelectedNodeType()));
+        const auto* controller =
+            dynamic_cast<const AbstractController*>(document_.FindSelectedNode());
         return controller != nullptr && controller->HasPassword();
     };
     const auto hasVMKind = [this] {

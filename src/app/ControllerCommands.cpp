@@ -204,8 +204,7 @@ void BindDeviceToEnclosure(ZoDocument& document, ConfigNode* device) {
 }
 
 bool EnableRemapPushButtonKeys(const ZoDocument& document) {
-    const auto* panel = dynamic_cast<const PushbuttonController*>(
-        document.FindNode(document.GetSelectedNodeName(), document.GetSelectedNodeType()));
+    const auto* panel = dynamic_cast<const PushbuttonController*>(document.FindSelectedNode());
     return panel != nullptr && (panel->GetRootNodeType() == ZoCoreRootNode_LM32Controller ||
                                 panel->IsJWController());
 }

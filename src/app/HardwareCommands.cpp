@@ -78,12 +78,7 @@ void RegisterHardwareCommands(ZoDocument& document, CommandRegistry& registry) {
         [doc] { return CommandState{!doc->IsBusy() && doc->GetEnclosureCount() > 0, false, {}}; });
     registry.Register(
         CommandId::kManageBoardSlots,
-        [doc] {
-            RunCommand(*doc, [doc] {
-                ManageBoardSlots(*doc, doc->FindNode(doc->GetSelectedNodeName(),
-                                                     doc->GetSelectedNodeType()));
-            });
-        },
+        [doc] { RunCommand(*doc, [doc] { ManageBoardSlots(*doc, doc->FindSelectedNode()); }); },
         [doc] {
             return CommandState{
                 !doc->IsBusy() && doc->GetSelectedNodeType() == ConfigNodeType_Enclosure, false, {}};

@@ -131,9 +131,7 @@ std::set<std::uint16_t> NumbersOfOtherVMs(ZoDocument& document, const VirtualMat
     return numbers;
 }
 
-ConfigNode* SelectedNode(ZoDocument& document) {
-    return document.FindNode(document.GetSelectedNodeName(), document.GetSelectedNodeType());
-}
+ConfigNode* SelectedNode(ZoDocument& document) { return document.FindSelectedNode(); }
 
 }  // namespace
 
@@ -496,8 +494,8 @@ void RegisterVirtualMatrixCommands(ZoDocument& document, CommandRegistry& regist
         CommandId::kAssignVirtualMatrixSignals,
         [doc] {
             RunModelCommand(*doc, [doc] {
-                CreateVirtualMatrix(*doc, doc->FindNodeByNameAndKind(doc->GetSelectedNodeName(),
-                                                                     ZoCoreRootNode_VirtualMatrix));
+                CreateVirtualMatrix(*doc,
+                                    doc->FindSelectedNodeOfKind(ZoCoreRootNode_VirtualMatrix));
             });
         },
         vmSelected);

@@ -14,10 +14,10 @@
 #include "app/DiscoveryCommands.h"
 #include "app/DocumentTexts.h"
 #include "app/ErrorGuard.h"
+#include "app/HardwareCommands.h"
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkCommands.h"
 #include "app/ModelessWindows.h"
-#include "app/HardwareCommands.h"
 #include "app/OperationTexts.h"
 #include "app/VirtualMatrixCommands.h"
 #include "app/WaitCursor.h"
@@ -35,6 +35,7 @@
 #include "model/BindTarget.h"
 #include "model/BindableNode.h"
 #include "model/ConfigNode.h"
+#include "model/RootNode.h"
 #include "modelaccess/BuildDecorator.h"
 #include "modelaccess/ZoModel.h"
 
@@ -301,6 +302,24 @@ ConfigNode* ZoDocument::FindNode(const std::string& name, ConfigNodeType type) c
 }
 
 ConfigNode* ZoDocument::LookupNode(std::uint32_t nodeId) const { return model_->GetNode(nodeId); }
+
+ConfigNode* ZoDocument::FindSelectedNode() const {
+    const ConfigNodeType type = GetSelectedNodeType();
+    if (ConfigNode* node = FindNode(GetSelectedNodeName(), type)) return node;
+    if (type == ConfigNodeType_Unclassified) return nullptr;
+    ConfigNode* node = LookupNode(GetSelectedNodeKey());
+    if (node == nullptr || node->GetNodeType() != type) return nullptr;
+    return FindNode(node->GetName(), type) == node ? node : nullptr;
+}
+
+ConfigNode* ZoDocument::FindSelectedNodeOfKind(ZoCoreRootNode kind) const {
+    if (ConfigNode* node = FindNodeByNameAndKind(GetSelectedNodeName(), kind)) return node;
+    if (!HasSelectedNode()) return nullptr;
+    ConfigNode* node = LookupNode(GetSelectedNodeKey());
+    const auto* root = dynamic_cast<const RootNode*>(node);
+    if (root == nullptr || root->GetRootNodeType() != kind) return nullptr;
+    return FindNodeByNameAndKind(node->GetName(), kind) == node ? node : nullptr;
+}
 
 bool ZoDocument::IsModelEmpty() { return !model_ || model_->IsEmpty(); }
 

@@ -184,6 +184,13 @@ public:
     ConfigNode* FindNodeByNameAndKind(const std::string& name, ZoCoreRootNode kind) const;
     ConfigNode* FindNode(const std::string& name, ConfigNodeType type) const;
     ConfigNode* LookupNode(std::uint32_t nodeId) const;
+    // The node that the current tab's tree selects. The tree names it by its
+    // label, which is the node's name only while the tree shows names; when
+    // the label finds no node, the selection's key does (a node of this
+    // model of the selected type, or of the given kind), so a command reaches
+    // the selected node whatever the tree shows.
+    ConfigNode* FindSelectedNode() const;
+    ConfigNode* FindSelectedNodeOfKind(ZoCoreRootNode kind) const;
     bool IsModelEmpty() override;
     void GetVirtualMatrixSignalNames(const std::string& vmName, NameList& names) const;
     std::string GetChannelName(std::uint16_t vmNumber, std::uint16_t channel) const;

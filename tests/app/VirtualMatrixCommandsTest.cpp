@@ -17,6 +17,8 @@
 #include "app/VMCommandsTestSupport.h"
 #include "app/VirtualMatrixCommands.h"
 #include "app/VirtualMatrixTexts.h"
+#include "foundation/TextHelpers.h"
+#include "model/Enclosure.h"
 #include "model/Matrix.h"
 #include "model/QRD_Controller.h"
 
@@ -632,6 +634,77 @@ TEST_F(VirtualMatrixCommandsTest, VMBindingWithoutVMsOffersGlobalPresetsWithoutT
     EXPECT_EQ(ports_.prompt.questions.at(0).text, VMText::kAskGlobalPresets);
     EXPECT_EQ(ports_.prompt.questions.at(0).buttons, QuestionButtons::YesNoCancel);
     EXPECT_TRUE(dialogs_.inputPrompts.empty());
+}
+
+// --- The selected node, whatever the tree shows ---------------------------------------------
+
+// The tree names its selection by the label it shows: the name, the VM
+// number or QvNet address, or the description. Every command that acts on
+// the selected node reaches it in each of these modes.
+TEST_F(VirtualMatrixCommandsTest, CommandsOnTheSelectionFindItUnderEveryLabel) {
+    OpenSample();
+    const VirtualMatrix& preview = VM("Preview");
+    auto* router = dynamic_cast<Enclosure*>(Doc().FindNode("RTR-A", ConfigNodeType_Enclosure));
+    ASSERT_NE(router, nullptr);
+    struct Way {
+        const char* name;
+        std::uint32_t command;
+        ConfigNodeType type;
+        std::function<bool()> reached;
+    };
+    const std::vector<Way> ways{
+        {"Assign Signals", CommandId::kAssignVirtualMatrixSignals, ConfigNodeType_VirtualMatrix,
+         [&] {
+             return !dialogs_.assignShown.empty() && dialogs_.assignShown.back().name == "Preview";
+         }},
+        {"Connector Groupings", CommandId::kManageConnectorGroupings, ConfigNodeType_VirtualMatrix,
+         [&] {
+             return !dialogs_.groupingsWindows.empty() &&
+                    dialogs_.groupingsWindows.back()->vmId == preview.GetId();
+         }},
+        {"Signal Matrices", CommandId::kSpecifyVMSignalMatrixAssociations,
+         ConfigNodeType_VirtualMatrix,
+         [&] {
+             return !dialogs_.associationsShown.empty() &&
+                    dialogs_.associationsShown.back() == "Preview";
+         }},
+        {"Local Presets", CommandId::kManageLocalPresets, ConfigNodeType_VirtualMatrix,
+         [&] {
+             return !dialogs_.presetManagersShown.empty() &&
+                    dialogs_.presetManagersShown.back() == "Preview";
+         }},
+        {"Board Slots", CommandId::kManageBoardSlots, ConfigNodeType_Enclosure,
+         [&] {
+             return !dialogs_.populationsShown.empty() &&
+                    dialogs_.populationsShown.back() == router->GetId();
+         }},
+    };
+    for (const Way& way : ways) {
+        const bool vm = way.type == ConfigNodeType_VirtualMatrix;
+        const ConfigNode& node = vm ? static_cast<const ConfigNode&>(preview) : *router;
+        const std::vector<std::string> labels =
+            vm ? std::vector<std::string>{"Preview", "2", "Preview monitors"}
+               : std::vector<std::string>{"RTR-A", HexIdString(0x1001), "Studio A router"};
+        for (const std::string& label : labels) {
+            SCOPED_TRACE(std::string(way.name) + " under the label " + label);
+            Doc().SetCurrentTab(vm ? ZoDocument::kVirtualMatrixTab : ZoDocument::kHardwareTab);
+            Doc().SelectNode(label, way.type, node.GetId());
+            ASSERT_EQ(Doc().FindSelectedNode(), &node);
+            dialogs_.groupingsWindows.clear();
+            ASSERT_TRUE(registry_.Invoke(way.command));
+            EXPECT_TRUE(way.reached());
+            dialogs_.assignShown.clear();
+            dialogs_.associationsShown.clear();
+            dialogs_.presetManagersShown.clear();
+            dialogs_.populationsShown.clear();
+        }
+    }
+    // A key that names a node of another type, or no node, finds nothing.
+    Doc().SetCurrentTab(ZoDocument::kVirtualMatrixTab);
+    Doc().SelectNode("2", ConfigNodeType_VirtualMatrix, router->GetId());
+    EXPECT_EQ(Doc().FindSelectedNode(), nullptr);
+    Doc().SelectNode("2", ConfigNodeType_VirtualMatrix, ZoViewHint::kNoNode);
+    EXPECT_EQ(Doc().FindSelectedNode(), nullptr);
 }
 
 // --- Update rules and the busy rule -----------------------------------------------------------
