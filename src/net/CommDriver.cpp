@@ -175,6 +175,14 @@ void CommDriver::Deliver(const std::uint8_t* data, std::uint32_t length, std::ui
     if (client_ != nullptr) client_->OnBytes(data, length, kind);
 }
 
+std::optional<std::chrono::steady_clock::time_point> CommDriver::ClientReceiveDeadline() const {
+    return client_ != nullptr ? client_->ReceiveDeadline() : std::nullopt;
+}
+
+void CommDriver::DeliverPause() {
+    if (client_ != nullptr) client_->OnReceivePause();
+}
+
 void CommDriver::LinkLost() {
     if (linkLost_.load()) return;
     stop_ = true;

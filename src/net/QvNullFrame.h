@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "net/CommDriverClient.h"
 #include "net/PktHandlerChain.h"
@@ -33,6 +34,10 @@ public:
     LinkResult SetLower(IPktHandler* handler) override;
     std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
                           std::uint32_t kind) override;
+    // TCP: a packet begun in the stream waits for its rest, or for the bytes
+    // that tell it whole, up to the rest time-out; then it is ended.
+    std::optional<std::chrono::steady_clock::time_point> ReceiveDeadline() const override;
+    void OnReceivePause() override;
 
     bool IsStream() const { return stream_; }
     // Received datagrams that were not one whole packet, and stream bytes
@@ -49,6 +54,11 @@ protected:
 
 private:
     void PassUp(const std::uint8_t* data, std::size_t length);
+    // Runs a step of the assembler under its lock and passes up the messages
+    // it hands on after the lock is left (lock order: a frame's own locks
+    // come after everything above it).
+    template <typename Step>
+    void Assemble(const Step& step);
 
     bool stream_ = false;
     std::atomic<std::uint64_t> droppedDatagrams_ = 0;

@@ -2,13 +2,16 @@
 // Finds the messages in a byte stream (a TCP link): bytes are fed as they
 // arrive, in chunks of any size, and every whole message is handed on in
 // order. A message sizer says, for the bytes at the front of the stream,
-// whether a whole message is there, how long it is, or how many bytes to drop.
-// A message whose rest does not come in time is dropped (kStreamRestTimeout).
+// whether a whole message is there, how long it is, or how many bytes to drop,
+// and what they are if no more bytes come in time. A message whose rest does
+// not come in time is ended (kStreamRestTimeout): dropped as cut short, or,
+// when the sizer says so, handed on as it stands.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -23,28 +26,52 @@ struct StreamCut {
     };
     Action action = Action::NeedMore;
     std::size_t length = 0;
+    // With NeedMore: what the bytes are when no more come before the rest
+    // time-out of the message begun (NeedMore here: a message cut short,
+    // dropped with all the bytes after it).
+    Action ifPaused = Action::NeedMore;
+    std::size_t pausedLength = 0;
 };
 
 using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size_t available)>;
 
-// Device-network packets: answers and events are cut at their declared
-// length, acknowledgements after the header; requests, which declare no
-// length, take what has arrived, at most 89 bytes, up to the next packet
-// that follows whole in the same bytes.
+// Device-network packets. The packets handed on do not depend on how the
+// stream is split into reads: the same bytes give the same packets, read
+// whole or a byte at a time; only the rest time-out, which ends a stream that
+// pauses, can end a packet sooner.
 //
-// A sender may cut a packet short and go on with whole ones, so that the
-// next packet's bytes would be read as the cut one's rest. The header's
-// fixed and bounded fields are checked as they come (FitsPacketHeader): a
-// byte other than 0x40 is dropped; a packet begun whose fields do not fit is
-// dropped as cut (its first byte only; the stream resynchronises on the next
-// plausible header). A whole packet of declared length that begins inside
-// a packet, and is itself followed by nothing or by a plausible header,
-// shows that packet cut there, while its rest is awaited and when it is
-// whole alike: the bytes before that packet are dropped as cut. Otherwise a
-// packet is handed on when the bytes after it are absent or begin a
-// plausible header; when they begin none, a whole plausible header begun
-// inside it (of a packet too long, say) also shows it cut there, and a
-// request, which declares no length, ends there.
+// A sender may cut a packet short and go on with other bytes (the next
+// packet, or garbage), so that those would be read as the cut one's rest. So
+// the sizer hands a packet on only once the bytes can no longer show it cut:
+//
+// - The front must fit a header, field by field as the bytes come
+//   (FitsPacketHeader); a byte other than 0x40 is skipped, a begun header
+//   whose fields do not fit is dropped as cut (its first byte only; the
+//   stream resynchronises on the next plausible header).
+// - Answers, events and acknowledgements end at their declared length L.
+//   Each place inside (1 to L-1) that holds 0x40 is judged as a header that
+//   may begin there (JudgeHeaderStart): ruled out, open (its fields fit so
+//   far, the rest of its 16 or 17 bytes has not come), or begun (whole and
+//   fitting). The first place not ruled out decides:
+//     open: the packet is held until the header there is begun or ruled
+//       out; when the bytes pause first, the packet is handed on;
+//     begun: the packet is dropped as cut there when the header there
+//       declares a packet that ends inside it (at or before L), or when the
+//       bytes at L begin no header (ruled out, or nothing before the pause);
+//       when a whole header begins at L and the one inside runs beyond it,
+//       the one inside is a coincidence and the next place is judged.
+//   A packet with no such place is handed on as soon as its L bytes have
+//   come. So a well-behaved sender's packet waits only when its last bytes
+//   could begin a header (0x40 in its last 16 bytes, followed by bytes that
+//   fit a header's first fields: a transaction id ending in 0x40, say), and
+//   then until the next bytes come or, when none come, the rest time-out.
+// - Requests declare no length: a request ends where a header begins inside
+//   it (judged as above, at or after its least length), at 89 bytes, or where
+//   the bytes pause.
+//
+// Bytes that only a pause could tell apart are not told apart: a packet cut
+// short and completed to its declared length by bytes that begin no packet
+// (garbage, or a sender that pauses) is handed on as it stands.
 StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
 
 // A message begun in the stream whose rest has not come within this time is
@@ -67,6 +94,12 @@ public:
     // Bytes that arrived at the given time.
     void Feed(const std::uint8_t* data, std::size_t length, const Receiver& receiver,
               Clock::time_point now = Clock::now());
+    // No bytes came until now: a begun message whose rest is overdue is
+    // ended as the sizer says (handed on, or dropped as cut short).
+    void EndOverdue(Clock::time_point now, const Receiver& receiver);
+    // The time after which the begun message's rest is overdue; nothing when
+    // no message is begun.
+    std::optional<Clock::time_point> RestDeadline() const;
     // Forgets buffered bytes and uses another sizer from now on.
     void SetSizer(MessageSizer sizer);
     std::uint64_t DroppedByteCount() const { return dropped_; }
@@ -77,8 +110,10 @@ public:
     std::uint64_t CutMessageCount() const { return cut_; }
 
 private:
-    // Drops a begun message whose rest is overdue.
-    void DropOverdue(Clock::time_point now);
+    // Hands on and drops what the sizer decides for the buffered bytes, from
+    // the front; with paused, what they are now that no more come in time.
+    // Answers how many bytes were used.
+    std::size_t Consume(const Receiver& receiver, bool paused);
 
     MessageSizer sizer_;
     std::chrono::milliseconds restTimeout_;
