@@ -49,9 +49,8 @@ void QvNullFrame::Assemble(const Step& step) {
 
 std::uint32_t QvNullFrame::OnBytes(const std::uint8_t* data, std::uint32_t length, std::uint32_t) {
     if (stream_) {
-        Assemble([&](const StreamAssembler::Receiver& take) {
-            assembler_.Feed(data, length, take);
-        });
+        Assemble(
+            [&](const StreamAssembler::Receiver& take) { assembler_.Feed(data, length, take); });
     } else if (HoldsWholePacket(data, length)) {
         PassUp(data, length);
     } else {

@@ -39,8 +39,8 @@ bool ConnectWithin(int fd, const sockaddr_in& to, std::chrono::milliseconds time
 // The wait up to a time of the steady clock, in whole milliseconds, and one
 // more: the time has passed when the wait ends.
 std::chrono::milliseconds TimeUntil(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return std::max(left, std::chrono::milliseconds(0)) + std::chrono::milliseconds(1);
 }
 
@@ -67,9 +67,8 @@ std::uint32_t TCPDriver::RxThread() {
         // The frame may wait for bytes up to a time (the rest of a message
         // begun in the stream), and is told when it passes without them.
         const auto deadline = ClientReceiveDeadline();
-        const WaitResult wait =
-            deadline ? WaitReadable(socket_.Get(), wake_, TimeUntil(*deadline))
-                     : WaitReadable(socket_.Get(), wake_);
+        const WaitResult wait = deadline ? WaitReadable(socket_.Get(), wake_, TimeUntil(*deadline))
+                                         : WaitReadable(socket_.Get(), wake_);
         if (wait == WaitResult::Woken) break;
         if (wait == WaitResult::TimedOut) {
             DeliverPause();

@@ -26,7 +26,7 @@ namespace {
 using sim::Bytes;
 
 constexpr std::uint32_t kTableDevice = 0x00000042;
-// The information number of the cut request's answer: the answer it waits for.
+// The information number of the answers: the cut request waits for it.
 constexpr std::uint16_t kExpectedNumber = 9;
 
 sim::SimPacket Reply(std::uint8_t domain, std::uint8_t type, std::uint8_t kind,
@@ -42,21 +42,11 @@ sim::SimPacket Reply(std::uint8_t domain, std::uint8_t type, std::uint8_t kind,
 struct CutPacket {
     const char* name;
     sim::SimPacket packet;
-    // Whether a reply succeeds for the request that this packet answers.
-    bool Succeeds(const Bytes& reply) const {
-        const auto h = QvNetPacketHeader::Read(reply.data(), reply.size());
-        if (!h || h->transactionId != packet.transactionId || h->domain != packet.domain) {
-            return false;
-        }
-        if (packet.kind == kPacketKindAcknowledge) return h->kind == kPacketKindAcknowledge;
-        return h->kind == kPacketKindAnswer && reply.size() >= 19 && reply[16] == 0 &&
-               ((reply[17] << 8) | reply[18]) == kExpectedNumber;
-    }
 };
 
 const CutPacket kCutPackets[] = {
-    {"answer", Reply(0, 65, 2, 0xFFDFFA07, {0x5A, 0x40, 0x00, 0x00, 0x00, 0x42, 0x00, 0x40, 0x01,
-                                            0x20, 0x00, 0x0A})},
+    {"answer", Reply(0, 65, 2, 0xFFDFFA07,
+                     {0x5A, 0x40, 0x00, 0x00, 0x00, 0x42, 0x00, 0x40, 0x01, 0x20, 0x00, 0x0A})},
     {"acknowledgement", Reply(1, 32, 1, 0xFFDFFA08)},
 };
 
@@ -98,10 +88,12 @@ std::vector<NextBytes> AllNextBytes() {
         {"nothing", {}},
     };
     for (const std::size_t n : {1u, 2u, 3u, 4u, 8u, 16u, 40u}) {
-        all.push_back({"zero bytes then an answer", {{K::Filler, Filler(n, 0)}, {K::Whole, answer}}});
+        all.push_back(
+            {"zero bytes then an answer", {{K::Filler, Filler(n, 0)}, {K::Whole, answer}}});
         for (const std::uint32_t seed : {1u, 2u}) {
             const Bytes random = Filler(n, seed * 100 + static_cast<std::uint32_t>(n));
-            all.push_back({"random bytes then an answer", {{K::Filler, random}, {K::Whole, answer}}});
+            all.push_back(
+                {"random bytes then an answer", {{K::Filler, random}, {K::Whole, answer}}});
             all.push_back({"random bytes then nothing", {{K::Filler, random}}});
         }
     }
@@ -114,7 +106,8 @@ struct Reads {
 };
 
 std::vector<Reads> AllReads(std::size_t streamSize) {
-    std::vector<Reads> all = {{"whole", {}}, {"1 a read", {1}}, {"2 a read", {2}}, {"3 a read", {3}}};
+    std::vector<Reads> all = {
+        {"whole", {}}, {"1 a read", {1}}, {"2 a read", {2}}, {"3 a read", {3}}};
     for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         all.push_back({"random reads, seed " + std::to_string(seed),
                        test::RandomReads(streamSize, seed, 24)});
@@ -125,8 +118,8 @@ std::vector<Reads> AllReads(std::size_t streamSize) {
 struct Counts {
     int streams = 0;
     int feedings = 0;
-    int cutKept = 0;     // streams where the cut packet was handed on, completed by filler
-    int succeeded = 0;   // of those, where the cut request would succeed
+    int cutKept = 0;    // streams where the cut packet was handed on, completed by filler
+    int succeeded = 0;  // of those, where the cut request would succeed
 };
 
 // A stretch of the stream that belongs to one packet (or to filler).
@@ -174,8 +167,8 @@ TEST(StreamCutTable, ACutPacketIsNeverCompletedWithAnotherPacketHoweverTheBytesA
                             continue;
                         }
                         ++packets;
-                        exactlyWhole = s.kind == Part::Kind::Whole && p.offset == s.begin &&
-                                       end == s.end;
+                        exactlyWhole =
+                            s.kind == Part::Kind::Whole && p.offset == s.begin && end == s.end;
                         EXPECT_TRUE(s.kind != Part::Kind::Whole || exactlyWhole)
                             << what << ": a packet at " << p.offset << " of " << p.bytes.size()
                             << " bytes holds part of a whole one";
@@ -183,7 +176,7 @@ TEST(StreamCutTable, ACutPacketIsNeverCompletedWithAnotherPacketHoweverTheBytesA
                     EXPECT_LE(packets, 1) << what << ": a packet at " << p.offset << " of "
                                           << p.bytes.size() << " bytes holds bytes of two";
                     if (ofCut) cutKept = true;
-                    if (cut.Succeeds(p.bytes)) {
+                    if (test::ReplySucceeds(p.bytes, whole)) {
                         succeeded = true;
                         // Only bytes that begin no packet can have completed
                         // it, after the status that the device sent.

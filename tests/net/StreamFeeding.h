@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "net/QvNetPacketHeader.h"
 #include "net/StreamAssembler.h"
 
 namespace qv::test {
@@ -70,6 +71,24 @@ inline std::vector<std::size_t> RandomReads(std::size_t streamSize, std::uint32_
         total += reads.back();
     }
     return reads;
+}
+
+// Whether a packet handed on, read as a session reads its reply, gives
+// success to the request that `meant` (the reply the device meant to send)
+// answers: an acknowledgement to one waiting for an acknowledgement, an
+// answer of the same status class and number to one waiting for an answer.
+inline bool ReplySucceeds(const StreamBytes& reply, const StreamBytes& meant) {
+    const auto got = QvNetPacketHeader::Read(reply.data(), reply.size());
+    const auto want = QvNetPacketHeader::Read(meant.data(), meant.size());
+    if (!got || !want || got->transactionId != want->transactionId || got->domain != want->domain ||
+        got->kind != want->kind) {
+        return false;
+    }
+    if (want->kind != kPacketKindAnswer) return true;
+    constexpr std::size_t kStatusEnd = kPacketHeaderLength + kStatusSubHeaderLength - 1;
+    return reply.size() >= kStatusEnd && meant.size() >= kStatusEnd &&
+           std::equal(reply.begin() + kPacketHeaderLength, reply.begin() + kStatusEnd,
+                      meant.begin() + kPacketHeaderLength);
 }
 
 }  // namespace qv::test
