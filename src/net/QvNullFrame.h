@@ -1,10 +1,11 @@
 #pragma once
 // The frame of UDP and TCP links: packets go on the wire as they are. On UDP
 // each datagram is one packet; on TCP the frame finds the packets in the byte
-// stream (a packet split over several reads, or several packets in one read,
-// arrive whole; one whose rest does not come in time is dropped, never
-// spliced with the next). Received bytes that cannot be a whole packet are
-// dropped and counted, never read past their end.
+// stream, the same packets however the bytes are split into reads (a packet
+// split over several reads, or several packets in one read, arrive whole;
+// one cut short is dropped, never spliced with the next; see
+// SizeQvNetPacket). Received bytes that cannot be a whole packet are dropped
+// and counted, never read past their end.
 
 #include <atomic>
 #include <chrono>

@@ -65,21 +65,24 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 //   could begin a header (0x40 in its last 16 bytes, followed by bytes that
 //   fit a header's first fields: a transaction id ending in 0x40, say), and
 //   then until the next bytes come or, when none come, the rest time-out.
-// - Requests declare no length: a request ends where a header begins inside
-//   it (judged as above, at or after its least length), at 89 bytes, or where
-//   the bytes pause.
+// - Requests declare no length: a request ends where a header inside it is
+//   begun (before its least length: it was cut short there), at 89 bytes, or
+//   where the bytes pause; while a header inside it is open, it waits.
 //
-// Bytes that only a pause could tell apart are not told apart: a packet cut
-// short and completed to its declared length by bytes that begin no packet
-// (garbage, or a sender that pauses) is handed on as it stands.
+// What only the bytes after a packet could tell is not told, as a packet
+// never waits for them unless its own last bytes could begin a header: a
+// packet cut short and completed up to its declared length by bytes that
+// begin no packet (zero bytes, garbage) is handed on as it stands, as it
+// would be had its sender sent them as its rest.
 StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
 
 // A message begun in the stream whose rest has not come within this time is
 // taken for one that its sender cut short: its bytes are dropped and the
 // stream resynchronises on the bytes that come next, so that they are never
-// read as the cut message's rest. Well above the delay between the segments
-// of one message on a real link (a lost segment's first retransmission
-// included).
+// read as the cut message's rest (a whole packet that waits only for the
+// bytes after it is handed on then). Well above the delay between the
+// segments of one message on a real link (a lost segment's first
+// retransmission included).
 inline constexpr std::chrono::milliseconds kStreamRestTimeout{1000};
 
 class StreamAssembler {
