@@ -104,23 +104,28 @@ StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available) {
 void StreamAssembler::SetSizer(MessageSizer sizer) {
     sizer_ = std::move(sizer);
     buffer_.clear();
+    heldWhole_ = false;
     skip_ = 0;
     cutting_ = false;
 }
 
 std::optional<StreamAssembler::Clock::time_point> StreamAssembler::RestDeadline() const {
     if (buffer_.empty() && skip_ == 0) return std::nullopt;
-    return begun_ + restTimeout_;
+    const Clock::time_point rest = begun_ + restTimeout_;
+    return heldWhole_ ? std::min(rest, lastFed_ + tailHold_) : rest;
 }
 
 std::size_t StreamAssembler::Consume(const Receiver& receiver, bool paused) {
     std::size_t at = 0;
+    heldWhole_ = false;
     while (at < buffer_.size()) {
         const std::size_t available = buffer_.size() - at;
         StreamCut cut = sizer_(buffer_.data() + at, available);
         if (cut.action == Action::NeedMore && paused) {
             cut = {cut.ifPaused, cut.pausedLength};
         }
+        heldWhole_ = cut.action == Action::NeedMore && cut.ifPaused == Action::Deliver &&
+                     cut.pausedLength > 0;
         if (cut.action == Action::NeedMore || cut.length == 0) break;
         const std::size_t here = std::min(cut.length, available);
         switch (cut.action) {
@@ -145,13 +150,30 @@ std::size_t StreamAssembler::Consume(const Receiver& receiver, bool paused) {
     return at;
 }
 
+void StreamAssembler::HandOnHeld(Clock::time_point now, const Receiver& receiver) {
+    const StreamCut cut = sizer_(buffer_.data(), buffer_.size());
+    if (cut.action != Action::NeedMore || cut.ifPaused != Action::Deliver) return;
+    const std::size_t length = std::min(cut.pausedLength, buffer_.size());
+    cutting_ = false;
+    receiver(buffer_.data(), length);
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(length));
+    const std::size_t at = Consume(receiver, false);
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
+    begun_ = now;
+}
+
 void StreamAssembler::EndOverdue(Clock::time_point now, const Receiver& receiver) {
-    if ((buffer_.empty() && skip_ == 0) || now - begun_ <= restTimeout_) return;
+    if (buffer_.empty() && skip_ == 0) return;
+    if (now - begun_ <= restTimeout_) {
+        if (heldWhole_ && skip_ == 0 && now - lastFed_ > tailHold_) HandOnHeld(now, receiver);
+        return;
+    }
     const std::size_t used = Consume(receiver, true);
     // What is left is a message cut short: no more of it will come.
     const bool left = used < buffer_.size() || skip_ != 0;
     dropped_ += buffer_.size() - used;
     buffer_.clear();
+    heldWhole_ = false;
     skip_ = 0;
     if (left) ++cut_;
     cutting_ = false;
@@ -161,6 +183,7 @@ void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const R
                            Clock::time_point now) {
     if (length == 0) return;
     EndOverdue(now, receiver);
+    lastFed_ = now;
     const bool hadPartial = !buffer_.empty();
     const bool wasSkipping = skip_ != 0;
     const std::size_t skipped = std::min(skip_, length);

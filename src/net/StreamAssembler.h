@@ -37,8 +37,8 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 
 // Device-network packets. The packets handed on do not depend on how the
 // stream is split into reads: the same bytes give the same packets, read
-// whole or a byte at a time; only the rest time-out, which ends a stream that
-// pauses, can end a packet sooner.
+// whole or a byte at a time; only a pause can end a packet sooner (the rest
+// time-out, or kStreamTailHold for a whole packet held for the bytes after it).
 //
 // A sender may cut a packet short and go on with other bytes (the next
 // packet, or garbage), so that those would be read as the cut one's rest. So
@@ -64,7 +64,7 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 //   come. So a well-behaved sender's packet waits only when its last bytes
 //   could begin a header (0x40 in its last 16 bytes, followed by bytes that
 //   fit a header's first fields: a transaction id ending in 0x40, say), and
-//   then until the next bytes come or, when none come, the rest time-out.
+//   then until the next bytes come or, when none come, kStreamTailHold.
 // - Requests declare no length: a request ends where a header inside it is
 //   begun (before its least length: it was cut short there), at 89 bytes, or
 //   where the bytes pause; while a header inside it is open, it waits.
@@ -85,20 +85,30 @@ StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
 // retransmission included).
 inline constexpr std::chrono::milliseconds kStreamRestTimeout{1000};
 
+// A whole packet that waits only because its last bytes could begin another
+// header (a length, id or name ending in 0x40) is handed on once no bytes
+// have come for this long. A sender that cut a packet short sends the next
+// one's remaining header bytes at once, while a device that has answered
+// sends nothing more until it is asked again; so the wait stays far below
+// every reply time-out of a session, where the rest time-out would not.
+inline constexpr std::chrono::milliseconds kStreamTailHold{50};
+
 class StreamAssembler {
 public:
     using Clock = std::chrono::steady_clock;
     using Receiver = std::function<void(const std::uint8_t* data, std::size_t length)>;
 
     explicit StreamAssembler(MessageSizer sizer = SizeQvNetPacket,
-                             std::chrono::milliseconds restTimeout = kStreamRestTimeout)
-        : sizer_(std::move(sizer)), restTimeout_(restTimeout) {}
+                             std::chrono::milliseconds restTimeout = kStreamRestTimeout,
+                             std::chrono::milliseconds tailHold = kStreamTailHold)
+        : sizer_(std::move(sizer)), restTimeout_(restTimeout), tailHold_(tailHold) {}
 
     // Bytes that arrived at the given time.
     void Feed(const std::uint8_t* data, std::size_t length, const Receiver& receiver,
               Clock::time_point now = Clock::now());
     // No bytes came until now: a begun message whose rest is overdue is
-    // ended as the sizer says (handed on, or dropped as cut short).
+    // ended as the sizer says (handed on, or dropped as cut short); a whole
+    // packet held past kStreamTailHold is handed on.
     void EndOverdue(Clock::time_point now, const Receiver& receiver);
     // The time after which the begun message's rest is overdue; nothing when
     // no message is begun.
@@ -119,7 +129,14 @@ private:
     std::size_t Consume(const Receiver& receiver, bool paused);
 
     MessageSizer sizer_;
+    // Hands on the whole packet at the front that waits only for the bytes
+    // after it, then reads on.
+    void HandOnHeld(Clock::time_point now, const Receiver& receiver);
+
     std::chrono::milliseconds restTimeout_;
+    std::chrono::milliseconds tailHold_;
+    bool heldWhole_ = false;     // the front is a whole packet that waits for the bytes after it
+    Clock::time_point lastFed_;  // when the last bytes came
     std::vector<std::uint8_t> buffer_;
     std::size_t skip_ = 0;     // bytes still to drop of a skipped message
     Clock::time_point begun_;  // when the bytes of the begun message started to come

@@ -164,7 +164,28 @@ TEST_F(StreamAssemblerTest, AWholePacketWaitsOnlyWhenItsLastBytesCouldBeginAHead
         Pause();
         EXPECT_EQ(out, std::vector<Bytes>{c.packet}) << c.name;
         EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;
+        // A device that has answered sends nothing more: the held packet is
+        // handed on after the short tail hold, far within any reply time-out.
+        out.clear();
+        const auto fed = StreamAssembler::Clock::now();
+        Feed(c.packet);
+        if (c.waits) {
+            ASSERT_TRUE(assembler.RestDeadline().has_value()) << c.name;
+            EXPECT_LE(*assembler.RestDeadline() - fed,
+                      kStreamTailHold + std::chrono::milliseconds(100))
+                << c.name;
+            assembler.EndOverdue(
+                fed + kStreamTailHold / 2,
+                [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
+            EXPECT_TRUE(out.empty()) << c.name;
+        }
+        assembler.EndOverdue(
+            StreamAssembler::Clock::now() + kStreamTailHold + std::chrono::milliseconds(1),
+            [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
+        EXPECT_EQ(out, std::vector<Bytes>{c.packet}) << c.name;
+        EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;
     }
+    EXPECT_LT(kStreamTailHold, std::chrono::milliseconds(100));
     EXPECT_EQ(assembler.CutMessageCount(), 0u);
     EXPECT_EQ(assembler.DroppedByteCount(), 0u);
 }
