@@ -2,12 +2,16 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
-
+#include "foundation/StateFiles.h"
 #include "net/CommDriverClient.h"
 
 namespace qv {
 namespace {
+
+// Written to the program's log when Stop has waited its time-out for the
+// threads; it then waits on until they end.
+constexpr const char* kThreadsOverranTrace =
+    "Device link driver: threads overran their stop time-out of {} ms";
 
 // The threads' bodies have returned when this is used: joining takes no time.
 constexpr std::chrono::milliseconds kJoinAfterEnd{1000};
@@ -152,8 +156,7 @@ bool CommDriver::Stop(std::chrono::milliseconds timeout) {
     const bool inTime = WaitThreadsEnded(timeout);
     if (!inTime) {
         if (timeout.count() > 0) {
-            fmt::print(stderr, "Device link driver: threads overran their stop time-out of {} ms\n",
-                       timeout.count());
+            (void)LogDiagnostic(fmt::format(kThreadsOverranTrace, timeout.count()));
         }
         std::unique_lock lock(endMutex_);
         ended_.wait(lock, [&] { return runningThreads_ == 0; });
@@ -173,6 +176,14 @@ bool CommDriver::IsDriverThread() const {
 
 void CommDriver::Deliver(const std::uint8_t* data, std::uint32_t length, std::uint32_t kind) {
     if (client_ != nullptr) client_->OnBytes(data, length, kind);
+}
+
+std::optional<std::chrono::steady_clock::time_point> CommDriver::ClientReceiveDeadline() const {
+    return client_ != nullptr ? client_->ReceiveDeadline() : std::nullopt;
+}
+
+void CommDriver::DeliverPause() {
+    if (client_ != nullptr) client_->OnReceivePause();
 }
 
 void CommDriver::LinkLost() {

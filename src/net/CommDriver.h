@@ -101,6 +101,10 @@ protected:
 
     // Hands received bytes to the client (on the receive thread).
     void Deliver(const std::uint8_t* data, std::uint32_t length, std::uint32_t kind);
+    // How long the client waits for bytes at most (CommDriverClient::
+    // ReceiveDeadline), and telling it that the time passed without bytes.
+    std::optional<std::chrono::steady_clock::time_point> ClientReceiveDeadline() const;
+    void DeliverPause();
     // The resource died: stop the driver's loops and tell the client, once.
     void LinkLost();
     // The link is lost (once): tell the client.

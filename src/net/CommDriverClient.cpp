@@ -13,6 +13,12 @@ std::uint32_t CommDriverClient::OnBytes(const std::uint8_t*, std::uint32_t, std:
 
 void CommDriverClient::OnLinkLost() {}
 
+std::optional<std::chrono::steady_clock::time_point> CommDriverClient::ReceiveDeadline() const {
+    return std::nullopt;
+}
+
+void CommDriverClient::OnReceivePause() {}
+
 void CommDriverClient::NoteLinkLoss() {
     {
         std::lock_guard lock(lossLock_);

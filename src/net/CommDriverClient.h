@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "net/CommDriver.h"
 #include "net/PacketBuffer.h"
@@ -37,6 +38,11 @@ public:
     // receive thread but for a transmit loop that threw), after the loss is
     // recorded.
     virtual void OnLinkLost();
+    // A stream driver's receive thread asks this before it waits for bytes:
+    // when the time passes and no bytes came, it calls OnReceivePause (on the
+    // receive thread). Nothing: wait for bytes without a bound (the default).
+    virtual std::optional<std::chrono::steady_clock::time_point> ReceiveDeadline() const;
+    virtual void OnReceivePause();
 
     // Called by the driver: records the loss, wakes the waiters, then calls
     // OnLinkLost.

@@ -70,12 +70,21 @@ namespace {
 
 enum class PayloadLength { Checked, Ignored };
 
+// The top byte of an address: 0 for a node's 24-bit QvNet ID, 0x80 for a
+// virtual matrix or the broadcast address.
+constexpr bool FitsAddressTop(std::uint8_t top) { return top == 0x00 || top == 0x80; }
+
 bool FitsHeaderFields(const std::uint8_t* data, std::size_t available, PayloadLength length) {
+    constexpr std::size_t kSourceAt = 1, kDestinationAt = 5;
     constexpr std::size_t kDomainAt = 9, kTypeAt = 10, kKindAt = 11;
     constexpr std::size_t kStatusClassAt = kPacketHeaderLength;
     constexpr std::size_t kPayloadLengthAt = kPacketHeaderLength + kStatusSubHeaderLength - 1;
     if (data == nullptr || available == 0) return true;
     if (data[0] != kPacketVersionByte) return false;
+    if (available <= kSourceAt) return true;
+    if (!FitsAddressTop(data[kSourceAt])) return false;
+    if (available <= kDestinationAt) return true;
+    if (!FitsAddressTop(data[kDestinationAt])) return false;
     if (available <= kDomainAt) return true;
     const std::uint8_t domain = data[kDomainAt];
     if (domain != kPacketDomainCore && domain != kPacketDomainRavelle) return false;
@@ -106,9 +115,13 @@ bool FitsPacketHeader(const std::uint8_t* data, std::size_t available) {
     return FitsHeaderFields(data, available, PayloadLength::Checked);
 }
 
-bool BeginsPacketHeader(const std::uint8_t* data, std::size_t available) {
-    return available >= kPacketHeaderLength &&
-           FitsHeaderFields(data, available, PayloadLength::Ignored);
+HeaderStart JudgeHeaderStart(const std::uint8_t* data, std::size_t available) {
+    if (data == nullptr || available == 0) return HeaderStart::Open;
+    if (!FitsHeaderFields(data, available, PayloadLength::Ignored)) return HeaderStart::RuledOut;
+    const auto header = QvNetPacketHeader::Read(data, available);
+    if (!header) return HeaderStart::Open;
+    if (header->HasStatusSubHeader() && available <= kPacketHeaderLength) return HeaderStart::Open;
+    return HeaderStart::Begun;
 }
 
 bool HoldsWholePacket(const std::uint8_t* data, std::size_t length) {

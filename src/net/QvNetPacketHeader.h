@@ -86,16 +86,23 @@ struct DeclaredLength {
 DeclaredLength DeclaredPacketLength(const std::uint8_t* data, std::size_t length);
 
 // Whether bytes can begin a packet, judged on the header fields of fixed or
-// bounded value among those that have come: the version byte 0x40, domain 0
-// or 1 with one of its two message types, kind 0-2 (a request of the
-// domain's request type, an answer of its answer type), and a status
-// sub-header's class (0-4) and payload length that keeps the packet within
-// 89 bytes.
+// bounded value among those that have come: the version byte 0x40, the top
+// byte of the source and of the destination address (0x00 for a node's
+// 24-bit QvNet ID, 0x80 for a group), domain 0 or 1 with one of its two
+// message types, kind 0-2 (a request of the domain's request type, an answer
+// of its answer type), and a status sub-header's class (0-4) and payload
+// length that keeps the packet within 89 bytes.
 bool FitsPacketHeader(const std::uint8_t* data, std::size_t available);
 
-// Whether bytes begin a packet whose whole 16-byte header has come and fits,
-// as FitsPacketHeader judges it, whatever payload length it declares.
-bool BeginsPacketHeader(const std::uint8_t* data, std::size_t available);
+// What the bytes that have come tell of a packet header that may begin with
+// them, as FitsPacketHeader judges the fields but for the payload length.
+enum class HeaderStart {
+    RuledOut,  // a field does not fit: no header begins here
+    Open,      // the fields that have come fit; the header is not whole yet
+    Begun,     // the whole header has come and fits: 16 bytes, and the status
+               // class of an answer or event (17 bytes)
+};
+HeaderStart JudgeHeaderStart(const std::uint8_t* data, std::size_t available);
 
 // Whether received bytes are one whole packet: at most 89 bytes, and at least
 // the length its header declares, or at least header and sub-header.

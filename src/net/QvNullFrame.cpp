@@ -37,24 +37,39 @@ void QvNullFrame::PassUp(const std::uint8_t* data, std::size_t length) {
     Receive(&packet);
 }
 
+template <typename Step>
+void QvNullFrame::Assemble(const Step& step) {
+    std::vector<std::vector<std::uint8_t>> messages;
+    {
+        std::lock_guard lock(assemblerLock_);
+        step([&](const std::uint8_t* p, std::size_t n) { messages.emplace_back(p, p + n); });
+    }
+    for (const auto& message : messages) PassUp(message.data(), message.size());
+}
+
 std::uint32_t QvNullFrame::OnBytes(const std::uint8_t* data, std::uint32_t length, std::uint32_t) {
     if (stream_) {
-        // The messages go up after the assembler's lock is left (lock order:
-        // a frame's own locks come after everything above it).
-        std::vector<std::vector<std::uint8_t>> messages;
-        {
-            std::lock_guard lock(assemblerLock_);
-            assembler_.Feed(data, length, [&](const std::uint8_t* p, std::size_t n) {
-                messages.emplace_back(p, p + n);
-            });
-        }
-        for (const auto& message : messages) PassUp(message.data(), message.size());
+        Assemble(
+            [&](const StreamAssembler::Receiver& take) { assembler_.Feed(data, length, take); });
     } else if (HoldsWholePacket(data, length)) {
         PassUp(data, length);
     } else {
         ++droppedDatagrams_;
     }
     return 0;
+}
+
+std::optional<std::chrono::steady_clock::time_point> QvNullFrame::ReceiveDeadline() const {
+    if (!stream_) return std::nullopt;
+    std::lock_guard lock(assemblerLock_);
+    return assembler_.RestDeadline();
+}
+
+void QvNullFrame::OnReceivePause() {
+    if (!stream_) return;
+    Assemble([&](const StreamAssembler::Receiver& take) {
+        assembler_.EndOverdue(StreamAssembler::Clock::now(), take);
+    });
 }
 
 std::uint64_t QvNullFrame::GetDroppedCount() const {

@@ -1,15 +1,17 @@
 #pragma once
 // The frame of UDP and TCP links: packets go on the wire as they are. On UDP
 // each datagram is one packet; on TCP the frame finds the packets in the byte
-// stream (a packet split over several reads, or several packets in one read,
-// arrive whole; one whose rest does not come in time is dropped, never
-// spliced with the next). Received bytes that cannot be a whole packet are
-// dropped and counted, never read past their end.
+// stream, the same packets however the bytes are split into reads (a packet
+// split over several reads, or several packets in one read, arrive whole;
+// one cut short is dropped, never spliced with the next; see
+// SizeQvNetPacket). Received bytes that cannot be a whole packet are dropped
+// and counted, never read past their end.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "net/CommDriverClient.h"
 #include "net/PktHandlerChain.h"
@@ -33,6 +35,10 @@ public:
     LinkResult SetLower(IPktHandler* handler) override;
     std::uint32_t OnBytes(const std::uint8_t* data, std::uint32_t length,
                           std::uint32_t kind) override;
+    // TCP: a packet begun in the stream waits for its rest, or for the bytes
+    // that tell it whole, up to the rest time-out; then it is ended.
+    std::optional<std::chrono::steady_clock::time_point> ReceiveDeadline() const override;
+    void OnReceivePause() override;
 
     bool IsStream() const { return stream_; }
     // Received datagrams that were not one whole packet, and stream bytes
@@ -49,6 +55,11 @@ protected:
 
 private:
     void PassUp(const std::uint8_t* data, std::size_t length);
+    // Runs a step of the assembler under its lock and passes up the messages
+    // it hands on after the lock is left (lock order: a frame's own locks
+    // come after everything above it).
+    template <typename Step>
+    void Assemble(const Step& step);
 
     bool stream_ = false;
     std::atomic<std::uint64_t> droppedDatagrams_ = 0;

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "foundation/CancelRequest.h"
 #include "foundation/QvSystemError.h"
@@ -34,6 +36,14 @@ bool ConnectWithin(int fd, const sockaddr_in& to, std::chrono::milliseconds time
     return rc == 0 && ::fcntl(fd, F_SETFL, flags) == 0;
 }
 
+// The wait up to a time of the steady clock, in whole milliseconds, and one
+// more: the time has passed when the wait ends.
+std::chrono::milliseconds TimeUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(0)) + std::chrono::milliseconds(1);
+}
+
 }  // namespace
 
 TCPDriver::TCPDriver(const CommunicationSettings& settings, CommDriverClient* client,
@@ -54,8 +64,16 @@ void TCPDriver::WakeTx() { ::shutdown(socket_.Get(), SHUT_RDWR); }
 std::uint32_t TCPDriver::RxThread() {
     std::uint8_t buffer[kTcpReceiveSize];
     while (!IsStopping()) {
-        const WaitResult wait = WaitReadable(socket_.Get(), wake_);
+        // The frame may wait for bytes up to a time (the rest of a message
+        // begun in the stream), and is told when it passes without them.
+        const auto deadline = ClientReceiveDeadline();
+        const WaitResult wait = deadline ? WaitReadable(socket_.Get(), wake_, TimeUntil(*deadline))
+                                         : WaitReadable(socket_.Get(), wake_);
         if (wait == WaitResult::Woken) break;
+        if (wait == WaitResult::TimedOut) {
+            DeliverPause();
+            continue;
+        }
         const ssize_t n = wait == WaitResult::Readable
                               ? ::recv(socket_.Get(), buffer, sizeof buffer, MSG_DONTWAIT)
                               : -1;

@@ -1,9 +1,10 @@
 #pragma once
 // The byte driver of TCP links: one stream socket connected to the device (or
 // to the server in front of the device network). Chunks are delivered as they
-// arrive; the frame above finds the packets in the stream. When the peer
-// closes the stream or the socket fails, the receive loop ends and the loss is
-// reported to the client; the driver does not retry.
+// arrive; the frame above finds the packets in the stream, and is told when
+// the time it waits for bytes (ReceiveDeadline) passes without them. When
+// the peer closes the stream or the socket fails, the receive loop ends and
+// the loss is reported to the client; the driver does not retry.
 
 #include <chrono>
 #include <cstdint>

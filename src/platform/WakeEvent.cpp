@@ -49,16 +49,23 @@ WaitResult WaitFor(int fd, short events, const WakeEvent& wake, int timeoutMs, W
     }
 }
 
+// poll takes an int of milliseconds: longer waits are cut to about 24 days.
+int PollTimeout(std::chrono::milliseconds timeout) {
+    return static_cast<int>(std::clamp<std::int64_t>(timeout.count(), 0, INT32_MAX));
+}
+
 }  // namespace
 
 WaitResult WaitReadable(int fd, const WakeEvent& wake) {
     return WaitFor(fd, POLLIN, wake, -1, WaitResult::Readable);
 }
 
+WaitResult WaitReadable(int fd, const WakeEvent& wake, std::chrono::milliseconds timeout) {
+    return WaitFor(fd, POLLIN, wake, PollTimeout(timeout), WaitResult::Readable);
+}
+
 WaitResult WaitWritable(int fd, const WakeEvent& wake, std::chrono::milliseconds timeout) {
-    // poll takes an int of milliseconds: longer waits are cut to about 24 days.
-    const auto ms = std::clamp<std::int64_t>(timeout.count(), 0, INT32_MAX);
-    return WaitFor(fd, POLLOUT, wake, static_cast<int>(ms), WaitResult::Writable);
+    return WaitFor(fd, POLLOUT, wake, PollTimeout(timeout), WaitResult::Writable);
 }
 
 }  // namespace qv

@@ -33,6 +33,8 @@ enum class WaitResult {
 // Blocks until fd is readable or the wake event is signalled; a signalled
 // wake event wins.
 WaitResult WaitReadable(int fd, const WakeEvent& wake);
+// The same, for at most the time-out.
+WaitResult WaitReadable(int fd, const WakeEvent& wake, std::chrono::milliseconds timeout);
 // Blocks until fd takes more bytes (or has an error to report), the wake event
 // is signalled or the time-out runs out; a signalled wake event wins.
 WaitResult WaitWritable(int fd, const WakeEvent& wake, std::chrono::milliseconds timeout);

@@ -2,14 +2,19 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "foundation/StateFiles.h"
 #include "net/CommDriverClient.h"
 #include "net/NetTestSupport.h"
+#include "test_support/TempStateDir.h"
 
 namespace qv {
 namespace {
@@ -208,6 +213,60 @@ TEST(CommDriver, LoopsEndingWithAnExceptionReleaseSendersAndStop) {
     EXPECT_EQ(driver.Send(bytes, 1, 100), kTransmitFailed);  // released, not left waiting
     EXPECT_EQ(driver.Send(bytes, 1, 100), kTransmitFailed);  // refused at once
     EXPECT_TRUE(driver.Stop(driver.StopTimeout()));          // both threads counted as ended
+}
+
+// A driver whose receive loop ends on the stop only once the test lets it.
+class LingeringDriver : public CommDriver {
+public:
+    LingeringDriver() : CommDriver(CommunicationSettings(), nullptr) {}
+    ~LingeringDriver() override { Stop(StopTimeout()); }
+    std::chrono::milliseconds StopTimeout() const override { return std::chrono::milliseconds(5); }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+protected:
+    std::uint32_t RxThread() override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return released_; });
+        return 0;
+    }
+    std::uint32_t Transmit(const TransmitRequest&) override { return kTransmitWritten; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+};
+
+std::string ReadLog() {
+    std::ifstream in(StateFilePath(kLogFileName));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A stop that waits beyond its time-out says so in the program's log, not on
+// the terminal, and still waits for the threads to end.
+TEST(CommDriver, AStopThatOverrunsItsTimeOutIsLoggedNotPrinted) {
+    const test_support::TempStateDir state;
+    const std::string line = "  Device link driver: threads overran their stop time-out of 5 ms\n";
+    LingeringDriver driver;
+    driver.StartThreads();
+    ::testing::internal::CaptureStderr();
+    bool inTime = true;
+    std::thread stopper([&] { inTime = driver.Stop(driver.StopTimeout()); });
+    const auto until = std::chrono::steady_clock::now() + test::kWaitLimit;
+    while (ReadLog().find(line) == std::string::npos && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    driver.Release();
+    stopper.join();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(inTime);
+    EXPECT_NE(ReadLog().find(line), std::string::npos) << ReadLog();
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ protected:
         assembler.Feed(bytes.data() + from, to - from,
                        [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
     }
+    // No more bytes come within the rest time-out.
+    void Pause() {
+        assembler.EndOverdue(
+            StreamAssembler::Clock::now() + kStreamRestTimeout + std::chrono::milliseconds(1),
+            [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
+    }
 };
 
 TEST_F(StreamAssemblerTest, PacketSplitOverReadsArrivesWhole) {
@@ -99,7 +105,10 @@ TEST_F(StreamAssemblerTest, OversizedPacketIsDroppedWhole) {
     EXPECT_EQ(assembler.DroppedByteCount(), 90u);
 }
 
-TEST_F(StreamAssemblerTest, RequestsTakeWhatHasArrived) {
+// A request declares no length: it ends where the next packet begins, at 89
+// bytes, or where the bytes pause (the rest time-out), so that the same
+// bytes give the same request however they are split into reads.
+TEST_F(StreamAssemblerTest, ARequestEndsWhereTheBytesPause) {
     sim::SimPacket r;
     r.destination = sim::kSimPcAddress;
     r.type = 64;
@@ -109,8 +118,76 @@ TEST_F(StreamAssemblerTest, RequestsTakeWhatHasArrived) {
     Feed(request, 0, 17);                  // not even the sub-header: wait
     EXPECT_TRUE(out.empty());
     Feed(request, 17);
+    EXPECT_TRUE(out.empty());  // more of it may come
+    Pause();
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], request);
+    EXPECT_EQ(assembler.BufferedByteCount(), 0u);
+    EXPECT_EQ(assembler.CutMessageCount(), 0u);
+}
+
+// A whole packet is handed on at once unless its last bytes could begin a
+// header (0x40, and after it bytes that fit a header's first fields): then
+// it waits for the bytes that tell, or for the pause. The next packet tells
+// at once; a header that begins inside a packet and runs on where a whole
+// header begins at the packet's end is a coincidence.
+TEST_F(StreamAssemblerTest, AWholePacketWaitsOnlyWhenItsLastBytesCouldBeginAHeader) {
+    const auto from = [](std::uint32_t source, std::uint8_t type, std::uint8_t kind,
+                         std::uint32_t tid, Bytes payload) {
+        return sim::Encode(sim::FromDevice(source, 0, type, kind, tid, std::move(payload)));
+    };
+    struct Case {
+        const char* name;
+        Bytes packet;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"an answer", from(1, 65, 2, 0xFFDFFA05, {1, 2}), false},
+        {"a core acknowledgement (type 0x40)", from(1, 64, 1, 0xFFDFFA05, {}), false},
+        {"an answer from node 0x40, payload 40 41", from(0x40, 65, 2, 0xFFDFFA05, {0x40, 0x41}),
+         false},
+        {"an answer to transaction 0xFFDFFA40", from(1, 65, 2, 0xFFDFFA40, {}), true},
+        {"an acknowledgement to transaction 0xFFDFFA40", from(1, 64, 1, 0xFFDFFA40, {}), true},
+        {"an answer ending 40 00", from(1, 65, 2, 0xFFDFFA05, {9, 0x40, 0x00}), true},
+        {"an answer of node 0x40 with 0x40 six bytes before its end",
+         from(0x40, 65, 2, 0xFFDFFA05, {0x40, 0, 0, 0, 0, 0}), true},
+    };
+    const Bytes next = from(0x40, 65, 2, 0xFFDFFA06, {5});
+    for (const Case& c : cases) {
+        out.clear();
+        Feed(c.packet);
+        EXPECT_EQ(out.empty(), c.waits) << c.name;
+        Feed(next);
+        EXPECT_EQ(out, (std::vector<Bytes>{c.packet, next})) << c.name;
+        out.clear();
+        Feed(c.packet);
+        Pause();
+        EXPECT_EQ(out, std::vector<Bytes>{c.packet}) << c.name;
+        EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;
+        // A device that has answered sends nothing more: the held packet is
+        // handed on after the short tail hold, far within any reply time-out.
+        out.clear();
+        const auto fed = StreamAssembler::Clock::now();
+        Feed(c.packet);
+        if (c.waits) {
+            ASSERT_TRUE(assembler.RestDeadline().has_value()) << c.name;
+            EXPECT_LE(*assembler.RestDeadline() - fed,
+                      kStreamTailHold + std::chrono::milliseconds(100))
+                << c.name;
+            assembler.EndOverdue(
+                fed + kStreamTailHold / 2,
+                [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
+            EXPECT_TRUE(out.empty()) << c.name;
+        }
+        assembler.EndOverdue(
+            StreamAssembler::Clock::now() + kStreamTailHold + std::chrono::milliseconds(1),
+            [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
+        EXPECT_EQ(out, std::vector<Bytes>{c.packet}) << c.name;
+        EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;
+    }
+    EXPECT_LT(kStreamTailHold, std::chrono::milliseconds(100));
+    EXPECT_EQ(assembler.CutMessageCount(), 0u);
+    EXPECT_EQ(assembler.DroppedByteCount(), 0u);
 }
 
 // Feeds parts of a stream at the given times, collecting what comes out.
@@ -227,9 +304,12 @@ TEST_F(StreamAssemblerTest, APacketCutShortAndFollowedAtOnceIsDroppedNotSpliced)
             EXPECT_EQ(a.BufferedByteCount(), 0u) << n << " apart " << apart;
         }
     }
-    // A request, which declares no length, ends where a whole packet begins.
+    // A request, which declares no length, ends where a whole packet begins,
+    // or where the bytes pause.
     out.clear();
     Feed(AssemblerJoin({request, next, request}));
+    EXPECT_EQ(out, (std::vector<Bytes>{request, next}));
+    Pause();
     EXPECT_EQ(out, (std::vector<Bytes>{request, next, request}));
     EXPECT_EQ(assembler.CutMessageCount(), 0u);
 }
@@ -321,6 +401,8 @@ TEST_F(StreamAssemblerTest, AHeaderWhoseFieldsDoNotFitIsDropped) {
         {"answer of request type", 10, 64},
         {"payload above 69", 19, 70},
         {"status class above 4", 16, 5},
+        {"source neither a node nor a group", 1, 0x01},
+        {"destination neither a node nor a group", 5, 0x7F},
     };
     for (const Case& c : cases) {
         Bytes bad = a;

@@ -182,6 +182,33 @@ TEST(TcpLink, ACancelEndsAConnectThatIsNotAcceptedAtOnce) {
     EXPECT_LT(endedAt - setAt, std::chrono::milliseconds(2000));
 }
 
+// A packet whose last bytes could begin the next header waits for the bytes
+// that tell; when the peer sends nothing more, the receive thread hands it
+// up once the rest time-out has passed, and a packet cut short is dropped
+// then, not only when the next bytes come.
+TEST(TcpLink, WhatTheStreamHoldsIsEndedWhenTheBytesPause) {
+    sim::SimTcpPeer device;
+    QvNullFrame frame(TcpSettings(device.Port()), kTcpConnectTimeout,
+                      std::chrono::milliseconds(20));
+    test::PacketCollector upper;
+    frame.SetUpper(&upper);
+    ASSERT_TRUE(device.WaitForConnection());
+    // Transaction id 0xFFDFFA40: its last byte could be the next version byte.
+    const Bytes held = sim::Encode(sim::AnswerTo(sim::Decode(Request(0xFFDFFA40)).value(), 0, 0));
+    device.SendRaw(held);
+    ASSERT_TRUE(upper.WaitFor(1));
+    EXPECT_EQ(upper.Packets()[0], held);
+    const Bytes answer = sim::Encode(sim::AnswerTo(sim::Decode(Request(7)).value(), 0, 0, {1}));
+    device.SendRaw(Bytes(answer.begin(), answer.begin() + 10));
+    const auto until = std::chrono::steady_clock::now() + test::kWaitLimit;
+    while (frame.GetCutPacketCount() == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(frame.GetCutPacketCount(), 1u);
+    EXPECT_FALSE(frame.ReceiveDeadline());
+    frame.DetachUpper();
+}
+
 TEST(TcpLink, StopsWithinItsBoundAndLeavesNoThread) {
     sim::SimTcpPeer device;
     const std::set<int> before = test::ThreadIds();

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/Ipv4Endpoint.h"
@@ -35,6 +36,18 @@ TEST(WakeEvent, WakesABlockedWaitAndStaysSignalledUntilCleared) {
     wake.Clear();
     ASSERT_EQ(::write(b.Get(), "x", 1), 1);
     EXPECT_EQ(WaitReadable(a.Get(), wake), WaitResult::Readable);
+}
+
+TEST(WakeEvent, AReadableWaitWithATimeOutEndsWhenNothingComes) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    UniqueFd a(pair[0]), b(pair[1]);
+    WakeEvent wake;
+    EXPECT_EQ(WaitReadable(a.Get(), wake, std::chrono::milliseconds(1)), WaitResult::TimedOut);
+    ASSERT_EQ(::write(b.Get(), "x", 1), 1);
+    EXPECT_EQ(WaitReadable(a.Get(), wake, std::chrono::milliseconds(0)), WaitResult::Readable);
+    wake.Signal();
+    EXPECT_EQ(WaitReadable(a.Get(), wake, std::chrono::milliseconds(0)), WaitResult::Woken);
 }
 
 TEST(UniqueFd, ClosesAndMoves) {

@@ -101,6 +101,17 @@ SimPacket AcknowledgeTo(const SimPacket& request) {
     return a;
 }
 
+SimPacket FromDevice(std::uint32_t source, std::uint8_t domain, std::uint8_t type,
+                     std::uint8_t kind, std::uint32_t transactionId, Bytes payload) {
+    return SimPacket{.source = source,
+                     .destination = kSimPcAddress,
+                     .domain = domain,
+                     .type = type,
+                     .kind = kind,
+                     .transactionId = transactionId,
+                     .payload = std::move(payload)};
+}
+
 void SimStreamDecoder::Feed(const std::uint8_t* data, std::size_t length) {
     buffer_.insert(buffer_.end(), data, data + length);
 }

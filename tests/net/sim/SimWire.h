@@ -56,6 +56,10 @@ SimPacket RequestFromPc(std::uint32_t destination, std::uint8_t domain, std::uin
 SimPacket AnswerTo(const SimPacket& request, std::uint8_t statusClass, std::uint16_t number,
                    Bytes payload = {});
 SimPacket AcknowledgeTo(const SimPacket& request);
+// A packet a device sends to the PC of its own accord or as a reply (status
+// class 0 and number 0 unless set afterwards).
+SimPacket FromDevice(std::uint32_t source, std::uint8_t domain, std::uint8_t type,
+                     std::uint8_t kind, std::uint32_t transactionId, Bytes payload = {});
 
 // Splits a byte stream into packets: answers and events by their length byte,
 // acknowledgements as 16 bytes, requests (which carry no length) as the rest

@@ -1,0 +1,94 @@
+#pragma once
+// Feeds a byte stream to a StreamAssembler in reads of chosen sizes, all at
+// one time, then lets the rest time-out pass, and records what comes out:
+// the packets with their place in the stream, the bytes dropped and the
+// messages counted as cut. Header-only, for the tests and the fuzz target.
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "net/QvNetPacketHeader.h"
+#include "net/StreamAssembler.h"
+
+namespace qv::test {
+
+using StreamBytes = std::vector<std::uint8_t>;
+
+struct StreamPacket {
+    std::size_t offset = 0;  // where its first byte is in the stream
+    StreamBytes bytes;
+    friend bool operator==(const StreamPacket&, const StreamPacket&) = default;
+};
+
+struct StreamOutcome {
+    std::vector<StreamPacket> packets;
+    std::uint64_t dropped = 0;
+    std::uint64_t cuts = 0;
+    std::size_t buffered = 0;  // left in the assembler at the end (none expected)
+    friend bool operator==(const StreamOutcome&, const StreamOutcome&) = default;
+};
+
+// Reads of the given sizes, taken in turn again and again (sizes of 0 count
+// as 1); no sizes: the whole stream in one read.
+inline StreamOutcome FeedStream(const StreamBytes& stream, const std::vector<std::size_t>& reads) {
+    StreamAssembler assembler;
+    StreamOutcome out;
+    std::size_t handedOn = 0;
+    const auto take = [&](const std::uint8_t* p, std::size_t n) {
+        // Everything before this packet was handed on or dropped.
+        const auto offset = static_cast<std::size_t>(handedOn + assembler.DroppedByteCount());
+        out.packets.push_back({offset, StreamBytes(p, p + n)});
+        handedOn += n;
+    };
+    const StreamAssembler::Clock::time_point start{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < stream.size(); ++i) {
+        const std::size_t size =
+            reads.empty() ? stream.size() : std::max<std::size_t>(reads[i % reads.size()], 1);
+        const std::size_t n = std::min(size, stream.size() - at);
+        assembler.Feed(stream.data() + at, n, take, start);
+        at += n;
+    }
+    assembler.EndOverdue(start + kStreamRestTimeout + std::chrono::milliseconds(1), take);
+    out.dropped = assembler.DroppedByteCount();
+    out.cuts = assembler.CutMessageCount();
+    out.buffered = assembler.BufferedByteCount();
+    return out;
+}
+
+// Read sizes of 1 to most bytes drawn from a fixed seed, enough for the stream.
+inline std::vector<std::size_t> RandomReads(std::size_t streamSize, std::uint32_t seed,
+                                            std::size_t most) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::size_t> size(1, most);
+    std::vector<std::size_t> reads;
+    for (std::size_t total = 0; total < streamSize;) {
+        reads.push_back(size(random));
+        total += reads.back();
+    }
+    return reads;
+}
+
+// Whether a packet handed on, read as a session reads its reply, gives
+// success to the request that `meant` (the reply the device meant to send)
+// answers: an acknowledgement to one waiting for an acknowledgement, an
+// answer of the same status class and number to one waiting for an answer.
+inline bool ReplySucceeds(const StreamBytes& reply, const StreamBytes& meant) {
+    const auto got = QvNetPacketHeader::Read(reply.data(), reply.size());
+    const auto want = QvNetPacketHeader::Read(meant.data(), meant.size());
+    if (!got || !want || got->transactionId != want->transactionId || got->domain != want->domain ||
+        got->kind != want->kind) {
+        return false;
+    }
+    if (want->kind != kPacketKindAnswer) return true;
+    constexpr std::size_t kStatusEnd = kPacketHeaderLength + kStatusSubHeaderLength - 1;
+    return reply.size() >= kStatusEnd && meant.size() >= kStatusEnd &&
+           std::equal(reply.begin() + kPacketHeaderLength, reply.begin() + kStatusEnd,
+                      meant.begin() + kPacketHeaderLength);
+}
+
+}  // namespace qv::test
