@@ -12,6 +12,7 @@
 #include "foundation/CancelRequest.h"
 #include "net/NetTestSupport.h"
 #include "net/QvNullFrame.h"
+#include "net/StreamAssembler.h"
 #include "net/TCPDriver.h"
 #include "net/sim/SimPeer.h"
 #include "platform/Ipv4Endpoint.h"
@@ -207,6 +208,28 @@ TEST(TcpLink, WhatTheStreamHoldsIsEndedWhenTheBytesPause) {
     EXPECT_EQ(frame.GetCutPacketCount(), 1u);
     EXPECT_FALSE(frame.ReceiveDeadline());
     frame.DetachUpper();
+}
+
+// A device's answers whose last bytes could begin a header (an answer to
+// transaction 0xFFDFFA40, a payload ending in 0x40 or in 40 00) come up
+// within the short hold, long before the rest time-out and so within the
+// shortest reply time-out of a configure (750 ms), with the link's own
+// time-outs.
+TEST_F(TcpLinkTest, AnAnswerWhoseLastBytesCouldBeginAHeaderComesUpWithinTheShortHold) {
+    const sim::SimPacket request = sim::Decode(Request(0xFFDFFA40)).value();
+    const std::vector<Bytes> answers{
+        sim::Encode(sim::AnswerTo(request, 0, 0)),
+        sim::Encode(sim::AnswerTo(sim::Decode(Request(9)).value(), 0, 0, {0, 0x40})),
+        sim::Encode(sim::AnswerTo(sim::Decode(Request(9)).value(), 0, 0, {'@', 0})),
+    };
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const auto sent = std::chrono::steady_clock::now();
+        device.SendRaw(answers[i]);
+        ASSERT_TRUE(upper.WaitFor(i + 1)) << i;
+        const auto took = std::chrono::steady_clock::now() - sent;
+        EXPECT_EQ(upper.Packets()[i], answers[i]) << i;
+        EXPECT_LT(took, kStreamRestTimeout / 2) << i;
+    }
 }
 
 TEST(TcpLink, StopsWithinItsBoundAndLeavesNoThread) {
