@@ -54,7 +54,8 @@ inline constexpr const char* kWhatComment = "comment";
 inline constexpr const char* kWhySingleQuote = "a single quote";
 inline constexpr const char* kWhyDoubleQuote = "a double quote";
 inline constexpr const char* kWhyLineBreak = "a line break";
-inline constexpr const char* kWhyControl = "a control character";
+inline constexpr const char* kWhyNulByte = "a NUL byte";
+inline constexpr const char* kWhyCarriageReturn = "a carriage return before a line feed";
 
 // Writing the file at a path.
 inline constexpr const char* kSaveFailed = "The configuration could not be saved to {}: {}.";

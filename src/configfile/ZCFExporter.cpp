@@ -12,7 +12,6 @@
 #include "foundation/HugePages.h"
 #include "foundation/TextHelpers.h"
 #include "hwdb/HardwareDatabase.h"
-#include "model/TypedText.h"
 
 namespace qv {
 namespace {
@@ -91,15 +90,34 @@ const std::string* CodeWord(const std::array<const std::string*, 32>& words, std
     return words[static_cast<std::size_t>(code)];
 }
 
-// True when the text holds nothing a refusal is about: the quote (0: none),
-// line breaks and other control characters.
-bool Plain(std::string_view text, char quote) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (quote != 0 && c == quote)) return false;
+// Why the field of the quote (0: a comment line) cannot hold the text as it
+// stands; null when it can. A quoted text runs up to its closing quote, line
+// feeds and every other byte included, except that the reader takes a
+// carriage return before a line feed for part of a line end, and that a
+// single-quoted name holds no line break nor NUL byte (the reader refuses
+// those). A comment runs up to its line end.
+const char* Unholdable(std::string_view text, char quote) {
+    if (quote == '"') {
+        const std::size_t at = std::min(text.find('"'), text.find("\r\n"));
+        if (at == std::string_view::npos) return nullptr;
+        return text[at] == '"' ? texts::kWhyDoubleQuote : texts::kWhyCarriageReturn;
     }
-    return true;
+    // A name's stops, of which a comment has the line breaks only.
+    constexpr std::string_view kNameStops("\n\r'\0", 4);
+    const std::size_t at =
+        text.find_first_of(quote == '\'' ? kNameStops : kNameStops.substr(0, 2));
+    if (at == std::string_view::npos) return nullptr;
+    switch (text[at]) {
+        case '\'':
+            return texts::kWhySingleQuote;
+        case '\0':
+            return texts::kWhyNulByte;
+        default:
+            return texts::kWhyLineBreak;
+    }
 }
+
+bool Plain(std::string_view text, char quote) { return Unholdable(text, quote) == nullptr; }
 
 bool Plain(ZCFText text, char quote) { return !text || Plain(*text, quote); }
 
@@ -141,18 +159,8 @@ const std::string* ZCFExporter::FindNodeName(std::uint32_t address) const {
 
 void ZCFExporter::CheckQuoted(std::string_view text, char quote, const char* what,
                               std::string_view node) const {
-    for (const char c : text) {
-        const char* why = nullptr;
-        if (quote != 0 && c == quote) {
-            why = quote == '\'' ? texts::kWhySingleQuote : texts::kWhyDoubleQuote;
-        } else if (c == '\n' || c == '\r') {
-            why = texts::kWhyLineBreak;
-        } else if (IsControlCharacter(c)) {
-            why = texts::kWhyControl;
-        }
-        if (why != nullptr) {
-            throw ZCFWriteError(fmt::format(fmt::runtime(texts::kUnsavableText), what, node, why));
-        }
+    if (const char* why = Unholdable(text, quote)) {
+        throw ZCFWriteError(fmt::format(fmt::runtime(texts::kUnsavableText), what, node, why));
     }
 }
 

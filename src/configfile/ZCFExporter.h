@@ -12,9 +12,8 @@
 
 namespace qv {
 
-// A text the file writer refuses because it would change what the file
-// means (a quote of its field, a line break or another control character).
-// Class 9, rating error; the text names the node.
+// A text the file writer refuses because its field cannot hold it as it
+// stands (see ZCFExporter). Class 9, rating error; the text names the node.
 class ZCFWriteError : public QvError {
 public:
     explicit ZCFWriteError(const std::string& text);
@@ -40,9 +39,14 @@ public:
 // same file (bindings, master priorities, sync nodes, participants,
 // signal-set enclosures); a reference to an address not declared is left out.
 //
-// Names, labels and serial numbers that hold the quote of their field, a
-// line break or another control character raise ZCFWriteError, before any of
-// that statement is written.
+// Every text is written exactly as it is given wherever its field can hold
+// it, tabs, line feeds and other control bytes included, and the reader reads
+// it back the same. What a field cannot hold raises ZCFWriteError, before any
+// of that statement is written, and the reader refuses the same at the open:
+// the quote that would close the field; in a single-quoted name (names,
+// references to names) a line feed, a carriage return or a NUL byte; in a
+// double-quoted text (labels, serial numbers) a carriage return right before
+// a line feed, which reads as the line end alone.
 //
 // The text gathers in the writer and reaches the stream with Flush (and when
 // the writer is destroyed); Discard drops what was not flushed, so that a
@@ -54,8 +58,8 @@ public:
     // Flushes what is pending.
     ~ZCFExporter() override;
 
-    // "//  " (two slashes, two blanks), the text, a line end. A line break in
-    // the text is refused (ZCFWriteError) like one in a name.
+    // "//  " (two slashes, two blanks), the text, a line end. A line feed or
+    // carriage return in the text is refused (ZCFWriteError).
     void WriteComment(std::string_view text);
 
     // Moves the gathered text to the stream. Answers whether the stream is
@@ -159,7 +163,7 @@ private:
     static constexpr ZoCoreRootNode kNoBlock = ZoCoreRootNode_Signal;
 
     // Refuse a text that cannot stand in its field (ZCFWriteError naming the
-    // node): the field's quote (none: 0), a line break, a control character.
+    // node): quote is the field's quote, 0 for a comment line.
     void CheckName(std::string_view text, std::string_view node) const;
     void CheckLabel(ZCFText text, std::string_view node) const;
     void CheckQuoted(std::string_view text, char quote, const char* what,

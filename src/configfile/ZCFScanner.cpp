@@ -336,12 +336,20 @@ void ZCFScanner::SetText(const char* begin, const char* end) {
         text_ = std::string_view(begin, n);
         return;
     }
-    // A CRLF line end reads as LF.
+    // A CRLF line end reads as LF, and so does one whose CR was doubled (a
+    // file converted twice): the text holds no CR before a line feed, which
+    // a saved file could not give back.
     cleanText_.clear();
     cleanText_.reserve(n);
     for (const char* p = begin; p < end; ++p) {
-        if (*p == '\r' && p + 1 < end && p[1] == '\n') continue;
-        cleanText_.push_back(*p);
+        if (*p != '\r') {
+            cleanText_.push_back(*p);
+            continue;
+        }
+        const char* q = p;
+        while (q < end && *q == '\r') ++q;
+        if (q == end || *q != '\n') cleanText_.append(p, q);
+        p = q - 1;
     }
     text_ = cleanText_;
 }

@@ -137,8 +137,9 @@ std::span<const ZCFKeyword> ZCFKeywords();
 //
 // The end of input is ZCFToken_EndOfInput in every state, so an unterminated quoted
 // text ends after its text token. A file with CRLF line ends reads like the
-// same file with LF line ends: a carriage return before a line feed is left
-// out of a token's text. Every line feed inside a matched text (blanks,
+// same file with LF line ends: carriage returns right before a line feed (one
+// or a run of them) are left out of a token's text; any other carriage return
+// stays. Every line feed inside a matched text (blanks,
 // comments, two-word keywords, quoted texts) adds one to the line counter,
 // which only SetLine sets back (it stops at 2147483647).
 //

@@ -302,7 +302,7 @@ std::string_view Connector::SignalTypePrefixText(ConnectorSignalType type) {
 
 void Connector::BuildName() {
     if (!enclosure_) return;
-    BuildName(LeftString(enclosure_->GetName(), 8),
+    BuildName(enclosure_->GetName(),
               enclosure_->GetConnectorNumber(*this, ConnectorNumbering_ByBoards),
               enclosure_->GetSignalPathCount() > 1);
 }

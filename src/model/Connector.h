@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/NodePool.h"
+#include "foundation/TextHelpers.h"
 #include "model/ConfigNode.h"
 #include "model/ConnectorRef.h"
 #include "model/Enumerations.h"
@@ -18,17 +19,22 @@ class Enclosure;
 class IOBoard;
 class Matrix;
 
-// The enclosure's part of its connectors' names: the first 8 characters of
-// its name, kept padded with zeros so that it is copied and compared whole.
+// The enclosure's part of its connectors' names: the start of its name that
+// fits in 8 bytes, cut at a character boundary (a UTF-8 character that would
+// be split is left out whole), kept padded with zeros so that it is copied
+// and compared whole.
 class ConnectorNameLead {
 public:
     static constexpr std::size_t kMostLength = 8;
 
     ConnectorNameLead() = default;
     explicit ConnectorNameLead(std::string_view enclosureName) {
-        size_ = static_cast<std::uint8_t>(std::min(enclosureName.size(), kMostLength));
-        for (std::size_t i = 0; i < size_; ++i) text_[i] = enclosureName[i];
+        const std::string_view lead = CutToBytes(enclosureName, kMostLength);
+        size_ = static_cast<std::uint8_t>(lead.size());
+        std::copy(lead.begin(), lead.end(), text_.begin());
     }
+    // The lead as text.
+    std::string_view Text() const { return std::string_view(text_.data(), size_); }
     // The padded text; its first Size() characters are the lead.
     const char* Padded() const { return text_.data(); }
     std::size_t Size() const { return size_; }
@@ -106,14 +112,15 @@ public:
     // Whether the IO board in the connector's slot allows the type on the
     // connector's signal path.
     bool SupportsSignalType(ConnectorSignalType type) const;
-    // Rebuilds the name: enclosure name (first 8 characters), signal-type
-    // prefix, direction, the number by installed boards (at least three
-    // digits) and, on enclosures of several signal paths, "." and the path.
+    // Rebuilds the name: the enclosure name's lead (ConnectorNameLead),
+    // signal-type prefix, direction, the number by installed boards (at least
+    // three digits) and, on enclosures of several signal paths, "." and the
+    // path.
     void BuildName();
-    // The same with the parts already known: the enclosure name's first 8
-    // characters (a longer lead is cut to them), the number by installed
-    // boards and whether the enclosure has several signal paths (for
-    // renaming every connector at once).
+    // The same with the parts already known: the enclosure name (of which
+    // its lead is taken), the number by installed boards and whether the
+    // enclosure has several signal paths (for renaming every connector at
+    // once).
     void BuildName(std::string_view enclosureLead, std::int32_t numberByBoards, bool severalPaths);
     // BuildName with the lead made once for every connector of an enclosure,
     // and without counting the key edit of a changed name: answers whether

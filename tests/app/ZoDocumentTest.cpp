@@ -529,15 +529,14 @@ TEST_F(ZoDocumentTest, ASaveThatRefusesANameSaysWhichAndWhy) {
     ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
     ConfigNode* router = Doc().GetModel().FindNodeByName("RTR-A");
     ASSERT_NE(router, nullptr);
-    ASSERT_TRUE(router->SetName("RTR\tA"));
+    ASSERT_TRUE(router->SetName("RTR\nA"));
     ClearRecords();
     const fs::path target = dir_ / "saved.zcf";
     EXPECT_FALSE(Doc().SaveTo(target.string()));
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(Messages(), std::vector<std::string>{
-                              "error: The configuration cannot be saved: the name of 'RTR\\x09A' "
-                              "holds a control character, which a configuration file cannot "
-                              "hold."});
+                              "error: The configuration cannot be saved: the name of 'RTR\\x0aA' "
+                              "holds a line break, which a configuration file cannot hold."});
 }
 
 // The names of VMs and meta VMs also stand in the device-discovery string
@@ -559,14 +558,14 @@ TEST_F(ZoDocumentTest, ASaveRefusedOverANameNamesTheNodeOfEveryKind) {
         ASSERT_TRUE(Doc().OnOpenDocument(Sample("halvex-suite.zcf", "halvex.zcf")));
         ConfigNode* found = Doc().GetModel().FindNodeByName(node.name);
         ASSERT_NE(found, nullptr);
-        ASSERT_TRUE(found->SetName(std::string(node.name) + "\t2"));
+        ASSERT_TRUE(found->SetName(std::string(node.name) + "\n2"));
         ClearRecords();
         EXPECT_FALSE(Doc().SaveTo(target.string()));
         EXPECT_EQ(Messages(), std::vector<std::string>{
                                   "error: The configuration cannot be saved: the name of '" +
                                   std::string(node.name) +
-                                  "\\x092' holds a control character, which a configuration "
-                                  "file cannot hold."});
+                                  "\\x0a2' holds a line break, which a configuration file "
+                                  "cannot hold."});
         ASSERT_TRUE(found->SetName(std::string(node.name) + "-2"));
         ClearRecords();
         EXPECT_TRUE(Doc().SaveTo(target.string())) << (Messages().empty() ? "" : Messages()[0]);

@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(SamplesAndFixtures, RoundTrip, ::testing::ValuesIn(Roun
                              return name;
                          });
 
-// Mutants of the samples: whatever a file that opens holds, its saved text
-// opens again into a model that saves to the same text, or the save refuses
-// a text it cannot write.
+// Mutants of the samples: whatever a file that opens holds (up to where the
+// reader stopped), the model saves, and its saved text opens again into a
+// model that saves to the same text.
 TEST_F(ModelSaveTest, MutantsOfTheSamplesRoundTripOrAreRefused) {
     constexpr int kMutantsPerSample = 25;
     test_support::ZCFMutator mutator(24);
@@ -153,7 +153,9 @@ TEST_F(ModelSaveTest, MutantsOfTheSamplesRoundTripOrAreRefused) {
             try {
                 ExceptionAccumulator errors;
                 first = Save(Open(mutant, errors));
-            } catch (const ZCFWriteError&) {
+            } catch (const ZCFWriteError& e) {
+                ADD_FAILURE() << "mutant " << i << " of " << path
+                              << " opens but cannot be saved: " << e.GetText();
                 continue;
             } catch (const QvError&) {
                 continue;  // the build's error limit: no model

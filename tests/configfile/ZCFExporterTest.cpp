@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "configfile/ZCFExporter.h"
+#include "foundation/TextHelpers.h"
 #include "modelaccess/ShippedHardware.h"
 
 // The file writer: the exact text of every statement, the block rules
@@ -431,13 +432,13 @@ const RefusalCase kRefusals[] = {
      [](ZCFExporter& w) { w.Declare(ZoCoreRootNode_VirtualMatrix, 1, "V", "say \"hi\""); },
      "error: The configuration cannot be saved: the label of 'V' holds a double quote, which a "
      "configuration file cannot hold."},
-    {"ControlCharacterInASerialNumber",
+    {"CarriageReturnBeforeALineFeedInASerialNumber",
      [](ZCFExporter& w) {
          w.Declare(ZoCoreRootNode_Torvane, 1, "T", std::nullopt);
-         w.SetSerialNumber(std::string_view("1\0002", 3));
+         w.SetSerialNumber("1\r\n2");
      },
-     "error: The configuration cannot be saved: the serial number of 'T' holds a control "
-     "character, which a configuration file cannot hold.",
+     "error: The configuration cannot be saved: the serial number of 'T' holds a carriage return "
+     "before a line feed, which a configuration file cannot hold.",
      "declare torvane 'T' 0x1\n"},
     {"QuoteInASerialNumber", [](ZCFExporter& w) { w.SetSerialNumber("12\"3"); },
      "error: The configuration cannot be saved: the serial number of '' holds a double quote, "
@@ -451,9 +452,20 @@ const RefusalCase kRefusals[] = {
      "error: The configuration cannot be saved: the name of output 4 of 'V' holds a single quote, "
      "which a configuration file cannot hold.",
      "define 'V' 1\n"},
-    {"LineBreakInAPresetLabel", [](ZCFExporter& w) { w.BeginLocalPreset(2, "P", "a\r\nb"); },
-     "error: The configuration cannot be saved: the label of local preset 2 of '' holds a line "
-     "break, which a configuration file cannot hold."},
+    {"CarriageReturnBeforeALineFeedInAPresetLabel",
+     [](ZCFExporter& w) { w.BeginLocalPreset(2, "P", "a\r\nb"); },
+     "error: The configuration cannot be saved: the label of local preset 2 of '' holds a "
+     "carriage return before a line feed, which a configuration file cannot hold."},
+    {"CarriageReturnInAChannelName",
+     [](ZCFExporter& w) {
+         const Numbers one{4};
+         w.BeginChannel(ConnectorDirection_Input, one, "a\rb", "label");
+     },
+     "error: The configuration cannot be saved: the name of input 4 of '' holds a line break, "
+     "which a configuration file cannot hold."},
+    {"NulByteInASubVMName", [](ZCFExporter& w) { w.AddSubVM(1, std::string_view("S\0", 2)); },
+     "error: The configuration cannot be saved: the name of sub_vm 1 of '' holds a NUL byte, "
+     "which a configuration file cannot hold."},
     {"QuoteInASignalName",
      [](ZCFExporter& w) { w.DefineSignal(ConnectorSignalType_Video, "V'", std::nullopt); },
      "error: The configuration cannot be saved: the name of signal 'V'' holds a single quote, "
@@ -461,7 +473,140 @@ const RefusalCase kRefusals[] = {
     {"LineBreakInAComment", [](ZCFExporter& w) { w.WriteComment("a\nb"); },
      "error: The configuration cannot be saved: the comment of the file holds a line break, which "
      "a configuration file cannot hold."},
+    {"CarriageReturnInAComment", [](ZCFExporter& w) { w.WriteComment("a\rb"); },
+     "error: The configuration cannot be saved: the comment of the file holds a line break, which "
+     "a configuration file cannot hold."},
 };
+
+// Every text the writer writes, in the field it stands in: the writer either
+// writes it exactly as given or refuses what that field cannot hold, and
+// nothing else. A single-quoted name cannot hold its quote, a line feed, a
+// carriage return or a NUL byte (the reader refuses those); a double-quoted
+// text cannot hold its quote or a carriage return before a line feed (which
+// reads as the line end alone); a comment line cannot hold a line break.
+struct QuotedField {
+    const char* name;
+    char quote;  // 0: a comment line
+    std::function<void(ZCFExporter&, std::string_view)> write;
+};
+
+const QuotedField kQuotedFields[] = {
+    {"device name", '\'',
+     [](ZCFExporter& w, std::string_view t) {
+         w.Declare(ZoCoreRootNode_LM10Controller, 1, t, "label");
+     }},
+    {"device label", '"',
+     [](ZCFExporter& w, std::string_view t) {
+         w.Declare(ZoCoreRootNode_LM10Controller, 1, "D", t);
+     }},
+    {"enclosure name", '\'',
+     [](ZCFExporter& w, std::string_view t) { w.Declare(ZoCoreRootNode_Torvane, 1, t, "l"); }},
+    {"enclosure label", '"',
+     [](ZCFExporter& w, std::string_view t) { w.Declare(ZoCoreRootNode_Torvane, 1, "E", t); }},
+    {"VM name", '\'',
+     [](ZCFExporter& w, std::string_view t) {
+         w.Declare(ZoCoreRootNode_VirtualMatrix, 1, t, "l");
+     }},
+    {"VM label", '"',
+     [](ZCFExporter& w, std::string_view t) {
+         w.Declare(ZoCoreRootNode_VirtualMatrix, 1, "V", t);
+     }},
+    {"meta VM name", '\'',
+     [](ZCFExporter& w, std::string_view t) { w.Declare(ZoCoreRootNode_MSRVM, 1, t, "l"); }},
+    {"meta VM label", '"',
+     [](ZCFExporter& w, std::string_view t) { w.Declare(ZoCoreRootNode_MSRVM, 1, "M", t); }},
+    {"serial number", '"',
+     [](ZCFExporter& w, std::string_view t) {
+         OpenTorvane(w);
+         w.SetSerialNumber(t);
+     }},
+    {"channel name", '\'',
+     [](ZCFExporter& w, std::string_view t) {
+         const Numbers one{1};
+         w.BeginChannel(ConnectorDirection_Input, one, t, "l");
+     }},
+    {"channel label", '"',
+     [](ZCFExporter& w, std::string_view t) {
+         const Numbers one{1};
+         w.BeginChannel(ConnectorDirection_Output, one, "c", t);
+     }},
+    {"preset name", '\'',
+     [](ZCFExporter& w, std::string_view t) { w.BeginLocalPreset(1, t, "l"); }},
+    {"preset label", '"',
+     [](ZCFExporter& w, std::string_view t) { w.BeginLocalPreset(1, "p", t); }},
+    {"signal name", '\'',
+     [](ZCFExporter& w, std::string_view t) {
+         w.DefineSignal(ConnectorSignalType_Video, t, "l");
+     }},
+    {"signal label", '"',
+     [](ZCFExporter& w, std::string_view t) {
+         w.DefineSignal(ConnectorSignalType_Video, "S", t);
+     }},
+    {"signal-set signal", '\'',
+     [](ZCFExporter& w, std::string_view t) { w.AddSignalSet(t); }},
+    {"signal-set signal on an enclosure", '\'',
+     [](ZCFExporter& w, std::string_view t) { w.AddSignalSetOnNamedEnclosure(t, "E", 1); }},
+    {"signal-set enclosure", '\'',
+     [](ZCFExporter& w, std::string_view t) { w.AddSignalSetOnNamedEnclosure("S", t, 1); }},
+    {"matrix", '\'', [](ZCFExporter& w, std::string_view t) { w.BeginMatrix(t, {}); }},
+    {"sub_vm", '\'', [](ZCFExporter& w, std::string_view t) { w.AddSubVM(0, t); }},
+    {"comment", 0, [](ZCFExporter& w, std::string_view t) { w.WriteComment(t); }},
+};
+
+bool FieldHolds(char quote, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0 && c == quote) return false;
+        if (quote == '"') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') return false;
+        } else if (c == '\n' || c == '\r' || (quote == '\'' && c == '\0')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(ZCFExporterFields, WriteEveryTextTheirFieldCanHoldAsItStands) {
+    std::vector<std::string> texts;
+    for (int byte = 0; byte < 256; ++byte) {
+        texts.push_back("A" + std::string(1, static_cast<char>(byte)) + "B");
+        texts.push_back(std::string(1, static_cast<char>(byte)));
+    }
+    for (const char* more : {"\r\n", "a\r\r\nb", "\n\r", "\t\t", "R\xC3\xA9gie-\xC3\x98st",
+                             "\xE4\xB8\xAD\xF0\x9F\x98\x80", "it's \"so\"", ""}) {
+        texts.emplace_back(more);
+    }
+    int written = 0;
+    int refused = 0;
+    for (const QuotedField& field : kQuotedFields) {
+        for (const std::string& text : texts) {
+            std::ostringstream out;
+            ZCFExporter writer(out);
+            const bool holds = FieldHolds(field.quote, text);
+            try {
+                field.write(writer, text);
+            } catch (const ZCFWriteError& e) {
+                EXPECT_FALSE(holds) << field.name << " refused " << Printable(text) << ": "
+                                    << e.GetText();
+                ++refused;
+                continue;
+            }
+            EXPECT_TRUE(holds) << field.name << " wrote " << Printable(text);
+            const std::string quote(field.quote == 0 ? "" : std::string(1, field.quote));
+            const std::string expected = field.quote == 0
+                                             ? "//  " + text + "\n"
+                                             : quote + text + quote;
+            // An empty name or label is left out, as an absent one.
+            if (!text.empty()) {
+                EXPECT_NE(writer.Pending().find(expected), std::string::npos)
+                    << field.name << " " << Printable(text) << " in " << Printable(writer.Pending());
+            }
+            ++written;
+        }
+    }
+    EXPECT_GT(written, 20 * 250);
+    EXPECT_GT(refused, 0);
+}
 
 INSTANTIATE_TEST_SUITE_P(Texts, ZCFExporterRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });

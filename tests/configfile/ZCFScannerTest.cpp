@@ -217,6 +217,11 @@ TEST(ZCFScanner, QuotedTexts) {
         {"'end preset // 0x1'", {{'\'', "'"}, {kText, "end preset // 0x1"}, {'\'', "'"}}},
         {"\"a\r\nb\"", {{'"', "\""}, {kText, "a\nb"}, {'"', "\""}}},    // CRLF reads as LF
         {"\"a\rb\r\"", {{'"', "\""}, {kText, "a\rb\r"}, {'"', "\""}}},  // a lone CR stays
+        // A CR doubled before a line feed (a file converted twice) reads as
+        // the line end too: no text holds a CR before a line feed.
+        {"\"a\r\r\nb\r\r\r\n\"", {{'"', "\""}, {kText, "a\nb\n"}, {'"', "\""}}},
+        {"\"\r\r\ra\r\"", {{'"', "\""}, {kText, "\r\r\ra\r"}, {'"', "\""}}},
+        {"'a\r\r\nb'", {{'\'', "'"}, {kText, "a\nb"}, {'\'', "'"}}},
         {"\"a\0b\""s, {{'"', "\""}, {kText, "a\0b"s}, {'"', "\""}}},
         {"\"\\\"", {{'"', "\""}, {kText, "\\"}, {'"', "\""}}},  // no escapes
         // Unterminated: the text, then the end.

@@ -129,6 +129,71 @@ TEST_F(ConnectorNames, RenamingAllAtOnceMatchesEachConnectorsOwnName) {
     EXPECT_EQ(router.GetSlot(3)->GetConnector(10, 2)->GetName(), "Router 422_X_OUT_010.2");
 }
 
+// The lead is the start of the enclosure's name that fits in 8 bytes and ends
+// at a character boundary: a UTF-8 character straddling byte 8 is left out
+// whole, never cut into a byte that is no character.
+struct LeadCase {
+    const char* name;
+    const char* lead;
+};
+
+const LeadCase kLeadCases[] = {
+    // Plain ASCII: exactly 8 bytes, or the whole name when shorter.
+    {"", ""},
+    {"Studio", "Studio"},
+    {"Studio12", "Studio12"},
+    {"Studio123", "Studio12"},
+    {"MainRouter1", "MainRout"},
+    // 2-byte characters: "Ø" (C3 98) over bytes 8-9, then ending at byte 8.
+    {"R\xC3\xA9gie-\xC3\x98st", "R\xC3\xA9gie-"},
+    {"R\xC3\xA9gie-\xC3\x98", "R\xC3\xA9gie-"},
+    {"Regie-\xC3\x98st", "Regie-\xC3\x98"},
+    // 3-byte characters: "中" (E4 B8 AD) starting at byte 7 or byte 8, or ending
+    // there.
+    {"Studio\xE4\xB8\xAD", "Studio"},
+    {"Studio1\xE4\xB8\xAD", "Studio1"},
+    {"Studi\xE4\xB8\xAD" "1", "Studi\xE4\xB8\xAD"},
+    {"\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", "\xE4\xB8\xAD\xE6\x96\x87"},
+    // 4-byte characters: "😀" (F0 9F 98 80) starting at byte 6, 7 or 8, or
+    // ending there.
+    {"Studi\xF0\x9F\x98\x80", "Studi"},
+    {"Stud\xF0\x9F\x98\x80", "Stud\xF0\x9F\x98\x80"},
+    {"Studio\xF0\x9F\x98\x80", "Studio"},
+    {"Studio1\xF0\x9F\x98\x80", "Studio1"},
+    {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+};
+
+TEST(ConnectorNameLead, EndsAtACharacterBoundaryWithinEightBytes) {
+    for (const LeadCase& c : kLeadCases) {
+        const ConnectorNameLead lead(c.name);
+        EXPECT_EQ(lead.Text(), c.lead) << c.name;
+        EXPECT_LE(lead.Size(), ConnectorNameLead::kMostLength);
+        // The padding after the lead is zeros: equal leads compare equal.
+        EXPECT_EQ(lead, ConnectorNameLead(c.lead)) << c.name;
+    }
+}
+
+// Every way a connector gets its name, one at a time or all of an enclosure's
+// at once, starts it with the lead; validation messages and the error report
+// show it as it stands.
+TEST_F(ConnectorNames, TakeTheLeadOfANameOfAnyCharacters) {
+    Boards().AddIO(
+        IOBoardOf(0x10, ZoCoreRootNode_Torvane, 16, 0, OnePath(ConnectorSignalType_Video)));
+    for (const LeadCase& c : kLeadCases) {
+        Enclosure e({c.name, "", 4, ZoCoreRootNode_Torvane, 0x100});
+        e.InsertBoard(0x10, 1, ConfigNodeType_IOBoard);
+        e.RebuildConnectorLists();
+        Connector* connector = e.GetSlot(1)->GetConnector(9, 0);
+        ASSERT_NE(connector, nullptr);
+        const std::string expected = std::string(c.lead) + " V_IN_009";
+        EXPECT_EQ(connector->GetName(), expected) << c.name;
+        connector->BuildName();
+        EXPECT_EQ(connector->GetName(), expected) << c.name;
+        connector->BuildName(c.name, 9, false);
+        EXPECT_EQ(connector->GetName(), expected) << c.name;
+    }
+}
+
 TEST(ConnectorPrefixes, EverySignalType) {
     const char* expected[] = {" A_",     " V_",  " S_",  " WB_", " UW_",  " *_",   " HV_",
                               " St_",    " *_",  " SD_", " DA_", " SDV_", " HDV_", " FW_",
