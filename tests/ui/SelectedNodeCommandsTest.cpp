@@ -191,8 +191,11 @@ protected:
     }
     std::string ModelText() {
         std::ostringstream out;
-        ZCFExporter exporter(out);
-        ExportModel(Model(), exporter);
+        {
+            ZCFExporter exporter(out);
+            ExportModel(Model(), exporter);
+            EXPECT_TRUE(exporter.Flush());
+        }
         return out.str();
     }
     ZoTree& TreeOf(int tab) { return tab == 0 ? *view_->HardwareTree() : *view_->VirtualMatrixTree(); }
@@ -214,8 +217,11 @@ protected:
         const std::optional<std::string> label = NodeTreeLabel(node, mode);
         ASSERT_TRUE(label.has_value());
         // The model holds the clash this mode shows.
-        if (mode == ZoTreeLabelMode::Number) ASSERT_EQ(*label, target.numberClash);
-        if (mode == ZoTreeLabelMode::Description) ASSERT_EQ(*label, target.descriptionClash);
+        if (mode == ZoTreeLabelMode::Number) {
+            ASSERT_EQ(*label, target.numberClash);
+        } else if (mode == ZoTreeLabelMode::Description) {
+            ASSERT_EQ(*label, target.descriptionClash);
+        }
         QTreeWidgetItem* item = tree.FindItemByData(node.GetId());
         ASSERT_NE(item, nullptr) << target.name;
         ASSERT_EQ(item->text(0).toStdString(), *label);
@@ -261,7 +267,7 @@ protected:
             auto* name = qobject_cast<QLineEdit*>(findCtl(*properties_, view_id::kName));
             ASSERT_NE(name, nullptr);
             name->setText(QStringLiteral("Renamed"));
-            emit name->textEdited(name->text());
+            Q_EMIT name->textEdited(name->text());
         }
         auto* button = qobject_cast<QPushButton*>(findCtl(*properties_, static_cast<int>(id)));
         ASSERT_NE(button, nullptr) << id;
@@ -288,7 +294,9 @@ protected:
             EXPECT_EQ(LinesOf(after, other), LinesOf(before, other)) << other;
             EXPECT_NE(LinesOf(after, other), "") << other;
         }
-        if (command.changes) EXPECT_NE(LinesOf(after, node.GetName()), LinesOf(before, target.name));
+        if (command.changes) {
+            EXPECT_NE(LinesOf(after, node.GetName()), LinesOf(before, target.name));
+        }
     }
 
     void RunAll(const std::vector<ClashCommand>& commands, const std::vector<ClashTarget>& targets) {
