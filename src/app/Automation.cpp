@@ -326,9 +326,8 @@ void AutoConfig::SetDDDPConfigString(const std::string& text) {
     Member(Document(), [&] {
         if (Document().RefuseWhenBusy()) return;
         // Refused as the dialog refuses it: a save could not write it.
-        if (const auto fault = CheckTypedText(text)) {
-            Document().App().Prompt().Message(ControlCharacterMessage(fault->character),
-                                              PromptIcon::Warning);
+        if (const auto refusal = DDConfigStringRefusal(text)) {
+            Document().App().Prompt().Message(*refusal, PromptIcon::Warning);
             return;
         }
         Document().GetModel().SetDDConfigString(text);

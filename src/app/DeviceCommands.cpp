@@ -106,9 +106,7 @@ bool DeviceCommands::IsIdentical(const CompareFlags& flags) {
 }
 
 const ConfigNode* DeviceCommands::SelectedDevice() const {
-    const std::uint32_t key = document_.GetSelectedNodeKey();
-    if (key == ZoDocument::kNoNode || !document_.HasSelectedNode()) return nullptr;
-    const ConfigNode* node = document_.LookupNode(key);
+    const ConfigNode* node = document_.FindSelectedNode();
     if (node == nullptr) return nullptr;
     switch (node->GetNodeType()) {
         case ConfigNodeType_Enclosure:
@@ -126,7 +124,9 @@ void DeviceCommands::OnRequestDeviceReboot() {
         ZoApp& app = document_.App();
         WaitCursor wait(app.Frame());
         document_.BeginCommand();
-        ConfigNode& node = ConfigNode::Lookup(document_.GetSelectedNodeKey());
+        ConfigNode* selected = document_.LookupSelectedNode();
+        if (selected == nullptr) return;
+        ConfigNode& node = *selected;
         ExceptionAccumulator& errors = app.GetErrorAccumulator();
         CriticalSection& lock = document_.GetModelLock();
 

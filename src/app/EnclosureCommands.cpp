@@ -139,7 +139,7 @@ void AddEnclosure(ZoDocument& document, ZoCoreRootNode kind, std::int32_t ioSlot
     TabForDialog tab(document, ZoDocument::kHardwareTab, ZoViewHintKind::SelectByName);
     if (EditBoardSlots(document, *enclosure, &builder).ok) {
         tab.Keep();
-        document.SetSelectedNode(enclosure->GetName(), ConfigNodeType_Enclosure);
+        document.SelectNode(enclosure->GetName(), ConfigNodeType_Enclosure, enclosure->GetId());
         document.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeAdded, enclosure->GetId()));
         document.SetModifiedFlag(true);
     } else {

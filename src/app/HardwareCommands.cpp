@@ -28,13 +28,12 @@ void RunCommand(ZoDocument& document, const std::function<void()>& body) {
     RunModelCommand(document, body);
 }
 
-void OnBindableNodes(ZoDocument& document) {
-    ConfigNode* target = nullptr;
-    if (document.GetSelectedNodeType() == ConfigNodeType_Enclosure) {
-        target = document.LookupNode(document.GetSelectedNodeKey());
-    }
-    AddBoundNode(document, target);
+// The enclosure the tree selects; none for any other selection.
+Enclosure* SelectedEnclosure(const ZoDocument& document) {
+    return dynamic_cast<Enclosure*>(document.FindSelectedNode());
 }
+
+void OnBindableNodes(ZoDocument& document) { AddBoundNode(document, SelectedEnclosure(document)); }
 
 void OnModifySerialPortSettings(ZoDocument& document) {
     NodeList nodes;
@@ -43,9 +42,8 @@ void OnModifySerialPortSettings(ZoDocument& document) {
     for (ConfigNode* node : nodes) {
         if (auto* enclosure = dynamic_cast<Enclosure*>(node)) enclosures.push_back(enclosure);
     }
-    if (document.GetSelectedNodeType() == ConfigNodeType_Enclosure) {
-        // The selected enclosure comes first.
-        auto* selected = dynamic_cast<Enclosure*>(document.LookupNode(document.GetSelectedNodeKey()));
+    // The selected enclosure comes first.
+    if (Enclosure* selected = SelectedEnclosure(document)) {
         const auto at = std::find(enclosures.begin(), enclosures.end(), selected);
         if (at != enclosures.end()) std::rotate(enclosures.begin(), at, at + 1);
     }

@@ -53,14 +53,8 @@ std::vector<EnclosureConfigurationDetails> QueryEnclosureConfigurationDetails(Zo
 }
 
 ConfigNode* SelectedEnclosure(const ZoDocument& document) {
-    if (!document.HasSelectedNode()) return nullptr;
-    ConfigNode* node = nullptr;
-    try {
-        node = &ConfigNode::Lookup(document.GetSelectedNodeKey());
-    } catch (const QvError&) {
-        return nullptr;
-    }
-    return node->GetNodeType() == ConfigNodeType_Enclosure ? node : nullptr;
+    ConfigNode* node = document.FindSelectedNode();
+    return node != nullptr && node->GetNodeType() == ConfigNodeType_Enclosure ? node : nullptr;
 }
 
 void OnDisplayLastConfigDetails(ZoDocument& document) {

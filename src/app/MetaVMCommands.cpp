@@ -54,15 +54,15 @@ bool Holds(const VirtualMatrix& vm, std::uint32_t nodeId) {
     return false;
 }
 
-// The VM of the virtual-matrix tree's selection: the VM that holds a
-// selected channel or local preset, the selected VM itself, and for any
-// other selection the VM its key names, if any; none while the tree selects
-// no node. A selection whose key names no node throws the look-up's error.
+// The VM of the virtual-matrix tree's selection (ZoDocument::FindSelectedNode):
+// the VM that holds a selected channel or local preset, or the selected VM
+// itself; none for any other selection and while the tree selects no node.
+// A selection whose key names no node throws the look-up's error.
 VirtualMatrix* SelectedVirtualMatrix(ZoDocument& document) {
-    if (!document.HasSelectedNode()) return nullptr;
-    const ConfigNodeType type = document.GetSelectedNodeType();
-    const std::uint32_t key = document.GetSelectedNodeKey();
-    ConfigNode& selected = ConfigNode::Lookup(key);
+    ConfigNode* selected = document.LookupSelectedNode();
+    if (selected == nullptr) return nullptr;
+    const ConfigNodeType type = selected->GetNodeType();
+    const std::uint32_t key = selected->GetId();
     if (type == ConfigNodeType_VirtualChannel || type == ConfigNodeType_LocalPreset) {
         std::vector<ConfigNode*> vms;
         document.GetNodesOfType(ConfigNodeType_VirtualMatrix, vms);
@@ -72,7 +72,7 @@ VirtualMatrix* SelectedVirtualMatrix(ZoDocument& document) {
         }
         return nullptr;
     }
-    return dynamic_cast<VirtualMatrix*>(&selected);
+    return dynamic_cast<VirtualMatrix*>(selected);
 }
 
 }  // namespace

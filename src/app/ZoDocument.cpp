@@ -304,21 +304,25 @@ ConfigNode* ZoDocument::FindNode(const std::string& name, ConfigNodeType type) c
 ConfigNode* ZoDocument::LookupNode(std::uint32_t nodeId) const { return model_->GetNode(nodeId); }
 
 ConfigNode* ZoDocument::FindSelectedNode() const {
-    const ConfigNodeType type = GetSelectedNodeType();
-    if (ConfigNode* node = FindNode(GetSelectedNodeName(), type)) return node;
-    if (type == ConfigNodeType_Unclassified) return nullptr;
+    if (!HasSelectedNode() || !model_) return nullptr;
     ConfigNode* node = LookupNode(GetSelectedNodeKey());
-    if (node == nullptr || node->GetNodeType() != type) return nullptr;
-    return FindNode(node->GetName(), type) == node ? node : nullptr;
+    if (node == nullptr || node->GetNodeType() != GetSelectedNodeType()) return nullptr;
+    // A root node is this model's when its node set holds it; the parts of
+    // one (slots, ports, channels, presets) are reached only through it.
+    if (dynamic_cast<const RootNode*>(node) != nullptr && !model_->Contains(*node)) return nullptr;
+    return node;
 }
 
 ConfigNode* ZoDocument::FindSelectedNodeOfKind(ZoCoreRootNode kind) const {
-    if (ConfigNode* node = FindNodeByNameAndKind(GetSelectedNodeName(), kind)) return node;
-    if (!HasSelectedNode()) return nullptr;
-    ConfigNode* node = LookupNode(GetSelectedNodeKey());
+    ConfigNode* node = FindSelectedNode();
     const auto* root = dynamic_cast<const RootNode*>(node);
-    if (root == nullptr || root->GetRootNodeType() != kind) return nullptr;
-    return FindNodeByNameAndKind(node->GetName(), kind) == node ? node : nullptr;
+    return root != nullptr && root->GetRootNodeType() == kind ? node : nullptr;
+}
+
+ConfigNode* ZoDocument::LookupSelectedNode() const {
+    if (!HasSelectedNode()) return nullptr;
+    (void)ConfigNode::Lookup(GetSelectedNodeKey());
+    return FindSelectedNode();
 }
 
 bool ZoDocument::IsModelEmpty() { return !model_ || model_->IsEmpty(); }

@@ -184,13 +184,20 @@ public:
     ConfigNode* FindNodeByNameAndKind(const std::string& name, ZoCoreRootNode kind) const;
     ConfigNode* FindNode(const std::string& name, ConfigNodeType type) const;
     ConfigNode* LookupNode(std::uint32_t nodeId) const;
-    // The node that the current tab's tree selects. The tree names it by its
-    // label, which is the node's name only while the tree shows names; when
-    // the label finds no node, the selection's key does (a node of this
-    // model of the selected type, or of the given kind), so a command reaches
-    // the selected node whatever the tree shows.
+    // The node that the current tab's tree selects, found by the selection's
+    // key: the node of this model with that key and the selected type. None
+    // while the tab selects no node, and for a key that names no node of this
+    // model or one of another type. The label the tree shows (a name, a
+    // QvNet address, a VM number, a description) is only a text to show: it
+    // may be another node's name, and it never decides. Every command that
+    // acts on "the selected node" finds it here.
     ConfigNode* FindSelectedNode() const;
+    // The selected node when it is of the root-node kind; else none.
     ConfigNode* FindSelectedNodeOfKind(ZoCoreRootNode kind) const;
+    // As FindSelectedNode, but a selection whose key names no node at all
+    // raises the look-up's error (ConfigNode::Lookup), for the command's guard
+    // to show.
+    ConfigNode* LookupSelectedNode() const;
     bool IsModelEmpty() override;
     void GetVirtualMatrixSignalNames(const std::string& vmName, NameList& names) const;
     std::string GetChannelName(std::uint16_t vmNumber, std::uint16_t channel) const;

@@ -23,18 +23,32 @@ std::optional<TypedTextFault> CheckTypedName(std::string_view text) {
     return CheckTypedText(text);
 }
 
-std::string ControlCharacterMessage(char character) {
+namespace {
+
+// The character as the messages name it: "a line feed", "a tab", ...
+std::string ControlCharacterName(char character) {
     constexpr std::pair<char, const char*> kNamed[] = {{'\n', tt::kLineFeed},
                                                        {'\r', tt::kCarriageReturn},
                                                        {'\t', tt::kTab},
                                                        {'\0', tt::kNulCharacter}};
     const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
                                     [character](const auto& entry) { return entry.first == character; });
-    const std::string what = named != std::end(kNamed)
-                                 ? std::string(named->second)
-                                 : fmt::format(fmt::runtime(tt::kOtherControlCharacter),
-                                               static_cast<unsigned char>(character));
-    return fmt::format(fmt::runtime(tt::kControlCharacter), what);
+    return named != std::end(kNamed) ? std::string(named->second)
+                                     : fmt::format(fmt::runtime(tt::kOtherControlCharacter),
+                                                   static_cast<unsigned char>(character));
+}
+
+}  // namespace
+
+std::string ControlCharacterMessage(char character) {
+    return fmt::format(fmt::runtime(tt::kControlCharacter), ControlCharacterName(character));
+}
+
+std::optional<std::string> DDConfigStringRefusal(std::string_view text) {
+    const std::optional<TypedTextFault> fault = CheckTypedText(text);
+    if (!fault) return std::nullopt;
+    return fmt::format(fmt::runtime(tt::kDDConfigStringControlCharacter),
+                       ControlCharacterName(fault->character));
 }
 
 std::string TypedTextRefusal(const TypedTextFault& fault, std::string_view forbiddenMessage) {

@@ -42,6 +42,11 @@ std::optional<TypedTextFault> CheckTypedText(std::string_view text);
 // hold.", naming the character.
 std::string ControlCharacterMessage(char character);
 
+// The refusal of a typed device-discovery configuration string
+// (CheckTypedText), which is neither a name nor a description: a control
+// character, named, and where the string goes. None when it can be taken.
+std::optional<std::string> DDConfigStringRefusal(std::string_view text);
+
 // The message a typed text's fault is refused with: the caller's own for a
 // forbidden character, ControlCharacterMessage for a control character.
 std::string TypedTextRefusal(const TypedTextFault& fault, std::string_view forbiddenMessage);
@@ -56,6 +61,11 @@ namespace texts::typed_text {
 // hold in a name or description (which character, as one of those below).
 inline constexpr const char* kControlCharacter =
     "The entry contains {}, which names and descriptions cannot hold.";
+// The same for the device-discovery configuration string, which a saved
+// file keeps on its first comment line.
+inline constexpr const char* kDDConfigStringControlCharacter =
+    "The entry contains {}, which the DD config string cannot hold: a saved configuration "
+    "file keeps the string on its first comment line.";
 inline constexpr const char* kLineFeed = "a line feed";
 inline constexpr const char* kCarriageReturn = "a carriage return";
 inline constexpr const char* kTab = "a tab";

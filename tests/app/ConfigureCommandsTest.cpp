@@ -653,7 +653,9 @@ TEST_F(ConfigureTest, TheMenuRulesFollowTheModelAndTheWorker) {
     EXPECT_FALSE(enabled(kCustomizeDDConfigString));
 
     OpenSample();
-    Doc().SelectNode("PNL-CR1", ConfigNodeType_Controller, 0);
+    ConfigNode* panel = Doc().FindNode("PNL-CR1", ConfigNodeType_Controller);
+    ASSERT_NE(panel, nullptr);
+    Doc().SelectNode("PNL-CR1", ConfigNodeType_Controller, panel->GetId());
     for (std::uint32_t id : all) EXPECT_TRUE(enabled(id)) << id << " on the studio";
     Doc().WorkerSlot() = std::make_unique<CfgIdleThread>();
     for (std::uint32_t id : all) EXPECT_FALSE(enabled(id)) << id << " while busy";

@@ -205,7 +205,8 @@ TEST_F(ControllerCommandsTest, RemapKeysIsEnabledForLM32AndJWPanelsOnly) {
                           Case{"FP-A", ConfigNodeType_Controller, false},
                           Case{"RTR-A", ConfigNodeType_Enclosure, false},
                           Case{"", ConfigNodeType_Unclassified, false}}) {
-        Doc().SelectNode(c.name, c.type, 0);
+        const ConfigNode* node = Doc().FindNodeByName(c.name);
+        Doc().SelectNode(c.name, c.type, node != nullptr ? node->GetId() : ZoDocument::kNoNode);
         EXPECT_EQ(EnableRemapPushButtonKeys(Doc()), c.enabled) << c.name;
     }
 }

@@ -101,7 +101,9 @@ TEST_F(DDStringDialogTest, OkRefusesALineBreakAndNamesIt) {
         qobject_cast<QMessageBox*>(&box)->accept();
     });
     dialog.accept();
-    EXPECT_EQ(shown, "The entry contains a line feed, which names and descriptions cannot hold.");
+    EXPECT_EQ(shown,
+              "The entry contains a line feed, which the DD config string cannot hold: a saved "
+              "configuration file keeps the string on its first comment line.");
     EXPECT_EQ(caption, "DD Config String Help");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(edit->toPlainText(), "VM1\nVM2");

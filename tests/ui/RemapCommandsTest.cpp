@@ -16,7 +16,7 @@
 namespace qv {
 namespace {
 
-using ui::remap::MenuEntry;
+using KeyMenuEntry = ui::remap::MenuEntry;
 using ui::remap::RemapCommands;
 namespace remap_cmd = ui::remap::cmd;
 namespace RemapT = ui::remap_text;
@@ -66,9 +66,9 @@ protected:
         return std::to_string(k.GetKeyClass()) + "/" + std::to_string(k.GetChannel()) + "/" +
                std::to_string(k.GetVM()) + "/" + std::to_string(k.GetGlobalPreset());
     }
-    static std::vector<std::string> Texts(const MenuEntry& menu) { return ui::remap::EntryTexts(menu); }
-    static const MenuEntry* Child(const MenuEntry& menu, const std::string& text) {
-        for (const MenuEntry& e : menu.items) {
+    static std::vector<std::string> Texts(const KeyMenuEntry& menu) { return ui::remap::EntryTexts(menu); }
+    static const KeyMenuEntry* Child(const KeyMenuEntry& menu, const std::string& text) {
+        for (const KeyMenuEntry& e : menu.items) {
             if (e.text == text) return &e;
         }
         return nullptr;
@@ -109,7 +109,7 @@ TEST_F(RemapCommandsTest, MenuBarIsAdaptedToThePanelAndTheModeAtOpening) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind * 10 + c.realTime);
         auto& panel = AddPanel(c.kind);
-        const MenuEntry& bar = OpenWithMenus(panel, c.realTime).MenuBar();
+        const KeyMenuEntry& bar = OpenWithMenus(panel, c.realTime).MenuBar();
         EXPECT_EQ(Texts(bar), c.popups);
         EXPECT_EQ(Texts(bar.items[0]), c.mode);
         EXPECT_EQ(Texts(bar.items[1]), c.shortcuts);
@@ -137,9 +137,9 @@ TEST_F(RemapCommandsTest, MenuChecksFollowModeRealTimeAndPasswordEntry) {
     EXPECT_FALSE(checked(remap_cmd::kRealTime));
     EXPECT_EQ(Pane(ui::remap::RemapKeysLogic::kPaneConnection), "Offline");
     logic->OnCommand(remap_cmd::kSetPassword);
-    for (const MenuEntry& popup : commands->MenuBar().items) EXPECT_FALSE(popup.enabled);
+    for (const KeyMenuEntry& popup : commands->MenuBar().items) EXPECT_FALSE(popup.enabled);
     logic->OnCommand(ui::remap::RemapKeysLogic::kPasswordEsc);
-    for (const MenuEntry& popup : commands->MenuBar().items) EXPECT_TRUE(popup.enabled);
+    for (const KeyMenuEntry& popup : commands->MenuBar().items) EXPECT_TRUE(popup.enabled);
     // Turning off sent nothing.
     EXPECT_TRUE(device.log.empty());
 }
@@ -485,11 +485,11 @@ TEST_F(RemapCommandsTest, SourceKeyMenuListsClassesAndTheInputsOfItsVM) {
     OpenWithMenus(panel);
     Key(3).SetVM(2);
     Key(3).SetChannel(5);
-    std::optional<MenuEntry> menu = commands->Keys().OnRightClick(3);
+    std::optional<KeyMenuEntry> menu = commands->Keys().OnRightClick(3);
     ASSERT_TRUE(menu);
     EXPECT_EQ(logic->CurrentKey(), 3);
     EXPECT_EQ(Texts(*menu), (std::vector<std::string>{"None", "Source", "Destination", "Macro"}));
-    const MenuEntry* source = Child(*menu, "Source");
+    const KeyMenuEntry* source = Child(*menu, "Source");
     ASSERT_TRUE(source->popup);
     EXPECT_EQ(source->id, remap_cmd::kClassBase + 1);
     EXPECT_EQ(Texts(*source), (std::vector<std::string>{"Input 1", "Input 2", "Input 3", "Input 4",
@@ -512,7 +512,7 @@ TEST_F(RemapCommandsTest, SourceKeyMenuListsClassesAndTheInputsOfItsVM) {
 TEST_F(RemapCommandsTest, WithoutVMsChannelListsAreEmptyAndMacroKeysSayWhy) {
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel);
-    std::optional<MenuEntry> menu = commands->Keys().OnRightClick(0);
+    std::optional<KeyMenuEntry> menu = commands->Keys().OnRightClick(0);
     ASSERT_TRUE(menu);
     ASSERT_TRUE(Child(*menu, "Source")->popup);
     EXPECT_TRUE(Child(*menu, "Source")->items.empty());
@@ -520,7 +520,7 @@ TEST_F(RemapCommandsTest, WithoutVMsChannelListsAreEmptyAndMacroKeysSayWhy) {
     EXPECT_TRUE(Child(*menu, "Destination")->items.empty());
     Key(20).SetKeyClass(ZoCoreKeyClass_Macro);
     menu = commands->Keys().OnRightClick(20);
-    const MenuEntry* macro = Child(*menu, "Macro");
+    const KeyMenuEntry* macro = Child(*menu, "Macro");
     EXPECT_EQ(Texts(*macro), std::vector<std::string>{"Global Preset"});
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{RemapT::kNoVMForLocalPresets});
 }
@@ -536,7 +536,7 @@ TEST_F(RemapCommandsTest, ChoosingAnotherClassOpensItsValuesAtOnce) {
     EXPECT_EQ(Key(2).GetKeyClass(), ZoCoreKeyClass_Destination);
     EXPECT_EQ(logic->KeyBitmap(2), ui::remap::KeyBitmapBase(ZoCoreRootNode_LM32Controller,
                                                             ZoCoreKeyClass_Destination));
-    const std::optional<MenuEntry> outputs = commands->Keys().TakeFollowUpPopup();
+    const std::optional<KeyMenuEntry> outputs = commands->Keys().TakeFollowUpPopup();
     ASSERT_TRUE(outputs);
     EXPECT_EQ(Texts(*outputs), (std::vector<std::string>{"Output 1", "Output 2", "Output 3"}));
     EXPECT_EQ(device.log, (std::vector<std::string>{"key 2 to 0x001234", "reboot 0x001234"}));
@@ -553,11 +553,11 @@ TEST_F(RemapCommandsTest, GlobalPresetChoice) {
     OpenWithMenus(panel);
     Key(6).SetKeyClass(ZoCoreKeyClass_Macro);
     Key(6).SetGlobalPreset(12);
-    std::optional<MenuEntry> menu = commands->Keys().OnRightClick(6);
-    const MenuEntry* macro = Child(*menu, "Macro");
+    std::optional<KeyMenuEntry> menu = commands->Keys().OnRightClick(6);
+    const KeyMenuEntry* macro = Child(*menu, "Macro");
     ASSERT_TRUE(macro && macro->popup);
     EXPECT_EQ(Texts(*macro), (std::vector<std::string>{"Global Preset", "VM Local Preset"}));
-    const MenuEntry& global = macro->items[0];
+    const KeyMenuEntry& global = macro->items[0];
     EXPECT_TRUE(global.checked);
     ASSERT_EQ(global.items.size(), 64U);
     EXPECT_TRUE(global.items[11].checked);
@@ -574,8 +574,8 @@ TEST_F(RemapCommandsTest, LocalPresetChoiceSetsThePresetOfTheEntryClicked) {
     OpenWithMenus(panel);
     Key(6).SetKeyClass(ZoCoreKeyClass_Macro);
     Key(6).SetGlobalPreset(1);
-    std::optional<MenuEntry> menu = commands->Keys().OnRightClick(6);
-    const MenuEntry& local = Child(*menu, "Macro")->items[1];
+    std::optional<KeyMenuEntry> menu = commands->Keys().OnRightClick(6);
+    const KeyMenuEntry& local = Child(*menu, "Macro")->items[1];
     EXPECT_EQ(Texts(local),
               (std::vector<std::string>{"Local Preset 5", "Local Preset 2", "Local Preset 9"}));
     logic->OnFocusElsewhere();
@@ -586,7 +586,7 @@ TEST_F(RemapCommandsTest, LocalPresetChoiceSetsThePresetOfTheEntryClicked) {
     EXPECT_TRUE(logic->Pending());
     // Checked by number.
     menu = commands->Keys().OnRightClick(6);
-    const MenuEntry& again = Child(*menu, "Macro")->items[1];
+    const KeyMenuEntry& again = Child(*menu, "Macro")->items[1];
     EXPECT_TRUE(again.checked);
     EXPECT_TRUE(again.items[1].checked);
     EXPECT_FALSE(again.items[0].checked);
@@ -606,7 +606,7 @@ TEST_F(RemapCommandsTest, XYKeyMenus) {
     auto& panel = AddPanel(ZoCoreRootNode_8x4JWController);
     OpenWithMenus(panel);
     // A source index key: one class, inputs up to the largest VM.
-    std::optional<MenuEntry> menu = commands->Keys().OnRightClick(8);
+    std::optional<KeyMenuEntry> menu = commands->Keys().OnRightClick(8);
     ASSERT_TRUE(menu);
     EXPECT_EQ(Texts(*menu), std::vector<std::string>{"Source Index"});
     EXPECT_EQ(menu->items[0].items.size(), 10U);
@@ -626,13 +626,13 @@ TEST_F(RemapCommandsTest, LocalPresetIndexListGraysMissingNumbersAndChoosingDoes
     auto& panel = AddPanel(ZoCoreRootNode_LM32Controller);
     OpenWithMenus(panel);
     RemapButton key(ZoCoreKeyClass_LocalPresetIndex, 40);
-    MenuEntry popup;
+    KeyMenuEntry popup;
     ASSERT_TRUE(commands->Keys().FillKeyMenu(popup, ZoCoreKeyClass_LocalPresetIndex, key,
                                              remap_cmd::kValueBase));
     EXPECT_EQ(Texts(popup), (std::vector<std::string>{"Local Preset 1", "Local Preset 2",
                                                      "Local Preset 3", "Local Preset 4"}));
     std::vector<bool> enabled;
-    for (const MenuEntry& e : popup.items) enabled.push_back(e.enabled);
+    for (const KeyMenuEntry& e : popup.items) enabled.push_back(e.enabled);
     EXPECT_EQ(enabled, (std::vector<bool>{true, true, false, true}));
     EXPECT_EQ(popup.items[3].id, remap_cmd::kLocalPresetBase + 3);
     // Entry "Local Preset 2" on a Source key (no macro): nothing changes.
@@ -650,7 +650,7 @@ TEST_F(RemapCommandsTest, DedicatedChannelMenuSetsTheModeThenSendsAndReboots) {
     // X/Y: the button has no menu.
     EXPECT_FALSE(commands->Keys().OnRightClick(ui::remap::RemapKeysLogic::kDedicatedKey));
     logic->SetSingleBusMode(ui::remap::RemapKeysLogic::kSourceSelector, 2, 0);
-    const std::optional<MenuEntry> menu = commands->Keys().OnRightClick(ui::remap::RemapKeysLogic::kDedicatedKey);
+    const std::optional<KeyMenuEntry> menu = commands->Keys().OnRightClick(ui::remap::RemapKeysLogic::kDedicatedKey);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->items.size(), 6U);
     EXPECT_EQ(menu->items[0].text, "Output 1");

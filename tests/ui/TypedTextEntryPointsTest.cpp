@@ -117,9 +117,10 @@ struct Attempt {
     std::vector<std::string> said;
 };
 
-// How a refusal shows: a box that names the character, or the name prompt
-// asked again (the typed answer to the first prompt is refused too).
-enum class Refusal { Told, AskedAgain };
+// How a refusal shows: a box that names the character (for the DD config
+// string, with what that string is), or the name prompt asked again (the
+// typed answer to the first prompt is refused too).
+enum class Refusal { Told, ToldForTheDDString, AskedAgain };
 
 struct EntryPoint {
     const char* name;
@@ -277,12 +278,12 @@ const std::vector<EntryPoint>& EntryPoints() {
              const bool ok = logic.OnOk("1", typed);
              return Attempt{ok || decorator.FindPresetNumber(typed) != 0, t.Said()};
          }},
-        {"Customize DD Config String", Refusal::Told,
+        {"Customize DD Config String", Refusal::ToldForTheDDString,
          [](TypedTextTest& t, const std::string& typed) {
              EXPECT_TRUE(t.Registry().Invoke(CommandId::kCustomizeDDConfigString));
              return Attempt{t.TheModel().GetDDConfigString() == typed, t.Said()};
          }},
-        {"the automation client's SetDDDPConfigString", Refusal::Told,
+        {"the automation client's SetDDDPConfigString", Refusal::ToldForTheDDString,
          [](TypedTextTest& t, const std::string& typed) {
              DocumentAutomation automation(t.Document());
              Attempt attempt;
@@ -316,6 +317,10 @@ TEST_F(TypedTextTest, EveryWayInRefusesAControlCharacterAndSaysWhichOne) {
         const std::string typed = "Main" + c.byte + "VM";
         const std::string told =
             "The entry contains " + c.said + ", which names and descriptions cannot hold.";
+        const std::string toldForTheDDString =
+            "The entry contains " + c.said +
+            ", which the DD config string cannot hold: a saved configuration file keeps the "
+            "string on its first comment line.";
         for (const EntryPoint& entry : EntryPoints()) {
             SCOPED_TRACE(std::string(entry.name) + ", " + c.said);
             OpenSample();
@@ -325,6 +330,8 @@ TEST_F(TypedTextTest, EveryWayInRefusesAControlCharacterAndSaysWhichOne) {
             EXPECT_FALSE(attempt.taken);
             if (entry.refusal == Refusal::Told) {
                 EXPECT_EQ(attempt.said, std::vector<std::string>{told});
+            } else if (entry.refusal == Refusal::ToldForTheDDString) {
+                EXPECT_EQ(attempt.said, std::vector<std::string>{toldForTheDDString});
             } else {
                 EXPECT_EQ(attempt.said, (std::vector<std::string>{kAskName, kAskName}));
             }

@@ -174,7 +174,7 @@ void PropertyPageView::ArrangeControls() {
     const ConfigNodeType type = document_.GetSelectedNodeType();
     bool inMetaVM = false;
     if (type == ConfigNodeType_VirtualMatrix) {
-        const auto* vm = dynamic_cast<const VirtualMatrix*>(document_.LookupNode(document_.GetSelectedNodeKey()));
+        const auto* vm = dynamic_cast<const VirtualMatrix*>(document_.FindSelectedNode());
         inMetaVM = vm != nullptr && vm->GetMetaVM() != nullptr;
     }
     const FieldArrangement arrangement = ArrangeFields(tab, type, inMetaVM);
@@ -473,7 +473,7 @@ void PropertyPageView::OnActionButton() {
 void PropertyPageView::OnManageConnectorGroupings() {
     document_.RunGuarded([&] {
         document_.BeginCommand();
-        auto* vm = dynamic_cast<VirtualMatrix*>(&ConfigNode::Lookup(document_.GetSelectedNodeKey()));
+        auto* vm = dynamic_cast<VirtualMatrix*>(document_.LookupSelectedNode());
         if (vm == nullptr) return;
         const SignalMatrixMap& map = vm->GetSignalMatrixMap();
         const bool allAssigned = std::all_of(map.begin(), map.end(),

@@ -1,5 +1,7 @@
 #include "ui/dialogs/logic/DDStringLogic.h"
 
+#include <utility>
+
 #include "model/TypedText.h"
 #include "ui/dialogs/logic/NodeDialogTexts.h"
 
@@ -30,8 +32,8 @@ void DDStringLogic::OnResetToDefault() {
 
 ReadBack<std::string> DDStringLogic::OnOk(const std::string& text) const {
     ReadBack<std::string> result;
-    if (const auto fault = CheckTypedText(text)) {
-        result.refusal = ControlCharacterMessage(fault->character);
+    if (auto refusal = DDConfigStringRefusal(text)) {
+        result.refusal = std::move(*refusal);
     } else if (text.size() <= kMaxLength) {
         result.value = text;
     } else {

@@ -67,6 +67,13 @@ ConfigNode* LookupOrShow(ZoDocument& document, std::uint32_t key) {
     }
 }
 
+// The node the tree selects (ZoDocument::FindSelectedNode); a key that
+// names no node is shown as LookupOrShow shows it.
+ConfigNode* SelectedOrShow(ZoDocument& document) {
+    ConfigNode* node = LookupOrShow(document, document.GetSelectedNodeKey());
+    return node != nullptr && node == document.FindSelectedNode() ? node : nullptr;
+}
+
 // Number mode: a QvNet address or a VM number. Answers false when the node
 // takes no number (the caller says so); true with an item text when the edit
 // took, without one when it was refused with its own message.
@@ -290,7 +297,7 @@ bool HasNumberField(ConfigNodeType type) {
 std::optional<FormTexts> ApplyPropertyEdits(ZoDocument& document, PropertyPresentation& presentation,
                                             const FormTexts& loaded, FormTexts entered,
                                             const IDocumentListener* sender) {
-    ConfigNode* node = LookupOrShow(document, document.GetSelectedNodeKey());
+    ConfigNode* node = SelectedOrShow(document);
     if (node == nullptr) return std::nullopt;
     if (document.RefuseWhenBusy()) return std::nullopt;
     // What the form's edits would have refused.

@@ -340,8 +340,18 @@ void TabTreeLogic::ShowTabSelection() {
     if (!HasItems(tree)) {
         document_.SetSelectedNode({}, ConfigNodeType_Unclassified);
     } else {
+        // The selection's own item, when it still shows the selection's
+        // label; else the first item of that label. A label may be another
+        // item's too (two descriptions alike).
         const std::string name = document_.GetSelectedNodeName();
-        const TreeItem item = name.empty() ? FirstTopLevel(tree) : tree.FindItem(name);
+        TreeItem item = nullptr;
+        if (name.empty()) {
+            item = FirstTopLevel(tree);
+        } else {
+            const std::uint32_t key = document_.GetSelectedNodeKey();
+            item = key != ZoViewHint::kNoNode ? tree.FindItemByKey(key) : nullptr;
+            if (item == nullptr || tree.Label(item) != name) item = tree.FindItem(name);
+        }
         if (item != nullptr) tree.Select(item);
     }
     tabs_.ShowCurrentTree();

@@ -24,6 +24,8 @@ void ZoTreeDocument::SetSelectedNode(const std::string& name, ConfigNodeType typ
 
 std::string ZoTreeDocument::GetSelectedNodeName() const { return document_.GetSelectedNodeName(); }
 
+std::uint32_t ZoTreeDocument::GetSelectedNodeKey() const { return document_.GetSelectedNodeKey(); }
+
 void ZoTreeDocument::AcceptReporter(ConfigNodeType type, Reporter& reporter) {
     document_.AcceptReporter(type, reporter);
 }

@@ -41,6 +41,8 @@ public:
     virtual void SelectNode(const std::string& name, ConfigNodeType type, std::uint32_t key) = 0;
     virtual void SetSelectedNode(const std::string& name, ConfigNodeType type) = 0;
     virtual std::string GetSelectedNodeName() const = 0;
+    // The key of the current tab's selection (kNoNode: none).
+    virtual std::uint32_t GetSelectedNodeKey() const = 0;
 
     // The model's walks and look-ups.
     virtual void AcceptReporter(ConfigNodeType type, Reporter& reporter) = 0;
@@ -91,6 +93,7 @@ public:
     void SelectNode(const std::string& name, ConfigNodeType type, std::uint32_t key) override;
     void SetSelectedNode(const std::string& name, ConfigNodeType type) override;
     std::string GetSelectedNodeName() const override;
+    std::uint32_t GetSelectedNodeKey() const override;
     void AcceptReporter(ConfigNodeType type, Reporter& reporter) override;
     void AcceptReporterByName(const std::string& name, Reporter& reporter) override;
     ConfigNode* FindNodeByName(const std::string& name) override;
