@@ -15,6 +15,9 @@ inline constexpr const char* kUnableToSetPreference = "Unable to set user prefer
 inline constexpr const char* kIniTooOld =
     "The QvTessaly.ini file does not meet the minimum version requirements!\n";
 inline constexpr const char* kIniMissing = "The QvTessaly.ini file is missing!\n";
+// Followed by why (IniFile::NotTextReason) and kIniNotTextEnd.
+inline constexpr const char* kIniNotText = "The QvTessaly.ini file could not be read as text: ";
+inline constexpr const char* kIniNotTextEnd = "!\n";
 inline constexpr const char* kUpdateNowFrom = "Do you want to update it now from ";
 inline constexpr const char* kIniErrorsBegin = "There is an error in your initialization file which is ";
 inline constexpr const char* kIniErrorsRecommend =

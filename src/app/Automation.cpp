@@ -14,6 +14,7 @@
 #include "app/ViewHint.h"
 #include "app/ZoApp.h"
 #include "app/ZoDocument.h"
+#include "foundation/AtomicFile.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/InformationUI.h"
 #include "foundation/OstreamInfoUI.h"
@@ -384,6 +385,10 @@ bool AutoWindow::ReportErrors(const std::string& path) {
     ZoDocument& document = Required(document_);
     ExceptionAccumulator& errors = document.GetErrorAccumulator();
     return Member(document, [&] {
+        // A file this user may not write, or one marked read-only, is left
+        // alone as every save leaves it; a new one gets what the umask leaves
+        // of 0666.
+        if (FileWriteRefusal(path) != 0) return false;
         std::ofstream out(path, std::ios::app);
         if (!out) return false;
         OstreamInfoUI ui(out);

@@ -73,19 +73,15 @@ BatchFileCheck BatchFiles::CheckInput(const std::string& path) {
 BatchFileCheck BatchFiles::PrepareOutput(const std::string& path) {
     if (path.empty()) return {Outcome::Failed, "no path"};
     // Nothing is created here: the output appears only once it is whole.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) return FromErrno(EISDIR, Outcome::Failed);
-        // Opened without creating or emptying it: no byte changes.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return DeniedOrFailed(errno);
-        ::close(fd);
-    } else if (errno != ENOENT) {
-        // A path through a file that is no folder (ENOTDIR), a folder that
-        // may not be searched (EACCES), ...
-        return DeniedOrFailed(errno);
+    // The file that is there, asked as every save asks it: a file this user
+    // may not write, or one marked read-only, is refused.
+    if (const int refusal = FileWriteRefusal(path); refusal != 0) {
+        return DeniedOrFailed(refusal);
     }
-    // The file is replaced through a new file in its folder.
+    // The file is replaced through a new file in its folder: a path through
+    // a file that is no folder (ENOTDIR), a folder that may not be searched
+    // or written (EACCES), ...
+    struct stat status {};
     const std::string folder = FolderOf(path);
     if (::stat(folder.c_str(), &status) != 0) return DeniedOrFailed(errno);
     if (!S_ISDIR(status.st_mode)) return FromErrno(ENOTDIR, Outcome::Failed);
@@ -135,6 +131,18 @@ BatchExitCode BatchRuns::FailOutput(const BatchFileCheck& check, const std::stri
     }
     return Fail(BatchExitCode::FileError,
                 AppText::kBatchOutputFailed + path + " (" + check.reason + ")");
+}
+
+BatchExitCode BatchRuns::FailWrite(const FileWriteFailure& failure, const std::string& path) {
+    // Before the file (a text the file cannot hold): the error says why.
+    if (failure.step == FileWriteStep::None) {
+        return Fail(BatchExitCode::FileError, AppText::kBatchOutputFailed + path);
+    }
+    if (failure.step == FileWriteStep::Opening) {
+        return FailOutput(DeniedOrFailed(failure.error), path);
+    }
+    return Fail(BatchExitCode::FileError,
+                AppText::kBatchOutputFailed + path + " (" + failure.text + ")");
 }
 
 std::optional<BatchExitCode> BatchRuns::CheckInput(const std::optional<std::string>& path) {
@@ -218,8 +226,9 @@ BatchExitCode BatchRuns::RunDiscover(const std::optional<std::string>& path) {
     }
     const std::vector<std::string> comments{app_.GetHardwareDatabaseVersion(),
                                             ZoApp::GetVersionBanner()};
-    if (!SaveModelToFile(model, *path, comments, errors, files_.WriteSteps())) {
-        return Fail(BatchExitCode::FileError, AppText::kBatchOutputFailed + *path);
+    FileWriteFailure failure;
+    if (!SaveModelToFile(model, *path, comments, errors, files_.WriteSteps(), &failure)) {
+        return FailWrite(failure, *path);
     }
     errors.Report();
     return BatchExitCode::Success;
@@ -248,8 +257,9 @@ BatchExitCode BatchRuns::RunConvert(const std::optional<std::string>& path) {
     }
     const BatchFileCheck prepared = files_.PrepareOutput(output);
     if (!prepared.Ok()) return FailOutput(prepared, output);
-    if (!ExportModelLSM(*model, output, errors, files_.WriteSteps())) {
-        return Fail(BatchExitCode::FileError, AppText::kBatchOutputFailed + output);
+    FileWriteFailure failure;
+    if (!ExportModelLSM(*model, output, errors, files_.WriteSteps(), &failure)) {
+        return FailWrite(failure, output);
     }
     // Warnings of the build and the validation are still worth a look.
     errors.Report();

@@ -8,6 +8,7 @@
 namespace qv {
 
 class FileWriteSteps;
+struct FileWriteFailure;
 class ZoApp;
 class ZoCmdLineInfo;
 class ZoDocument;
@@ -45,8 +46,8 @@ public:
     // any other error.
     virtual BatchFileCheck CheckInput(const std::string& path);
     // Whether the file may be written, creating and changing nothing: its
-    // folder must take new files and the file, when there is one, must open
-    // for writing. Denied for refused access, Failed for anything else (a
+    // folder must take new files and the file, when there is one, must be
+    // one this user may write (FileWriteRefusal: not marked read-only). Denied for refused access, Failed for anything else (a
     // path through a file that is no folder among them).
     virtual BatchFileCheck PrepareOutput(const std::string& path);
     // How the output is written in place.
@@ -90,6 +91,9 @@ private:
     BatchExitCode Fail(BatchExitCode code, const std::string& line);
     // An output step that failed: OutputDenied or FileError.
     BatchExitCode FailOutput(const BatchFileCheck& check, const std::string& path);
+    // A write of the output that failed: as FailOutput for a file that may
+    // not be written, else the step that failed and the system's reason.
+    BatchExitCode FailWrite(const FileWriteFailure& failure, const std::string& path);
     std::optional<BatchExitCode> CheckInput(const std::optional<std::string>& path);
     // Enters and leaves the device link scope: LinkUnusable when it refuses.
     std::optional<BatchExitCode> CheckLink();

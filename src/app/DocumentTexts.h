@@ -21,6 +21,7 @@ inline constexpr const char* kOpenFailed =
 inline constexpr const char* kNotSaved = "File not saved.";
 inline constexpr const char* kSaveBeforeClosing =
     "This file has not been saved.  Do you want to save it before closing?";
+// Followed by ": " and the system's reason ("Permission denied").
 inline constexpr const char* kUnableToOpenForWriting = "Unable to open the file for writing";
 // The file opened, a later step of writing it failed: followed by the step
 // and the system's reason ("renaming: Permission denied").

@@ -279,7 +279,10 @@ bool PreferenceFile::Write(std::string* error) {
         }
         keepOldFile_ = false;
     }
-    const std::string reason = WriteFileAtomically(path_, Serialize(), /*secret=*/true);
+    // No password is ever kept here: the file is written as any other of
+    // the user's files (a new one as the umask has it, an old one keeping
+    // its mode).
+    const std::string reason = WriteFileAtomically(path_, Serialize(), /*secret=*/false);
     if (!reason.empty()) return fail(reason);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "app/AppPreferences.h"
 #include "app/AppTexts.h"
@@ -33,7 +35,7 @@ StartupResult Ended() { return {StartupResult::Outcome::Ended, kStartupEndedExit
 StartupResult Quit(int code) { return {StartupResult::Outcome::Quit, code}; }
 StartupResult Running() { return {StartupResult::Outcome::Running, 0}; }
 
-std::string UpdateQuestion(const char* problem) {
+std::string UpdateQuestion(std::string_view problem) {
     return std::string(problem) + AppText::kUpdateNowFrom + ZoApp::kWebSiteAddress + "?";
 }
 
@@ -99,6 +101,13 @@ bool StartHardwareDatabase(ZoApp& app, const ZoCmdLineInfo& commandLine) {
     }
     try {
         const IniFile file(path, kIniDelimiter);
+        // Bytes that are no text (a file saved as UTF-16) have no version to
+        // compare: what they are is said, and after No nothing is read from
+        // them, as from a missing file.
+        if (const std::string reason = file.NotTextReason(); !reason.empty()) {
+            return AskUpdate(app, UpdateQuestion(AppText::kIniNotText + reason +
+                                                 AppText::kIniNotTextEnd));
+        }
         if (IsIniVersionTooOld(file.GetMajorVersion(), file.GetMinorVersion(), file.GetRevision()) &&
             AskUpdate(app, UpdateQuestion(AppText::kIniTooOld))) {
             return true;

@@ -476,16 +476,19 @@ bool ZoDocument::OnSaveDocument(const std::string& path) {
     FileWriteFailure failure;
     ExceptionAccumulator& errors = app_.GetErrorAccumulator();
     if (!SaveModelToFile(*model_, path, comments, errors, writeSteps_, &failure)) {
-        // Which step failed, once the file was open.
-        const bool opened = failure.step != FileWriteStep::None &&
-                            failure.step != FileWriteStep::Naming &&
-                            failure.step != FileWriteStep::Creating;
-        std::string text = opened ? DocText::kUnableToFinishWriting + failure.text
-                                  : DocText::kUnableToOpenForWriting;
-        // Before the file: the model could not be written out (a name or text
-        // a file cannot hold), and the error added says which node and why.
-        if (failure.step == FileWriteStep::None && !errors.Errors().empty()) {
-            text = errors.Errors().back()->GetText();
+        std::string text = DocText::kUnableToOpenForWriting;
+        if (failure.step == FileWriteStep::None) {
+            // Before the file: the model could not be written out (a name or
+            // text a file cannot hold), and the error added says which node
+            // and why.
+            if (!errors.Errors().empty()) text = errors.Errors().back()->GetText();
+        } else if (failure.BeforeWriting()) {
+            // This user may not write the file, or no file can be made in its
+            // folder: the system's reason.
+            text += ": " + failure.Reason();
+        } else {
+            // The step that failed once the file was begun, and the reason.
+            text = DocText::kUnableToFinishWriting + failure.text;
         }
         app_.Prompt().Message(text, PromptIcon::Error);
         return false;

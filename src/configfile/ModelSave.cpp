@@ -98,7 +98,8 @@ bool ExportModelLSM(const ZoModel& model, const std::string& path, ExceptionAccu
 }
 
 bool ExportModelLSM(const ZoModel& model, const std::string& path, ExceptionAccumulator& errors,
-                    FileWriteSteps& steps) {
+                    FileWriteSteps& steps, FileWriteFailure* failedWrite) {
+    if (failedWrite != nullptr) *failedWrite = {};
     std::ostringstream out;
     std::string failure;
     try {
@@ -113,7 +114,7 @@ bool ExportModelLSM(const ZoModel& model, const std::string& path, ExceptionAccu
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    if (failure.empty()) failure = WriteFileAtomically(path, out.str(), false, steps);
+    if (failure.empty()) failure = WriteFileAtomically(path, out.str(), false, steps, failedWrite);
     if (failure.empty()) return true;
     errors.Add(HostSystemError(fmt::format(fmt::runtime(texts::kLSMOpenFailed), path, failure), 0));
     return false;

@@ -27,8 +27,10 @@ void ExportModelComments(ZCFExporter& exporter, const std::vector<std::string>& 
 
 // Saves the model as a configuration file at the path: the comments, then the
 // model (ExportModel). The file is replaced all or nothing (written beside
-// it, flushed, renamed over it); a file that holds controller passwords is
-// readable by its owner only. On failure the file at the path is as it was,
+// it, flushed, renamed over it): a file this user may not write is refused
+// and kept, a file replaced keeps its mode, a new one gets what the umask
+// leaves of 0666, and a file that holds controller passwords is readable by
+// its owner only (WriteFileAtomically). On failure the file at the path is as it was,
 // one error goes to errors (a ZCFWriteError for a text that cannot be saved, a
 // HostSystemError naming the path for the file system) and the answer is
 // false. *failure, when given, tells which step of writing the file failed
@@ -42,9 +44,9 @@ bool SaveModelToFile(ZoModel& model, const std::string& path,
 // The ".lsm" summary of the model's VMs (type 2) and meta VMs (types 18, 19)
 // in a file at the path, replaced all or nothing. A file that cannot be
 // written, or an exporter that fails, adds a HostSystemError naming the path
-// to errors and answers false.
+// to errors and answers false; *failure as for SaveModelToFile.
 bool ExportModelLSM(const ZoModel& model, const std::string& path, ExceptionAccumulator& errors);
 bool ExportModelLSM(const ZoModel& model, const std::string& path, ExceptionAccumulator& errors,
-                    FileWriteSteps& steps);
+                    FileWriteSteps& steps, FileWriteFailure* failure = nullptr);
 
 }  // namespace qv

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -14,17 +16,58 @@
 
 namespace qv {
 
+namespace {
+
+constexpr std::size_t kRandomCharacters = 6;
+// New names tried before giving up, as mkstemp does.
+constexpr int kNameAttempts = 100;
+
+constexpr std::string_view kNameCharacters =
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// Fills the last kRandomCharacters characters of the pattern.
+void FillRandomCharacters(std::string& pattern) {
+    std::uint8_t random[kRandomCharacters] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // No random bytes yet (early boot): the clock and a counter are
+        // enough, since O_EXCL refuses a name that is taken.
+        static std::atomic<std::uint64_t> counter{0};
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^
+                              (static_cast<std::uint64_t>(::getpid()) << 20) ^
+                              ((counter.fetch_add(1) + 1) << 40);
+        for (std::uint8_t& byte : random) {
+            byte = static_cast<std::uint8_t>(mixed);
+            mixed = mixed * 6364136223846793005u + 1442695040888963407u;
+            mixed ^= mixed >> 29;
+        }
+    }
+    const std::size_t start = pattern.size() - kRandomCharacters;
+    for (std::size_t i = 0; i < kRandomCharacters; ++i) {
+        pattern[start + i] = kNameCharacters[random[i] % kNameCharacters.size()];
+    }
+}
+
+}  // namespace
+
 int FileWriteSteps::CreateTemporary(std::string& pattern, mode_t mode) {
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::fchmod(fd, mode) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        errno = saved;
+    if (pattern.size() < kRandomCharacters ||
+        pattern.compare(pattern.size() - kRandomCharacters, kRandomCharacters,
+                        std::string(kRandomCharacters, 'X')) != 0) {
+        errno = EINVAL;
         return -1;
     }
-    return fd;
+    // open() leaves the umask out of the bits, so that a new file has the
+    // mode the user's other programs give theirs.
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        FillRandomCharacters(pattern);
+        const int fd =
+            ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool FileWriteSteps::Write(int fd, const char* data, std::size_t length) {
@@ -58,11 +101,10 @@ FileWriteSteps& SystemFileWriteSteps() {
 
 namespace {
 
-constexpr std::size_t kRandomCharacters = 6;
-
 const char* StepText(FileWriteStep step) {
     switch (step) {
         case FileWriteStep::Naming: return "no file name";
+        case FileWriteStep::Opening: return "opening the file for writing";
         case FileWriteStep::Creating: return "creating a temporary file";
         case FileWriteStep::Writing: return "writing";
         case FileWriteStep::Flushing: return "flushing to the disk";
@@ -78,8 +120,30 @@ const char* StepText(FileWriteStep step) {
 std::string Failure(FileWriteStep step, FileWriteFailure* failure) {
     const int saved = errno;
     std::string text = std::string(StepText(step)) + ": " + (saved != 0 ? std::strerror(saved) : "failed");
-    if (failure != nullptr) *failure = {step, text};
+    if (failure != nullptr) *failure = {step, text, saved};
     return text;
+}
+
+// Gives the new file the owner, group and permission bits of the file it
+// replaces, as far as this user may set them; a file of secrets keeps no bit
+// beyond kSecretFileMode. Answers false (errno set) when the bits cannot be
+// set.
+bool TakeOverAccess(int fd, const struct stat& replaced, bool secret) {
+    // The owner first: a change of owner clears the set-user-ID bits.
+    struct stat created {};
+    if (::fstat(fd, &created) != 0) return false;
+    if (created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid) {
+        // Only a privileged user gives a file away; any user may pass it to
+        // a group of their own. A group this user is not in stays the new
+        // file's own, as the system has it.
+        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0 && errno != EPERM) {
+            return false;
+        }
+    }
+    mode_t mode = replaced.st_mode & 07777;
+    if (secret) mode &= kSecretFileMode;
+    return ::fchmod(fd, mode) == 0;
 }
 
 bool IsRandomCharacter(char c) {
@@ -99,19 +163,31 @@ std::string ReplaceFile(const std::filesystem::path& path, std::string_view byte
     const std::filesystem::path folder = target.parent_path();
     // What earlier writes into this folder left when they were cut short.
     RemoveStaleTemporaryFiles(folder);
-    mode_t mode = secret ? kSecretFileMode : kPlainFileMode;
-    struct stat existing {};
-    if (!secret && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        mode = existing.st_mode & 07777;
+    // The rename needs only the folder's permission: the file's own is
+    // asked first.
+    if (const int refusal = FileWriteRefusal(target); refusal != 0) {
+        errno = refusal;
+        return Failure(FileWriteStep::Opening, failure);
     }
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     std::string name(kTemporaryFilePrefix);
     name += target.filename().string();
     name += '.';
     name.append(kRandomCharacters, 'X');
     std::string temporary = (folder / name).string();
     errno = 0;
-    const int fd = steps.CreateTemporary(temporary, mode);
+    const int fd = steps.CreateTemporary(temporary, secret ? kSecretFileMode : kPlainFileMode);
     if (fd < 0) return Failure(FileWriteStep::Creating, failure);
+    // Before a byte is written: the bytes are never readable to more users
+    // than the file will be.
+    if (replacing && !TakeOverAccess(fd, existing, secret)) {
+        const int saved = errno;
+        steps.Close(fd);
+        steps.Remove(temporary);
+        errno = saved;
+        return Failure(FileWriteStep::Creating, failure);
+    }
     FileWriteStep failed = FileWriteStep::None;
     if (!steps.Write(fd, bytes.data(), bytes.size())) {
         failed = FileWriteStep::Writing;
@@ -143,6 +219,33 @@ std::string ReplaceFile(const std::filesystem::path& path, std::string_view byte
 }
 
 }  // namespace
+
+std::string FileWriteFailure::Reason() const {
+    return error != 0 ? std::strerror(error) : "failed";
+}
+
+int FileWriteRefusal(const std::filesystem::path& path) {
+    const int saved = errno;
+    int refusal = 0;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        // No file to refuse: what keeps the path from being reached (no
+        // such folder, a file in place of one) keeps a new file from being
+        // made there too, and is said then.
+        refusal = 0;
+    } else if (S_ISDIR(status.st_mode)) {
+        refusal = EISDIR;
+    } else if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        // Marked read-only: the system would let a privileged user write it.
+        refusal = EACCES;
+    } else if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        // Not this user's to write, a read-only file system, an immutable
+        // file.
+        refusal = errno;
+    }
+    errno = saved;
+    return refusal;
+}
 
 bool IsTemporaryFileName(std::string_view name) {
     // The prefix, at least one character of the file's name, "." and the

@@ -15,8 +15,9 @@ namespace qv {
 class FileWriteSteps {
 public:
     virtual ~FileWriteSteps() = default;
-    // A new file of the pattern (mkstemp's "...XXXXXX", replaced in place)
-    // with the permission bits; its descriptor, or -1.
+    // A new file of the pattern (mkstemp's "...XXXXXX", replaced in place),
+    // created with the permission bits less the umask, as open() makes a new
+    // file; its descriptor, or -1.
     virtual int CreateTemporary(std::string& pattern, mode_t mode);
     // Every byte, going on after partial writes.
     virtual bool Write(int fd, const char* data, std::size_t length);
@@ -31,15 +32,29 @@ public:
 // The plain steps.
 FileWriteSteps& SystemFileWriteSteps();
 
-// Permission bits of a file that holds secrets, and of any other new file
-// (an existing file keeps its own bits unless secrets are written).
+// Permission bits a new file is created with, less the umask: a file that
+// holds secrets is its owner's alone, any other file is what the user's umask
+// leaves of 0666. A file replaced keeps its own bits, and its owner and group
+// where the user may set them; one that holds secrets loses every bit beyond
+// kSecretFileMode.
 inline constexpr mode_t kSecretFileMode = 0600;
-inline constexpr mode_t kPlainFileMode = 0644;
+inline constexpr mode_t kPlainFileMode = 0666;
+
+// Whether this user may write the file at the path: 0 when it may, or when
+// no file is reached there (whatever stops the path stops a new file too);
+// else the system's error number: EISDIR for a folder, what the system
+// answers for a file it refuses (EACCES, EROFS, EPERM, ...), and EACCES for a
+// file whose mode gives no one write access.
+// That last holds for a privileged user too, whom the system lets past: a
+// file marked read-only is left alone by everyone. Nothing is opened or
+// changed.
+int FileWriteRefusal(const std::filesystem::path& path);
 
 // The step of writing a file in place that failed.
 enum class FileWriteStep {
     None,
     Naming,          // the path names no file
+    Opening,         // the file there may not be written (FileWriteRefusal)
     Creating,        // the temporary file could not be made: the file cannot be written
     Writing,
     Flushing,        // to the disk
@@ -49,10 +64,20 @@ enum class FileWriteStep {
 };
 
 // What a failed write in place tells: the step and its text (the step and
-// the system's text for errno).
+// the system's text for errno), and the system's error number (0 when the
+// step set none).
 struct FileWriteFailure {
     FileWriteStep step = FileWriteStep::None;
     std::string text;
+    int error = 0;
+    // Whether the file could not even be begun (the name, the file that is
+    // there, the temporary file): nothing was written.
+    bool BeforeWriting() const {
+        return step == FileWriteStep::Naming || step == FileWriteStep::Opening ||
+               step == FileWriteStep::Creating;
+    }
+    // The system's text for the error number alone ("Permission denied").
+    std::string Reason() const;
 };
 
 // Temporary files of the writes below are named ".qvtessaly-" + the file's
@@ -71,10 +96,13 @@ bool IsTemporaryFileName(std::string_view name);
 std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
                                       std::chrono::seconds age = kStaleTemporaryAge);
 
-// Replaces the file at the path with the bytes, all or nothing: a temporary
-// file in the same folder is written, flushed to the disk, renamed over the
-// path, and the folder is flushed. When a step fails the temporary file goes
-// and the file at the path is as it was. Answers the empty text on success,
+// Replaces the file at the path with the bytes, all or nothing: a file that
+// may not be written (FileWriteRefusal) is refused first, since the rename
+// below needs only the folder's permission; then a temporary file in the
+// same folder is made with the permission bits the file is to have (above),
+// written, flushed to the disk, renamed over the path, and the folder is
+// flushed. When a step fails the temporary file goes and the file at the
+// path is as it was. `secret`: the bytes hold passwords. Answers the empty text on success,
 // else what failed (the step and the system's text for errno); *failure,
 // when given, gets the step too (None on success).
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,

@@ -74,8 +74,29 @@ int LabelNumber(std::string_view label);
 // raise QvCodingError.
 std::string ChannelLabel(int direction, int number);
 
+// Letter case without the locale: only the ASCII letters change, every other
+// byte (those of UTF-8 characters among them) stays. The C library's
+// tolower goes through the locale (under tr_TR it keeps 'I' as it is), so
+// nothing that compares names, keys, options or keywords uses it.
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+// The blanks of isspace in the C locale: space, tab, LF, VT, FF and CR.
+constexpr bool IsAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The text with its ASCII letters in lower case (AsciiLower).
+std::string AsciiLowerText(std::string_view text);
+
 // True when the texts are equal but for the letter case of ASCII letters.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Negative, zero or positive as a comes before, ties with or comes after b,
+// byte by byte (as unsigned bytes) with ASCII letters in lower case.
+int CompareNoCase(std::string_view a, std::string_view b);
 
 // File location. A file is looked for under its name as given (relative names
 // against the current directory), then in each of the file-search folders in

@@ -18,7 +18,8 @@ inline constexpr const char* kAggregateSignalFactoryName = "Aggregate Signal";
 
 // Throws INIError (ErrorType_IncompatibleINIVersion) when the file's version
 // fails the rule: the version text followed by " --> incompatible version for
-// this <factory> factory".
+// this <factory> factory". A file whose bytes are no text (UTF-16) throws an
+// INIError of type 0 that says so (IniFile::NotTextMessage) instead.
 void INIVersionCheck(const IniFile& file, const char* factoryName);
 // The same for the process's hardware database file (DatabasePath).
 void INIVersionCheck(const char* factoryName);

@@ -46,11 +46,26 @@ void IniFile::ReadVersion() {
         status_ = ec ? kStatusCorrupt : kStatusMissing;
         return;
     }
-    profile_ = IniProfile::Load(fileName_);
-    if (!profile_) return;  // there but unreadable
+    profile_ = IniProfile::Load(fileName_, &content_);
+    if (!profile_) return;  // there but unreadable, or no text
     const std::string version = profile_->Get(kFileInfoSection, kVersionKey, kNoVersion);
     if (version == kNoVersion) return;
     status_ = kVersionPrefix + version;
+}
+
+std::string IniFile::NotTextReason() const {
+    switch (content_) {
+        case IniProfile::Content::Utf16: return kSavedAsUtf16;
+        case IniProfile::Content::ZeroBytes: return kHoldsZeroBytes;
+        case IniProfile::Content::Text: break;
+    }
+    return {};
+}
+
+std::string IniFile::NotTextMessage() const {
+    const std::string reason = NotTextReason();
+    if (reason.empty()) return {};
+    return kNotTextBegin + fileName_ + kNotTextMiddle + reason;
 }
 
 std::string IniFile::GetVersionText() const {

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 #include <fmt/format.h>
 
 #include "foundation/QvSystemError.h"
+#include "foundation/TextHelpers.h"
 
 namespace qv {
 namespace {
@@ -16,9 +16,7 @@ namespace {
 std::optional<SerialParity> ParityOf(const std::string& modeText) {
     std::string text;
     for (const char c : modeText) {
-        if (!std::isspace(static_cast<unsigned char>(c))) {
-            text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
+        if (!IsAsciiSpace(c)) text += AsciiLower(c);
     }
     if (text.size() != 8 || text.compare(0, 7, "parity=") != 0) return std::nullopt;
     switch (text[7]) {

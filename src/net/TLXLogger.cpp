@@ -214,8 +214,11 @@ TLXLogger::TLXLogger(const std::filesystem::path& path) {
         // The default file is never written through a link.
         if (!path_.empty()) fd = OpenStateFileForWriting(path_);
     } else {
-        // A link or a device named by the caller is written as it stands.
-        fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        // A link or a device named by the caller is written as it stands,
+        // unless it is one this user may not write (or marked read-only).
+        if (FileWriteRefusal(path_) == 0) {
+            fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        }
     }
     if (fd < 0) throw QvSystemError(kTLXOpenErrorText);
     Start(fd, started);

@@ -28,6 +28,7 @@
 #include "net/PlatformCommMediator.h"
 #include "net/QvNetSocketManager.h"
 #include "sim/SimStack.h"
+#include "test_support/FileAccess.h"
 
 namespace qv {
 namespace {
@@ -145,6 +146,9 @@ TEST_F(BatchRunsTest, AWriteThatFailsKeepsTheOldOutputAndEndsWithFive) {
     EXPECT_EQ(Convert(input), 5);
     EXPECT_EQ(ReadText(dir_ / "studio.lsm"), "the previous summary\n");
     EXPECT_NE(Diagnostics().find("The output file cannot be written: "), std::string::npos);
+    // The step and the system's reason.
+    EXPECT_NE(Diagnostics().find(" (renaming: Input/output error)"), std::string::npos)
+        << Diagnostics();
 }
 
 TEST_F(BatchRunsTest, AWriteThatFailsLeavesNoNewFile) {
@@ -165,6 +169,69 @@ TEST_F(BatchRunsTest, ARefusedOutputEndsWithFour) {
     EXPECT_EQ(Convert(input), 4);
     EXPECT_FALSE(fs::exists(dir_ / "studio.lsm"));
     EXPECT_NE(Diagnostics().find("Access to the output file is denied: "), std::string::npos);
+}
+
+// The batch outputs follow the rule of every save: a file the user may not
+// write is refused (4) with the system's reason and kept, a replaced file
+// keeps its mode, a new file gets what the umask leaves of 0666.
+struct BatchOutputCase {
+    const char* what;
+    mode_t umask;
+    std::optional<unsigned> existing;  // the output's mode before; none: no file
+    int code;
+    std::optional<unsigned> mode;  // the output's mode after
+};
+
+const BatchOutputCase kBatchOutputCases[] = {
+    {"new under umask 022", 022, std::nullopt, 0, 0644},
+    {"new under umask 077", 077, std::nullopt, 0, 0600},
+    {"new under umask 002", 002, std::nullopt, 0, 0664},
+    {"0664 under umask 077", 077, 0664, 0, 0664},
+    {"0600 under umask 002", 002, 0600, 0, 0600},
+    {"read-only", 022, 0444, 4, 0444},
+    {"no bit at all", 022, 0000, 4, 0000},
+};
+
+// Runs the case with the output file prepared; checks what the run left.
+void CheckBatchOutputCase(const BatchOutputCase& c, const fs::path& output,
+                     const std::function<int()>& run, const std::function<std::string()>& said) {
+    SCOPED_TRACE(c.what);
+    fs::remove(output);
+    if (c.existing) {
+        WriteText(output, "the user's file\n");
+        ASSERT_EQ(::chmod(output.c_str(), *c.existing), 0);
+    }
+    int code = -1;
+    {
+        const test_support::ScopedUmask mask(c.umask);
+        code = run();
+    }
+    EXPECT_EQ(code, c.code) << said();
+    EXPECT_EQ(test_support::FileMode(output), c.mode);
+    if (c.code == 0) {
+        EXPECT_NE(ReadText(output), "the user's file\n");
+    } else {
+        EXPECT_EQ(ReadText(output), "the user's file\n");
+        EXPECT_NE(said().find("Access to the output file is denied: " + output.string() +
+                              " (Permission denied)"),
+                  std::string::npos)
+            << said();
+    }
+}
+
+TEST_F(BatchRunsTest, TheConvertOutputRespectsTheFileItReplacesAndTheUmask) {
+    const fs::path input = dir_ / "studio.zcf";
+    fs::copy_file(kSamples / "studio-torvane.zcf", input);
+    for (const BatchOutputCase& c : kBatchOutputCases) {
+        CheckBatchOutputCase(
+            c, dir_ / "studio.lsm",
+            [&] {
+                app_.reset();
+                ports_.diagnostics.str("");
+                return Convert(input);
+            },
+            [&] { return Diagnostics(); });
+    }
 }
 
 TEST_F(BatchRunsTest, AnOpenedModelChecksDuplicateConnectorsUnlessEnabled) {
@@ -550,6 +617,22 @@ TEST_F(BatchDeviceRunsTest, ADeniedDiscoverOutputEndsWithFourBeforeTheLink) {
     EXPECT_EQ(Run("-disco", dir_ / "out.zcf"), 4);
     EXPECT_EQ(stack.network.Log(mark).size(), 0u);
     EXPECT_FALSE(fs::exists(dir_ / "out.zcf"));
+}
+
+TEST_F(BatchDeviceRunsTest, TheDiscoverOutputRespectsTheFileItReplacesAndTheUmask) {
+    for (const BatchOutputCase& c : kBatchOutputCases) {
+        CheckBatchOutputCase(
+            c, dir_ / "out.zcf",
+            [&] {
+                app_.reset();
+                ports_.diagnostics.str("");
+                Discovery(ScriptedDiscovery::Outcome::FindsARouter);
+                const int code = Run("-disco", dir_ / "out.zcf");
+                InstallModelDeviceOperations(std::move(previous_));
+                return code;
+            },
+            [&] { return Diagnostics(); });
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/AppTestSupport.h"
 #include "app/PreferenceFile.h"
 #include "foundation/TypedErrors.h"
+#include "test_support/FileAccess.h"
 
 namespace qv {
 namespace {
@@ -86,23 +87,42 @@ TEST_F(PreferenceFileTest, SavingKeepsWhatTheProgramDoesNotKnow) {
               "x=y\n");
 }
 
-TEST_F(PreferenceFileTest, SavesAreAtomicPrivateAndLeaveNoTemporaryFile) {
+TEST_F(PreferenceFileTest, SavesAreAtomicKeepTheModeAndLeaveNoTemporaryFile) {
     PreferenceFile file(Path());
     Group g(file);
     EXPECT_TRUE(g.group.Load());  // missing: the defaults
     EXPECT_EQ(file.GetState(), PreferenceFile::State::Missing);
     EXPECT_NE(file.Message().find("does not exist yet; the defaults are used"), std::string::npos);
-    ASSERT_TRUE(g.group.Save());
+    {
+        // A new file: what the umask leaves of 0666 (no password is kept in
+        // it); its folder is private.
+        const test_support::ScopedUmask mask(077);
+        ASSERT_TRUE(g.group.Save());
+    }
     EXPECT_EQ(Mode(Path()), 0600u);
     EXPECT_EQ(Mode(Path().parent_path()), 0700u);
     EXPECT_EQ(FolderEntries(Path().parent_path()), std::vector<std::string>{"QvTessaly.conf"});
+    fs::remove(Path());
+    {
+        const test_support::ScopedUmask mask(022);
+        ASSERT_TRUE(g.group.Save());
+    }
+    EXPECT_EQ(Mode(Path()), 0644u);
 
-    // An existing file of another mode is replaced by a private one.
-    ::chmod(Path().c_str(), 0644);
-    const auto before = fs::status(Path());
+    // An existing file keeps its mode.
+    ::chmod(Path().c_str(), 0640);
     ASSERT_TRUE(g.group.Save());
-    EXPECT_EQ(Mode(Path()), 0600u);
-    (void)before;
+    EXPECT_EQ(Mode(Path()), 0640u);
+
+    // One the user marked read-only is kept as it is.
+    ::chmod(Path().c_str(), 0444);
+    const std::string kept = ReadText(Path());
+    g.group.Find("Baud")->SetNumber(19200);
+    EXPECT_THROW(g.group.Save(), HostSystemError);
+    EXPECT_EQ(file.LastWriteError(), "opening the file for writing: Permission denied");
+    EXPECT_EQ(ReadText(Path()), kept);
+    EXPECT_EQ(Mode(Path()), 0444u);
+    ::chmod(Path().c_str(), 0640);
 
     // A file reached through a link: the link is replaced, its target untouched.
     const fs::path target = dir_ / "elsewhere.conf";

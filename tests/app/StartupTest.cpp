@@ -15,6 +15,7 @@
 #include "hwdb/HardwareDatabase.h"
 #include "hwdb/SignalCatalogue.h"
 #include "net/QvNetSocketManager.h"
+#include "test_support/Utf16.h"
 
 namespace qv {
 namespace {
@@ -150,6 +151,43 @@ TEST_F(StartupTest, AMissingDatabaseAsksAndNoGoesOnWithoutIt) {
     EXPECT_EQ(DatabasePath::Current(), missing);
     EXPECT_EQ(App().GetHardwareDatabaseVersion(), "Missing...<unknown>");
     EXPECT_EQ(ports_.updater.opened.size(), 1u);
+}
+
+// A database saved as UTF-16 ("Unicode" in a common editor) is said to be
+// no text, and not to be too old; after No nothing is read from it, as from a
+// missing file, so no error about its version follows either.
+TEST_F(StartupTest, ADatabaseSavedAsUtf16IsSaidToBeNoText) {
+    const std::string text = test_support::ReadText(test_support::kShippedDatabase);
+    const struct {
+        const char* what;
+        bool bigEndian;
+        bool mark;
+    } cases[] = {
+        {"little-endian with its mark", false, true},
+        {"big-endian with its mark", true, true},
+        {"little-endian without a mark", false, false},
+        {"big-endian without a mark", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProcessState();
+        app_.reset();
+        ports_.prompt.questions.clear();
+        ports_.prompt.answers = {PromptAnswer::No};
+        const fs::path db = dir_ / "unicode.ini";
+        WriteText(db, test_support::ToUtf16(text, c.bigEndian, c.mark));
+        const std::string path = db.string();
+        const StartupResult r = Start({"-ini", path.c_str()});
+        EXPECT_EQ(r.outcome, Outcome::Running);
+        EXPECT_EQ(QuestionTexts(),
+                  std::vector<std::string>{
+                      std::string("The QvTessaly.ini file could not be read as text: it is saved "
+                                  "as UTF-16 (\"Unicode\"), not as UTF-8 or ANSI text!\nDo you "
+                                  "want to update it now from ") +
+                      kSite + "?"});
+        EXPECT_FALSE(HardwareDatabase::Instance().IsKnownBoardId(0x0101, ZoCoreRootNode_Torvane));
+        EXPECT_TRUE(App().GetErrorAccumulator().IsEmpty());
+    }
 }
 
 TEST_F(StartupTest, AnIniOptionWithoutAPathNamesAMissingFile) {

@@ -522,7 +522,8 @@ TEST_F(ZoDocumentTest, ASaveThatCannotOpenTheFileSaysSo) {
     ASSERT_TRUE(Doc().OnOpenDocument(Sample()));
     ClearRecords();
     EXPECT_FALSE(Doc().SaveTo((dir_ / "no-such-folder" / "saved.zcf").string()));
-    EXPECT_EQ(Messages(), std::vector<std::string>{DocText::kUnableToOpenForWriting});
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(DocText::kUnableToOpenForWriting) +
+                                                   ": No such file or directory"});
 }
 
 TEST_F(ZoDocumentTest, ASaveThatRefusesANameSaysWhichAndWhy) {

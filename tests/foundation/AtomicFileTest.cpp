@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/AtomicFile.h"
+#include "test_support/FileAccess.h"
 #include "test_support/TempDir.h"
 
 // Replacing a file all or nothing.
@@ -39,6 +40,7 @@ std::ptrdiff_t Entries(const std::filesystem::path& folder) {
 
 TEST(AtomicFileTest, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
     const test_support::TempDir dir;
+    const test_support::ScopedUmask mask(022);
     const auto path = dir / "a.txt";
     EXPECT_EQ(WriteFileAtomically(path, "one", false), "");
     EXPECT_EQ(Read(path), "one");

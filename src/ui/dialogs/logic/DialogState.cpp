@@ -1,9 +1,9 @@
 #include "ui/dialogs/logic/DialogState.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "foundation/TextHelpers.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 
 namespace qv::ui {
@@ -11,12 +11,8 @@ namespace qv::ui {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
+    while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -68,15 +64,8 @@ ReadBack<std::string> ReadText(std::string_view text, std::size_t maxLength) {
 }
 
 bool LabelLess(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    const bool less = std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [&](char x, char y) { return lower(x) < lower(y); });
-    if (less) return true;
-    const bool greater = std::lexicographical_compare(
-        b.begin(), b.end(), a.begin(), a.end(),
-        [&](char x, char y) { return lower(x) < lower(y); });
-    return !greater && a < b;
+    const int order = CompareNoCase(a, b);
+    return order < 0 || (order == 0 && a < b);
 }
 
 namespace {
@@ -107,8 +96,8 @@ int CompareNaturally(std::string_view a, std::string_view b) {
             j = endB;
             continue;
         }
-        const int x = std::tolower(static_cast<unsigned char>(a[i]));
-        const int y = std::tolower(static_cast<unsigned char>(b[j]));
+        const auto x = static_cast<unsigned char>(AsciiLower(a[i]));
+        const auto y = static_cast<unsigned char>(AsciiLower(b[j]));
         if (x != y) return x < y ? -1 : 1;
         ++i;
         ++j;

@@ -1,6 +1,5 @@
 #include "ui/dialogs/logic/remap/KeyEntryState.h"
 
-#include <cctype>
 #include <optional>
 
 #include "foundation/TextHelpers.h"
@@ -34,7 +33,7 @@ KeyEntryState::Result KeyEntryState::OnKeyDown(int key, RemapButton& record) {
         result.enter = true;
         return result;
     }
-    const int letter = (key >= 0 && key < 256) ? std::toupper(key) : 0;
+    const char letter = (key >= 0 && key < 128) ? AsciiUpper(static_cast<char>(key)) : '\0';
     auto choose = [&](std::optional<ZoCoreKeyClass> keyClass, Target target) {
         if (keyClass && record.GetKeyClass() != *keyClass) {
             result.changed = record.SetKeyClass(*keyClass);
