@@ -11,11 +11,13 @@
 namespace qv::test {
 namespace {
 
-MediatorOptions Options(IPacketCaptureSystem& capture, const std::string& serialDeviceDir) {
+MediatorOptions Options(IPacketCaptureSystem& capture, const std::string& serialDeviceDir,
+                        std::uint32_t udpReceiveBuffer) {
     MediatorOptions o;
     o.idleInterval = std::chrono::hours(1);  // the link never idles out during a test
     o.link.capture = &capture;
     o.link.serialDeviceDir = serialDeviceDir;
+    o.link.udpReceiveBuffer = udpReceiveBuffer;
     return o;
 }
 
@@ -82,9 +84,10 @@ std::string Texts(const ExceptionAccumulator& errors) {
 }
 
 SimStack::SimStack(const sim::SimScenario& s, std::chrono::milliseconds response,
-                   const std::string& serialDeviceDir, std::chrono::milliseconds querySecond)
+                   const std::string& serialDeviceDir, std::chrono::milliseconds querySecond,
+                   std::uint32_t udpReceiveBuffer)
     : scenario(s),
-      mediator(Options(capture, serialDeviceDir)),
+      mediator(Options(capture, serialDeviceDir, udpReceiveBuffer)),
       manager(kPcNodeAddress, mediator),
       link(mediator, manager, Timing(response, querySecond)),
       timing_(Timing(response, querySecond)) {

@@ -16,6 +16,7 @@
 #include "net/PlatformCommMediator.h"
 #include "net/QvNetRavelleSession.h"
 #include "net/QvNetSocketManager.h"
+#include "net/UDPDriver.h"
 #include "net/sim/SimPeer.h"
 #include "net/sim/SimScenario.h"
 #include "net/sim/SimTransports.h"
@@ -51,11 +52,13 @@ WaitClock PacedWindowClock(std::size_t answers);
 class SimStack {
 public:
     // serialDeviceDir: where COM n is found as ttyS{n-1}; querySecond: the
-    // "second" of the broadcast window.
+    // "second" of the broadcast window; udpReceiveBuffer: the bytes a UDP
+    // link asks for its receive socket.
     explicit SimStack(const sim::SimScenario& scenario,
                       std::chrono::milliseconds response = kSimAnswerWait,
                       const std::string& serialDeviceDir = kSerialDeviceDir,
-                      std::chrono::milliseconds querySecond = kSimQuerySecond);
+                      std::chrono::milliseconds querySecond = kSimQuerySecond,
+                      std::uint32_t udpReceiveBuffer = kUdpReceiveBufferRequest);
     ~SimStack();
     SimStack(const SimStack&) = delete;
     SimStack& operator=(const SimStack&) = delete;
