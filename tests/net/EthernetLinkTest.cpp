@@ -293,6 +293,8 @@ TEST(EthernetLinkOnVeth, PacketsCrossBetweenTwoAdapters) {
                 }
                 EXPECT_EQ(driverA.GetOwnFrameCount(), 1u);
                 EXPECT_TRUE(upA.Packets().empty());
+                // The library's count of frames its buffer had no room for.
+                EXPECT_EQ(frameB.GetDriver()->GetReceiveDropCount(), 0u);
                 frameA.DetachUpper();
                 frameB.DetachUpper();
             }

@@ -28,8 +28,8 @@
 #include "modelaccess/ZoCoreBuilder.h"
 #include "modelaccess/ZoModel.h"
 #include "net/QvNullFrame.h"
+#include "net/NetTestSupport.h"
 #include "net/UDPDriver.h"
-#include "net/sim/SimProfiles.h"
 #include "sim/SimStack.h"
 #include "test_support/TempStateDir.h"
 
@@ -43,8 +43,7 @@ constexpr DiscoveryTiming kShortPauses{milliseconds(2), milliseconds(1)};
 // A facility of 100 systems of the generated kind: four enclosures and two
 // key panels each.
 constexpr int kSystems = 100;
-constexpr std::size_t kDevicesPerSystem = 6;
-constexpr std::size_t kFacilityDevices = kSystems * kDevicesPerSystem;
+constexpr std::size_t kFacilityDevices = kSystems * kFacilityDevicesPerSystem;
 // The stock limit of what an ordinary user may ask (net.core.rmem_max).
 constexpr std::uint32_t kStockReceiveLimit = 212992;
 // Room for a few dozen answers: a burst overflows it whenever the receive
@@ -55,19 +54,32 @@ constexpr std::uint32_t kHalfReceiveBuffer = 128 * 1024;
 constexpr std::uint32_t kBroadcastAddress = 0x80FFFFFF;
 constexpr milliseconds kShortQuerySecond{20};
 
-sim::SimScenario Facility(int systems) {
-    static constexpr const char* kKinds[kDevicesPerSystem] = {
-        "torvane-256", "torvane-128", "halvex-sd-8x8", "halvex-sd-12x8", "lm-32", "jw-8x8"};
-    sim::SimScenario scenario;
-    for (int system = 0; system < systems; ++system) {
-        for (std::size_t i = 0; i < kDevicesPerSystem; ++i) {
-            const std::uint32_t address =
-                0x10000u + static_cast<std::uint32_t>(system) * 16u + static_cast<std::uint32_t>(i);
-            scenario.nodes.push_back(sim::NodeOf(*sim::FindProfile(kKinds[i]), address,
-                                                 fmt::format("S{}-{}", system, i)));
+// A broadcast window's clock that stands still until the session has read
+// it once per expected answer, as PacedWindowClock does, or until a wait of
+// the session came back empty (a read long after the one before): answers
+// that never come then cost one wait, not one each. Then the window runs its
+// whole length.
+WaitClock AnswersOrSilenceClock(std::size_t answers) {
+    using Clock = std::chrono::steady_clock;
+    struct State {
+        std::size_t reads = 0;
+        bool running = false;
+        Clock::time_point start, last, resumed;
+    };
+    auto state = std::make_shared<State>();
+    const auto silence = kSimAnswerWait * kSlowdown / 2;
+    return [state, answers, silence] {
+        const Clock::time_point now = Clock::now();
+        State& s = *state;
+        if (++s.reads == 1) s.start = s.last = now;
+        if (!s.running && s.reads > 1 && (s.reads >= answers + 2 || now - s.last >= silence)) {
+            s.running = true;
+            s.resumed = now;
         }
-    }
-    return scenario;
+        s.last = now;
+        if (s.reads == 1) return s.start;
+        return s.running ? s.start + (now - s.resumed) : s.start - std::chrono::hours(1);
+    };
 }
 
 std::string LogText() {
@@ -93,33 +105,10 @@ protected:
     // The facility over UDP, the link asking the receive buffer given.
     std::unique_ptr<SimStack> Network(std::uint32_t receiveBuffer, int systems = kSystems,
                                       milliseconds querySecond = kSimQuerySecond) {
-        auto stack = std::make_unique<SimStack>(Facility(systems), kSimAnswerWait,
+        auto stack = std::make_unique<SimStack>(FacilityScenario(systems), kSimAnswerWait,
                                                 kSerialDeviceDir, querySecond, receiveBuffer);
         EXPECT_TRUE(stack->Connect(Transport::Udp));
         return stack;
-    }
-
-    // Makes the requester stall in each broadcast window (every one, or only
-    // the first) until the link has lost answers, as a busy machine may: the
-    // receive thread then waits with an answer until the one before is
-    // taken, and the rest of the burst is left to the socket's buffer. A
-    // generous time-out ends a stall in which nothing was lost. Only
-    // broadcasts reach the network while the window clock is read, so the
-    // network's log counts them.
-    void StallBroadcasts(SimStack& stack, bool everyOne) {
-        auto stalls = std::make_shared<std::size_t>(0);
-        stack.windowClock = [&stack, stalls, everyOne] {
-            if (stack.network.LogSize() > *stalls && (everyOne || *stalls == 0)) {
-                *stalls = stack.network.LogSize();
-                const std::uint64_t before = stack.link.GetReceiveLossCount();
-                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (stack.link.GetReceiveLossCount() == before &&
-                       std::chrono::steady_clock::now() < until) {
-                    std::this_thread::sleep_for(milliseconds(5));
-                }
-            }
-            return std::chrono::steady_clock::now();
-        };
     }
 
     struct Walked {
@@ -166,7 +155,7 @@ TEST_F(FacilityDiscovery, EveryOneOfSixHundredDevicesIsFoundInRepeatedRuns) {
         for (int run = 0; run < 2; ++run) {
             SCOPED_TRACE(fmt::format("asked {} bytes, run {}", asked, run));
             auto stack = Network(asked);
-            stack->windowClock = PacedWindowClock(kFacilityDevices);
+            stack->windowClock = AnswersOrSilenceClock(kFacilityDevices);
             ExceptionAccumulator errors;
             const Walked walked = Walk(errors);
             EXPECT_TRUE(walked.found);
@@ -196,7 +185,7 @@ TEST_F(FacilityDiscovery, TheReceiveBufferAskedAndGrantedGoesToTheLog) {
 // list whole.
 TEST_F(FacilityDiscovery, AnswersLostToAStalledReceiverAreAskedForAgain) {
     auto stack = Network(kHalfReceiveBuffer);
-    StallBroadcasts(*stack, false);
+    stack->StallBroadcastsUntilLoss(false);
     const std::uint64_t before = stack->link.GetReceiveLossCount();
     ExceptionAccumulator errors;
     const Walked walked = Walk(errors);
@@ -217,7 +206,7 @@ TEST_F(FacilityDiscovery, AnswersLostToAStalledReceiverAreAskedForAgain) {
 TEST_F(FacilityDiscovery, AnswersLostInEveryBroadcastFailTheDiscovery) {
     // The burst comes within the stall: the windows need not be long.
     auto stack = Network(kSmallReceiveBuffer, kSystems, kShortQuerySecond);
-    StallBroadcasts(*stack, true);
+    stack->StallBroadcastsUntilLoss(true);
     ExceptionAccumulator errors;
     const Walked walked = Walk(errors);
     EXPECT_FALSE(walked.found);

@@ -2,11 +2,14 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "devices/requests/QvNetQuery.h"
 #include "net/NetTestSupport.h"
 #include "net/QvNullFrame.h"
 #include "net/UDPDriver.h"
+#include "net/sim/SimProfiles.h"
 
 namespace qv::test {
 namespace {
@@ -42,6 +45,39 @@ WaitClock PacedWindowClock(std::size_t answers) {
         }
         if (read == answers + 2) state->resumed = now;
         return state->start + (now - state->resumed);
+    };
+}
+
+sim::SimScenario FacilityScenario(int systems) {
+    static constexpr const char* kKinds[kFacilityDevicesPerSystem] = {
+        "torvane-256", "torvane-128", "halvex-sd-8x8", "halvex-sd-12x8", "lm-32", "jw-8x8"};
+    sim::SimScenario scenario;
+    for (int system = 0; system < systems; ++system) {
+        for (std::size_t i = 0; i < kFacilityDevicesPerSystem; ++i) {
+            const std::uint32_t address =
+                0x10000u + static_cast<std::uint32_t>(system) * 16u + static_cast<std::uint32_t>(i);
+            scenario.nodes.push_back(sim::NodeOf(*sim::FindProfile(kKinds[i]), address,
+                                                 "S" + std::to_string(system) + "-" +
+                                                     std::to_string(i)));
+        }
+    }
+    return scenario;
+}
+
+void SimStack::StallBroadcastsUntilLoss(bool everyOne) {
+    // The network's log counts the broadcasts.
+    auto stalls = std::make_shared<std::size_t>(0);
+    windowClock = [this, stalls, everyOne] {
+        if (network.LogSize() > *stalls && (everyOne || *stalls == 0)) {
+            *stalls = network.LogSize();
+            const std::uint64_t before = link.GetReceiveLossCount();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (link.GetReceiveLossCount() == before &&
+                   std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        return std::chrono::steady_clock::now();
     };
 }
 

@@ -49,6 +49,11 @@ std::string Texts(const ExceptionAccumulator& errors);
 // answer wait.
 WaitClock PacedWindowClock(std::size_t answers);
 
+// A facility of systems of the generated kind, each four enclosures and two
+// key panels (100 systems: 600 devices), at 0x10000 + 16 x system + i.
+inline constexpr std::size_t kFacilityDevicesPerSystem = 6;
+sim::SimScenario FacilityScenario(int systems);
+
 class SimStack {
 public:
     // serialDeviceDir: where COM n is found as ttyS{n-1}; querySecond: the
@@ -68,6 +73,13 @@ public:
     ::testing::AssertionResult Connect(Transport transport);
     LiveSession<QvNetRavelleSession> Session(std::uint32_t destination,
                                              std::chrono::milliseconds timeout = kSimAnswerWait);
+    // Makes the requester stall in each broadcast window (every one, or only
+    // the first) until the link has lost answers, as a busy machine may: the
+    // receive thread then waits with an answer until the one before is
+    // taken, and the rest of the burst is left to the socket's buffer. A
+    // generous time-out ends a stall in which nothing was lost. Sets the
+    // window clock; only broadcasts may reach the network while it is read.
+    void StallBroadcastsUntilLoss(bool everyOne);
 
     sim::SimScenario scenario;
     sim::SimNetwork network;
