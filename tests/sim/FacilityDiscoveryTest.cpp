@@ -53,6 +53,7 @@ constexpr std::uint32_t kSmallReceiveBuffer = 16 * 1024;
 constexpr std::uint32_t kHalfReceiveBuffer = 128 * 1024;
 constexpr std::uint32_t kBroadcastAddress = 0x80FFFFFF;
 constexpr milliseconds kShortQuerySecond{20};
+constexpr milliseconds kLongQuerySecond{150};
 
 // A broadcast window's clock that stands still until the session has read
 // it once per expected answer, as PacedWindowClock does, or until a wait of
@@ -184,7 +185,8 @@ TEST_F(FacilityDiscovery, TheReceiveBufferAskedAndGrantedGoesToTheLog) {
 // every broadcast are kept, and the walk ends once one broadcast proves the
 // list whole.
 TEST_F(FacilityDiscovery, AnswersLostToAStalledReceiverAreAskedForAgain) {
-    auto stack = Network(kHalfReceiveBuffer);
+    // The later windows are long enough for the burst of a busy machine.
+    auto stack = Network(kHalfReceiveBuffer, kSystems, kLongQuerySecond);
     stack->StallBroadcastsUntilLoss(false);
     const std::uint64_t before = stack->link.GetReceiveLossCount();
     ExceptionAccumulator errors;

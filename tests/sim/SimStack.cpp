@@ -70,11 +70,22 @@ void SimStack::StallBroadcastsUntilLoss(bool everyOne) {
     windowClock = [this, stalls, everyOne] {
         if (network.LogSize() > *stalls && (everyOne || *stalls == 0)) {
             *stalls = network.LogSize();
-            const std::uint64_t before = link.GetReceiveLossCount();
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (link.GetReceiveLossCount() == before &&
-                   std::chrono::steady_clock::now() < until) {
+            using Clock = std::chrono::steady_clock;
+            const auto until = Clock::now() + std::chrono::seconds(10);
+            std::uint64_t last = link.GetReceiveLossCount();
+            const std::uint64_t before = last;
+            // Until answers were lost and the burst is over (the count has
+            // stood still for a while), so that none of it is left for the
+            // next broadcast.
+            auto changed = Clock::now();
+            while (Clock::now() < until &&
+                   (last == before || Clock::now() - changed < std::chrono::milliseconds(300))) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const std::uint64_t now = link.GetReceiveLossCount();
+                if (now != last) {
+                    last = now;
+                    changed = Clock::now();
+                }
             }
         }
         return std::chrono::steady_clock::now();

@@ -74,7 +74,8 @@ public:
     LiveSession<QvNetRavelleSession> Session(std::uint32_t destination,
                                              std::chrono::milliseconds timeout = kSimAnswerWait);
     // Makes the requester stall in each broadcast window (every one, or only
-    // the first) until the link has lost answers, as a busy machine may: the
+    // the first) until the link has lost answers and the burst is over, as a
+    // busy machine may: the
     // receive thread then waits with an answer until the one before is
     // taken, and the rest of the burst is left to the socket's buffer. A
     // generous time-out ends a stall in which nothing was lost. Sets the
