@@ -65,8 +65,9 @@ bool AppendToStateFile(const std::string& fileName, const std::string& text) {
     if (file.empty()) return false;
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    bool ok = WriteAllBytes(fd, text.data(), text.size());
-    if (::fsync(fd) != 0) ok = false;
+    // No flush to the disk: these files are diagnostics, and a writer (a
+    // link's receive thread) must not wait for the disk.
+    const bool ok = WriteAllBytes(fd, text.data(), text.size());
     ::close(fd);
     return ok;
 }

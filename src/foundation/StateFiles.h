@@ -23,7 +23,8 @@ int OpenStateFileForWriting(const std::filesystem::path& file);
 bool WriteAllBytes(int fd, const void* data, std::size_t length);
 
 // Appends text to a file of the state folder: created 0600, never through a
-// symbolic link. Answers false when the file cannot be written.
+// symbolic link, not flushed to the disk (the system writes it back in its
+// own time). Answers false when the file cannot be written.
 bool AppendToStateFile(const std::string& fileName, const std::string& text);
 
 // The program's log of diagnostics, kLogFileName in the state folder: each

@@ -80,6 +80,10 @@ public:
     // the mediator's link lock (see the lock order in PlatformCommMediator.h).
     static bool OnAnyDriverThread();
     bool IsLinkLost() const { return linkLost_.load(); }
+    // Datagrams or frames that the system dropped before the driver could
+    // read them (its receive buffer was full), since the driver opened. A
+    // driver whose system keeps no such count answers 0.
+    virtual std::uint64_t GetReceiveDropCount() const { return 0; }
     const CommunicationSettings& GetSettings() const { return settings_; }
 
 protected:

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "foundation/QvSystemError.h"
+#include "foundation/StateFiles.h"
 
 namespace qv {
 namespace {
 
 // Bytes 6 to 11 of a frame: its source address.
 constexpr std::size_t kSourceOffset = 6;
+
+// Written to the program's log when the adapter opens.
+constexpr const char* kCaptureBufferTrace = "EDriver: capture buffer of {} bytes asked";
 
 }  // namespace
 
@@ -29,8 +35,10 @@ EDriver::EDriver(const CommunicationSettings& settings, CommDriverClient* client
         }
     }
     const CaptureOpenOptions options{kEthernetSnapshotLength, true, kEthernetReadTimeoutMs,
-                                     kQvNetCaptureFilter, netmask};
+                                     kQvNetCaptureFilter, netmask, kEthernetCaptureBuffer};
     capture_ = capture.Open(name, options);
+    // The library does not say what the system granted.
+    (void)LogDiagnostic(fmt::format(kCaptureBufferTrace, kEthernetCaptureBuffer));
     const auto mac = capture.HardwareAddress(name);
     if (!mac) throw QvSystemError("Unable to acquire adaptor's MAC address.");
     mac_ = *mac;

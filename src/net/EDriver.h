@@ -24,6 +24,9 @@ namespace qv {
 inline constexpr std::chrono::milliseconds kEthernetStopTimeout{1000};
 inline constexpr int kEthernetSnapshotLength = 178;
 inline constexpr int kEthernetReadTimeoutMs = 10;
+// The capture buffer asked for: room for the answers of 2,000 devices at once
+// (a frame takes a slot of up to 2 KB of it).
+inline constexpr std::uint32_t kEthernetCaptureBuffer = 4U * 1024U * 1024U;
 inline constexpr const char* kQvNetCaptureFilter = "( ether dst 01:D0:47:00:00:00 )";
 // Netmask of the filter when the adapter has no address.
 inline constexpr std::uint32_t kUnknownAdapterNetmask = 0x00FFFFFF;
@@ -46,6 +49,8 @@ public:
     void GetMACAddress(std::uint8_t* destination) const;
     // The adapter's own frames seen again by the capture and dropped.
     std::uint64_t GetOwnFrameCount() const { return ownFrames_.load(); }
+    // Frames the capture dropped for want of buffer room.
+    std::uint64_t GetReceiveDropCount() const override { return capture_->DroppedCount(); }
 
     // The adapter list: the first count names or descriptions in list order,
     // and the adapter at an index (nothing when the list is shorter).

@@ -151,6 +151,13 @@ bool PlatformCommMediator::IsLinkKeptOpen() const {
     return GetFrame() != nullptr && keepOpen_;
 }
 
+std::uint64_t PlatformCommMediator::GetReceiveDropCount() const {
+    std::lock_guard guard(lock_);
+    const auto* frame = dynamic_cast<const CommDriverClient*>(GetFrame());
+    const CommDriver* driver = frame != nullptr ? frame->GetDriver() : nullptr;
+    return driver != nullptr ? driver->GetReceiveDropCount() : 0;
+}
+
 bool PlatformCommMediator::RequestLink(PktHandlerChain* owner, bool keepOpen) {
     const auto link = LockLink();
     const bool linked = BuildLink(owner, keepOpen);

@@ -78,6 +78,9 @@ public:
     [[nodiscard]] std::unique_lock<CriticalSection> LockLink();
 
     bool IsLinkKeptOpen() const;
+    // What the open link's driver counts as dropped by the system before it
+    // could read it (GetReceiveDropCount); 0 without a link.
+    std::uint64_t GetReceiveDropCount() const;
     // Builds the link for the owner; a release (keepOpen false) also counts a
     // use and starts the idle countdown, whatever the build gave.
     bool RequestLink(PktHandlerChain* owner, bool keepOpen);

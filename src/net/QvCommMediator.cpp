@@ -153,7 +153,9 @@ bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
                                                           env.bcsReplyTimeout, env.bcsClock));
                 break;
             case CommLinkType_UDP:
-                built = Take(std::make_unique<QvNullFrame>(settings, env.tcpConnectTimeout));
+                built = Take(std::make_unique<QvNullFrame>(settings, env.tcpConnectTimeout,
+                                                           env.tcpRestTimeout,
+                                                           env.udpReceiveBuffer));
                 break;
             case CommLinkType_TCP: {
                 if (GetAuthenticationSettings().GetType() == AuthenticationType_Invalid) {

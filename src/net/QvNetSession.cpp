@@ -19,6 +19,9 @@ constexpr std::uint8_t kNoKind = 0xFF;
 constexpr std::uint8_t kNoDomain = 240;
 constexpr std::uint8_t kNoType = 0xFF;
 
+// Replies dropped untaken, by every session.
+std::atomic<std::uint64_t> untakenReplies{0};
+
 IQvNetSessionActivator& ActivatorOrManager(IQvNetSessionActivator* activator) {
     return activator != nullptr ? *activator : QvNetSocketManager::Instance(kPcNodeAddress);
 }
@@ -34,6 +37,8 @@ QvNetSession::QvNetSession(std::uint32_t destination, bool disabled,
       responseTimeout_(timing.response.count()) {}
 
 QvNetSession::~QvNetSession() { Deactivate(); }
+
+std::uint64_t QvNetSession::UntakenReplyCount() { return untakenReplies.load(); }
 
 bool QvNetSession::Activate() {
     if (!active_) active_ = activator_->ActivateSession(*this);
@@ -175,6 +180,7 @@ void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
             replyTakenCv_.wait_until(guard, storedAt_ + timing_.replyHold,
                                      [&] { return !stored_ || closing_; });
             if (closing_ || message.transactionId != record_.expectedTransactionId) return;
+            if (stored_) ++untakenReplies;  // this one takes its place
         }
         QvNetReply& reply = record_.reply;
         reply.domain = message.domain;
@@ -274,6 +280,7 @@ bool QvNetSession::TakeReply() {
             // A reply held past its hold time is nobody's any more.
             if (stored_ && std::chrono::steady_clock::now() - storedAt_ > timing_.replyHold) {
                 stored_ = false;
+                ++untakenReplies;
             }
             if (stored_) {
                 taken_ = record_.reply;

@@ -110,6 +110,10 @@ public:
     // True when the activator gave the session a transaction id.
     bool IsActive() const { return active_; }
     bool IsDisabled() const { return disabled_; }
+    // Replies of every session that came for their request but were dropped
+    // untaken, held past the hold time, since the program started: for a
+    // broadcast, an answer lost unseen otherwise.
+    static std::uint64_t UntakenReplyCount();
     // The event handler then sees messages of every transaction and no reply
     // is kept.
     void SetAcceptAny(bool acceptAny) { acceptAny_ = acceptAny; }

@@ -6,16 +6,16 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "net/QvNetPacketHeader.h"
-#include "net/UDPDriver.h"
 
 namespace qv {
 
 QvNullFrame::QvNullFrame(const CommunicationSettings& settings,
                          std::chrono::milliseconds connectTimeout,
-                         std::chrono::milliseconds restTimeout)
+                         std::chrono::milliseconds restTimeout,
+                         std::uint32_t udpReceiveBuffer)
     : stream_(settings.GetType() == CommLinkType_TCP), assembler_(SizeQvNetPacket, restTimeout) {
     if (settings.GetType() == CommLinkType_UDP) {
-        OpenDriver(std::make_unique<UDPDriver>(settings, this));
+        OpenDriver(std::make_unique<UDPDriver>(settings, this, udpReceiveBuffer));
     } else if (settings.GetType() == CommLinkType_TCP) {
         OpenDriver(std::make_unique<TCPDriver>(settings, this, connectTimeout));
     } else {

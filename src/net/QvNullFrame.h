@@ -17,6 +17,7 @@
 #include "net/PktHandlerChain.h"
 #include "net/StreamAssembler.h"
 #include "net/TCPDriver.h"
+#include "net/UDPDriver.h"
 
 namespace qv {
 
@@ -24,12 +25,14 @@ namespace qv {
 // to the frame after them.
 class QvNullFrame final : public PktHandlerChain, public CommDriverClient {
 public:
-    // Opens a UDPDriver (type 6) or a TCPDriver (type 7, connecting within the
-    // time-out); their failures pass out as QvSystemError. On TCP a packet
-    // whose rest does not come within the rest time-out is dropped.
+    // Opens a UDPDriver (type 6, asking the receive buffer given) or a
+    // TCPDriver (type 7, connecting within the time-out); their failures pass
+    // out as QvSystemError. On TCP a packet whose rest does not come within
+    // the rest time-out is dropped.
     explicit QvNullFrame(const CommunicationSettings& settings,
                          std::chrono::milliseconds connectTimeout = kTcpConnectTimeout,
-                         std::chrono::milliseconds restTimeout = kStreamRestTimeout);
+                         std::chrono::milliseconds restTimeout = kStreamRestTimeout,
+                         std::uint32_t udpReceiveBuffer = kUdpReceiveBufferRequest);
     ~QvNullFrame() override;
 
     LinkResult SetLower(IPktHandler* handler) override;

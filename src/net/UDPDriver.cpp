@@ -1,19 +1,48 @@
 #include "net/UDPDriver.h"
 
+#include <linux/sock_diag.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "foundation/QvSystemError.h"
 #include "foundation/StateFiles.h"
 
 namespace qv {
+namespace {
 
-UDPDriver::UDPDriver(const CommunicationSettings& settings, CommDriverClient* client)
+// Written to the program's log when the link opens.
+constexpr const char* kReceiveBufferTrace =
+    "UDPDriver: receive buffer of {} bytes asked, {} bytes granted";
+
+// Room for the drop count that comes with each datagram.
+constexpr std::size_t kControlRoom = CMSG_SPACE(sizeof(std::uint32_t));
+
+}  // namespace
+
+UDPDriver::UDPDriver(const CommunicationSettings& settings, CommDriverClient* client,
+                     std::uint32_t receiveBuffer)
     : CommDriver(settings, client) {
     rxSocket_.Reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     if (!rxSocket_) throw QvSystemError("socket(): failure creating rx socket");
+    // Asked before the bind, so that no datagram finds the small default.
+    // The system caps what it grants; the drop count tells whether it was
+    // enough.
+    const int asked = static_cast<int>(std::min<std::uint32_t>(receiveBuffer, 0x7FFFFFFF));
+    (void)::setsockopt(rxSocket_.Get(), SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+    int granted = 0;
+    socklen_t grantedLength = sizeof granted;
+    if (::getsockopt(rxSocket_.Get(), SOL_SOCKET, SO_RCVBUF, &granted, &grantedLength) == 0) {
+        receiveBuffer_ = static_cast<std::uint32_t>(std::max(granted, 0));
+    }
+    const int on = 1;
+    (void)::setsockopt(rxSocket_.Get(), SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
     const sockaddr_in local =
         Ipv4Endpoint{INADDR_ANY, static_cast<std::uint16_t>(settings.GetLocalPort())}.ToSockaddr();
     if (settings.GetLocalPort() > kMaxIpPort ||
@@ -26,42 +55,96 @@ UDPDriver::UDPDriver(const CommunicationSettings& settings, CommDriverClient* cl
     const auto device = Ipv4Endpoint::Parse(settings.GetIPAddress(), settings.GetPort());
     if (!device) throw QvSystemError("Invalid device address: " + settings.GetIPAddress());
     device_ = *device;
+    (void)LogDiagnostic(fmt::format(kReceiveBufferTrace, receiveBuffer, receiveBuffer_));
 }
 
 UDPDriver::~UDPDriver() { Stop(StopTimeout()); }
 
+std::uint64_t UDPDriver::GetReceiveDropCount() const {
+    // A datagram carries the count of the drops before it; the socket's own
+    // count also holds drops after the last datagram that came through.
+    std::uint64_t drops = reportedDrops_.load();
+    std::array<std::uint32_t, SK_MEMINFO_VARS> memory{};
+    socklen_t length = sizeof memory;
+    if (::getsockopt(rxSocket_.Get(), SOL_SOCKET, SO_MEMINFO, memory.data(), &length) == 0 &&
+        length > SK_MEMINFO_DROPS * sizeof(std::uint32_t)) {
+        drops = std::max<std::uint64_t>(drops, memory[SK_MEMINFO_DROPS]);
+    }
+    return drops;
+}
+
+bool UDPDriver::Drain() {
+    if (batch_.empty()) batch_.resize(std::size_t{kUdpReceiveBatch} * kUdpReceiveSize);
+    std::array<mmsghdr, kUdpReceiveBatch> messages{};
+    std::array<iovec, kUdpReceiveBatch> vectors{};
+    std::array<sockaddr_in, kUdpReceiveBatch> senders{};
+    std::array<std::array<std::uint8_t, kControlRoom>, kUdpReceiveBatch> controls{};
+    bool came = false;
+    while (queue_.size() < kUdpQueueLimit) {
+        const std::size_t room = std::min<std::size_t>(kUdpReceiveBatch, kUdpQueueLimit - queue_.size());
+        for (std::size_t i = 0; i < room; ++i) {
+            vectors[i] = {batch_.data() + i * kUdpReceiveSize, kUdpReceiveSize};
+            msghdr& header = messages[i].msg_hdr;
+            header = {};
+            header.msg_name = &senders[i];
+            header.msg_namelen = sizeof senders[i];
+            header.msg_iov = &vectors[i];
+            header.msg_iovlen = 1;
+            header.msg_control = controls[i].data();
+            header.msg_controllen = controls[i].size();
+            messages[i].msg_len = 0;
+        }
+        const int n = ::recvmmsg(rxSocket_.Get(), messages.data(), static_cast<unsigned>(room),
+                                 MSG_DONTWAIT, nullptr);
+        if (n <= 0) break;  // nothing there (or a failed receive: nothing delivered)
+        came = true;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            msghdr& header = messages[i].msg_hdr;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL &&
+                    c->cmsg_len >= CMSG_LEN(sizeof(std::uint32_t))) {
+                    std::uint32_t drops = 0;
+                    std::memcpy(&drops, CMSG_DATA(c), sizeof drops);
+                    if (drops > reportedDrops_.load()) reportedDrops_ = drops;
+                }
+            }
+            if (header.msg_namelen != sizeof(sockaddr_in) || senders[i].sin_family != AF_INET ||
+                !(Ipv4Endpoint::FromSockaddr(senders[i]) == device_)) {
+                ++strangers_;
+                continue;
+            }
+            const std::uint8_t* data = batch_.data() + i * kUdpReceiveSize;
+            queue_.emplace_back(data, data + std::min<std::uint32_t>(messages[i].msg_len,
+                                                                     kUdpReceiveSize));
+        }
+        if (static_cast<std::size_t>(n) < room) break;  // the socket is empty
+    }
+    return came;
+}
+
 std::uint32_t UDPDriver::RxThread() {
     // A diagnostic: the terminal belongs to the program's results.
     (void)LogDiagnostic("UDPDriver: Rx thread started...");
-    std::uint8_t buffer[kUdpReceiveSize];
     // Until then the loop looks for the next datagram without sleeping,
     // giving way to other threads between looks.
     auto spinEnd = std::chrono::steady_clock::time_point{};
     while (!IsStopping()) {
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        const auto receive = [&] {
-            fromLength = sizeof from;
-            return ::recvfrom(rxSocket_.Get(), buffer, sizeof buffer, MSG_DONTWAIT,
-                              reinterpret_cast<sockaddr*>(&from), &fromLength);
-        };
-        ssize_t n = -1;
-        while (!IsStopping() && std::chrono::steady_clock::now() < spinEnd) {
-            n = receive();
-            if (n >= 0) break;
-            std::this_thread::yield();  // on a busy machine the device may need this core
-        }
-        if (n < 0) {
+        // Whatever came is taken from the socket before each delivery: a
+        // delivery may wait for its taker, and the burst of a broadcast's
+        // answers would fill the socket meanwhile.
+        const bool came = Drain();
+        if (queue_.empty()) {
+            if (came) continue;  // only strangers
+            if (std::chrono::steady_clock::now() < spinEnd) {
+                std::this_thread::yield();  // on a busy machine the device may need this core
+                continue;
+            }
             if (WaitReadable(rxSocket_.Get(), wake_) != WaitResult::Readable) break;
-            n = receive();
-        }
-        if (n < 0) continue;  // a failed receive delivers nothing
-        if (fromLength != sizeof from || from.sin_family != AF_INET ||
-            !(Ipv4Endpoint::FromSockaddr(from) == device_)) {
-            ++strangers_;
             continue;
         }
-        Deliver(buffer, static_cast<std::uint32_t>(n), kBytesReceived);
+        const std::vector<std::uint8_t> datagram = std::move(queue_.front());
+        queue_.pop_front();
+        Deliver(datagram.data(), static_cast<std::uint32_t>(datagram.size()), kBytesReceived);
         // A requester that got its reply sends the next request at once; a
         // fast device answers it sooner than this thread could be woken.
         spinEnd = std::chrono::steady_clock::now() + kUdpReceiveSpin;

@@ -3,10 +3,19 @@
 // socket bound to the settings' local port (5000 unless set otherwise) and
 // sends from a second socket to the device's address and port. Only datagrams
 // from the device's endpoint are delivered; others are dropped and counted.
+//
+// A discovery's broadcast makes every device of a facility answer at once.
+// The receive socket asks the system for room for such a burst, and the
+// receive thread empties the socket into a queue of its own before each
+// delivery, so that a slow taker above does not leave the socket full. What
+// the system still had to drop is counted (GetReceiveDropCount), so that a
+// loss is never unseen.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 #include "net/CommDriver.h"
 #include "platform/Ipv4Endpoint.h"
@@ -21,11 +30,23 @@ inline constexpr std::uint32_t kUdpReceiveSize = 1024;
 // one this long (giving way to other threads between looks) before it sleeps:
 // a reply from a fast device then costs no wake-up of the thread.
 inline constexpr std::chrono::microseconds kUdpReceiveSpin{100};
+// The receive buffer asked of the system: room for the answers of 2,000
+// devices at once even where each small datagram takes 2 KB of it (a network
+// card's buffers); loopback takes less than 1 KB. The system grants at most
+// twice its limit (net.core.rmem_max).
+inline constexpr std::uint32_t kUdpReceiveBufferRequest = 4U * 1024U * 1024U;
+// Datagrams taken from the socket with one call, and held by the driver at
+// most; beyond that they wait in the socket.
+inline constexpr std::uint32_t kUdpReceiveBatch = 64;
+inline constexpr std::size_t kUdpQueueLimit = 8192;
 
 class UDPDriver : public CommDriver {
 public:
     // Opens both sockets; throws QvSystemError with the failing step's text.
-    UDPDriver(const CommunicationSettings& settings, CommDriverClient* client);
+    // receiveBuffer: the bytes asked for the receive socket (what the system
+    // grants is written to the program's log).
+    UDPDriver(const CommunicationSettings& settings, CommDriverClient* client,
+              std::uint32_t receiveBuffer = kUdpReceiveBufferRequest);
     ~UDPDriver() override;
 
     std::chrono::milliseconds StopTimeout() const override { return kUdpStopTimeout; }
@@ -33,6 +54,11 @@ public:
     std::uint16_t GetLocalPort() const { return localPort_; }
     // Datagrams dropped because they came from another endpoint than the device.
     std::uint64_t GetStrangerDatagramCount() const { return strangers_.load(); }
+    // The receive buffer the system granted, in bytes.
+    std::uint32_t GetReceiveBufferSize() const { return receiveBuffer_; }
+    // Datagrams the system dropped for this link since it opened (its receive
+    // buffer was full).
+    std::uint64_t GetReceiveDropCount() const override;
 
 protected:
     std::uint32_t RxThread() override;
@@ -43,12 +69,23 @@ protected:
     void WakeRx() override { wake_.Signal(); }
 
 private:
+    // Moves what the socket holds into the queue (up to its limit) without
+    // waiting; true when a datagram came.
+    bool Drain();
+
     UniqueFd rxSocket_;
     UniqueFd txSocket_;
     WakeEvent wake_;
     Ipv4Endpoint device_;
     std::uint16_t localPort_ = 0;
+    std::uint32_t receiveBuffer_ = 0;
     std::atomic<std::uint64_t> strangers_ = 0;
+    // The drop count the last received datagram carried.
+    std::atomic<std::uint32_t> reportedDrops_ = 0;
+    // Receive thread only: the batch read with one call, and the datagrams
+    // of the device taken from the socket and not yet delivered.
+    std::vector<std::uint8_t> batch_;
+    std::deque<std::vector<std::uint8_t>> queue_;
 };
 
 }  // namespace qv

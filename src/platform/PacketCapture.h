@@ -27,6 +27,9 @@ struct CaptureOpenOptions {
     int readTimeoutMs = 0;
     std::string filter;         // capture filter expression; empty: every frame
     std::uint32_t netmask = 0;  // host byte order
+    // The bytes of the buffer that holds frames until they are read; 0: the
+    // library's default.
+    std::uint32_t bufferSize = 0;
 };
 
 enum class CaptureRead {
@@ -46,6 +49,9 @@ public:
     virtual bool Send(const std::uint8_t* data, std::size_t length) = 0;
     // Makes a waiting Next, and every later one, answer Woken.
     virtual void Wake() = 0;
+    // Frames that passed the filter but were dropped because the buffer was
+    // full, since the adapter was opened. Any thread.
+    virtual std::uint64_t DroppedCount() { return 0; }
 };
 
 class IPacketCaptureSystem {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "foundation/QvSystemError.h"
 #include "platform/UniqueFd.h"
@@ -30,6 +31,9 @@ public:
         ::pcap_set_promisc(pcap_, options.promiscuous ? 1 : 0);
         ::pcap_set_timeout(pcap_, options.readTimeoutMs);
         ::pcap_set_immediate_mode(pcap_, 1);
+        if (options.bufferSize != 0) {
+            ::pcap_set_buffer_size(pcap_, static_cast<int>(options.bufferSize));
+        }
         const int status = ::pcap_activate(pcap_);
         if (status < 0) {
             std::string text = ::pcap_geterr(pcap_);
@@ -64,7 +68,11 @@ public:
         for (;;) {
             pcap_pkthdr* header = nullptr;
             const u_char* bytes = nullptr;
-            const int status = ::pcap_next_ex(pcap_, &header, &bytes);
+            int status = 0;
+            {
+                std::lock_guard lock(readLock_);
+                status = ::pcap_next_ex(pcap_, &header, &bytes);
+            }
             if (status == 1) {
                 data = bytes;
                 length = header->caplen;
@@ -90,6 +98,14 @@ public:
 
     void Wake() override { wake_.Signal(); }
 
+    std::uint64_t DroppedCount() override {
+        // The library keeps the count; the kernel's is read (and reset) by it.
+        std::lock_guard lock(readLock_);
+        pcap_stat stats{};
+        if (::pcap_stats(pcap_, &stats) == 0) dropped_ = stats.ps_drop;
+        return dropped_;
+    }
+
 private:
     [[noreturn]] void Fail() {
         std::string text = ::pcap_geterr(pcap_);
@@ -109,6 +125,10 @@ private:
     bool compiled_ = false;
     int fd_ = -1;  // the library's; closed with it
     WakeEvent wake_;
+    // The handle is not the library's to share between threads: reads and
+    // the statistics take turns.
+    std::mutex readLock_;
+    std::uint64_t dropped_ = 0;
 };
 
 std::optional<std::uint32_t> FirstNetmask(const pcap_if_t& device) {

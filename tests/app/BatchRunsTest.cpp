@@ -18,6 +18,8 @@
 #include "app/ValidationBeforeConfigure.h"
 #include "app/ZoApp.h"
 #include "app/ZoCmdLineInfo.h"
+#include "devices/DeviceModelOperations.h"
+#include "devices/discovery/DiscoveryTiming.h"
 #include "devices/requests/QvNetQuery.h"
 #include "foundation/AtomicFile.h"
 #include "foundation/QvError.h"
@@ -125,6 +127,13 @@ protected:
         return Start({}, nothing).outcome;
     }
     std::string Diagnostics() const { return ports_.diagnostics.str(); }
+    int Run(const char* option, const fs::path& file) {
+        const std::string path = file.string();
+        BatchStartupHost host(App(), files_);
+        const StartupResult result = Start({option, path.c_str()}, host);
+        EXPECT_EQ(result.outcome, StartupResult::Outcome::Quit);
+        return result.exitCode;
+    }
 
     FailingFiles files_;
 };
@@ -460,13 +469,6 @@ protected:
             PlatformCommMediator::ResetInstanceForTests();
         }
     }
-    int Run(const char* option, const fs::path& file) {
-        const std::string path = file.string();
-        BatchStartupHost host(App(), files_);
-        const StartupResult result = Start({option, path.c_str()}, host);
-        EXPECT_EQ(result.outcome, StartupResult::Outcome::Quit);
-        return result.exitCode;
-    }
     fs::path PlainStudio() {
         const fs::path file = dir_ / "plain-studio.zcf";
         fs::copy_file(fs::path(QV_TEST_DATA_DIR) / "cli" / "plain-studio.zcf", file,
@@ -633,6 +635,38 @@ TEST_F(BatchDeviceRunsTest, TheDiscoverOutputRespectsTheFileItReplacesAndTheUmas
             },
             [&] { return Diagnostics(); });
     }
+}
+
+// A facility whose answers the link loses in every broadcast (a receive
+// buffer made small and a requester that stalls): the discover run never
+// succeeds with devices missing. It ends with the discovery's failure code,
+// says why on the diagnostics, and leaves the previous file as it was.
+class LossyDiscoverRunTest : public BatchRunsTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(
+            DiscoveryTiming{std::chrono::milliseconds(2), std::chrono::milliseconds(1)}));
+        stack.StallBroadcastsUntilLoss(true);
+    }
+    void TearDown() override { InstallModelDeviceOperations(std::move(previous_)); }
+
+    // Ten systems, the windows short (the burst comes within the stall), a
+    // buffer with room for a few answers.
+    test::SimStack stack{test::FacilityScenario(10), test::kSimAnswerWait, kSerialDeviceDir,
+                         std::chrono::milliseconds(20), 4096};
+    std::unique_ptr<ModelDeviceOperations> previous_;
+};
+
+TEST_F(LossyDiscoverRunTest, EndsWithNineAndSaysTheAnswersWereLost) {
+    WriteText(dir_ / "kept.zcf", "the previous system\n");
+    EXPECT_EQ(Run("-disco", dir_ / "kept.zcf"), 9) << Diagnostics();
+    EXPECT_EQ(ReadText(dir_ / "kept.zcf"), "the previous system\n");
+    EXPECT_NE(Diagnostics().find("The discovery failed."), std::string::npos) << Diagnostics();
+    EXPECT_NE(Diagnostics().find("The network discovery is incomplete: "), std::string::npos)
+        << Diagnostics();
+    // Every broadcast went out; no device was asked directly.
+    EXPECT_EQ(stack.network.LogSize(), static_cast<std::size_t>(kMaxDiscoveryBroadcasts));
 }
 
 }  // namespace

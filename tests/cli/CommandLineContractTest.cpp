@@ -12,8 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -761,4 +764,47 @@ TEST(DeviceRun, ADiscoveryWritesTheDevicesItFound) {
     }
 }
 
+// A facility of 600 devices answering the broadcast at once: the saved file
+// holds every one of them.
+TEST(DeviceRun, ADiscoveryOfSixHundredDevicesWritesEveryOne) {
+    constexpr int kSystems = 100;
+    constexpr const char* kKinds[] = {"torvane-256", "torvane-128", "halvex-sd-8x8",
+                                      "halvex-sd-12x8", "lm-32",       "jw-8x8"};
+    qv::test_support::TempDir folder("qvcli");
+    std::vector<std::string> addresses;
+    {
+        std::ofstream scenario(folder / "facility.sim");
+        for (int system = 0; system < kSystems; ++system) {
+            for (int i = 0; i < 6; ++i) {
+                char address[16];
+                std::snprintf(address, sizeof address, "0x%x", 0x10000 + system * 16 + i);
+                addresses.emplace_back(address);
+                scenario << "device " << kKinds[i] << " " << address << " name \"S" << system
+                         << "-" << i << "\"\n";
+            }
+        }
+    }
+    const ReplyPortTurn turn;
+    ASSERT_TRUE(turn.Ready()) << "UDP port 5000 stayed in use by another program";
+    const Simulator simulator(folder / "facility.sim");
+    ASSERT_NE(simulator.Port(), 0);
+    WriteUdpLink(folder.Path(), simulator.Port());
+
+    const RunResult run = RunOnTheReplyPort(folder.Path(), {"-disco", "found.zcf"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string file = ReadAll(folder.Path() / "found.zcf");
+    std::transform(file.begin(), file.end(), file.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::size_t missing = 0;
+    for (const std::string& address : addresses) {
+        if (file.find(address + "\n") == std::string::npos &&
+            file.find(address + " ") == std::string::npos &&
+            file.find(address + ";") == std::string::npos) {
+            ++missing;
+        }
+    }
+    EXPECT_EQ(missing, 0u) << file.substr(0, 600);
+}
+
 }  // namespace
+

@@ -39,7 +39,15 @@ public:
     StatusWord TxRebootRequest() override { return Sent("Reboot"); }
     StatusWord TxQueryRequest(QvNetQueryHandler& handler, std::uint32_t seconds) override {
         const StatusWord st = Sent("Query " + N(seconds));
-        if (st == kStatusSuccess) handler.Dispatch(0x123, DeviceInfoBytes());
+        if (st != kStatusSuccess) return st;
+        if (s_.broadcasts.empty()) {
+            handler.Dispatch(0x123, DeviceInfoBytes());
+            return st;
+        }
+        const ScriptedBroadcast broadcast = s_.broadcasts.front();
+        s_.broadcasts.pop_front();
+        for (const std::uint32_t id : broadcast.answering) handler.Dispatch(id, DeviceInfoBytes());
+        s_.lostAnswers += broadcast.lost;
         return st;
     }
     StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) override {

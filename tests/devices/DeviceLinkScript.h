@@ -18,6 +18,13 @@
 
 namespace qv::test {
 
+// One broadcast as the script answers it: the devices whose answers arrive,
+// and how many answers the link lost.
+struct ScriptedBroadcast {
+    std::vector<std::uint32_t> answering;
+    std::uint64_t lost = 0;
+};
+
 struct DeviceScript {
     // One line per request, "Name arg arg ...", numbers in decimal; a
     // response time-out set before it appears as "timeout N".
@@ -51,6 +58,10 @@ struct DeviceScript {
     std::uint8_t vmBindingValue = 0;
     std::vector<std::uint8_t> elementRecord;
     std::vector<std::uint8_t> byteList;
+    // The next broadcasts, in order; once used up a broadcast is answered by
+    // 0x123 alone. The link's count of lost answers grows by each one's lost.
+    std::deque<ScriptedBroadcast> broadcasts;
+    std::uint64_t lostAnswers = 0;
 
     // Sessions.
     std::vector<std::uint32_t> destinations;  // of every session opened
@@ -77,6 +88,7 @@ public:
     std::string GetLastErrorText() override { return lastError; }
     bool CloseLink() override;
     bool GetPortNames(CommLinkType type, std::span<std::string> names) override;
+    std::uint64_t GetReceiveLossCount() override { return script.lostAnswers; }
 
     DeviceScript script;
     bool up = false;

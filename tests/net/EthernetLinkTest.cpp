@@ -125,8 +125,21 @@ TEST_F(EthernetLinkTest, OpensTheAdapterAtThePortIndexWithTheGroupFilter) {
     EXPECT_EQ(capture.lastOptions.readTimeoutMs, 10);
     EXPECT_EQ(capture.lastOptions.filter, "( ether dst 01:D0:47:00:00:00 )");
     EXPECT_EQ(capture.lastOptions.netmask, 0x00FFFFFFu);  // eth1 has no address
+    // Room for the answers of 2,000 devices at once.
+    EXPECT_EQ(capture.lastOptions.bufferSize, 4u * 1024u * 1024u);
     EXPECT_EQ(Driver().GetMACAddress(), (MacAddress{0x02, 0, 0, 0, 0, 2}));
     EXPECT_EQ(Driver().StopTimeout(), std::chrono::milliseconds(1000));
+}
+
+// What the capture dropped for want of buffer room is the link's count of
+// lost frames, up to the device requests' seam.
+TEST_F(EthernetLinkTest, TheCapturesDropsAreTheLinksReceiveDrops) {
+    Open(EthernetSettings(0));
+    EXPECT_EQ(Driver().GetReceiveDropCount(), 0u);
+    for (const std::uint64_t dropped : {3u, 600u}) {
+        capture.wire->SetDropped(dropped);
+        EXPECT_EQ(Driver().GetReceiveDropCount(), dropped);
+    }
 }
 
 TEST_F(EthernetLinkTest, ANamedAdapterWinsOverThePortIndex) {
@@ -280,6 +293,8 @@ TEST(EthernetLinkOnVeth, PacketsCrossBetweenTwoAdapters) {
                 }
                 EXPECT_EQ(driverA.GetOwnFrameCount(), 1u);
                 EXPECT_TRUE(upA.Packets().empty());
+                // The library's count of frames its buffer had no room for.
+                EXPECT_EQ(frameB.GetDriver()->GetReceiveDropCount(), 0u);
                 frameA.DetachUpper();
                 frameB.DetachUpper();
             }

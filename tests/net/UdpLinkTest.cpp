@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -139,6 +141,84 @@ TEST(UdpLink, TheReceiveThreadsStartGoesToTheLogNotTheTerminal) {
     EXPECT_EQ(err.find(line), std::string::npos) << err;
     const std::string log = logged();
     EXPECT_NE(log.find(line + "\n"), std::string::npos) << log;
+}
+
+// A taker that holds the receive thread up with the first packet until it
+// is released (or a generous time-out passes), as a requester that is slow
+// to take its reply does.
+class HeldCollector : public test::PacketCollector {
+public:
+    bool WaitHeld() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, test::kWaitLimit, [&] { return held_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+protected:
+    PktResult OnReceive(const PacketBuffer* packet) override {
+        {
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait_for(lock, std::chrono::seconds(60), [&] { return released_; });
+        }
+        return PacketCollector::OnReceive(packet);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// A facility's burst of answers while the taker holds the receive thread up:
+// every datagram is either delivered, in the order sent, or counted as
+// dropped by the system; none is lost unseen. A small buffer loses some; the
+// one the link asks for holds them all where the system grants it.
+TEST(UdpLinkBurst, EveryDatagramIsDeliveredOrCountedAsDropped) {
+    constexpr std::uint32_t kBurst = 2000;
+    constexpr std::uint32_t kSmallBuffer = 16 * 1024;
+    for (const std::uint32_t asked : {kUdpReceiveBufferRequest, kSmallBuffer}) {
+        SCOPED_TRACE(asked);
+        sim::SimUdpPeer device;
+        HeldCollector upper;
+        QvNullFrame frame(UdpSettings(device.Port()), kTcpConnectTimeout, kStreamRestTimeout,
+                          asked);
+        frame.SetUpper(&upper);
+        const auto& driver = static_cast<const UDPDriver&>(*frame.GetDriver());
+        const auto answer = [](std::uint32_t n) {
+            const sim::SimPacket request = sim::Decode(UdpRequest(n)).value();
+            return sim::Encode(sim::AnswerTo(request, 0, 0,
+                                             {static_cast<std::uint8_t>(n >> 8),
+                                              static_cast<std::uint8_t>(n)}));
+        };
+        device.SendTo(driver.GetLocalPort(), answer(0));
+        ASSERT_TRUE(upper.WaitHeld());
+        // On loopback a datagram is queued or dropped before its send returns.
+        for (std::uint32_t n = 1; n <= kBurst; ++n) device.SendTo(driver.GetLocalPort(), answer(n));
+        const std::uint64_t dropped = driver.GetReceiveDropCount();
+        upper.Release();
+        ASSERT_LE(dropped, kBurst);
+        ASSERT_TRUE(upper.WaitFor(kBurst + 1 - dropped));
+        const auto packets = upper.Packets();
+        EXPECT_EQ(packets.size() + dropped, kBurst + 1u);
+        for (std::size_t i = 1; i < packets.size(); ++i) {
+            const auto before = sim::Decode(packets[i - 1]).value();
+            const auto after = sim::Decode(packets[i]).value();
+            EXPECT_LT(before.transactionId, after.transactionId) << i;
+        }
+        if (asked == kSmallBuffer) {
+            EXPECT_GT(dropped, 0u) << driver.GetReceiveBufferSize();
+        } else if (driver.GetReceiveBufferSize() >= kUdpReceiveBufferRequest) {
+            EXPECT_EQ(dropped, 0u);  // a system that grants what was asked
+        }
+        frame.DetachUpper();
+    }
 }
 
 TEST(UdpLink, InvalidDeviceAddressFails) {

@@ -2,20 +2,25 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "devices/requests/QvNetQuery.h"
 #include "net/NetTestSupport.h"
 #include "net/QvNullFrame.h"
 #include "net/UDPDriver.h"
+#include "net/sim/SimProfiles.h"
 
 namespace qv::test {
 namespace {
 
-MediatorOptions Options(IPacketCaptureSystem& capture, const std::string& serialDeviceDir) {
+MediatorOptions Options(IPacketCaptureSystem& capture, const std::string& serialDeviceDir,
+                        std::uint32_t udpReceiveBuffer) {
     MediatorOptions o;
     o.idleInterval = std::chrono::hours(1);  // the link never idles out during a test
     o.link.capture = &capture;
     o.link.serialDeviceDir = serialDeviceDir;
+    o.link.udpReceiveBuffer = udpReceiveBuffer;
     return o;
 }
 
@@ -40,6 +45,50 @@ WaitClock PacedWindowClock(std::size_t answers) {
         }
         if (read == answers + 2) state->resumed = now;
         return state->start + (now - state->resumed);
+    };
+}
+
+sim::SimScenario FacilityScenario(int systems) {
+    static constexpr const char* kKinds[kFacilityDevicesPerSystem] = {
+        "torvane-256", "torvane-128", "halvex-sd-8x8", "halvex-sd-12x8", "lm-32", "jw-8x8"};
+    sim::SimScenario scenario;
+    for (int system = 0; system < systems; ++system) {
+        for (std::size_t i = 0; i < kFacilityDevicesPerSystem; ++i) {
+            const std::uint32_t address =
+                0x10000u + static_cast<std::uint32_t>(system) * 16u + static_cast<std::uint32_t>(i);
+            scenario.nodes.push_back(sim::NodeOf(*sim::FindProfile(kKinds[i]), address,
+                                                 "S" + std::to_string(system) + "-" +
+                                                     std::to_string(i)));
+        }
+    }
+    return scenario;
+}
+
+void SimStack::StallBroadcastsUntilLoss(bool everyOne) {
+    // The network's log counts the broadcasts.
+    auto stalls = std::make_shared<std::size_t>(0);
+    windowClock = [this, stalls, everyOne] {
+        if (network.LogSize() > *stalls && (everyOne || *stalls == 0)) {
+            *stalls = network.LogSize();
+            using Clock = std::chrono::steady_clock;
+            const auto until = Clock::now() + std::chrono::seconds(10);
+            std::uint64_t last = link.GetReceiveLossCount();
+            const std::uint64_t before = last;
+            // Until answers were lost and the burst is over (the count has
+            // stood still for a while), so that none of it is left for the
+            // next broadcast.
+            auto changed = Clock::now();
+            while (Clock::now() < until &&
+                   (last == before || Clock::now() - changed < std::chrono::milliseconds(300))) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const std::uint64_t now = link.GetReceiveLossCount();
+                if (now != last) {
+                    last = now;
+                    changed = Clock::now();
+                }
+            }
+        }
+        return std::chrono::steady_clock::now();
     };
 }
 
@@ -82,9 +131,10 @@ std::string Texts(const ExceptionAccumulator& errors) {
 }
 
 SimStack::SimStack(const sim::SimScenario& s, std::chrono::milliseconds response,
-                   const std::string& serialDeviceDir, std::chrono::milliseconds querySecond)
+                   const std::string& serialDeviceDir, std::chrono::milliseconds querySecond,
+                   std::uint32_t udpReceiveBuffer)
     : scenario(s),
-      mediator(Options(capture, serialDeviceDir)),
+      mediator(Options(capture, serialDeviceDir, udpReceiveBuffer)),
       manager(kPcNodeAddress, mediator),
       link(mediator, manager, Timing(response, querySecond)),
       timing_(Timing(response, querySecond)) {

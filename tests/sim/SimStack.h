@@ -16,6 +16,7 @@
 #include "net/PlatformCommMediator.h"
 #include "net/QvNetRavelleSession.h"
 #include "net/QvNetSocketManager.h"
+#include "net/UDPDriver.h"
 #include "net/sim/SimPeer.h"
 #include "net/sim/SimScenario.h"
 #include "net/sim/SimTransports.h"
@@ -48,14 +49,21 @@ std::string Texts(const ExceptionAccumulator& errors);
 // answer wait.
 WaitClock PacedWindowClock(std::size_t answers);
 
+// A facility of systems of the generated kind, each four enclosures and two
+// key panels (100 systems: 600 devices), at 0x10000 + 16 x system + i.
+inline constexpr std::size_t kFacilityDevicesPerSystem = 6;
+sim::SimScenario FacilityScenario(int systems);
+
 class SimStack {
 public:
     // serialDeviceDir: where COM n is found as ttyS{n-1}; querySecond: the
-    // "second" of the broadcast window.
+    // "second" of the broadcast window; udpReceiveBuffer: the bytes a UDP
+    // link asks for its receive socket.
     explicit SimStack(const sim::SimScenario& scenario,
                       std::chrono::milliseconds response = kSimAnswerWait,
                       const std::string& serialDeviceDir = kSerialDeviceDir,
-                      std::chrono::milliseconds querySecond = kSimQuerySecond);
+                      std::chrono::milliseconds querySecond = kSimQuerySecond,
+                      std::uint32_t udpReceiveBuffer = kUdpReceiveBufferRequest);
     ~SimStack();
     SimStack(const SimStack&) = delete;
     SimStack& operator=(const SimStack&) = delete;
@@ -65,6 +73,14 @@ public:
     ::testing::AssertionResult Connect(Transport transport);
     LiveSession<QvNetRavelleSession> Session(std::uint32_t destination,
                                              std::chrono::milliseconds timeout = kSimAnswerWait);
+    // Makes the requester stall in each broadcast window (every one, or only
+    // the first) until the link has lost answers and the burst is over, as a
+    // busy machine may: the
+    // receive thread then waits with an answer until the one before is
+    // taken, and the rest of the burst is left to the socket's buffer. A
+    // generous time-out ends a stall in which nothing was lost. Sets the
+    // window clock; only broadcasts may reach the network while it is read.
+    void StallBroadcastsUntilLoss(bool everyOne);
 
     sim::SimScenario scenario;
     sim::SimNetwork network;

@@ -15,6 +15,17 @@ inline constexpr const char* kUnexpectedAnswerBefore =
     "Unexpected answer to the device information request from device ";
 inline constexpr const char* kUnexpectedAnswerAfter = "; the device is not declared";
 inline constexpr const char* kDiscoveringVirtualMatrices = "Discovering Virtual Matrices...";
+// The link lost answers to the broadcast: the title while it is sent again,
+// the program's log line of each repeat ({} lost, {} the broadcasts so far),
+// and the error when the answers could not all be collected ({} lost in the
+// last broadcast, {} broadcasts).
+inline constexpr const char* kAskingAgain = "Answers were lost.  Asking the network again...";
+inline constexpr const char* kAnswersLostTrace =
+    "Discovery: {} answer(s) to broadcast {} were lost; broadcasting again";
+inline constexpr const char* kAnswersLost =
+    "The network discovery is incomplete: {} answer(s) to the last of {} broadcasts were lost "
+    "before they could be read, so devices would be missing. The link's receive buffer is too "
+    "small for this network (the program's log says what the system granted).";
 inline constexpr const char* kNeuronHalvexWithoutVMs =
     "Neuron-based Halvex do not support VM discovery";
 inline constexpr const char* kVMNamePrefix = "VM ";

@@ -13,6 +13,10 @@ inline constexpr std::chrono::milliseconds kSilentNodePause{5000};
 // cancel ends the pause at once.
 inline constexpr std::chrono::milliseconds kSilentNodePauseSlice{250};
 
+// A broadcast whose answers the link lost is sent again, up to this many
+// broadcasts in all.
+inline constexpr int kMaxDiscoveryBroadcasts = 4;
+
 struct DiscoveryTiming {
     std::chrono::milliseconds silentNodePause = kSilentNodePause;
     std::chrono::milliseconds pauseSlice = kSilentNodePauseSlice;

@@ -173,6 +173,8 @@ bool DiscoverModel(ZoModel& model, QvProgress& progress, ExceptionAccumulator& e
     ZoCoreBuilder builder(built, errors, false);
     NodeEnumerator enumerator(errors, timing);
     const bool found = enumerator.DiscoverNodes(builder, progress);
+    // Its error says why; a model without the lost devices is no discovery.
+    if (enumerator.AnswersLost()) return false;
 
     const NodeList nodes = built.Nodes();
     DiscoveredNodesScope discovered(EnclosuresOf(nodes));
@@ -208,6 +210,7 @@ bool DiscoverModelNetwork(ZoModel& model, QvProgress& progress, ExceptionAccumul
     ZoCoreBuilder builder(built, errors, false);
     NodeEnumerator enumerator(errors, timing);
     const bool found = enumerator.DiscoverNodes(builder, progress);
+    if (enumerator.AnswersLost()) return false;
 
     const NodeList nodes = built.Nodes();
     if (nodes.empty()) {

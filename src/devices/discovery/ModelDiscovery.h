@@ -10,7 +10,9 @@ class ZoModel;
 
 // Devices, then the virtual matrices and meta VMs held in the enclosures;
 // true when some device answered the broadcast query. A model that is not
-// empty is left as it is (false).
+// empty is left as it is (false). When the link lost answers to the broadcast
+// and they could not be collected again, the model is left as it is and the
+// answer is false, with the walk's error in the accumulator.
 bool DiscoverModel(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors,
                    const DiscoveryTiming& timing = {});
 // Devices only; same answer.

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "devices/discovery/DiscoveryTexts.h"
 #include "devices/requests/QvNetQuery.h"
 #include "foundation/CancelRequest.h"
@@ -12,6 +14,7 @@
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
 #include "foundation/QvProgress.h"
+#include "foundation/StateFiles.h"
 #include "foundation/TextHelpers.h"
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
@@ -155,6 +158,7 @@ const char* NodeEnumerator::RTVWord(std::uint32_t productType) {
 bool NodeEnumerator::Collected(std::uint32_t source) {
     if (!collect_) return false;
     nodes_.insert(source);
+    answered_.insert(source);
     return true;
 }
 
@@ -306,21 +310,51 @@ void NodeEnumerator::Pause(QvProgress& progress, std::int32_t position) const {
     }
 }
 
+bool NodeEnumerator::CollectNodes(QvProgress& progress) {
+    collect_ = true;
+    nodes_.clear();
+    // The scope keeps the link up from the first count of lost answers to
+    // the last.
+    QvNetQuery query;
+    for (int broadcast = 1;; ++broadcast) {
+        answered_.clear();
+        const std::uint64_t before = query.GetReceiveLossCount();
+        {
+            // Errors of the broadcast are dropped: the walk goes on with what came.
+            ExceptionAccumulator broadcastErrors;
+            (void)query.BroadcastQuery(broadcastErrors, *this);
+        }
+        const std::uint64_t after = query.GetReceiveLossCount();
+        // A link built anew during the broadcast counts from 0.
+        const std::uint64_t lost = after >= before ? after - before : after;
+        // Each device answers a broadcast once: this one had answered_ plus
+        // lost answers, and the list holds them all when it is that long.
+        if (lost == 0 || nodes_.size() >= answered_.size() + lost) break;
+        if (broadcast >= kMaxDiscoveryBroadcasts) {
+            collect_ = false;
+            errors_.Add(QvError(fmt::format(T::kAnswersLost, lost, broadcast).c_str(),
+                                ErrorRating_Error));
+            return false;
+        }
+        (void)LogDiagnostic(fmt::format(T::kAnswersLostTrace, lost, broadcast));
+        progress.SetTitle(T::kAskingAgain);
+    }
+    collect_ = false;
+    return true;
+}
+
 bool NodeEnumerator::DiscoverNodes(ZoCoreBuilder& builder, QvProgress& progress) {
     builder_ = &builder;
+    answersLost_ = false;
     progress.SetRange(2);
     progress.SendTick();
 
-    collect_ = true;
-    nodes_.clear();
-    {
-        // Errors of the broadcast are dropped: the walk goes on with what came.
-        QvNetQuery query;
-        ExceptionAccumulator broadcastErrors;
-        (void)query.BroadcastQuery(broadcastErrors, *this);
+    if (!CollectNodes(progress)) {
+        answersLost_ = true;
+        nodes_.clear();
+        return false;
     }
     progress.SendTick();
-    collect_ = false;
 
     const bool found = !nodes_.empty();
     std::int32_t step = kWalkStart;

@@ -80,7 +80,17 @@ public:
     // ascending QvNet ID order, up to four times with a pause after every
     // silence, and declared to the builder. True when the broadcast found a
     // node, whatever happened to the direct queries.
+    //
+    // When the link lost answers during the broadcast, it is sent again and
+    // the answers of every broadcast are kept, until one proves the list
+    // whole: it lost none, or the list holds as many nodes as that broadcast
+    // had answers, those read and those lost. After kMaxDiscoveryBroadcasts
+    // without such proof the walk ends with the error kAnswersLost in the
+    // enumerator's accumulator, declares nothing and answers false
+    // (AnswersLost() then tells why).
     bool DiscoverNodes(ZoCoreBuilder& builder, QvProgress& progress);
+    // True when the last DiscoverNodes ended because answers were lost.
+    bool AnswersLost() const { return answersLost_; }
     // Asks every enclosure of the list for its VMs and declares each one in
     // service (state 0) as a VM or, by its flags, a meta VM. An enclosure
     // whose VM list cannot be read leaves its error (a Neuron-based Halvex:
@@ -145,6 +155,9 @@ private:
     // declaration (Saberin, RTV).
     void Declare(std::uint32_t source, const QvNetDeviceInfo& info, DeclaringHandler handler,
                  const char* word, ZoCoreRootNode kind, const std::uint16_t* variant = nullptr);
+    // The broadcasts: collects the answering nodes' IDs; false when answers
+    // were lost and the list could not be proven whole.
+    bool CollectNodes(QvProgress& progress);
     // Waits the silent-node pause, passing a progress checkpoint between
     // slices.
     void Pause(QvProgress& progress, std::int32_t position) const;
@@ -152,7 +165,9 @@ private:
     ExceptionAccumulator& errors_;
     DiscoveryTiming timing_;
     std::set<std::uint32_t> nodes_;
+    std::set<std::uint32_t> answered_;  // by the broadcast in progress
     bool collect_ = false;
+    bool answersLost_ = false;
     ZoCoreBuilder* builder_ = nullptr;
 };
 

@@ -266,6 +266,9 @@ void DeviceLinkPlatform::SetAuthenticationSettings(const AuthenticationSettings&
 }
 std::string DeviceLinkPlatform::GetLastErrorText() { return Mediator().GetLastErrorText(); }
 bool DeviceLinkPlatform::CloseLink() { return Mediator().CloseLink(); }
+std::uint64_t DeviceLinkPlatform::GetReceiveLossCount() {
+    return Mediator().GetReceiveDropCount() + QvNetSession::UntakenReplyCount();
+}
 bool DeviceLinkPlatform::GetPortNames(CommLinkType type, std::span<std::string> names) {
     return Mediator().GetPortNames(type, names);
 }

@@ -29,6 +29,8 @@ public:
     void SetAuthenticationSettings(const AuthenticationSettings& settings) override;
     std::string GetLastErrorText() override;
     bool CloseLink() override;
+    // The open link's system drops and the replies that sessions dropped untaken.
+    std::uint64_t GetReceiveLossCount() override;
     bool GetPortNames(CommLinkType type, std::span<std::string> names) override;
 
 private:

@@ -191,6 +191,11 @@ public:
     virtual std::string GetLastErrorText() = 0;
     // Tears the link down now.
     virtual bool CloseLink() = 0;
+    // Messages for the program that were lost before the sessions could take
+    // them (a receive buffer that overflowed, a reply nobody took in time); a
+    // link that cannot lose any answers 0. Only the difference between two
+    // readings taken while the link stays up means something.
+    virtual std::uint64_t GetReceiveLossCount() { return 0; }
     virtual bool GetPortNames(CommLinkType type, std::span<std::string> names) = 0;
 };
 

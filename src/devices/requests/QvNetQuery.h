@@ -153,6 +153,10 @@ public:
     bool Reboot(ExceptionAccumulator& errors, std::uint32_t address);
     // Listens for 7 seconds; every answer goes to the handler.
     bool BroadcastQuery(ExceptionAccumulator& errors, QvNetQueryHandler& handler);
+    // Messages for the program lost before they could be taken (see
+    // IDeviceLink::GetReceiveLossCount); the scope keeps the link up between
+    // two readings.
+    std::uint64_t GetReceiveLossCount() const;
     bool QueryNode(ExceptionAccumulator& errors, std::uint32_t address, QvNetQueryHandler& handler);
     // The name is cut to the capacity (at most 24 characters).
     bool GetDeviceInfo(ExceptionAccumulator& errors, std::uint32_t address, DeviceInfoAnswer& info,

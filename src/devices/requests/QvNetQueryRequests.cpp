@@ -71,6 +71,8 @@ bool QvNetQuery::BroadcastQuery(ExceptionAccumulator& errors, QvNetQueryHandler&
     return false;
 }
 
+std::uint64_t QvNetQuery::GetReceiveLossCount() const { return Link().GetReceiveLossCount(); }
+
 bool QvNetQuery::QueryNode(ExceptionAccumulator& errors, std::uint32_t address,
                            QvNetQueryHandler& handler) {
     auto session = OpenSession(address);

@@ -46,6 +46,15 @@ public:
         return changed_.wait_for(lock, std::chrono::seconds(5),
                                  [&] { return incoming_.empty() && !reading_; });
     }
+    // Frames the capture's buffer had no room for, as the library counts them.
+    void SetDropped(std::uint64_t count) {
+        std::lock_guard lock(mutex_);
+        dropped_ = count;
+    }
+    std::uint64_t Dropped() const {
+        std::lock_guard lock(mutex_);
+        return dropped_;
+    }
     enum class SendMode { Accept, Refuse, Throw };
     void SetSendMode(SendMode mode) {
         std::lock_guard lock(mutex_);
@@ -86,6 +95,7 @@ private:
     bool failed_ = false;
     bool throwing_ = false;
     bool reading_ = false;
+    std::uint64_t dropped_ = 0;
     SendMode sendMode_ = SendMode::Accept;
 };
 
@@ -102,6 +112,7 @@ public:
         return wire_->Send(data, length);
     }
     void Wake() override { wire_->Wake(); }
+    std::uint64_t DroppedCount() override { return wire_->Dropped(); }
 
 private:
     std::shared_ptr<FakeWire> wire_;
