@@ -53,6 +53,7 @@ protected:
     void SetUp() override {
         ConfigureTest::SetUp();
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        stack.PaceBroadcasts();
         previous_ = InstallModelDeviceOperations(
             std::make_unique<DeviceModelOperations>(kShortPauses, kShortPings));
         // The pings before a reboot go over the link.

@@ -57,6 +57,7 @@ protected:
     void SetUp() override {
         ConfigureTest::SetUp();
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        stack.PaceBroadcasts();
         previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kDiscoveryPauses));
         // The document's stored link is UDP, the link the stack brought up.
         App().SetNumberPreference(Pref::kLastCommunicationLink, Pref::kLinkKindUDP,

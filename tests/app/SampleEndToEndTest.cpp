@@ -52,6 +52,7 @@ class SampleEndToEnd : public test_support::AppTest,
 protected:
     void SetUp() override {
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        stack.PaceBroadcasts();
         ConfigureServices::Instance().ResetForTests();
         ConfigureServices::Instance().SetPingTimeout(test::kSimFaultWait);
     }

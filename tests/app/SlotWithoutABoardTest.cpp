@@ -68,6 +68,7 @@ protected:
     void SetUp() override {
         ConfigureTest::SetUp();
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        stack.PaceBroadcasts();
         WriteText(file_, FrameFile(true));
         std::string padding;
         while (padding.size() < kConcurrentParseFrom) padding += "// " + std::string(76, '-') + "\n";

@@ -56,9 +56,11 @@ protected:
         stack.network.Add(supply);
     }
     LiveSession<QvNetSession> Session(std::uint32_t destination = kEnclosure,
-                                      milliseconds timeout = milliseconds(2000)) {
-        return LiveSession<QvNetSession>(destination, false, &stack.manager,
-                                         test::ShortTiming(timeout));
+                                      milliseconds timeout = milliseconds(2000),
+                                      WaitClock windowClock = {}) {
+        SessionTiming timing = test::ShortTiming(timeout);
+        timing.windowClock = std::move(windowClock);
+        return LiveSession<QvNetSession>(destination, false, &stack.manager, timing);
     }
     // The last request the network received.
     SimPacket Last() {
@@ -256,13 +258,14 @@ TEST_F(CoreRequestTest, PingAndTime) {
     EXPECT_EQ(pairs, (std::vector<ProtocolPair>{{0, 64}, {1, 32}}));
 }
 
-// A query listens for its whole window; the window is wide enough for the
-// simulated devices to answer on a loaded machine.
+// The wait for each answer of a query.
 constexpr milliseconds kQueryWindow{500};
 
 TEST_F(CoreRequestTest, AQueryCollectsTheAnswersOfEveryDevice) {
-    auto session = Session(kBroadcastAddress, kQueryWindow);
     Handler handler;
+    // The window runs once the three devices have answered.
+    auto session = Session(kBroadcastAddress, kQueryWindow,
+                           test::ClockUntil([&] { return handler.calls.size() >= 3; }));
     EXPECT_EQ(session.TxQueryRequest(handler, 2), kStatusSuccess);
     std::sort(handler.calls.begin(), handler.calls.end());
     EXPECT_EQ(handler.calls,
@@ -306,9 +309,11 @@ private:
 };
 
 TEST_F(CoreRequestTest, AHandlerEndsTheQueryWindowWhenItHasWhatItWaitsFor) {
-    // A window of three whole seconds, which the answers end.
-    auto session = Session(kBroadcastAddress, kQueryWindow);
+    // A window of three whole seconds (counted from the first answer), which
+    // the answers end.
     StoppingHandler handler(1);
+    auto session = Session(kBroadcastAddress, kQueryWindow,
+                           test::ClockUntil([&] { return !handler.calls.empty(); }));
     EXPECT_EQ(session.TxQueryRequest(handler, 3), kStatusSuccess);
     EXPECT_GE(handler.calls.size(), 1u);
     EXPECT_GE(handler.asked, 1);
@@ -330,8 +335,9 @@ TEST_F(CoreRequestTest, AcknowledgementsAmongQueryAnswersAreNotTakenForAnswers) 
         answers.insert(answers.begin() + 1, ack);
         return answers;
     });
-    auto session = Session(kBroadcastAddress, kQueryWindow);
     Handler handler;
+    auto session = Session(kBroadcastAddress, kQueryWindow,
+                           test::ClockUntil([&] { return handler.calls.size() >= 3; }));
     EXPECT_EQ(session.TxQueryRequest(handler, 2), kStatusSuccess);
     EXPECT_EQ(handler.calls.size(), 3u);
     EXPECT_EQ(std::count_if(handler.calls.begin(), handler.calls.end(),

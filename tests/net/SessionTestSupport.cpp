@@ -1,5 +1,8 @@
 #include "net/SessionTestSupport.h"
 
+#include <memory>
+#include <optional>
+
 #include "net/QvNullFrame.h"
 #include "net/UDPDriver.h"
 
@@ -20,6 +23,23 @@ SessionTiming ShortTiming(std::chrono::milliseconds response) {
     t.replyHold = std::chrono::milliseconds(1000) * kSlowdown;
     t.querySecond = std::chrono::milliseconds(100) * kSlowdown;
     return t;
+}
+
+WaitClock ClockUntil(std::function<bool()> answered) {
+    using Clock = std::chrono::steady_clock;
+    struct Window {
+        std::optional<Clock::time_point> start;
+        std::optional<Clock::time_point> resumed;
+    };
+    auto window = std::make_shared<Window>();
+    return [window, answered = std::move(answered)] {
+        const Clock::time_point now = Clock::now();
+        if (!window->start) window->start = now;
+        if (!window->resumed && (answered() || now - *window->start >= kWaitLimit)) {
+            window->resumed = now;
+        }
+        return window->resumed ? *window->start + (now - *window->resumed) : *window->start;
+    };
 }
 
 UdpStack::UdpStack() {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -27,6 +28,14 @@ MediatorOptions QuietMediator();
 // the reply is taken) and a query second of 100 ms (each kSlowdown times as
 // long under ThreadSanitizer).
 SessionTiming ShortTiming(std::chrono::milliseconds response = std::chrono::milliseconds(2000));
+
+// A query window's clock for a test that knows which answers must come: it
+// reads the window's start until answered() holds (or kWaitLimit has
+// passed), and only then runs. The window so lasts its whole length after
+// the last expected answer, however slowly a loaded machine hands the
+// answers on, and a further answer is still caught. answered() is asked on
+// the querying thread, between the answers it handles.
+WaitClock ClockUntil(std::function<bool()> answered);
 
 // A UDP link (kept open) from a mediator and socket manager of its own to a
 // simulated device network on the loopback interface.

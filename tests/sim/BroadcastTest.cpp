@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "devices/requests/QvNetQuery.h"
+#include "net/NetTestSupport.h"
 #include "net/QvNetQueryHandler.h"
 #include "net/sim/SimProfiles.h"
 #include "sim/SimStack.h"
@@ -119,7 +120,7 @@ TEST_P(SimBroadcastTest, EveryKindAnswersOnceToItsHandler) {
     scenario.broadcastAnswer = GetParam();
     SimStack stack(scenario);
     ASSERT_TRUE(stack.Connect(Transport::Udp));
-    stack.windowClock = PacedWindowClock(scenario.nodes.size());
+    stack.PaceBroadcasts();
     RecordingHandler handler;
     {
         QvNetQuery query;
@@ -188,6 +189,35 @@ TEST(SimBroadcast, SilenceAfterTheBroadcastAndRepeatedAnswers) {
     // discovery walk has to collapse them.
     EXPECT_EQ(answersWith(sim::SimFault::Kind::Duplicate), 2 * stack.scenario.nodes.size());
     EXPECT_TRUE(errors.Errors().empty()) << Texts(errors);
+}
+
+// A paced window waits for the network's answers however late they come:
+// with every answer held back for twice the window's length, a window that
+// is not paced closes before any of them, and a paced one hears each device
+// once.
+TEST(SimBroadcast, APacedWindowWaitsForAnswersThatComeAfterItsLength) {
+    SimStack stack(Scenario("studio.sim"));
+    ASSERT_TRUE(stack.Connect(Transport::Udp));
+    sim::SimFault late;
+    late.kind = sim::SimFault::Kind::Delay;
+    late.domain = 0;
+    late.group = true;
+    late.delay = 2 * kQueryListenSeconds * kSimQuerySecond * kSlowdown;
+    stack.network.Inject(late);
+    const auto answers = [&] {
+        RecordingHandler handler;
+        QvNetQuery query;
+        ExceptionAccumulator errors;
+        EXPECT_TRUE(query.BroadcastQuery(errors, handler)) << Texts(errors);
+        std::map<std::uint32_t, int> seen;
+        for (const auto& answer : handler.Answers()) ++seen[answer.address];
+        return seen;
+    };
+    EXPECT_TRUE(answers().empty()) << "the answers come after the window";
+    stack.PaceBroadcasts();
+    std::map<std::uint32_t, int> expected;
+    for (const sim::SimNode& node : stack.scenario.nodes) expected[node.address] = 1;
+    EXPECT_EQ(answers(), expected);
 }
 
 }  // namespace

@@ -400,7 +400,7 @@ TEST_F(DiscoveryWalk, EveryKindIsDiscoveredIntoTheModel) {
     ASSERT_TRUE(stack.Connect(Transport::Udp));
     // Every device answers the broadcast: its window ends only after the last
     // answer, however loaded the machine.
-    stack.windowClock = PacedWindowClock(stack.scenario.nodes.size());
+    stack.PaceBroadcasts();
     ZoModel model;
     RecordingProgress progress;
     ASSERT_TRUE(DiscoverModelNetwork(model, progress, errors, kShortPauses)) << Texts(errors);

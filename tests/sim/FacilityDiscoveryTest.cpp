@@ -56,7 +56,7 @@ constexpr milliseconds kShortQuerySecond{20};
 constexpr milliseconds kLongQuerySecond{150};
 
 // A broadcast window's clock that stands still until the session has read
-// it once per expected answer, as PacedWindowClock does, or until a wait of
+// it once per expected answer, or until a wait of
 // the session came back empty (a read long after the one before): answers
 // that never come then cost one wait, not one each. Then the window runs its
 // whole length.

@@ -1,15 +1,25 @@
 #include "sim/SimStack.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
+<<<<<<< HEAD
 #include <string>
 #include <thread>
+=======
+#include <utility>
+>>>>>>> h111c
 
 #include "devices/requests/QvNetQuery.h"
 #include "net/NetTestSupport.h"
+#include "net/PktInterceptor.h"
 #include "net/QvNullFrame.h"
 #include "net/UDPDriver.h"
+<<<<<<< HEAD
 #include "net/sim/SimProfiles.h"
+=======
+#include "net/sim/SimWire.h"
+>>>>>>> h111c
 
 namespace qv::test {
 namespace {
@@ -24,29 +34,111 @@ MediatorOptions Options(IPacketCaptureSystem& capture, const std::string& serial
     return o;
 }
 
+// The core request that, sent to a group, is the broadcast query; and the
+// kind byte of an answer.
+constexpr std::uint8_t kDeviceInfoCode = 0;
+constexpr std::uint8_t kAnswerKind = 2;
+
 }  // namespace
 
-WaitClock PacedWindowClock(std::size_t answers) {
+// Watches the packets the link sends and receives, at the router: a broadcast
+// query going out opens a window, the answers carrying its transaction id
+// are counted as they come in. The clock of the session's window reads the
+// window's start until the network's log holds the query and as many answers
+// as the network gave for it came in.
+class SimStack::BroadcastPacer final : public IPktInterceptorHandler {
+public:
     using Clock = std::chrono::steady_clock;
-    struct State {
-        std::mutex mutex;
-        std::size_t reads = 0;
-        Clock::time_point start;    // the first reading: the window's start
-        Clock::time_point resumed;  // when the clock began to run
-    };
-    auto state = std::make_shared<State>();
-    return [state, answers] {
-        const Clock::time_point now = Clock::now();
-        std::lock_guard lock(state->mutex);
-        const std::size_t read = ++state->reads;
-        if (read == 1) state->start = now;
-        if (read == 1 || read < answers + 2) {
-            return read == 1 ? state->start : state->start - std::chrono::hours(1);
+
+    BroadcastPacer(QvNetSocketManager& manager, const sim::SimNetwork& network,
+                   std::function<bool()> heard)
+        : manager_(manager), network_(network), heard_(std::move(heard)) {
+        manager_.AddInterceptor(&entry_);
+    }
+    ~BroadcastPacer() override { manager_.RemoveInterceptor(&entry_); }
+    BroadcastPacer(const BroadcastPacer&) = delete;
+    BroadcastPacer& operator=(const BroadcastPacer&) = delete;
+
+    PktResult Intercept(std::uint32_t direction, const PacketBuffer* packet) override {
+        std::array<std::uint8_t, 512> bytes{};
+        const std::uint32_t length =
+            packet != nullptr ? packet->Flatten(bytes.data(), bytes.size()) : 0;
+        const auto p = sim::Decode(bytes.data(), length);
+        if (!p || p->domain != 0) return InterceptPassValue(direction);
+        std::lock_guard lock(mutex_);
+        if (direction == kInterceptSendBefore && p->IsGroupRequest() &&
+            p->requestCode == kDeviceInfoCode) {
+            phase_ = Phase::Sent;
+            transaction_ = p->transactionId;
+            logFrom_ = network_.LogSize();
+            arrived_ = 0;
+        } else if (direction == kInterceptReceiveBefore && p->kind == kAnswerKind &&
+                   p->transactionId == transaction_ && phase_ != Phase::Idle) {
+            ++arrived_;
         }
-        if (read == answers + 2) state->resumed = now;
-        return state->start + (now - state->resumed);
-    };
-}
+        return InterceptPassValue(direction);
+    }
+
+    Clock::time_point Now() {
+        const Clock::time_point now = Clock::now();
+        std::unique_lock lock(mutex_);
+        switch (phase_) {
+            case Phase::Idle:
+                return now;
+            case Phase::Sent: {
+                // The window's first reading: its start.
+                phase_ = Phase::Standing;
+                start_ = now;
+                if (heard_) {
+                    lock.unlock();
+                    const bool heard = heard_();
+                    lock.lock();
+                    if (!heard && phase_ == Phase::Standing) Run(now);
+                }
+                return start_;
+            }
+            case Phase::Standing:
+                if (AnswersIn() || now - start_ >= kSimPaceLimit) Run(now);
+                return start_;
+            case Phase::Running:
+                return start_ + (now - resumed_);
+        }
+        return now;
+    }
+
+private:
+    enum class Phase { Idle, Sent, Standing, Running };
+
+    void Run(Clock::time_point now) {
+        phase_ = Phase::Running;
+        resumed_ = now;
+    }
+    // True once the network logged the window's query and every answer it
+    // gave came in.
+    bool AnswersIn() const {
+        const std::size_t from = network_.LogSize() < logFrom_ ? 0 : logFrom_;
+        for (const sim::SimLogEntry& e : network_.Log(from)) {
+            const sim::SimPacket& r = e.request;
+            if (r.domain == 0 && r.IsGroupRequest() && r.requestCode == kDeviceInfoCode &&
+                r.transactionId == transaction_) {
+                return arrived_ >= e.replies.size();
+            }
+        }
+        return false;
+    }
+
+    QvNetSocketManager& manager_;
+    const sim::SimNetwork& network_;
+    std::function<bool()> heard_;
+    PktInterceptor entry_{this, kInterceptSendBefore | kInterceptReceiveBefore};
+    std::mutex mutex_;
+    Phase phase_ = Phase::Idle;
+    std::uint32_t transaction_ = 0;
+    std::size_t logFrom_ = 0;
+    std::size_t arrived_ = 0;
+    Clock::time_point start_;
+    Clock::time_point resumed_;
+};
 
 sim::SimScenario FacilityScenario(int systems) {
     static constexpr const char* kKinds[kFacilityDevicesPerSystem] = {
@@ -98,7 +190,10 @@ SessionTiming SimStack::Timing(std::chrono::milliseconds response,
     t.response = response * kSlowdown;
     t.replyHold = std::chrono::milliseconds(1000) * kSlowdown;
     t.querySecond = querySecond * kSlowdown;
-    t.windowClock = [this] { return windowClock ? windowClock() : std::chrono::steady_clock::now(); };
+    t.windowClock = [this] {
+        if (windowClock) return windowClock();
+        return pacer_ ? pacer_->Now() : std::chrono::steady_clock::now();
+    };
     return t;
 }
 
@@ -144,6 +239,7 @@ SimStack::SimStack(const sim::SimScenario& s, std::chrono::milliseconds response
 }
 
 SimStack::~SimStack() {
+    pacer_.reset();
     QvNetQuery::ResetForTests();
     mediator.CloseLink();
     if (udp) udp->SetResponder(nullptr);
@@ -204,6 +300,11 @@ SimStack::~SimStack() {
         udp->SetReplyPort(driver->GetLocalPort());
     }
     return ::testing::AssertionSuccess();
+}
+
+void SimStack::PaceBroadcasts(std::function<bool()> heard) {
+    pacer_.reset();
+    pacer_ = std::make_unique<BroadcastPacer>(manager, network, std::move(heard));
 }
 
 LiveSession<QvNetRavelleSession> SimStack::Session(std::uint32_t destination,

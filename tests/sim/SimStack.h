@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,21 +34,14 @@ inline constexpr std::chrono::milliseconds kSimSilenceWait{150};
 inline constexpr std::chrono::milliseconds kSimFaultWait{500};
 // A query "second" of the broadcast window: the layer listens seven of them.
 inline constexpr std::chrono::milliseconds kSimQuerySecond{60};
+// The longest a paced broadcast window waits for the network's answers
+// before it runs (only a test that has already gone wrong waits so long).
+inline constexpr std::chrono::milliseconds kSimPaceLimit{10000};
 
 // A scenario file of tests/data/sim.
 sim::SimScenario Scenario(const std::string& file);
 
 std::string Texts(const ExceptionAccumulator& errors);
-
-// A broadcast window's clock for a query whose answers are all known: it
-// stands still until the session has read it once per expected answer (the
-// session reads it once before it listens and once after each wait), and
-// only then runs. The window so lasts its whole length after the last
-// expected answer, however slowly a loaded machine hands the answers on,
-// and a further answer is still caught. While it stands, it reads earlier
-// than the window's start, so that each wait lasts the session's whole
-// answer wait.
-WaitClock PacedWindowClock(std::size_t answers);
 
 // A facility of systems of the generated kind, each four enclosures and two
 // key panels (100 systems: 600 devices), at 0x10000 + 16 x system + i.
@@ -93,14 +87,29 @@ public:
     std::unique_ptr<sim::SimTcpDevice> tcp;
     std::unique_ptr<sim::SimSerialDevice> serial;
 
-    // The clock the link's broadcast windows are counted on (empty: the
-    // steady clock); the test sets it before the broadcast.
+    // A clock of the test's own for the link's broadcast windows (empty: the
+    // pacing below, or the steady clock); the test sets it before the
+    // broadcast.
     WaitClock windowClock;
 
+    // From now on every broadcast's window waits for the network's answers:
+    // it stands still until the simulated network has taken the broadcast
+    // and each answer it gave has reached the program's link (or until
+    // kSimPaceLimit), and only then counts its whole length. However slowly
+    // a loaded machine hands the answers on, none comes after the window
+    // closes; on a quiet one the window lasts as long as without pacing.
+    // heard, when given, says at the start of a window whether the network
+    // can hear the broadcast at all (a serial line at a speed the device does
+    // not listen to); a window it cannot hear is counted at once.
+    void PaceBroadcasts(std::function<bool()> heard = {});
+
 private:
+    class BroadcastPacer;
+
     SessionTiming Timing(std::chrono::milliseconds response, std::chrono::milliseconds querySecond);
 
     SessionTiming timing_;
+    std::unique_ptr<BroadcastPacer> pacer_;
 };
 
 }  // namespace qv::test

@@ -44,6 +44,7 @@ protected:
         // The link goes to the simulator once start-up has installed the
         // stored one; silent devices fail fast.
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        stack.PaceBroadcasts();
         ConfigureServices::Instance().SetPingTimeout(test::kSimFaultWait);
         previous_ =
             InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kShortPauses));

@@ -284,6 +284,7 @@ protected:
     void SetUp() override {
         ConfigureTest::SetUp();
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
+        stack.PaceBroadcasts();
         previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kViewsPauses));
         App().SetNumberPreference(Pref::kLastCommunicationLink, Pref::kLinkKindUDP, Pref::kUserPreferences);
         Restart();

@@ -58,6 +58,12 @@ protected:
         ASSERT_TRUE(stack.Connect(test::Transport::Udp));
         opening = QvNetQuery::GetCommunicationSettings();
         serial.AnswerOnlyAt(B38400);
+        // A window waits for the device's answer wherever the device hears
+        // the broadcast: over UDP, and on the line at 38400.
+        stack.PaceBroadcasts([] {
+            const CommunicationSettings link = QvNetQuery::GetCommunicationSettings();
+            return link.GetType() != CommLinkType_Serial || link.GetBaudRate() == 38400u;
+        });
         std::filesystem::create_symlink(serial.SlavePath(), devices / "ttyS0");
     }
 

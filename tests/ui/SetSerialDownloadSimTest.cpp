@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         ConfigureTest::SetUp();
         ASSERT_TRUE(stack.Connect(LinkTransport()));
+        stack.PaceBroadcasts();
         previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kSerialPauses));
         ConfigureServices::Instance().SetDeviceProbe(nullptr);
         ConfigureServices::Instance().SetPingTimeout(test::kSimFaultWait);
