@@ -103,7 +103,10 @@ Run ConfigureOnce(const fs::path& dir, int systems) {
     const fs::path zcf = dir / "facility.zcf";
     const fs::path simOut = dir / "devsim.out";
     const fs::path programOut = dir / "program.out";
-    const pid_t sim = Spawn({QV_DEVSIM, scenario.string(), "--udp", "0"}, simOut);
+    // The program receives on its own UDP port, 5000, as the walk-through
+    // of the simulator (scripts/try-simulator.sh) runs it.
+    const pid_t sim =
+        Spawn({QV_DEVSIM, scenario.string(), "--udp", "0", "--reply-port", "5000"}, simOut);
     std::string port;
     const std::regex udp(R"(UDP 127\.0\.0\.1:([0-9]+))");
     for (int i = 0; i < 200 && port.empty(); ++i) {
