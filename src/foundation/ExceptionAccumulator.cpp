@@ -20,21 +20,66 @@ void ExceptionAccumulator::DisplayHelp() { Selected().DisplayHelp(); }
 void ExceptionAccumulator::AutoRepair() { Selected().AutoRepair(); }
 void ExceptionAccumulator::GuideRepair() { Selected().GuideRepair(); }
 
+ExceptionAccumulator::ExceptionAccumulator(ExceptionAccumulator&& other) noexcept
+    : errors_(std::move(other.errors_)),
+      ratingCounts_(std::move(other.ratingCounts_)),
+      selected_(other.selected_) {
+    other.errors_.clear();
+    other.ratingCounts_.clear();
+    other.selected_ = nullptr;
+}
+
+ExceptionAccumulator& ExceptionAccumulator::operator=(ExceptionAccumulator&& other) noexcept {
+    if (this == &other) return *this;
+    errors_ = std::move(other.errors_);
+    ratingCounts_ = std::move(other.ratingCounts_);
+    selected_ = other.selected_;
+    other.errors_.clear();
+    other.ratingCounts_.clear();
+    other.selected_ = nullptr;
+    return *this;
+}
+
+std::optional<std::int32_t> ExceptionAccumulator::CountedRating(const QvException& error) {
+    const auto* rated = dynamic_cast<const QvError*>(&error);
+    if (rated == nullptr) return std::nullopt;
+    return rated->GetRating();
+}
+
+void ExceptionAccumulator::Counted(const QvException& error, int change) {
+    const std::optional<std::int32_t> rating = CountedRating(error);
+    if (!rating) return;
+    const auto it = ratingCounts_.try_emplace(*rating, 0).first;
+    it->second += change;
+    if (it->second == 0) ratingCounts_.erase(it);
+}
+
 void ExceptionAccumulator::Add(std::unique_ptr<QvException> error) {
-    if (error) errors_.push_back(std::move(error));
+    if (!error) return;
+    Counted(*error, +1);
+    errors_.push_back(std::move(error));
+}
+
+void ExceptionAccumulator::Append(ExceptionAccumulator&& other) {
+    if (this == &other) return;
+    errors_.reserve(errors_.size() + other.errors_.size());
+    for (auto& error : other.errors_) errors_.push_back(std::move(error));
+    for (const auto& [rating, count] : other.ratingCounts_) ratingCounts_[rating] += count;
+    other.errors_.clear();
+    other.ratingCounts_.clear();
+    other.selected_ = nullptr;
 }
 
 int ExceptionAccumulator::Count(std::int32_t rating) const {
     if (rating == 0) return static_cast<int>(errors_.size());
-    return static_cast<int>(std::count_if(errors_.begin(), errors_.end(), [rating](const auto& e) {
-        const auto* error = dynamic_cast<const QvError*>(e.get());
-        return error && error->GetRating() == rating;
-    }));
+    const auto it = ratingCounts_.find(rating);
+    return it == ratingCounts_.end() ? 0 : it->second;
 }
 
 void ExceptionAccumulator::Clear() {
     selected_ = nullptr;
     errors_.clear();
+    ratingCounts_.clear();
 }
 
 bool ExceptionAccumulator::Contains(const std::type_info& type) const {
@@ -67,8 +112,11 @@ std::int32_t ExceptionAccumulator::Select(std::uint32_t errorNumber) {
 bool ExceptionAccumulator::Remove(std::uint32_t errorNumber) {
     if (!Find(errorNumber)) throw ERException(ErrorType_ErrorNotFound, 0);
     if (selected_ && selected_->GetErrorNumber() == errorNumber) selected_ = nullptr;
-    std::erase_if(errors_,
-                  [errorNumber](const auto& e) { return e->GetErrorNumber() == errorNumber; });
+    std::erase_if(errors_, [this, errorNumber](const auto& e) {
+        if (e->GetErrorNumber() != errorNumber) return false;
+        Counted(*e, -1);
+        return true;
+    });
     return true;
 }
 
@@ -99,13 +147,11 @@ void ExceptionAccumulator::SplitByRating(std::vector<const QvError*>& panics,
 }
 
 std::string ExceptionAccumulator::Summary() const {
-    std::vector<const QvError*> panics, alarms, errors, warnings;
-    SplitByRating(panics, alarms, errors, warnings);
-    const std::pair<std::size_t, const char*> parts[] = {
-        {errors.size(), " Error"},
-        {warnings.size(), " Warning"},
-        {panics.size(), " Panic"},
-        {alarms.size(), " Alarm"},
+    const std::pair<int, const char*> parts[] = {
+        {Count(ErrorRating_Error), " Error"},
+        {Count(ErrorRating_Warning), " Warning"},
+        {Count(ErrorRating_Panic), " Panic"},
+        {Count(ErrorRating_Alarm), " Alarm"},
     };
     std::string summary = " ";
     bool first = true;

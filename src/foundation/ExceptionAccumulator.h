@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -16,11 +18,21 @@ class InformationUI;
 // an error by number and drives its recovery through the accumulator, which
 // passes each recovery operation on to the selected error. Used by one thread
 // at a time.
+//
+// The counts are kept as errors come and go, so that counting (all errors or
+// those of one rating) costs the same however many errors are held: a long
+// run counts before and after each of its steps while the warnings of a
+// whole facility's validation are held.
 class ExceptionAccumulator : public ErrorRecovery {
 public:
     ExceptionAccumulator() = default;
     ExceptionAccumulator(const ExceptionAccumulator&) = delete;
     ExceptionAccumulator& operator=(const ExceptionAccumulator&) = delete;
+    // The errors, their counts and the selection move over; the source is
+    // left empty without a selection.
+    ExceptionAccumulator(ExceptionAccumulator&& other) noexcept;
+    ExceptionAccumulator& operator=(ExceptionAccumulator&& other) noexcept;
+    ~ExceptionAccumulator() override = default;
 
     // The selected error's operations; without a selection they raise
     // ERException type 5.
@@ -33,6 +45,10 @@ public:
     void Add(std::unique_ptr<QvException> error);
     // Moves the error in, keeping its dynamic type: catch (QvError& e) { Add(std::move(e)); }
     void Add(QvException&& error) { Add(std::move(error).MoveToHeap()); }
+
+    // Takes over the other's errors after its own, in their order; the other
+    // is left empty without a selection, this one keeps its selection.
+    void Append(ExceptionAccumulator&& other);
 
     // Rating 0: all held errors; otherwise the QvErrors of that rating.
     int Count(std::int32_t rating = 0) const;
@@ -81,8 +97,16 @@ public:
 private:
     QvException& Selected() const;
     QvException* Find(std::uint32_t errorNumber) const;
+    // The rating the error counts under: a QvError's rating, nothing for
+    // other errors (they count only among all).
+    static std::optional<std::int32_t> CountedRating(const QvException& error);
+    void Counted(const QvException& error, int change);
 
     std::vector<std::unique_ptr<QvException>> errors_;
+    // The held QvErrors by rating. A QvError's rating is settled when it is
+    // made, so the rating an error was counted under on the way in is the
+    // one it is taken off under on the way out.
+    std::map<std::int32_t, int> ratingCounts_;
     // The selected error itself, so that removing others does not move the
     // selection to a neighbour.
     QvException* selected_ = nullptr;

@@ -1,8 +1,5 @@
 #include "modelaccess/BuildErrors.h"
 
-#include <memory>
-#include <vector>
-
 namespace qv {
 
 BuildLimitError::BuildLimitError(const char* text) : QvError(text, ErrorRating_Error) {}
@@ -13,19 +10,6 @@ void BuildErrors::AddError(const std::string& text) {
 
 void BuildErrors::AddWarning(const std::string& text) {
     errors_.Add(QvError(text.c_str(), ErrorRating_Warning));
-}
-
-int BuildErrors::ErrorCount() {
-    const std::vector<std::unique_ptr<QvException>>& all = errors_.Errors();
-    if (all.size() < counted_) {
-        counted_ = 0;
-        errorCount_ = 0;
-    }
-    for (; counted_ < all.size(); ++counted_) {
-        const auto* error = dynamic_cast<const QvError*>(all[counted_].get());
-        if (error && error->GetRating() == ErrorRating_Error) ++errorCount_;
-    }
-    return errorCount_;
 }
 
 void BuildErrors::CheckLimit(const char* limitText) {

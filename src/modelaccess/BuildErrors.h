@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <string>
 
 #include "foundation/ExceptionAccumulator.h"
@@ -20,11 +19,8 @@ public:
 // How a builder reports what goes wrong: every bad statement adds an error
 // (class 9, rating error) or a warning to the build's accumulator and the
 // build goes on, until a site that tests the limit finds kLimit or more
-// errors of rating error in it.
-//
-// The count of rating errors is kept as errors arrive (the accumulator only
-// grows while a build runs), so testing the limit after each of many warnings
-// costs nothing; should the accumulator have shrunk, it is counted afresh.
+// errors of rating error in it. The accumulator keeps its counts, so testing
+// the limit after each of many warnings costs nothing.
 class BuildErrors {
 public:
     static constexpr int kLimit = 100;
@@ -43,7 +39,7 @@ public:
 
     // The accumulator's errors of rating error, all of them, not only this
     // builder's.
-    int ErrorCount();
+    int ErrorCount() const { return errors_.Count(ErrorRating_Error); }
     // Throws BuildLimitError with the text when ErrorCount() is kLimit or more.
     void CheckLimit(const char* limitText);
 
@@ -65,8 +61,6 @@ public:
 
 private:
     ExceptionAccumulator& errors_;
-    std::size_t counted_ = 0;  // accumulator entries looked at so far
-    int errorCount_ = 0;       // rating errors among them
 };
 
 }  // namespace qv

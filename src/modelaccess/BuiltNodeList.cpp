@@ -35,6 +35,7 @@ void BuiltNodeList::PushBack(std::unique_ptr<ConfigNode> node) {
     if (!node) return;
     ConfigNode& added = *node;
     entries_.push_back(Entry{&added, std::move(node)});
+    ownedEntries_.try_emplace(&added, &entries_.back());
     Index(added);
 }
 
@@ -107,10 +108,8 @@ VirtualMatrix* BuiltNodeList::FindVirtualMatrix(std::string_view name) const {
 }
 
 std::unique_ptr<ConfigNode> BuiltNodeList::Release(const ConfigNode& node) {
-    for (Entry& entry : entries_) {
-        if (entry.node == &node) return std::move(entry.owned);
-    }
-    return nullptr;
+    const auto it = ownedEntries_.find(&node);
+    return it == ownedEntries_.end() ? nullptr : std::move(it->second->owned);
 }
 
 void BuiltNodeList::MoveInto(ZoModel& model) {
@@ -122,6 +121,7 @@ void BuiltNodeList::MoveInto(ZoModel& model) {
         }
     }
     entries_.clear();
+    ownedEntries_.clear();
     bindTargets_.clear();
     signals_.clear();
     enclosures_.clear();

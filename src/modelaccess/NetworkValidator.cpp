@@ -146,6 +146,18 @@ bool NetworkValidator::Validate() {
 }
 
 bool NetworkValidator::ValidateNetwork() {
+    {
+        // Only for the checks of this run: the model may change after it.
+        struct OrderScope {
+            std::optional<EnclosureOrder>& order;
+            ~OrderScope() { order.reset(); }
+        } scope{enclosureOrder_ = MakeEnclosureOrder()};
+        CheckDevices();
+    }
+    return Validate();
+}
+
+void NetworkValidator::CheckDevices() {
     NodeList nodes;
     model_.GetNodesByType(ConfigNodeType_Bindable, nodes);
     for (const ConfigNode* node : nodes) CheckBindable(*node);
@@ -162,8 +174,6 @@ bool NetworkValidator::ValidateNetwork() {
     nodes.clear();
     model_.GetNodesByType(ConfigNodeType_Controller, nodes);
     for (const ConfigNode* node : nodes) CheckController(*node);
-
-    return Validate();
 }
 
 // --- The validator's own checks ------------------------------------------------------
@@ -197,13 +207,31 @@ bool NetworkValidator::CheckNodeValid(const ConfigNode& node) {
     return false;
 }
 
+NetworkValidator::EnclosureOrder NetworkValidator::MakeEnclosureOrder() const {
+    NodeList enclosures;
+    model_.GetNodesByType(ConfigNodeType_Enclosure, enclosures);
+    EnclosureOrder order;
+    for (const ConfigNode* enclosure : enclosures) order.try_emplace(enclosure, order.size());
+    return order;
+}
+
 void NetworkValidator::CheckBindTargets(const ConfigNode& device) {
     const auto* bindable = dynamic_cast<const BindableNode*>(&device);
     if (!bindable) return;
-    NodeList enclosures;
-    model_.GetNodesByType(ConfigNodeType_Enclosure, enclosures);
-    for (const ConfigNode* enclosure : enclosures) {
-        if (!bindable->IsBoundTo(*enclosure)) continue;
+    std::optional<EnclosureOrder> made;
+    const EnclosureOrder& order =
+        enclosureOrder_ ? *enclosureOrder_ : made.emplace(MakeEnclosureOrder());
+    // The model's enclosures the device is bound to, in the model's order,
+    // each once.
+    std::vector<std::pair<std::size_t, const ConfigNode*>> bound;
+    for (const BindTarget* target : bindable->GetBoundTargets()) {
+        const auto it = order.find(static_cast<const ConfigNode*>(target));
+        if (it != order.end()) bound.emplace_back(it->second, it->first);
+    }
+    std::sort(bound.begin(), bound.end());
+    bound.erase(std::unique(bound.begin(), bound.end()), bound.end());
+    for (const auto& entry : bound) {
+        const ConfigNode* enclosure = entry.second;
         if (!CheckAddress(*enclosure)) {
             AddError(
                 Format(vtexts::kBindTargetWithoutAddress, enclosure->GetName(), device.GetName()));

@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,6 +132,11 @@ private:
     // The enclosures of the model the device is bound to, each checked for
     // its address; a failing one adds the bind-target error.
     void CheckBindTargets(const ConfigNode& device);
+    // The validator's own checks of every device, enclosure, VM and controller.
+    void CheckDevices();
+    // The model's enclosures with their places in its order of enclosures.
+    using EnclosureOrder = std::unordered_map<const ConfigNode*, std::size_t>;
+    EnclosureOrder MakeEnclosureOrder() const;
 
     ExceptionAccumulator& errors_;
     AbstractZoModel& model_;
@@ -136,6 +144,10 @@ private:
     // when the suite destroys them.
     std::array<Registrations, kVisitKeyCount> registrations_;
     ValidationTestSuite suite_;
+    // Made once for the devices of a whole validation (ValidateNetwork), so
+    // that each device looks up its few bind targets instead of asking every
+    // enclosure of the model.
+    std::optional<EnclosureOrder> enclosureOrder_;
 };
 
 }  // namespace qv

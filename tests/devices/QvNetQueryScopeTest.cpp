@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "DeviceLinkScript.h"
+#include "devices/discovery/ModelDiscovery.h"
 #include "devices/requests/QvNetConfigurator.h"
 #include "devices/requests/QvNetQuery.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "foundation/TypedErrors.h"
 #include "model/BindTarget.h"
+#include "model/ControllerTestNodes.h"
 #include "model/Enclosure.h"
+#include "modelaccess/ZoModel.h"
 #include "net/QvNetPacketHeader.h"
 
 namespace qv {
@@ -308,11 +311,47 @@ TEST_F(DiscoveredNodesTest, FindAnswersTheFirstBindTargetOfTheID) {
         EXPECT_EQ(listed, (std::vector<ConfigNode*>{&other, &first, &second}));
         EXPECT_FALSE(QvNetQuery::FindDiscoveredNode(errors, 0x9999, found));
     }
-    // The scope emptied the list on its way out.
+    // The scope emptied the list on its way out, and nothing is found by
+    // address any more.
     std::vector<ConfigNode*> listed;
     QvNetQuery::GetDiscoveredNodes(listed);
     EXPECT_TRUE(listed.empty());
+    EXPECT_FALSE(QvNetQuery::FindDiscoveredNode(errors, 0x1234, found));
+    // A new list replaces the old one's addresses.
+    {
+        DiscoveredNodesScope scope({&second, &other});
+        ASSERT_TRUE(QvNetQuery::FindDiscoveredNode(errors, 0x1234, found));
+        EXPECT_EQ(found, &second);
+        ASSERT_TRUE(QvNetQuery::FindDiscoveredNode(errors, 0x5678, found));
+        EXPECT_EQ(found, &other);
+    }
     EXPECT_TRUE(errors.IsEmpty());
+}
+
+// Each enclosure binds every listed device of each QvNet ID it reports, in
+// the list's order; IDs no device of the list bears bind nothing.
+TEST_F(DiscoveredNodesTest, DiscoveredBindingsBindEveryDeviceOfTheReportedIDs) {
+    Enclosure a(EnclosureRecord{"A", "", 0, ZoCoreRootNode_Matrix, 0x10});
+    Enclosure b(EnclosureRecord{"B", "", 0, ZoCoreRootNode_Matrix, 0x11});
+    Enclosure none(EnclosureRecord{"None", "", 0, ZoCoreRootNode_Matrix, 0x12});
+    a.SetBindingRelationships({"65", "66", "99"});
+    b.SetBindingRelationships({"65"});
+    test::AccessoryNode p1("P1", 65), p2("P2", 66), p3("P3", 65), q("Q", 67);
+    ZoModel model;
+    BindModelDiscoveredDevices(model, {&p1, &a, nullptr, &p2, &b, &none, &p3, &q});
+    const auto targets = [](const BindableNode& device) {
+        std::vector<const BindTarget*> bound(device.GetBoundTargets().begin(),
+                                            device.GetBoundTargets().end());
+        return bound;
+    };
+    EXPECT_EQ(targets(p1), (std::vector<const BindTarget*>{&a, &b}));
+    EXPECT_EQ(targets(p2), (std::vector<const BindTarget*>{&a}));
+    EXPECT_EQ(targets(p3), (std::vector<const BindTarget*>{&a, &b}));
+    EXPECT_TRUE(targets(q).empty());
+    for (BindableNode* device : {static_cast<BindableNode*>(&p1), static_cast<BindableNode*>(&p2),
+                                 static_cast<BindableNode*>(&p3)}) {
+        device->UnbindAll();
+    }
 }
 
 TEST_F(DiscoveredNodesTest, AThrowLeavesNoDanglingList) {

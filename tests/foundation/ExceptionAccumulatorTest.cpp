@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ErrorExpectations.h"
 #include "RecordingInformationUI.h"
@@ -226,6 +231,204 @@ TEST_F(ExceptionAccumulatorTest, StreamAndBatchInformationUIs) {
     EXPECT_EQ(out.str(), "Title:  1 Error / 1 Warning\nerror: first\nwarning: second\n\n");
     BBInfoUI batch;
     EXPECT_TRUE(acc_.ReportTo(batch));
+}
+
+// --- Counts kept as errors come and go ----------------------------------------------------
+
+// The ratings the count checks ask about: all, each rated kind, ratings no
+// error here bears, and the ratings of status classes above the four.
+constexpr std::int32_t kAskedRatings[] = {0, 1, 2, 3, 4, 5, 9, 255, -1};
+
+// What Count must answer, counted afresh from the held errors.
+int Recount(const ExceptionAccumulator& acc, std::int32_t rating) {
+    int count = 0;
+    for (const auto& e : acc.Errors()) {
+        const auto* error = dynamic_cast<const QvError*>(e.get());
+        if (rating == 0 || (error != nullptr && error->GetRating() == rating)) ++count;
+    }
+    return count;
+}
+
+// The summary built from a recount, as the title must read.
+std::string RecountedSummary(const ExceptionAccumulator& acc) {
+    std::string summary = " ";
+    bool first = true;
+    for (const auto& [rating, word] : {std::pair{2, " Error"}, std::pair{1, " Warning"},
+                                       std::pair{4, " Panic"}, std::pair{3, " Alarm"}}) {
+        const int count = Recount(acc, rating);
+        if (count == 0) continue;
+        if (!first) summary += " / ";
+        first = false;
+        summary += std::to_string(count) + word + (count > 1 ? "s" : "");
+    }
+    return summary;
+}
+
+void ExpectCountsAsRecounted(const ExceptionAccumulator& acc, const std::string& after) {
+    for (std::int32_t rating : kAskedRatings) {
+        EXPECT_EQ(acc.Count(rating), Recount(acc, rating)) << "rating " << rating << " after " << after;
+    }
+    EXPECT_EQ(acc.Summary(), RecountedSummary(acc)) << "after " << after;
+    EXPECT_EQ(acc.IsEmpty(), acc.Count() == 0) << "after " << after;
+}
+
+// Two accumulators and the operations on them, each a way errors come or go.
+struct Pair {
+    ExceptionAccumulator a, b;
+};
+using Operation = std::function<void(Pair&)>;
+
+// The number of some held error of a, or none.
+std::uint32_t SomeNumber(const ExceptionAccumulator& acc, std::size_t pick) {
+    if (acc.IsEmpty()) return 0;
+    return acc.Errors()[pick % acc.Errors().size()]->GetErrorNumber();
+}
+
+const std::vector<std::pair<std::string, Operation>>& Operations() {
+    static const std::vector<std::pair<std::string, Operation>> operations = {
+        {"add warning", [](Pair& p) { p.a.Add(QvError("w", ErrorRating_Warning)); }},
+        {"add error", [](Pair& p) { p.a.Add(QvError("e", ErrorRating_Error)); }},
+        {"add alarm", [](Pair& p) { p.a.Add(QvError("a", ErrorRating_Alarm)); }},
+        {"add panic", [](Pair& p) { p.a.Add(QvError("p", ErrorRating_Panic)); }},
+        {"add rating 0", [](Pair& p) { p.a.Add(QvError("z", 0)); }},
+        {"add rating 9", [](Pair& p) { p.a.Add(QvError("n", 9)); }},
+        {"add numbered twice",
+         [](Pair& p) {
+             p.a.Add(QvError("t1", 9, 0, 7, 0, ErrorRating_Error));
+             p.a.Add(QvError("t2", 9, 0, 7, 0, ErrorRating_Warning));
+         }},
+        {"add status error", [](Pair& p) { p.a.Add(QvNetworkError(0x01020005)); }},
+        {"add status of class 0", [](Pair& p) { p.a.Add(QvNetworkError(0x00000009)); }},
+        {"add wrapped error",
+         [](Pair& p) {
+             p.a.Add(ERError(QvError("r", ErrorRating_Error), ERContext_Discover, ERStrategy_None,
+                             ERStrategy_None));
+         }},
+        {"add owned pointer",
+         [](Pair& p) { p.a.Add(std::make_unique<QvError>("o", ErrorRating_Warning)); }},
+        {"add null", [](Pair& p) { p.a.Add(std::unique_ptr<QvException>()); }},
+        {"add to b", [](Pair& p) { p.b.Add(QvError("bw", ErrorRating_Warning)); }},
+        {"add error to b", [](Pair& p) { p.b.Add(QvError("be", ErrorRating_Error)); }},
+        {"remove first",
+         [](Pair& p) {
+             if (const std::uint32_t n = SomeNumber(p.a, 0)) p.a.Remove(n);
+         }},
+        {"remove last",
+         [](Pair& p) {
+             if (const std::uint32_t n = SomeNumber(p.a, p.a.Errors().size() - 1)) p.a.Remove(n);
+         }},
+        {"remove selected",
+         [](Pair& p) {
+             if (const std::uint32_t n = SomeNumber(p.a, 1)) {
+                 p.a.Select(n);
+                 p.a.Remove(n);
+             }
+         }},
+        {"remove unknown",
+         [](Pair& p) {
+             try {
+                 p.a.Remove(0x09FFFF77);
+             } catch (const ERException&) {
+             }
+         }},
+        {"remove while reported",
+         [](Pair& p) {
+             struct RemovingUI : test::RecordingInformationUI {
+                 bool Report(const char* text, std::uint32_t number,
+                             ErrorRecovery* recovery) override {
+                     RecordingInformationUI::Report(text, number, recovery);
+                     static_cast<ExceptionAccumulator*>(recovery)->Remove(number);
+                     return true;
+                 }
+             } ui;
+             p.a.ReportErrors(ui);
+         }},
+        {"clear", [](Pair& p) { p.a.Clear(); }},
+        {"clear b", [](Pair& p) { p.b.Clear(); }},
+        {"append b", [](Pair& p) { p.a.Append(std::move(p.b)); }},
+        {"append a to b", [](Pair& p) { p.b.Append(std::move(p.a)); }},
+        {"append itself", [](Pair& p) { p.a.Append(std::move(p.a)); }},
+        {"move construct",
+         [](Pair& p) {
+             ExceptionAccumulator moved(std::move(p.a));
+             p.a = std::move(moved);
+         }},
+        {"move assign over b", [](Pair& p) { p.b = std::move(p.a); }},
+        {"swap through a third",
+         [](Pair& p) {
+             ExceptionAccumulator third(std::move(p.a));
+             p.a = std::move(p.b);
+             p.b = std::move(third);
+         }},
+    };
+    return operations;
+}
+
+TEST_F(ExceptionAccumulatorTest, CountsStayAsRecountedThroughEveryOperation) {
+    // Each operation once, in turn, over accumulators that hold errors of
+    // every kind, then each operation again from empty.
+    for (const bool seeded : {true, false}) {
+        Pair p;
+        if (seeded) {
+            for (const auto& [name, op] : Operations()) {
+                if (name.rfind("add", 0) == 0) op(p);
+            }
+        }
+        for (const auto& [name, op] : Operations()) {
+            op(p);
+            ExpectCountsAsRecounted(p.a, name + " (a)");
+            ExpectCountsAsRecounted(p.b, name + " (b)");
+        }
+    }
+}
+
+TEST_F(ExceptionAccumulatorTest, CountsStayAsRecountedThroughSeededOperationRuns) {
+    const auto& operations = Operations();
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::size_t> pick(0, operations.size() - 1);
+        Pair p;
+        std::string done;
+        for (int step = 0; step < 300; ++step) {
+            const auto& [name, op] = operations[pick(random)];
+            op(p);
+            done = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + name;
+            ExpectCountsAsRecounted(p.a, done + " (a)");
+            ExpectCountsAsRecounted(p.b, done + " (b)");
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST_F(ExceptionAccumulatorTest, MovesAndAppendsKeepOrderAndSelection) {
+    const std::uint32_t first = AddRated(ErrorRating_Error, "first");
+    AddRated(ErrorRating_Warning, "second");
+    acc_.Select(first);
+
+    ExceptionAccumulator moved(std::move(acc_));
+    EXPECT_TRUE(acc_.IsEmpty());
+    EXPECT_EQ(acc_.GetSelected(), nullptr);
+    ASSERT_NE(moved.GetSelected(), nullptr);
+    EXPECT_STREQ(moved.GetSelected()->GetText(), "error: first");
+
+    ExceptionAccumulator other;
+    other.Add(QvError("third", ErrorRating_Panic));
+    other.Select(other.Errors()[0]->GetErrorNumber());
+    moved.Append(std::move(other));
+    EXPECT_TRUE(other.IsEmpty());
+    EXPECT_EQ(other.GetSelected(), nullptr);
+    std::vector<std::string> texts;
+    for (const auto& e : moved.Errors()) texts.emplace_back(e->GetText());
+    EXPECT_EQ(texts, (std::vector<std::string>{"error: first", "warning: second", "panic: third"}));
+    EXPECT_STREQ(moved.GetSelected()->GetText(), "error: first");  // its own selection stays
+    EXPECT_EQ(moved.Summary(), " 1 Error / 1 Warning / 1 Panic");
+
+    acc_ = std::move(moved);
+    EXPECT_EQ(acc_.Count(), 3);
+    EXPECT_EQ(moved.Count(), 0);
+    EXPECT_EQ(moved.Count(ErrorRating_Error), 0);
+    acc_.Clear();
+    EXPECT_EQ(QvError::PlainCounter().LiveCount(), 0);  // every sequence given back
 }
 
 }  // namespace

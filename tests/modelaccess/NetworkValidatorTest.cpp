@@ -175,6 +175,39 @@ TEST_F(Validator, DevicesWithoutAddressUnderTheirEnclosure) {
                  "error: Rack is a Bind Target for Desk and does not have a valid QvNetID"}));
 }
 
+// A device names the enclosures it is bound to in the model's order of
+// enclosures, whatever the order it was bound in, each once, and only those
+// the model holds.
+TEST_F(Validator, BindTargetsInTheModelsOrderOfEnclosures) {
+    Enclosure& first = Add(model, MakeFrame("First", 0));
+    Enclosure& second = Add(model, MakeFrame("Second", 0x11));
+    Enclosure& third = Add(model, MakeFrame("Third", 0));
+    std::unique_ptr<Enclosure> outside = MakeFrame("Outside", 0);
+    AddVM(1, "Show", second, {1}, {1});
+    auto& desk = Add(model, MakePanel("Desk", 0x30));
+    ASSERT_EQ(desk.BindToEnclosure(third), 1u);
+    ASSERT_EQ(desk.BindToEnclosure(*outside), 2u);
+    ASSERT_EQ(desk.BindToEnclosure(second), 3u);
+    ASSERT_EQ(desk.BindToEnclosure(first), 4u);
+    const Strings targets{
+        "error: First has the invalid QvNetID of 0x0000",
+        "error: First is a Bind Target for Desk and does not have a valid QvNetID",
+        "error: Third has the invalid QvNetID of 0x0000",
+        "error: Third is a Bind Target for Desk and does not have a valid QvNetID"};
+
+    NetworkValidator validator(errors, model);
+    validator.CheckController(desk);  // alone
+    EXPECT_EQ(Texts(errors), targets);
+
+    errors.Clear();
+    EXPECT_FALSE(validator.ValidateNetwork());  // among the checks of every node
+    Strings all = Texts(errors);
+    ASSERT_GE(all.size(), 4u);
+    // The enclosures' own checks, then the controller's.
+    EXPECT_EQ(Strings(all.end() - 4, all.end()), targets);
+    desk.UnbindAll();
+}
+
 TEST_F(Validator, ChannelsOfAVirtualMatrix) {
     Enclosure& studio = Add(model, MakeFrame("Studio", 0x10));
     VirtualMatrix& vm = AddVM(4, "Show", studio, {1, 2, 4}, {1, 2});

@@ -1,5 +1,8 @@
 #include "devices/configure/ConfigureSteps.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "devices/configure/ConfigurationStamp.h"
 #include "devices/enclosures/EnclosureOperations.h"
 #include "devices/reboot/ModelReboot.h"
@@ -10,6 +13,7 @@
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
 #include "model/MetaVM.h"
+#include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/ModelDeviceOperations.h"
 #include "modelaccess/ZoModel.h"
@@ -50,12 +54,20 @@ public:
     // A VM's downloads into one enclosure: its tables where it holds
     // connectors there, its texts where the enclosure is its master (and the
     // signal texts of the enclosure's connectors).
+    // The decorator offers every VM to every enclosure; a VM whose channels
+    // hold no connector of the enclosure downloads nothing there, which is
+    // told from the VM's enclosures, found once for the run, instead of a
+    // walk of its channels for each enclosure.
     void ConfigureParticipant(VirtualMatrix& vm, ExceptionAccumulator& errors,
                               QvProgress& progress, Enclosure& enclosure) override {
+        if (!References(vm, enclosure)) return;
         vm.ConfigureOnEnclosure(errors, progress, enclosure);
     }
+    // Only the VM's master takes its texts, and only an enclosure that holds
+    // its connectors the texts of its signals: any other sends nothing.
     void ConfigureLabels(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& progress,
                          Enclosure& enclosure) override {
+        if (enclosure.GetQvNetID() != vm.GetMasterQvNetID() && !References(vm, enclosure)) return;
         vm.ConfigureNamespace(errors, progress, &enclosure);
     }
     void ConfigureLocalPresets(VirtualMatrix& vm, ExceptionAccumulator& errors,
@@ -114,7 +126,28 @@ public:
     }
 
 private:
+    // The enclosures of the connectors the VM's channels hold.
+    bool References(const VirtualMatrix& vm, const Enclosure& enclosure) {
+        const auto [it, added] = referenced_.try_emplace(&vm);
+        if (added) {
+            for (const ChannelDirection direction :
+                 {ChannelDirection::Source, ChannelDirection::Destination}) {
+                for (const auto& channel : vm.GetChannels(direction)) {
+                    for (const auto& [signal, connector] : channel->GetConnectorMap()) {
+                        if (connector == nullptr) continue;
+                        if (const EnclosureRef* held = connector->GetEnclosureRef()) {
+                            it->second.insert(held);
+                        }
+                    }
+                }
+            }
+        }
+        return it->second.count(static_cast<const EnclosureRef*>(&enclosure)) != 0;
+    }
+
     QvNetConfigurator configurator_;
+    // Made once in a run: the model does not change while it is configured.
+    std::unordered_map<const VirtualMatrix*, std::unordered_set<const EnclosureRef*>> referenced_;
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "devices/discovery/DiscoveryTexts.h"
@@ -226,18 +227,24 @@ bool DiscoverModelNetwork(ZoModel& model, QvProgress& progress, ExceptionAccumul
 }
 
 void BindModelDiscoveredDevices(ZoModel& /*model*/, const NodeList& nodes) {
+    // The devices of the list by their QvNet IDs in decimal, each ID's in
+    // list order: every enclosure's relationships are looked up, not matched
+    // against the whole list.
+    std::unordered_map<std::string, std::vector<BindableNode*>> devicesById;
+    for (ConfigNode* node : nodes) {
+        if (auto* device = dynamic_cast<BindableNode*>(node)) {
+            devicesById[DecimalString(static_cast<std::int32_t>(device->GetQvNetID()))].push_back(
+                device);
+        }
+    }
     for (ConfigNode* node : nodes) {
         if (node == nullptr || node->GetNodeType() != ConfigNodeType_Enclosure) continue;
         auto* enclosure = dynamic_cast<Enclosure*>(node);
         if (enclosure == nullptr) continue;
         for (const std::string& address : enclosure->GetBindingRelationships()) {
-            for (ConfigNode* other : nodes) {
-                auto* device = dynamic_cast<BindableNode*>(other);
-                if (device != nullptr &&
-                    DecimalString(static_cast<std::int32_t>(device->GetQvNetID())) == address) {
-                    (void)device->BindToEnclosure(*enclosure);
-                }
-            }
+            const auto devices = devicesById.find(address);
+            if (devices == devicesById.end()) continue;
+            for (BindableNode* device : devices->second) (void)device->BindToEnclosure(*enclosure);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <unordered_map>
 
 #include "devices/requests/DeviceLinkPlatform.h"
 #include "devices/requests/QvNetQueryTexts.h"
@@ -27,6 +28,9 @@ struct LinkScopeState {
     CommunicationSettings current{CommLinkType_LoopBack, 1};
     std::mutex nodesMutex;
     std::vector<ConfigNode*> discovered;
+    // The first discovered bind target of each QvNet ID: every bound device
+    // of a discovery looks its enclosures up here.
+    std::unordered_map<std::uint32_t, ConfigNode*> discoveredById;
     std::mutex linkMutex;
     IDeviceLink* installed = nullptr;
     std::unique_ptr<DeviceLinkPlatform> platform;
@@ -308,6 +312,12 @@ void QvNetQuery::SaveDiscoveredNodes(const std::vector<ConfigNode*>& nodes) {
     auto& s = State();
     std::lock_guard lock(s.nodesMutex);
     s.discovered = nodes;
+    s.discoveredById.clear();
+    for (ConfigNode* node : nodes) {
+        if (const auto* target = dynamic_cast<const BindTarget*>(node)) {
+            s.discoveredById.try_emplace(target->GetQvNetID(), node);
+        }
+    }
 }
 
 void QvNetQuery::GetDiscoveredNodes(std::vector<ConfigNode*>& nodes) {
@@ -320,20 +330,17 @@ void QvNetQuery::ClearDiscoveredNodes() {
     auto& s = State();
     std::lock_guard lock(s.nodesMutex);
     s.discovered.clear();
+    s.discoveredById.clear();
 }
 
 bool QvNetQuery::FindDiscoveredNode(ExceptionAccumulator& /*errors*/, std::uint32_t qvNetId,
                                     ConfigNode*& node) {
     auto& s = State();
     std::lock_guard lock(s.nodesMutex);
-    for (ConfigNode* candidate : s.discovered) {
-        const auto* target = dynamic_cast<const BindTarget*>(candidate);
-        if (target != nullptr && target->GetQvNetID() == qvNetId) {
-            node = candidate;
-            return true;
-        }
-    }
-    return false;
+    const auto found = s.discoveredById.find(qvNetId);
+    if (found == s.discoveredById.end()) return false;
+    node = found->second;
+    return true;
 }
 
 DiscoveredNodesScope::DiscoveredNodesScope(const std::vector<ConfigNode*>& nodes) {

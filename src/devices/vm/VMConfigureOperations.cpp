@@ -193,7 +193,7 @@ bool ConfigureSignalNamespace(VirtualMatrix& vm, ExceptionAccumulator& errors,
     const VirtualChannel* reference = vm.GetDestinationChannel(1);
     if (reference == nullptr) return false;
     QvNetConfigurator configurator;
-    const SignalConnectorMap entries = reference->GetConnectorMap();
+    const SignalConnectorMap& entries = reference->GetConnectorMap();
     bool result = true;
     for (const auto& [signal, connector] : entries) {
         if (connector == nullptr) continue;  // an unassigned signal has no index
