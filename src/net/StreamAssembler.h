@@ -31,6 +31,10 @@ struct StreamCut {
     // dropped with all the bytes after it).
     Action ifPaused = Action::NeedMore;
     std::size_t pausedLength = 0;
+    // With NeedMore: ifPaused (Deliver or Cut) already applies when no bytes
+    // have come for the short hold, as the bytes end with a whole message
+    // that waits only for the bytes after it.
+    bool afterShortHold = false;
 };
 
 using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size_t available)>;
