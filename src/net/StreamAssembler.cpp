@@ -38,6 +38,23 @@ Boundary BoundaryAt(const std::uint8_t* data, std::size_t available, std::size_t
     return Boundary::NotYet;
 }
 
+// Whether a whole packet of declared length begins at `at`: its header fits,
+// and a header or the pause follows its end.
+Boundary WholePacketAt(const std::uint8_t* data, std::size_t available, std::size_t at,
+                       bool paused) {
+    const HeaderStart h = JudgeAt(data + at, available - at, paused);
+    if (h == HeaderStart::RuledOut) return Boundary::No;
+    if (h == HeaderStart::Open) return Boundary::NotYet;
+    const DeclaredLength d = DeclaredPacketLength(data + at, available - at);
+    if (d.state == DeclaredLength::State::NeedMoreBytes) {
+        return paused ? Boundary::No : Boundary::NotYet;
+    }
+    if (d.state == DeclaredLength::State::NotDeclared || d.length > kMaxPacketLength) {
+        return Boundary::No;
+    }
+    return BoundaryAt(data, available, at + d.length, paused);
+}
+
 // What a 0x40 at `at` inside the packet at the front tells.
 enum class Inner {
     None,  // no header begins there, or one that the bytes show a coincidence
@@ -90,15 +107,20 @@ Inner JudgeInner(const std::uint8_t* data, std::size_t available, std::size_t at
     }
     const DeclaredLength d = DeclaredPacketLength(data + at, available - at);
     if (d.state == DeclaredLength::State::NeedMoreBytes) return paused ? Inner::None : Inner::Wait;
-    if (d.state == DeclaredLength::State::NotDeclared) {
-        // A request: it declares no end, but a header begun before its least
-        // length would have cut it short.
+    if (d.state == DeclaredLength::State::NotDeclared && end == 0) {
+        // A request inside a request: it declares no end, but a whole packet
+        // begun before its least length would have cut it short.
         for (std::size_t y = at + 1; y < at + d.length; ++y) {
             if (y >= available) return paused ? Inner::None : Inner::Wait;
             if (data[y] != kPacketVersionByte) continue;
-            const HeaderStart inside = JudgeAt(data + y, available - y, paused);
-            if (inside == HeaderStart::Begun) return Inner::None;
-            if (inside == HeaderStart::Open) return Inner::Wait;
+            switch (WholePacketAt(data, available, y, paused)) {
+                case Boundary::Yes:
+                    return Inner::None;
+                case Boundary::No:
+                    continue;
+                case Boundary::NotYet:
+                    return Inner::Wait;
+            }
         }
     }
     if (d.state == DeclaredLength::State::NotDeclared || d.length > kMaxPacketLength) {
@@ -157,9 +179,9 @@ StreamCut SizeRequest(const std::uint8_t* data, std::size_t available, std::size
                 return {};
         }
     }
-    if (available >= kMaxPacketLength) return {Action::Deliver, kMaxPacketLength};
-    if (paused && available >= least) {
-        return {Action::Deliver, available, Action::NeedMore, 0, true};
+    if (available >= kMaxPacketLength || (paused && available >= least)) {
+        const std::size_t length = std::min<std::size_t>(available, kMaxPacketLength);
+        return {Action::Deliver, length, Action::NeedMore, 0, true};
     }
     return {};
 }
