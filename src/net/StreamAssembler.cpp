@@ -77,15 +77,15 @@ Inner FromBoundary(Boundary b) {
 }
 
 // The header that begins at `at` inside the packet at the front, whose
-// declared end is `end` (0: a request, which declares none), read as the
-// first of the packets that would follow had the front one been cut there.
-// Each of them must fit and be followed by the next header or by the pause;
-// the chain confirms the cut when one of them ends where the bytes pause
-// before the front packet is whole, or exactly at its end (the bytes cannot
-// tell that from a payload that holds whole packets: read as cut). One that
-// runs past the front packet's end, or declares no end of its own, leaves
-// it to the bytes at that end: a header or the pause there means the front
-// packet is whole, other bytes mean it was cut.
+// declared end is `end` (0: a request, which declares none), read as that
+// of the packet that would follow had the front one been cut there. The
+// cut is confirmed when that packet is whole and ends exactly at `end` (the
+// bytes cannot tell it from a payload holding a whole packet: read as cut)
+// or is followed by a header, or by the pause before the front packet is
+// whole; it is ruled out when the bytes after it begin no header. One that
+// runs past `end`, or declares no end of its own, leaves it to the bytes at
+// `end`: a header or the pause there means the front packet is whole, other
+// bytes mean it was cut.
 Inner JudgeInner(const std::uint8_t* data, std::size_t available, std::size_t at, std::size_t end,
                  bool paused) {
     const HeaderStart first = JudgeHeaderStart(data + at, available - at);
