@@ -17,21 +17,129 @@ HeaderStart JudgeAt(const std::uint8_t* data, std::size_t available, bool paused
     return paused && h == HeaderStart::Open ? HeaderStart::RuledOut : h;
 }
 
-enum class Inside { Yes, No, NotYet };
+enum class Boundary { Yes, No, NotYet };
 
-// Whether the packet whose header (begun) is at data ends within room bytes,
-// as far as its declared length has come. A request declares no length;
-// the least length of a header that declares one (16, or 20 with a status
-// sub-header) may already tell.
-Inside EndsWithin(const std::uint8_t* data, std::size_t available, std::size_t room) {
-    const auto header = QvNetPacketHeader::Read(data, available);
-    if (!header || header->kind == kPacketKindRequest) return Inside::No;
-    const std::size_t least =
-        kPacketHeaderLength + (header->HasStatusSubHeader() ? kStatusSubHeaderLength : 0u);
-    if (least > room) return Inside::No;
-    const DeclaredLength d = DeclaredPacketLength(data, available);
-    if (d.state != DeclaredLength::State::Declared) return Inside::NotYet;
-    return d.length <= room ? Inside::Yes : Inside::No;
+// Whether a packet may end at `at` because the next one begins there: a whole
+// header that fits, or the pause right there. Bytes that stop short of `at`
+// never reach it.
+Boundary BoundaryAt(const std::uint8_t* data, std::size_t available, std::size_t at, bool paused) {
+    if (at >= available) {
+        if (!paused) return Boundary::NotYet;
+        return at == available ? Boundary::Yes : Boundary::No;
+    }
+    switch (JudgeAt(data + at, available - at, paused)) {
+        case HeaderStart::RuledOut:
+            return Boundary::No;
+        case HeaderStart::Open:
+            return Boundary::NotYet;
+        case HeaderStart::Begun:
+            return Boundary::Yes;
+    }
+    return Boundary::NotYet;
+}
+
+// Whether a whole packet of declared length begins at `at`: its header fits,
+// and a header or the pause follows its end.
+Boundary WholePacketAt(const std::uint8_t* data, std::size_t available, std::size_t at,
+                       bool paused) {
+    const HeaderStart h = JudgeAt(data + at, available - at, paused);
+    if (h == HeaderStart::RuledOut) return Boundary::No;
+    if (h == HeaderStart::Open) return Boundary::NotYet;
+    const DeclaredLength d = DeclaredPacketLength(data + at, available - at);
+    if (d.state == DeclaredLength::State::NeedMoreBytes) {
+        return paused ? Boundary::No : Boundary::NotYet;
+    }
+    if (d.state == DeclaredLength::State::NotDeclared || d.length > kMaxPacketLength) {
+        return Boundary::No;
+    }
+    return BoundaryAt(data, available, at + d.length, paused);
+}
+
+// What a 0x40 at `at` inside the packet at the front tells.
+enum class Inner {
+    None,  // no header begins there, or one that the bytes show a coincidence
+    Cut,   // the packet was cut short there and the next one begins there
+    // As Cut, told by the pause right after a whole packet that begins there
+    CutAtPause,
+    Wait,  // only the bytes still to come tell
+};
+
+Inner FromBoundary(Boundary b) {
+    switch (b) {
+        case Boundary::Yes:
+            return Inner::None;
+        case Boundary::No:
+            return Inner::Cut;
+        case Boundary::NotYet:
+            return Inner::Wait;
+    }
+    return Inner::Wait;
+}
+
+// The header that begins at `at` inside the packet at the front, whose
+// declared end is `end` (0: a request, which declares none), read as that
+// of the packet that would follow had the front one been cut there. The
+// cut is confirmed when that packet is whole and ends exactly at `end` (the
+// bytes cannot tell it from a payload holding a whole packet: read as cut)
+// or is followed by a header, or by the pause before the front packet is
+// whole; it is ruled out when the bytes after it begin no header. One that
+// runs past `end`, or declares no end of its own, leaves it to the bytes at
+// `end`: a header or the pause there means the front packet is whole, other
+// bytes mean it was cut.
+Inner JudgeInner(const std::uint8_t* data, std::size_t available, std::size_t at, std::size_t end,
+                 bool paused) {
+    const HeaderStart first = JudgeHeaderStart(data + at, available - at);
+    if (first == HeaderStart::RuledOut) return Inner::None;
+    if (first == HeaderStart::Open) {
+        if (!paused || end == 0) return paused ? Inner::None : Inner::Wait;
+        // The bytes paused with the header here unfinished. That reads as the
+        // front packet's own bytes, unless what came after its end begins no
+        // header (the next packet's rest is late), or the header begins in
+        // its status number, which would then hold 0x40: no status a device
+        // sends, but the next header's first bytes after a cut there.
+        const auto front = QvNetPacketHeader::Read(data, available);
+        const bool inStatusNumber = front && front->HasStatusSubHeader() &&
+                                    at > kPacketHeaderLength &&
+                                    at < kPacketHeaderLength + kStatusSubHeaderLength - 1;
+        if (inStatusNumber) return Inner::Cut;
+        return BoundaryAt(data, available, end, paused) == Boundary::No ? Inner::Cut
+                                                                        : Inner::None;
+    }
+    const DeclaredLength d = DeclaredPacketLength(data + at, available - at);
+    if (d.state == DeclaredLength::State::NeedMoreBytes) return paused ? Inner::None : Inner::Wait;
+    if (d.state == DeclaredLength::State::NotDeclared && end == 0) {
+        // A request inside a request: it declares no end, but a whole packet
+        // begun before its least length would have cut it short.
+        for (std::size_t y = at + 1; y < at + d.length; ++y) {
+            if (y >= available) return paused ? Inner::None : Inner::Wait;
+            if (data[y] != kPacketVersionByte) continue;
+            switch (WholePacketAt(data, available, y, paused)) {
+                case Boundary::Yes:
+                    return Inner::None;
+                case Boundary::No:
+                    continue;
+                case Boundary::NotYet:
+                    return Inner::Wait;
+            }
+        }
+    }
+    if (d.state == DeclaredLength::State::NotDeclared || d.length > kMaxPacketLength) {
+        // Its end is not declared, or is no packet's: the bytes at the front
+        // packet's end tell.
+        return end == 0 ? Inner::Cut : FromBoundary(BoundaryAt(data, available, end, paused));
+    }
+    const std::size_t next = at + d.length;
+    if (end != 0 && next == end) return Inner::Cut;
+    if (end != 0 && next > end) return FromBoundary(BoundaryAt(data, available, end, paused));
+    switch (BoundaryAt(data, available, next, paused)) {
+        case Boundary::Yes:
+            return next == available ? Inner::CutAtPause : Inner::Cut;
+        case Boundary::No:
+            return Inner::None;
+        case Boundary::NotYet:
+            return Inner::Wait;
+    }
+    return Inner::Wait;
 }
 
 // A packet of declared length at the front (its header fits).
@@ -39,20 +147,19 @@ StreamCut SizeDeclared(const std::uint8_t* data, std::size_t available, std::siz
                        bool paused) {
     for (std::size_t at = 1; at < length && at < available; ++at) {
         if (data[at] != kPacketVersionByte) continue;
-        const HeaderStart inner = JudgeAt(data + at, available - at, paused);
-        if (inner == HeaderStart::RuledOut) continue;
-        if (inner == HeaderStart::Open) return {};
-        const Inside ends = EndsWithin(data + at, available - at, length - at);
-        if (ends == Inside::Yes) return {Action::Cut, at};
-        const HeaderStart next = available > length
-                                     ? JudgeAt(data + length, available - length, paused)
-                                     : (paused ? HeaderStart::RuledOut : HeaderStart::Open);
-        if (next == HeaderStart::RuledOut) return {Action::Cut, at};
-        if (next == HeaderStart::Begun && ends == Inside::No) continue;
-        return {};
+        switch (JudgeInner(data, available, at, length, paused)) {
+            case Inner::None:
+                continue;
+            case Inner::Cut:
+                return {Action::Cut, at};
+            case Inner::CutAtPause:
+                return {Action::Cut, at, Action::NeedMore, 0, true};
+            case Inner::Wait:
+                return {};
+        }
     }
     if (available < length) return {};
-    return {Action::Deliver, length};
+    return {Action::Deliver, length, Action::NeedMore, 0, true};
 }
 
 // A request at the front (its header fits): it declares no length, and has
@@ -62,13 +169,20 @@ StreamCut SizeRequest(const std::uint8_t* data, std::size_t available, std::size
     const std::size_t most = std::min<std::size_t>(available, kMaxPacketLength);
     for (std::size_t at = 1; at < most; ++at) {
         if (data[at] != kPacketVersionByte) continue;
-        const HeaderStart inner = JudgeAt(data + at, available - at, paused);
-        if (inner == HeaderStart::RuledOut) continue;
-        if (inner == HeaderStart::Open) return {};
-        return {at >= least ? Action::Deliver : Action::Cut, at};
+        switch (JudgeInner(data, available, at, 0, paused)) {
+            case Inner::None:
+                continue;
+            case Inner::Cut:
+            case Inner::CutAtPause:
+                return {at >= least ? Action::Deliver : Action::Cut, at, Action::NeedMore, 0, true};
+            case Inner::Wait:
+                return {};
+        }
     }
-    if (available >= kMaxPacketLength) return {Action::Deliver, kMaxPacketLength};
-    if (paused && available >= least) return {Action::Deliver, available};
+    if (available >= kMaxPacketLength || (paused && available >= least)) {
+        const std::size_t length = std::min<std::size_t>(available, kMaxPacketLength);
+        return {Action::Deliver, length, Action::NeedMore, 0, true};
+    }
     return {};
 }
 
@@ -97,6 +211,7 @@ StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available) {
         const StreamCut paused = SizeFront(data, available, true);
         cut.ifPaused = paused.action;
         cut.pausedLength = paused.length;
+        cut.afterShortHold = paused.afterShortHold;
     }
     return cut;
 }
@@ -124,7 +239,8 @@ std::size_t StreamAssembler::Consume(const Receiver& receiver, bool paused) {
         if (cut.action == Action::NeedMore && paused) {
             cut = {cut.ifPaused, cut.pausedLength};
         }
-        heldWhole_ = cut.action == Action::NeedMore && cut.ifPaused == Action::Deliver &&
+        heldWhole_ = cut.action == Action::NeedMore && cut.afterShortHold &&
+                     (cut.ifPaused == Action::Deliver || cut.ifPaused == Action::Cut) &&
                      cut.pausedLength > 0;
         if (cut.action == Action::NeedMore || cut.length == 0) break;
         const std::size_t here = std::min(cut.length, available);
@@ -152,10 +268,18 @@ std::size_t StreamAssembler::Consume(const Receiver& receiver, bool paused) {
 
 void StreamAssembler::HandOnHeld(Clock::time_point now, const Receiver& receiver) {
     const StreamCut cut = sizer_(buffer_.data(), buffer_.size());
-    if (cut.action != Action::NeedMore || cut.ifPaused != Action::Deliver) return;
+    if (cut.action != Action::NeedMore || !cut.afterShortHold || cut.pausedLength == 0) return;
     const std::size_t length = std::min(cut.pausedLength, buffer_.size());
-    cutting_ = false;
-    receiver(buffer_.data(), length);
+    if (cut.ifPaused == Action::Deliver) {
+        cutting_ = false;
+        receiver(buffer_.data(), length);
+    } else if (cut.ifPaused == Action::Cut) {
+        dropped_ += length;
+        if (!cutting_) ++cut_;
+        cutting_ = true;
+    } else {
+        return;
+    }
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(length));
     const std::size_t at = Consume(receiver, false);
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -165,7 +289,12 @@ void StreamAssembler::HandOnHeld(Clock::time_point now, const Receiver& receiver
 void StreamAssembler::EndOverdue(Clock::time_point now, const Receiver& receiver) {
     if (buffer_.empty() && skip_ == 0) return;
     if (now - begun_ <= restTimeout_) {
-        if (heldWhole_ && skip_ == 0 && now - lastFed_ > tailHold_) HandOnHeld(now, receiver);
+        // Each whole packet that waits only for the bytes after it, in turn.
+        while (heldWhole_ && skip_ == 0 && now - lastFed_ > tailHold_) {
+            const std::size_t before = buffer_.size();
+            HandOnHeld(now, receiver);
+            if (buffer_.size() == before) break;
+        }
         return;
     }
     const std::size_t used = Consume(receiver, true);

@@ -31,6 +31,10 @@ struct StreamCut {
     // dropped with all the bytes after it).
     Action ifPaused = Action::NeedMore;
     std::size_t pausedLength = 0;
+    // With NeedMore: ifPaused (Deliver or Cut) already applies when no bytes
+    // have come for the short hold, as the bytes end with a whole message
+    // that waits only for the bytes after it.
+    bool afterShortHold = false;
 };
 
 using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size_t available)>;
@@ -41,39 +45,52 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 // time-out, or kStreamTailHold for a whole packet held for the bytes after it).
 //
 // A sender may cut a packet short and go on with other bytes (the next
-// packet, or garbage), so that those would be read as the cut one's rest. So
-// the sizer hands a packet on only once the bytes can no longer show it cut:
+// packet, or garbage), so that those would be read as the cut one's rest;
+// and a whole packet's payload may hold bytes that read as a header. A
+// header inside a packet is taken for a cut only when the bytes after it
+// confirm it:
 //
 // - The front must fit a header, field by field as the bytes come
 //   (FitsPacketHeader); a byte other than 0x40 is skipped, a begun header
 //   whose fields do not fit is dropped as cut (its first byte only; the
 //   stream resynchronises on the next plausible header).
 // - Answers, events and acknowledgements end at their declared length L.
-//   Each place inside (1 to L-1) that holds 0x40 is judged as a header that
-//   may begin there (JudgeHeaderStart): ruled out, open (its fields fit so
-//   far, the rest of its 16 or 17 bytes has not come), or begun (whole and
-//   fitting). The first place not ruled out decides:
-//     open: the packet is held until the header there is begun or ruled
-//       out; when the bytes pause first, the packet is handed on;
-//     begun: the packet is dropped as cut there when the header there
-//       declares a packet that ends inside it (at or before L), or when the
-//       bytes at L begin no header (ruled out, or nothing before the pause);
-//       when a whole header begins at L and the one inside runs beyond it,
-//       the one inside is a coincidence and the next place is judged.
+//   Each place p inside (1 to L-1) that holds 0x40 is judged, in order, as
+//   the header of the next packet (JudgeHeaderStart), and the first place
+//   the bytes confirm as a cut decides:
+//     a cut, when the packet begun at p fits and is whole, and ends exactly
+//       at L, or is followed at once by a header that fits, or by the pause
+//       before the packet at the front is whole; or when it runs past L (or
+//       declares no end: a request) and the bytes at L begin no header;
+//     a whole packet, when the bytes after the inner packet's end begin no
+//       header, or when it runs past L (or declares no end) and a header or
+//       the pause follows L; or when the header at p is ruled out, or never
+//       comes whole because the bytes pause at L;
+//     the bytes still to come tell otherwise, and the packet waits.
 //   A packet with no such place is handed on as soon as its L bytes have
-//   come. So a well-behaved sender's packet waits only when its last bytes
-//   could begin a header (0x40 in its last 16 bytes, followed by bytes that
-//   fit a header's first fields: a transaction id ending in 0x40, say), and
-//   then until the next bytes come or, when none come, kStreamTailHold.
-// - Requests declare no length: a request ends where a header inside it is
-//   begun (before its least length: it was cut short there), at 89 bytes, or
-//   where the bytes pause; while a header inside it is open, it waits.
+//   come. A header still open at the front packet's end when the bytes
+//   pause (its last bytes could begin one: a transaction id ending in 0x40,
+//   say) is ended after kStreamTailHold, and the packet handed on; but when
+//   the bytes after L begin no header, or the open header begins in the
+//   status number (which would then hold 0x40, no status a device sends),
+//   the packet was cut there and the next one's rest is late: it waits for
+//   the rest time-out, and is dropped unless that rest tells otherwise.
+// - Requests declare no length: a request ends where a whole packet begins
+//   inside it (an answer, event or acknowledgement followed at once by a
+//   header or by the pause; a request with no such packet begun within its
+//   least length; before its own least length it was cut short there), at
+//   89 bytes, or where the bytes pause; while that is open, it waits.
 //
-// What only the bytes after a packet could tell is not told, as a packet
-// never waits for them unless its own last bytes could begin a header: a
-// packet cut short and completed up to its declared length by bytes that
-// begin no packet (zero bytes, garbage) is handed on as it stands, as it
-// would be had its sender sent them as its rest.
+// What the bytes cannot tell: a payload holding a whole packet that ends
+// exactly at L or is followed at once by a header reads as cut there, as a
+// cut packet followed by whole ones would (so a packet cut short is never
+// completed with another packet's bytes); the same for a request holding a
+// request header or a whole packet followed by a header. A packet cut short
+// and completed up to its declared length by bytes that begin no packet
+// (zero bytes, garbage) is handed on as it stands, as it would be had its
+// sender sent them as its rest; and one completed exactly to L by the next
+// packet's first bytes, whose rest then stalls for longer than
+// kStreamTailHold, is handed on with them.
 StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
 
 // A message begun in the stream whose rest has not come within this time is
@@ -86,11 +103,17 @@ StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
 inline constexpr std::chrono::milliseconds kStreamRestTimeout{1000};
 
 // A whole packet that waits only because its last bytes could begin another
-// header (a length, id or name ending in 0x40) is handed on once no bytes
-// have come for this long. A sender that cut a packet short sends the next
-// one's remaining header bytes at once, while a device that has answered
-// sends nothing more until it is asked again; so the wait stays far below
-// every reply time-out of a session, where the rest time-out would not.
+// header (a length, id or name ending in 0x40), or because the packet inside
+// it that ends where the bytes stop may be followed by another, is ended as
+// the bytes tell once none have come for this long. A sender that cut a
+// packet short sends the next one's remaining header bytes at once, while a
+// device that has answered sends nothing more until it is asked again. Each
+// answer that waits is late by this much: it stays far below the shortest
+// reply time-out of a session (kShortConfigureTimeout, 750 ms), where the
+// rest time-out would not; a longer hold would only make the one splice left
+// (a cut packet completed exactly to its end by the next one's first bytes)
+// need a longer stall, which on a link that loses a segment is a
+// retransmission of 200 ms or more anyway.
 inline constexpr std::chrono::milliseconds kStreamTailHold{50};
 
 class StreamAssembler {

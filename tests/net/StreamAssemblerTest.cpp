@@ -383,6 +383,52 @@ TEST(StreamAssemblerCut, ACutAnswerIsNeverCompletedWithTheNextBytes) {
     }
 }
 
+// An answer cut after its status class or the first byte of its status
+// number, then the next answer's first 2 to 16 bytes, and then a pause of
+// the short hold or more before the rest of them (a late segment): the next
+// answer's 0x40 would make the cut one's status number hold it, a number no
+// device sends, so the cut answer is never handed on with those bytes, not
+// after the short hold nor after the rest time-out. The next answer comes
+// whole when its rest comes within the rest time-out; the one after it
+// always does.
+TEST(StreamAssemblerCut, AnAnswerCutInItsStatusIsNeverCompletedByALateNextAnswer) {
+    using std::chrono::milliseconds;
+    const Bytes cut = Answer(10), next = Answer(6, 0x11), last = Answer(3, 0x33);
+    int rounds = 0;
+    for (const std::size_t n : {17u, 18u}) {
+        for (std::size_t k = 2; k <= 16; ++k) {
+            for (const milliseconds pause : {kStreamTailHold, 2 * kStreamTailHold, milliseconds(300),
+                                             kStreamRestTimeout + milliseconds(100)}) {
+                ++rounds;
+                TimedFeeder f;
+                Bytes first(cut.begin(), cut.begin() + static_cast<std::ptrdiff_t>(n));
+                first.insert(first.end(), next.begin(), next.begin() + static_cast<std::ptrdiff_t>(k));
+                f.Feed(first, milliseconds(0));
+                const auto take = [&](const std::uint8_t* p, std::size_t m) {
+                    f.out.emplace_back(p, p + m);
+                };
+                const auto start = StreamAssembler::Clock::time_point{};
+                f.assembler.EndOverdue(start + kStreamTailHold + milliseconds(1), take);
+                f.assembler.EndOverdue(start + pause, take);
+                f.Feed(AssemblerJoin({Bytes(next.begin() + static_cast<std::ptrdiff_t>(k), next.end()),
+                                      last}),
+                       pause);
+                f.assembler.EndOverdue(start + pause + kStreamRestTimeout + milliseconds(1), take);
+                const std::string what = "cut after " + std::to_string(n) + ", then " +
+                                         std::to_string(k) + " bytes, pause " +
+                                         std::to_string(pause.count()) + " ms";
+                const std::vector<Bytes> expected =
+                    pause < kStreamRestTimeout ? std::vector<Bytes>{next, last}
+                                               : std::vector<Bytes>{last};
+                EXPECT_EQ(f.out, expected) << what;
+                EXPECT_GE(f.assembler.CutMessageCount(), 1u) << what;
+                EXPECT_EQ(f.assembler.BufferedByteCount(), 0u) << what;
+            }
+        }
+    }
+    EXPECT_EQ(rounds, 120);
+}
+
 // Header fields of fixed or bounded value: a packet begun whose fields do not
 // fit is dropped as cut, and the stream resynchronises on the next header.
 TEST_F(StreamAssemblerTest, AHeaderWhoseFieldsDoNotFitIsDropped) {

@@ -73,6 +73,114 @@ inline std::vector<std::size_t> RandomReads(std::size_t streamSize, std::uint32_
     return reads;
 }
 
+// A stream of whole packets: its bytes and where each packet ends.
+struct PacketStream {
+    StreamBytes bytes;
+    std::vector<std::size_t> ends;
+    void Add(const StreamBytes& packet) {
+        bytes.insert(bytes.end(), packet.begin(), packet.end());
+        ends.push_back(bytes.size());
+    }
+};
+
+struct TimedOutcome {
+    std::vector<StreamBytes> packets;
+    // Packets not handed on within the short hold after their last byte.
+    std::size_t late = 0;
+    std::uint64_t dropped = 0;
+    std::size_t buffered = 0;
+};
+
+// Feeds a stream of packets in reads of the given sizes (as FeedStream).
+// With a pause, each packet's reads stop at its end, and the bytes then
+// pause that long before the next packet; without, the reads run on across
+// packets. After each pause and at the end, what has not been handed on
+// within the short hold after its last byte is counted late.
+inline TimedOutcome FeedPackets(const PacketStream& stream, const std::vector<std::size_t>& reads,
+                                std::chrono::milliseconds pause) {
+    using namespace std::chrono_literals;
+    StreamAssembler assembler;
+    TimedOutcome out;
+    const auto take = [&](const std::uint8_t* p, std::size_t n) {
+        out.packets.emplace_back(p, p + n);
+    };
+    StreamAssembler::Clock::time_point now{};
+    std::size_t at = 0, read = 0;
+    const auto feedUpTo = [&](std::size_t end) {
+        while (at < end) {
+            const std::size_t size =
+                reads.empty() ? end : std::max<std::size_t>(reads[read++ % reads.size()], 1);
+            const std::size_t n = std::min(size, end - at);
+            assembler.Feed(stream.bytes.data() + at, n, take, now);
+            at += n;
+        }
+    };
+    const auto afterHold = [&](std::size_t whole) {
+        assembler.EndOverdue(now + kStreamTailHold + 1ms, take);
+        if (out.packets.size() < whole) out.late += whole - out.packets.size();
+    };
+    if (pause > 0ms) {
+        for (std::size_t i = 0; i < stream.ends.size(); ++i) {
+            feedUpTo(stream.ends[i]);
+            afterHold(i + 1);
+            now += pause;
+            assembler.EndOverdue(now, take);
+        }
+    } else {
+        feedUpTo(stream.bytes.size());
+        afterHold(stream.ends.size());
+    }
+    assembler.EndOverdue(now + kStreamRestTimeout + 1ms, take);
+    out.dropped = assembler.DroppedByteCount();
+    out.buffered = assembler.BufferedByteCount();
+    return out;
+}
+
+// Whether the packet at [begin, end) of a stream of whole packets holds, at a
+// 0x40 inside it, a header that the stream assembler reads as the next
+// packet's, the packet as cut short there: nothing in the bytes tells the
+// two apart. That is a whole answer, event or acknowledgement (its header
+// fits) that ends exactly where the packet ends, or is followed at once by a
+// header that fits; inside a request, which declares no end, also one that
+// ends where the stream ends (the bytes pause) or runs on beyond the
+// request's end to a header there, one that declares more than 89 bytes,
+// and a request header with no whole answer, event or acknowledgement
+// (followed by a header or the end) begun within its least length.
+inline bool HoldsInnerPacket(const StreamBytes& s, std::size_t begin, std::size_t end,
+                             bool request) {
+    const auto begunAt = [&s](std::size_t at) {
+        return at < s.size() && s[at] == kPacketVersionByte &&
+               JudgeHeaderStart(s.data() + at, s.size() - at) == HeaderStart::Begun;
+    };
+    // A whole answer, event or acknowledgement, followed by a header or the end.
+    const auto wholeAt = [&](std::size_t at) {
+        if (!begunAt(at)) return false;
+        const DeclaredLength d = DeclaredPacketLength(s.data() + at, s.size() - at);
+        if (d.state != DeclaredLength::State::Declared || d.length > kMaxPacketLength) return false;
+        return at + d.length == s.size() || begunAt(at + d.length);
+    };
+    for (std::size_t p = begin + 1; p < end; ++p) {
+        if (!begunAt(p)) continue;
+        const DeclaredLength d = DeclaredPacketLength(s.data() + p, s.size() - p);
+        if (d.state == DeclaredLength::State::NeedMoreBytes) continue;
+        if (d.state == DeclaredLength::State::NotDeclared) {
+            if (!request || p + d.length > s.size()) continue;
+            bool cutShort = false;
+            for (std::size_t y = p + 1; y < p + d.length; ++y) cutShort = cutShort || wholeAt(y);
+            if (!cutShort) return true;
+            continue;
+        }
+        if (d.length > kMaxPacketLength) {
+            if (request) return true;
+            continue;
+        }
+        const std::size_t next = p + d.length;
+        if (!request && next > end) continue;
+        if (next == end || next == s.size() || begunAt(next)) return true;
+    }
+    return false;
+}
+
 // Whether a packet handed on, read as a session reads its reply, gives
 // success to the request that `meant` (the reply the device meant to send)
 // answers: an acknowledgement to one waiting for an acknowledgement, an
