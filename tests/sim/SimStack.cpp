@@ -3,23 +3,17 @@
 #include <array>
 #include <memory>
 #include <mutex>
-<<<<<<< HEAD
 #include <string>
 #include <thread>
-=======
 #include <utility>
->>>>>>> h111c
 
 #include "devices/requests/QvNetQuery.h"
 #include "net/NetTestSupport.h"
 #include "net/PktInterceptor.h"
 #include "net/QvNullFrame.h"
 #include "net/UDPDriver.h"
-<<<<<<< HEAD
 #include "net/sim/SimProfiles.h"
-=======
 #include "net/sim/SimWire.h"
->>>>>>> h111c
 
 namespace qv::test {
 namespace {
