@@ -21,6 +21,7 @@ public:
             // With --benchmark_repetitions the median of the repetitions
             // stands, a steadier figure on a busy machine.
             if (run.run_type == Run::RT_Iteration) {
+                firstSeconds_.emplace(NameOf(run), time);
                 if (medians_.count(NameOf(run)) == 0) seconds[NameOf(run)] = time;
             } else if (run.aggregate_name == "median") {
                 seconds[NameOf(run)] = time;
@@ -37,9 +38,16 @@ public:
         return it == seconds.end() ? 0.0 : it->second;
     }
 
+    // The same for the first repetition of the run.
+    double FirstSeconds(const std::string& name) const {
+        const auto it = firstSeconds_.find(name);
+        return it == firstSeconds_.end() ? 0.0 : it->second;
+    }
+
     std::map<std::string, double> seconds;
 
 private:
+    std::map<std::string, double> firstSeconds_;
     std::set<std::string> medians_;
 
     static std::string NameOf(const Run& run) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BenchHardware.h"
+#include "test_support/TempDir.h"
 
 namespace qv::bench {
 
@@ -156,15 +157,7 @@ inline std::string GenerateWideVM(int channels) {
 // that goes at exit.
 class GeneratedFiles {
 public:
-    GeneratedFiles() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
-    }
-    ~GeneratedFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    GeneratedFiles() = default;
     static GeneratedFiles& Instance() {
         static GeneratedFiles files;
         return files;
@@ -209,7 +202,8 @@ private:
         return it->second.path;
     }
 
-    std::filesystem::path dir_;
+    test_support::TempDir folder_{"qvbench"};
+    const std::filesystem::path& dir_ = folder_.Path();
     std::map<int, Written> files_;
     std::map<int, Written> wideVMs_;
 };

@@ -45,6 +45,7 @@
 
 #include "BenchTimes.h"
 #include "GeneratedConfig.h"
+#include "test_support/TempDir.h"
 #include "app/Automation.h"
 #include "app/CommandRegistry.h"
 #include "app/ZoCmdLineInfo.h"
@@ -70,6 +71,8 @@ const int kActionSystems = [] {
     return systems != nullptr && std::atoi(systems) > 0 ? std::atoi(systems) : 30;
 }();
 constexpr double kActionGoalSeconds = 0.050;
+// Opens of each size; their median is the size's figure.
+constexpr int kOpenRepetitions = 5;
 
 // The file of the systems; copy 1 is a second file of the same systems, to
 // open over the first.
@@ -79,11 +82,8 @@ std::string SystemsPath(int systems, int copy = 0) {
     if (path.empty()) {
         // The generator's files are named by a factor of its sample; these
         // are named by their systems.
-        static const std::filesystem::path dir = [] {
-            std::string tmpl = (std::filesystem::temp_directory_path() / "qvdesk-XXXXXX").string();
-            if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
-            return std::filesystem::path(tmpl);
-        }();
+        static const test_support::TempDir folder("qvdesk");
+        const std::filesystem::path& dir = folder.Path();
         path = (dir / (copy == 0 ? fmt::format("systems-{}.zcf", systems)
                                  : fmt::format("systems-{}-copy-{}.zcf", systems, copy)))
                    .string();
@@ -95,7 +95,7 @@ std::string SystemsPath(int systems, int copy = 0) {
 // The program's desktop, started once on the smallest file.
 class Desktop {
 public:
-    Desktop() : dir_(MakeDir()), session_(dir_ / "QvTessaly.conf") {
+    Desktop() : dir_("qvdesk-pref"), session_(dir_.Path() / "QvTessaly.conf") {
         const std::string database = std::string(QV_SOURCE_DATA_DIR) + "/QvTessaly.ini";
         const std::string first = SystemsPath(kSystems[0]);
         const char* argv[] = {"qvtessaly", "-ini", database.c_str(), first.c_str()};
@@ -105,10 +105,6 @@ public:
         (void)session_.Start(commandLine, out);
         session_.Window().resize(1280, 800);
         Settle();
-    }
-    ~Desktop() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     // Made at the first use; gone before the Qt application (Close).
@@ -150,13 +146,7 @@ public:
     }
 
 private:
-    static std::filesystem::path MakeDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvdesk-pref-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        return tmpl;
-    }
-
-    std::filesystem::path dir_;
+    test_support::TempDir dir_;
     ui::DesktopSession session_;
 };
 
@@ -415,16 +405,19 @@ void DeleteChannel(benchmark::State& state) {
 void Register() {
     for (const int systems : kSystems) {
         const int iterations = systems >= 30 ? 1 : 3;
-        benchmark::RegisterBenchmark("BatchOpen", BatchOpen)
-            ->Arg(systems)
-            ->Iterations(iterations)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("DesktopOpen", DesktopOpen)
-            ->Arg(systems)
-            ->Iterations(iterations)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        // Every size is opened the same way: one open a repetition, the
+        // median standing. The first open of a size also grows the heap to
+        // it; the summary names it apart.
+        const std::pair<const char*, void (*)(benchmark::State&)> opens[] = {{"BatchOpen", BatchOpen},
+                                                                             {"DesktopOpen", DesktopOpen}};
+        for (const auto& [name, function] : opens) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(systems)
+                ->Iterations(1)
+                ->Repetitions(kOpenRepetitions)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
         const std::pair<const char*, void (*)(benchmark::State&)> overLoaded[] = {
             {"DesktopReplace", DesktopReplace},
             {"AutomationReplace", AutomationReplace},
@@ -507,8 +500,16 @@ void PrintSummary(const bench::TimeReporter& times, const ModalCloser& closer) {
     for (const auto& [small, large] : {std::pair{3, 30}, std::pair{10, 100}}) {
         if (opens.count(small) == 0 || opens.count(large) == 0) continue;
         const double growth = opens[large] / opens[small];
-        std::printf("%d -> %d systems (x10 data): desktop open time x%.2f; goal <= x11: %s\n", small,
-                    large, growth, Verdict(growth <= 11));
+        std::printf("%d -> %d systems (x10 data): desktop open time x%.2f (medians of %d opens); goal <= x11: "
+                    "%s\n",
+                    small, large, growth, kOpenRepetitions, Verdict(growth <= 11));
+        const double firstSmall = times.FirstSeconds(fmt::format("DesktopOpen/{}", small));
+        const double firstLarge = times.FirstSeconds(fmt::format("DesktopOpen/{}", large));
+        if (firstSmall > 0 && firstLarge > 0) {
+            std::printf("%d -> %d systems: first desktop open of each size (the heap grows to it) %.0f -> %.0f ms, "
+                        "x%.2f\n",
+                        small, large, firstSmall * 1e3, firstLarge * 1e3, firstLarge / firstSmall);
+        }
     }
     for (const char* name : {"SelectEnclosure", "SelectVM", "SelectChannel", "SwitchTab", "RenameVM",
                              "DeleteChannel"}) {

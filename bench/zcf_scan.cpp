@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchMedians.h"
+#include "test_support/TempDir.h"
 #include "configfile/ZCFScanner.h"
 
 namespace qv {
@@ -119,15 +120,7 @@ const std::string& Config(std::size_t size) {
 // The same texts as files in a temporary folder, removed at exit.
 class ConfigFiles {
 public:
-    ConfigFiles() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
-    }
-    ~ConfigFiles() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    ConfigFiles() = default;
     ConfigFiles(const ConfigFiles&) = delete;
     ConfigFiles& operator=(const ConfigFiles&) = delete;
 
@@ -140,7 +133,8 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
+    test_support::TempDir folder_{"qvbench"};
+    const std::filesystem::path& dir_ = folder_.Path();
 };
 
 ConfigFiles& Files() {

@@ -18,6 +18,7 @@
 #include "app/VirtualMatrixCommands.h"
 #include "app/ZoDocument.h"
 #include "foundation/ErrorResolution.h"
+#include "foundation/HeapReuse.h"
 #include "ui/AboutDialog.h"
 #include "ui/DesktopApp.h"
 #include "ui/DeviceCallWaiter.h"
@@ -162,6 +163,9 @@ struct DesktopSession::Parts {
 
 DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
     : parts_(std::make_unique<Parts>(std::move(preferenceFile))) {
+    // The desktop replaces whole models (close, open, open over): the old
+    // one's blocks are merged as it goes, not by the next open.
+    MergeFreedBlocksWhenFreed();
     Parts& p = *parts_;
     ErrorResolutionRegistry::Instance().SetHelpViewer(&p.help);
     p.host = std::make_unique<DesktopStartupHost>(p.app, p.window, [this](ZoDocument& document) {

@@ -569,7 +569,7 @@ bool FieldHolds(char quote, std::string_view text) {
 TEST(ZCFExporterFields, WriteEveryTextTheirFieldCanHoldAsItStands) {
     std::vector<std::string> texts;
     for (int byte = 0; byte < 256; ++byte) {
-        texts.push_back("A" + std::string(1, static_cast<char>(byte)) + "B");
+        texts.push_back(std::string{'A', static_cast<char>(byte), 'B'});
         texts.push_back(std::string(1, static_cast<char>(byte)));
     }
     for (const char* more : {"\r\n", "a\r\r\nb", "\n\r", "\t\t", "R\xC3\xA9gie-\xC3\x98st",

@@ -1,5 +1,7 @@
 #include "sim/SimStack.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <memory>
 #include <mutex>
@@ -143,8 +145,7 @@ sim::SimScenario FacilityScenario(int systems) {
             const std::uint32_t address =
                 0x10000u + static_cast<std::uint32_t>(system) * 16u + static_cast<std::uint32_t>(i);
             scenario.nodes.push_back(sim::NodeOf(*sim::FindProfile(kKinds[i]), address,
-                                                 "S" + std::to_string(system) + "-" +
-                                                     std::to_string(i)));
+                                                 fmt::format("S{}-{}", system, i)));
         }
     }
     return scenario;

@@ -404,6 +404,23 @@ TEST_F(TreeCommandsTest, DeleteAllLocalPresetsMarksOnlyWhenItRemovedSome) {
     }
 }
 
+TEST_F(TreeCommandsTest, DeletingAllPresetsRemovesTheirFolderNotAChannelNamedLikeIt) {
+    Open();
+    VirtualMatrix& vm = MakeHall({1, 2}, {1});
+    vm.GetSourceChannel(1)->SetChannelName(tree_text::kLocalPresets);
+    ASSERT_TRUE(vm.AddLocalPreset(1, "P1", "l"));
+    Doc().UpdateAllViews(nullptr, nullptr);
+    const std::vector<std::string> sources = FolderLabels(vm, tree_text::kSources);
+    ASSERT_EQ(sources.size(), 2u);
+    ASSERT_EQ(sources.front(), tree_text::kLocalPresets);
+    Pick(vm);
+    Answer({PromptAnswer::Yes});
+    EXPECT_TRUE(Invoke(tc::kDeleteAllLocalPresets));
+    EXPECT_EQ(vm.GetLocalPresetCount(), 0);
+    EXPECT_FALSE(HasFolder(vm, tree_text::kLocalPresets));
+    EXPECT_EQ(FolderLabels(vm, tree_text::kSources), sources);
+}
+
 TEST_F(TreeCommandsTest, DeletingAPresetAsksWithItsNameAndAnnouncesItBeforeTheRemoval) {
     Open();
     VirtualMatrix& vm = MakeHall({1}, {1});

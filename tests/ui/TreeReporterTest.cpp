@@ -218,6 +218,55 @@ TEST_F(TreeReporterRecordTest, APortIsLookedForUnderItsOwnEnclosureOnly) {
     EXPECT_NE(hardware_.FindItemByKey(5001), nullptr);
 }
 
+// Whatever a user names an enclosure, a VM, a channel, a slot or a preset,
+// even a grouping item's own label, every part goes under its own group.
+TEST_F(TreeReporterRecordTest, NodesNamedLikeAGroupStillGoUnderTheirOwnGroups) {
+    const char* names[] = {"Sources",      "Destinations", "Local Presets", "Constituents", "Backplane",
+                           "IO Slots",     "Center Slots", "Serial Ports",  "Port 1",       "Port 2",
+                           "Program",      ""};
+    for (const Mode mode : {Mode::Name, Mode::Description}) {
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string(name) + (mode == Mode::Name ? " (names)" : " (descriptions)"));
+            InMemoryTree hardware;
+            InMemoryTree vms;
+            hardware.mode = mode;
+            vms.mode = mode;
+            TreeReporter reporter({hardware, vms, false, icons_});
+            // Its description is the name too: both modes show the name.
+            EnclosureReport router = Enclosure(5000, name);
+            router.description = name;
+            reporter.ReportEnclosure(router);
+            SlotReport slot = Slot(5001, name, 0x101);
+            reporter.ReportIOSlot(slot);
+            for (std::uint32_t port = 1; port <= 2; ++port) {
+                SerialPortReport report = Port(5010 + port, "Port " + std::to_string(port));
+                reporter.ReportSerialPort(report);
+            }
+            const std::string label = name;
+            EXPECT_EQ(hardware.Outline(), label + "\n  Backplane\n    IO Slots\n      " + label +
+                                              "\n    Center Slots\n  Serial Ports\n    Port 1\n    Port 2\n");
+
+            VirtualMatrixReport vm = VM(7000, name, 2, 2, 1);
+            vm.abbreviation = name;
+            reporter.ReportVirtualMatrix(vm);
+            const std::pair<int, std::string> channels[] = {{0, name}, {0, "CAM 2"}, {1, name}, {1, "MON 2"}};
+            std::uint32_t key = 7001;
+            for (const auto& [direction, channelName] : channels) {
+                VirtualChannelReport channel = Channel(key++, direction, channelName, channelName);
+                reporter.ReportVirtualChannel(channel);
+            }
+            LocalPresetReport preset;
+            preset.nodeId = 7010;
+            preset.number = 1;
+            preset.name = name;
+            preset.label = name;
+            reporter.ReportLocalPreset(preset);
+            EXPECT_EQ(vms.Outline(), label + "\n  Sources\n    " + label + "\n    CAM 2\n  Destinations\n    " + label +
+                                         "\n    MON 2\n  Local Presets\n    " + label + "\n");
+        }
+    }
+}
+
 TEST_F(TreeReporterRecordTest, AVMWithoutSourcesHasNoSourcesItem) {
     TreeReporter reporter = Reporter();
     VirtualMatrixReport vm = VM(7000, "Monitors", 0, 2, 1);

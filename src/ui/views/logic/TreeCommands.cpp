@@ -20,6 +20,7 @@
 #include "model/VirtualMatrix.h"
 #include "ui/views/logic/ChannelReferences.h"
 #include "ui/views/logic/TreeCommandTexts.h"
+#include "ui/views/logic/TreeReporter.h"
 #include "ui/views/logic/TreeTexts.h"
 #include "ui/views/logic/TreeViewPorts.h"
 
@@ -96,9 +97,8 @@ void TreeCommands::RemoveFolderItem(const char* label) {
     ITreeItems* tree = view_.CurrentTree();
     if (tree == nullptr) return;
     const TreeItem vmItem = tree->Selected();
-    if (vmItem == nullptr || tree->ChildCount(vmItem) == 0) return;
-    // From the first child on: the VM item's descendants only.
-    if (const TreeItem folder = tree->FindItem(label, tree->Child(vmItem, 0))) tree->Remove(folder);
+    if (vmItem == nullptr) return;
+    if (const TreeItem folder = FindGroup(*tree, label, vmItem)) tree->Remove(folder);
 }
 
 void TreeCommands::Post(ZoViewHintKind kind, std::uint32_t key) {

@@ -27,6 +27,14 @@ TreeItem FindInSubtree(const ITreeItems& tree, const std::string& label, TreeIte
     return nullptr;
 }
 
+TreeItem FindAmongChildren(const ITreeItems& tree, const std::string& label, TreeItem parent) {
+    const int count = tree.ChildCount(parent);
+    for (int i = 0; i < count; ++i) {
+        if (tree.HasLabel(tree.Child(parent, i), label)) return tree.Child(parent, i);
+    }
+    return nullptr;
+}
+
 // The enclosure model of the node an item stands for; 0 when it is gone.
 ZoCoreRootNode ModelOfItem(const ITreeItems& tree, TreeItem item) {
     if (item == nullptr) return ZoCoreRootNode{};
@@ -56,8 +64,20 @@ TreeItem FindWithin(const ITreeItems& tree, const std::string& label, TreeItem s
     return label.empty() ? nullptr : FindInSubtree(tree, label, start);
 }
 
+TreeItem FindGroup(const ITreeItems& tree, const std::string& label, TreeItem owner) {
+    if (owner == nullptr) return tree.FindItem(label);
+    const int count = tree.ChildCount(owner);
+    for (int i = 0; i < count; ++i) {
+        const TreeItem child = tree.Child(owner, i);
+        if (tree.Key(child) != kGroupItemKey) continue;
+        if (tree.HasLabel(child, label)) return child;
+        if (const TreeItem found = FindGroup(tree, label, child)) return found;
+    }
+    return nullptr;
+}
+
 void TreeReporter::AddGroupIfMissing(ITreeItems& tree, TreeItem parent, const char* label, int image) {
-    if (FindWithin(tree, label, parent) == nullptr) tree.AddItem(parent, label, image, kGroupItemKey);
+    if (FindGroup(tree, label, parent) == nullptr) tree.AddItem(parent, label, image, kGroupItemKey);
 }
 
 void TreeReporter::ReportEnclosure(EnclosureReport& report) {
@@ -81,7 +101,7 @@ void TreeReporter::ReportIOSlot(SlotReport& report) {
     ITreeItems& tree = target_.hardware;
     if (report.boardId == 0 || enclosure_ == nullptr) return;
     if (tree.FindItemByKey(report.nodeId) != nullptr) return;
-    const TreeItem slots = FindWithin(tree, tt::kIOSlots, enclosure_);
+    const TreeItem slots = FindGroup(tree, tt::kIOSlots, enclosure_);
     if (slots == nullptr) return;
     const TreeItem enclosureItem = tree.Parent(tree.Parent(slots));
     const std::int32_t direction =
@@ -96,8 +116,12 @@ void TreeReporter::ReportIOSlot(SlotReport& report) {
 
 void TreeReporter::ReportSerialPort(SerialPortReport& report) {
     ITreeItems& tree = target_.hardware;
-    if (FindWithin(tree, report.name, enclosure_) != nullptr) return;
-    const TreeItem parent = FindWithin(tree, tt::kSerialPorts, enclosure_);
+    const TreeItem parent = FindGroup(tree, tt::kSerialPorts, enclosure_);
+    // A port of that name shown under the enclosure already: its "Serial
+    // Ports" holds it (the enclosure's own label or a board's is no port).
+    const TreeItem shown = enclosure_ == nullptr || parent == nullptr ? FindWithin(tree, report.name, enclosure_)
+                                                                      : FindAmongChildren(tree, report.name, parent);
+    if (shown != nullptr) return;
     tree.AddItem(parent, TreeLabel(TreeRecordKind::SerialPort, tree.TextMode(), LabelFields(report)),
                  tree_image::kSerialPort, report.nodeId);
 }
@@ -128,7 +152,7 @@ void TreeReporter::ReportVirtualMatrix(VirtualMatrixReport& report) {
         if (report.metaVM != nullptr && target_.nestConstituents) {
             // Shown when its own meta VM reports its constituents.
             const TreeItem meta = tree.FindItemByKey(report.metaVM->GetId());
-            parent = meta != nullptr ? FindWithin(tree, tt::kConstituents, meta) : nullptr;
+            parent = meta != nullptr ? FindGroup(tree, tt::kConstituents, meta) : nullptr;
             if (parent == nullptr) return;
         }
         NodeList signalNodes;
@@ -150,7 +174,7 @@ void TreeReporter::ReportVirtualChannel(VirtualChannelReport& report) {
     if (vm_ == nullptr || tree.FindItemByKey(report.nodeId) != nullptr) return;
     const char* group = report.direction == 0 ? tt::kSources : report.direction == 1 ? tt::kDestinations : nullptr;
     if (group == nullptr) return;
-    const TreeItem parent = FindWithin(tree, group, vm_);
+    const TreeItem parent = FindGroup(tree, group, vm_);
     if (parent == nullptr) return;
     tree.AddItem(parent, TreeLabel(TreeRecordKind::Channel, tree.TextMode(), LabelFields(report)),
                  ChannelImage(report.direction), report.nodeId);
@@ -159,7 +183,7 @@ void TreeReporter::ReportVirtualChannel(VirtualChannelReport& report) {
 void TreeReporter::ReportLocalPreset(LocalPresetReport& report) {
     ITreeItems& tree = target_.virtualMatrices;
     if (vm_ == nullptr || tree.FindItemByKey(report.nodeId) != nullptr) return;
-    const TreeItem parent = FindWithin(tree, tt::kLocalPresets, vm_);
+    const TreeItem parent = FindGroup(tree, tt::kLocalPresets, vm_);
     if (parent == nullptr) return;
     tree.AddItem(parent, TreeLabel(TreeRecordKind::LocalPreset, tree.TextMode(), LabelFields(report)),
                  tree_image::kLocalPreset, report.nodeId);

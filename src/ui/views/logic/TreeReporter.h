@@ -82,4 +82,11 @@ private:
 // the first top-level item over the whole tree when the start is none.
 TreeItem FindWithin(const ITreeItems& tree, const std::string& label, TreeItem start);
 
+// The grouping item of the label below the owner ("Sources" of a VM, "IO
+// Slots" under an enclosure's "Backplane"): only grouping items are looked at
+// and gone into, so a node whose label is a group's ("Sources" as a VM's
+// name, "Destinations" as a source channel's) is never taken for the group.
+// As FindWithin for no owner.
+TreeItem FindGroup(const ITreeItems& tree, const std::string& label, TreeItem owner);
+
 }  // namespace qv::ui
