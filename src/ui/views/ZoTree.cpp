@@ -184,7 +184,7 @@ ZoTree::ZoTree(IZoTreeOwner* owner, QWidget* parent) : QTreeWidget(parent), owne
             });
     connect(items, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (quiet_ > 0) return;
-        index_.clear();
+        index_.Clear();
         for (QTreeWidgetItem* item : pending_) IndexSubtree(item);
     });
 }
@@ -235,7 +235,7 @@ QTreeWidgetItem* ZoTree::AddItem(QTreeWidgetItem* parent, const QString& text, s
             addTopLevelItem(item);
         }
     }
-    if (key != kGroupItemKey) index_.emplace(key, item);
+    if (key != kGroupItemKey) index_.Add(key, item);
     return item;
 }
 
@@ -252,21 +252,13 @@ QString ZoTree::ItemText(const QTreeWidgetItem* item) {
 
 void ZoTree::IndexSubtree(QTreeWidgetItem* item) {
     const std::uint32_t key = ItemKey(item);
-    if (key != kGroupItemKey) index_.emplace(key, item);
+    if (key != kGroupItemKey) index_.Add(key, item);
     for (int i = 0; i < item->childCount(); ++i) IndexSubtree(item->child(i));
 }
 
 void ZoTree::UnindexSubtree(QTreeWidgetItem* item) {
     const std::uint32_t key = ItemKey(item);
-    if (key != kGroupItemKey) {
-        const auto [first, last] = index_.equal_range(key);
-        for (auto it = first; it != last; ++it) {
-            if (it->second == item) {
-                index_.erase(it);
-                break;
-            }
-        }
-    }
+    if (key != kGroupItemKey) (void)index_.Remove(key, item);
     for (int i = 0; i < item->childCount(); ++i) UnindexSubtree(item->child(i));
 }
 
@@ -283,7 +275,7 @@ void ZoTree::RemoveAllItems() {
         const Quiet quiet(quiet_);
         clear();
     }
-    index_.clear();
+    index_.Clear();
     qDeleteAll(pending_);
     pending_.clear();
 }
@@ -377,12 +369,10 @@ QTreeWidgetItem* ZoTree::FindItemByData(std::uint32_t key, QTreeWidgetItem* star
         return FindFrom(start, [&](const QTreeWidgetItem* item) { return ItemKey(item) == key; });
     }
     QTreeWidgetItem* first = nullptr;
-    const auto [from, to] = index_.equal_range(key);
-    for (auto it = from; it != to; ++it) {
-        QTreeWidgetItem* item = it->second;
-        if (start != nullptr && !FollowsFrom(item, start)) continue;
+    index_.ForEach(key, [&](QTreeWidgetItem* item) {
+        if (start != nullptr && !FollowsFrom(item, start)) return;
         if (first == nullptr || Before(item, first)) first = item;
-    }
+    });
     return first;
 }
 

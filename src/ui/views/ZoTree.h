@@ -6,12 +6,12 @@
 #include <QTreeWidget>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/ViewHint.h"
 #include "ui/dialogs/logic/ImageIndex.h"
 #include "ui/dialogs/logic/NodeEdits.h"
+#include "ui/views/logic/ItemKeyIndex.h"
 
 namespace qv {
 class ZoDocument;
@@ -124,7 +124,7 @@ private:
     void ReselectCurrent();
 
     // Grouping items share one key and are not indexed.
-    std::unordered_multimap<std::uint32_t, QTreeWidgetItem*> index_;
+    ItemKeyIndex<QTreeWidgetItem> index_;
     QList<QTreeWidgetItem*> pending_;
     bool filling_ = false;
     bool sortingBeforeFill_ = false;

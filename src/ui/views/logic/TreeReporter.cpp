@@ -66,11 +66,16 @@ TreeItem FindWithin(const ITreeItems& tree, const std::string& label, TreeItem s
 
 TreeItem FindGroup(const ITreeItems& tree, const std::string& label, TreeItem owner) {
     if (owner == nullptr) return tree.FindItem(label);
+    // The owner's own groups first: a VM's "Destinations" is found without
+    // a look at every source channel under its "Sources".
     const int count = tree.ChildCount(owner);
     for (int i = 0; i < count; ++i) {
         const TreeItem child = tree.Child(owner, i);
+        if (tree.Key(child) == kGroupItemKey && tree.HasLabel(child, label)) return child;
+    }
+    for (int i = 0; i < count; ++i) {
+        const TreeItem child = tree.Child(owner, i);
         if (tree.Key(child) != kGroupItemKey) continue;
-        if (tree.HasLabel(child, label)) return child;
         if (const TreeItem found = FindGroup(tree, label, child)) return found;
     }
     return nullptr;
