@@ -5,8 +5,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -16,6 +19,36 @@ namespace {
 
 // Set on a box once its layout holds the caption's strut.
 constexpr const char* kStrutProperty = "qvCaptionStrut";
+
+// The width that the box's text needs so that none of its own lines wraps,
+// as far as the box may grow on its screen (the limit the box keeps itself,
+// 1000 pixels or the screen less 480). Unhelped, a box wraps every text
+// wider than half its screen (at most 500 pixels), which leaves the last
+// word or two of a line that the text breaks itself on a line of their own.
+// column: where the label stands in the box's grid.
+int TextLinesWidth(const QMessageBox& box, const QLabel& label, const QGridLayout& grid, int column) {
+    const QScreen* screen = box.screen();
+    if (screen == nullptr) return 0;
+    const int screenWidth = screen->availableGeometry().width();
+    const int limit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const QFontMetrics metrics(label.font());
+    int widest = 0;
+    for (const QString& line : box.text().split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    // The label's own margin and the frame around its text.
+    widest += 2 * (label.margin() + label.frameWidth()) + 4;
+    // The columns before the text's (the icon) take their part of the limit.
+    int spacing = grid.horizontalSpacing();
+    if (spacing < 0) spacing = box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    int before = 0;
+    for (int c = 0; c < column; ++c) {
+        if (QLayoutItem* item = grid.itemAtPosition(0, c)) before += item->sizeHint().width();
+        before += std::max(spacing, 0);
+    }
+    const QMargins margins = grid.contentsMargins();
+    return std::min(widest, std::max(limit - margins.left() - margins.right() - before, 0));
+}
 
 }  // namespace
 
@@ -56,6 +89,19 @@ bool WindowTitleRoom::eventFilter(QObject* watched, QEvent* event) {
             const int strut = CaptionWidth(*box) - margins.left() - margins.right();
             grid->addItem(new QSpacerItem(std::max(strut, 0), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                           grid->rowCount(), 0, 1, std::max(grid->columnCount(), 1));
+            // And the text's column is wide enough for its longest line.
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            const int at = label != nullptr ? grid->indexOf(label) : -1;
+            if (at >= 0) {
+                int row = 0;
+                int column = 0;
+                int rowSpan = 0;
+                int columnSpan = 0;
+                grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+                grid->addItem(new QSpacerItem(TextLinesWidth(*box, *label, *grid, column), 0, QSizePolicy::Fixed,
+                                              QSizePolicy::Minimum),
+                              grid->rowCount(), column, 1, columnSpan);
+            }
         }
         return false;
     }

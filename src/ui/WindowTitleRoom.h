@@ -2,7 +2,9 @@
 // Keeps every dialog and box wide enough for its caption: a window manager
 // elides a caption that does not fit ("QvT...saly"), so each dialog that
 // shows is given at least the caption's width plus room for the frame's
-// buttons. Installed on the application for the life of the desktop session.
+// buttons; a message box is also given the width of its text's longest line
+// (within the screen), so that it wraps only where the text breaks itself.
+// Installed on the application for the life of the desktop session.
 
 #include <QObject>
 

@@ -16,12 +16,14 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/CompareCommands.h"
 #include "app/ConfigureCommands.h"
+#include "app/ConfigureTexts.h"
 #include "app/HardwareCommands.h"
 #include "app/LinkCommands.h"
 #include "app/LinkDialogs.h"
@@ -264,6 +266,48 @@ TEST_F(DesktopFlowTest, DialogsAndBoxesAreWideEnoughForTheirCaptions) {
         EXPECT_GE(width, needed);
         EXPECT_GE(minimumWidth, needed);
         EXPECT_GT(needed, WindowTitleRoom::kFrameButtonsRoom);
+    }
+}
+
+// A box breaks its text only where the text breaks itself: no line of its
+// own wraps to leave a word or two alone ("recommend", "order to"), as long
+// as the screen has room; a line wider than that wraps and the box stays on
+// the screen.
+TEST_F(DesktopFlowTest, BoxesKeepTheLinesOfTheirTextWhole) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome, StartupResult::Outcome::Running);
+    std::string tooWide;
+    for (int i = 0; i < 150; ++i) tooWide += "Enclosure ";
+    for (const std::string& text : {std::string(ConfigureText::kNamespaceWarning), std::string("Short.\n") + tooWide}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        std::vector<int> lineWidths;
+        int labelWidth = 0;
+        int boxWidth = 0;
+        int screenWidth = 0;
+        WhenModalShows([&](QWidget& box) {
+            QCoreApplication::processEvents();
+            auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+                lineWidths.push_back(label->fontMetrics().horizontalAdvance(line));
+            }
+            labelWidth = label->contentsRect().width();
+            boxWidth = box.width();
+            screenWidth = box.screen()->availableGeometry().width();
+            SaveScreenshot(box, lineWidths.size() > 2 ? "namespace-warning-box" : "too-wide-line-box");
+            qobject_cast<QMessageBox*>(&box)->button(QMessageBox::Ok)->click();
+        });
+        Session().App().Prompt().Message(text, PromptIcon::Warning);
+        ASSERT_FALSE(lineWidths.empty());
+        EXPECT_LE(boxWidth, screenWidth);
+        // What a box may take of its screen, less room for its icon.
+        const int room = (screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000)) - 100;
+        int kept = 0;
+        for (const int width : lineWidths) {
+            if (width > room) continue;
+            EXPECT_GE(labelWidth, width);
+            ++kept;
+        }
+        EXPECT_GE(kept, 1);
     }
 }
 

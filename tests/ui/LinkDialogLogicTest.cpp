@@ -370,9 +370,12 @@ TEST(DialogKit, StandardRefusalsAndOrder) {
 }
 
 TEST(DialogStateTest, TreeLabelsCountRunsOfDigitsByTheirValue) {
-    // Each label comes before the next one.
+    // Each label comes before the next one. QvNet addresses (hexadecimal,
+    // as the hardware tree shows them) count by their value as well.
     const std::vector<std::string> ordered = {
-        "", "0", "007", "7", "8", "10", "A", "alpha", "Beta", "RTR-A", "rtr-b",
+        "", "0", "0x", "0x001001", "0x00100f", "0x0010a0", "0x010000", "0x01000f", "0x0100a0",
+        "0x0100a1", "0X0100A2", "0x0100b0", "0x0101a0", "0x0101a0-", "0x800014", "0xFFFFFF",
+        "0x1000000", "0xg", "007", "7", "8", "10", "A", "alpha", "Beta", "RTR-A", "rtr-b",
         "VM-1", "VM-2", "VM-9", "VM-10", "VM-56", "VM-099", "VM-99", "VM-100", "VM-559",
         "VM-560", "VM-1999", "VM-2000", "VM-2000a", "VM-2000B", "VM-2001", "VMa",
         "x1y2", "x1y10", "x2y1", "x18446744073709551616", "x99999999999999999999"};

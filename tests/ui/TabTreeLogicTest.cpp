@@ -479,6 +479,78 @@ TEST_F(TabTreeLogicTest, ARefillInAnotherModeKeepsTheSelectionByKey) {
     EXPECT_EQ(hardware_.TopLabels().front(), "0x001001");
 }
 
+// A grouping item has no node of its own: all carry one key. A refill in
+// another mode keeps that same item selected (the one under the node it
+// was under), never the first grouping item of its label in the tree.
+TEST_F(TabTreeLogicTest, ARefillKeepsASelectedGroupingItemUnderItsOwnNode) {
+    struct Case {
+        int tab;
+        const char* node;
+        std::vector<const char*> groups;
+        ZoTreeLabelMode mode;
+    };
+    using Mode = ZoTreeLabelMode;
+    const Case cases[] = {
+        {0, "RTR-B", {"Backplane"}, Mode::Number},
+        {0, "RTR-B", {"Backplane"}, Mode::Description},
+        {0, "RTR-B", {"Serial Ports"}, Mode::Number},
+        {0, "RTR-B", {"Backplane", "IO Slots"}, Mode::Description},
+        {0, "RTR-A", {"Backplane", "IO Slots"}, Mode::Name},
+        {1, "Preview", {"Sources"}, Mode::Number},
+        {1, "Program", {"Destinations"}, Mode::Description},
+        {1, "Intercom", {"Local Presets"}, Mode::Number},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + " / " + c.groups.back() + " in mode " +
+                     std::to_string(static_cast<int>(c.mode)));
+        SwitchTo(c.tab);
+        InMemoryTree& tree = c.tab == 0 ? hardware_ : vms_;
+        tree.mode = ZoTreeLabelMode::Name;
+        Logic().RefillTree(tree);
+        TreeItem item = tree.FindItemByKey(Key(c.node));
+        for (const char* group : c.groups) item = FindWithin(tree, group, item);
+        ASSERT_NE(item, nullptr);
+        Click(tree, item);
+        tree.mode = c.mode;
+        Logic().RefillTree(tree);
+        const TreeItem selected = tree.Selected();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(tree.Label(selected), c.groups.back());
+        EXPECT_EQ(PlaceOf(tree, selected).key, Key(c.node));
+        EXPECT_EQ(PlaceOf(tree, selected).path.size(), c.groups.size());
+        // The document follows the tree: a grouping item names no node.
+        EXPECT_EQ(Doc().GetSelectedNodeKey(), kGroupItemKey);
+    }
+}
+
+// Where the refill finds a place again, by key and path, over whatever the
+// tree holds: every item of a filled tree is found at its own place.
+TEST_F(TabTreeLogicTest, EveryItemIsFoundAgainAtItsPlace) {
+    Open();
+    for (InMemoryTree* tree : {&hardware_, &vms_}) {
+        std::vector<TreeItem> pending;
+        for (int i = 0; i < tree->ChildCount(nullptr); ++i) pending.push_back(tree->Child(nullptr, i));
+        int checked = 0;
+        while (!pending.empty()) {
+            const TreeItem item = pending.back();
+            pending.pop_back();
+            EXPECT_EQ(FindPlace(*tree, PlaceOf(*tree, item)), item) << tree->Label(item);
+            ++checked;
+            for (int i = 0; i < tree->ChildCount(item); ++i) pending.push_back(tree->Child(item, i));
+        }
+        EXPECT_GT(checked, 20);
+    }
+    // A place whose node is gone finds nothing; a path longer than the tree
+    // stops at its deepest item.
+    const TreeItemPlace gone{Key("RTR-B"), {0}};
+    hardware_.Remove(hardware_.FindItemByKey(Key("RTR-B")));
+    EXPECT_EQ(FindPlace(hardware_, gone), nullptr);
+    const TreeItem router = hardware_.FindItemByKey(Key("RTR-A"));
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(FindPlace(hardware_, TreeItemPlace{Key("RTR-A"), {0, 999}}), hardware_.Child(router, 0));
+}
+
 TEST_F(TabTreeLogicTest, TheDocumentReplacedEmptiesBothTrees) {
     Open();
     Click(hardware_, hardware_.FindItem("RTR-B"));

@@ -159,6 +159,28 @@ TEST_F(TabTreeViewTest, ARefillInNumberModeKeepsTheSelectionByKey) {
     Shot("tree-view-hardware-numbers");
 }
 
+// "Backplane" of the second router stays selected through both mode
+// changes: every grouping item carries the same key.
+TEST_F(TabTreeViewTest, AModeChangeKeepsTheSelectedBackplaneOfItsOwnRouter) {
+    Show();
+    ZoTree& hardware = *view_->HardwareTree();
+    QTreeWidgetItem* router = hardware.FindItemByText(QStringLiteral("RTR-B"));
+    ASSERT_NE(router, nullptr);
+    const std::uint32_t routerKey = ZoTree::ItemKey(router);
+    QTreeWidgetItem* backplane = hardware.FindItemByText(QStringLiteral("Backplane"), router->child(0));
+    ASSERT_NE(backplane, nullptr);
+    ASSERT_EQ(backplane->parent(), router);
+    hardware.setCurrentItem(backplane);
+    for (const ZoTreeLabelMode mode : {ZoTreeLabelMode::Number, ZoTreeLabelMode::Name}) {
+        hardware.SetLabelMode(mode);
+        QTreeWidgetItem* selected = hardware.currentItem();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->text(0), QStringLiteral("Backplane"));
+        ASSERT_NE(selected->parent(), nullptr);
+        EXPECT_EQ(ZoTree::ItemKey(selected->parent()), routerKey);
+    }
+}
+
 TEST_F(TabTreeViewTest, DeleteOnASerialPortDoesNothingAndAChangeRelabels) {
     Show();
     ZoTree& hardware = *view_->HardwareTree();

@@ -71,27 +71,58 @@ bool LabelLess(std::string_view a, std::string_view b) {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The end of the hexadecimal number ("0x" and its digits) that begins at
+// the position; the position itself when none does.
+std::size_t HexNumberEnd(std::string_view text, std::size_t at) {
+    if (at + 2 >= text.size() || text[at] != '0' || (text[at + 1] != 'x' && text[at + 1] != 'X') ||
+        !IsHexDigit(text[at + 2])) {
+        return at;
+    }
+    std::size_t end = at + 2;
+    while (end < text.size() && IsHexDigit(text[end])) ++end;
+    return end;
+}
+
+// Compares two runs of digits of one base by value: without their leading
+// zeros, the shorter is the smaller, then digit by digit (letters folded).
+int CompareDigitRuns(std::string_view a, std::string_view b) {
+    while (a.size() > 1 && a.front() == '0') a.remove_prefix(1);
+    while (b.size() > 1 && b.front() == '0') b.remove_prefix(1);
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const auto x = static_cast<unsigned char>(AsciiLower(a[k]));
+        const auto y = static_cast<unsigned char>(AsciiLower(b[k]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
 
 // Negative, zero or positive as a comes before, ties or comes after b, with
-// runs of digits compared by value and letters without regard to case.
+// runs of digits compared by value and letters without regard to case. Two
+// hexadecimal numbers ("0x0100a0", a QvNet address) at the same place count
+// by their value too, not as digits broken by letters.
 int CompareNaturally(std::string_view a, std::string_view b) {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
+        const std::size_t hexEndA = HexNumberEnd(a, i);
+        const std::size_t hexEndB = HexNumberEnd(b, j);
+        if (hexEndA != i && hexEndB != j) {
+            const int value = CompareDigitRuns(a.substr(i + 2, hexEndA - i - 2), b.substr(j + 2, hexEndB - j - 2));
+            if (value != 0) return value;
+            i = hexEndA;
+            j = hexEndB;
+            continue;
+        }
         if (IsDigit(a[i]) && IsDigit(b[j])) {
             std::size_t endA = i;
             std::size_t endB = j;
             while (endA < a.size() && IsDigit(a[endA])) ++endA;
             while (endB < b.size() && IsDigit(b[endB])) ++endB;
-            std::size_t startA = i;
-            std::size_t startB = j;
-            while (startA + 1 < endA && a[startA] == '0') ++startA;
-            while (startB + 1 < endB && b[startB] == '0') ++startB;
-            const std::size_t lengthA = endA - startA;
-            const std::size_t lengthB = endB - startB;
-            if (lengthA != lengthB) return lengthA < lengthB ? -1 : 1;
-            const int digits = a.substr(startA, lengthA).compare(b.substr(startB, lengthB));
-            if (digits != 0) return digits;
+            const int value = CompareDigitRuns(a.substr(i, endA - i), b.substr(j, endB - j));
+            if (value != 0) return value;
             i = endA;
             j = endB;
             continue;

@@ -59,7 +59,8 @@ ReadBack<std::string> ReadText(std::string_view text, std::size_t maxLength);
 bool LabelLess(std::string_view a, std::string_view b);
 // The order of the trees' top-level items: as LabelLess, except that a run
 // of digits counts by its value, so that "VM-2" comes before "VM-10" and
-// "VM-56" before "VM-559". Leading zeros count on a tie only.
+// "VM-56" before "VM-559", and so does a hexadecimal number against another
+// ("0x010000" before "0x0100a0"). Leading zeros count on a tie only.
 bool TreeLabelLess(std::string_view a, std::string_view b);
 // Inserts the text where a list sorted by LabelLess keeps it (after equals).
 void InsertByLabel(std::vector<std::string>& rows, const std::string& text);

@@ -403,8 +403,8 @@ void TabTreeLogic::RefillTree(ITreeItems& tree) {
     if (tab != kHardwareTab && tab != kVirtualMatrixTab) return;
     ITreeItems& current = CurrentTree();
     const TreeItem selected = current.Exists() ? current.Selected() : nullptr;
-    const bool hadKey = selected != nullptr;
-    const std::uint32_t key = hadKey ? current.Key(selected) : kGroupItemKey;
+    const bool hadSelection = selected != nullptr;
+    const TreeItemPlace place = hadSelection ? PlaceOf(current, selected) : TreeItemPlace{};
     ClearTrees(tab);
     {
         const TreeFill hardwareFill(hardware_);
@@ -419,8 +419,8 @@ void TabTreeLogic::RefillTree(ITreeItems& tree) {
         }
     }
     SortTrees();
-    if (!hadKey) return;
-    TreeItem item = current.FindItemByKey(key);
+    if (!hadSelection) return;
+    TreeItem item = FindPlace(current, place);
     if (item == nullptr) item = FirstTopLevel(current);
     if (item != nullptr) current.Select(item);
 }

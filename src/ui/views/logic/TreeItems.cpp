@@ -42,6 +42,30 @@ TreeItem PreviousSibling(const ITreeItems& tree, TreeItem item) {
     return index > 0 ? tree.Child(parent, index - 1) : nullptr;
 }
 
+TreeItemPlace PlaceOf(const ITreeItems& tree, TreeItem item) {
+    TreeItemPlace place;
+    while (item != nullptr && tree.Key(item) == kGroupItemKey) {
+        const TreeItem parent = tree.Parent(item);
+        place.path.insert(place.path.begin(), IndexOf(tree, parent, item));
+        item = parent;
+    }
+    if (item != nullptr) place.key = tree.Key(item);
+    return place;
+}
+
+TreeItem FindPlace(const ITreeItems& tree, const TreeItemPlace& place) {
+    TreeItem item = nullptr;
+    if (place.key != kGroupItemKey) {
+        item = tree.FindItemByKey(place.key);
+        if (item == nullptr) return nullptr;
+    }
+    for (const int index : place.path) {
+        if (index < 0 || index >= tree.ChildCount(item)) break;
+        item = tree.Child(item, index);
+    }
+    return item;
+}
+
 ConfigNode* SelectedItemNode(const ITreeItems& tree) {
     const TreeItem item = tree.Selected();
     return item != nullptr ? &ConfigNode::Lookup(tree.Key(item)) : nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/dialogs/logic/NodeEdits.h"
 
@@ -90,6 +91,20 @@ bool HasItems(const ITreeItems& tree);
 TreeItem TopLevelAncestor(const ITreeItems& tree, TreeItem item);
 TreeItem NextSibling(const ITreeItems& tree, TreeItem item);
 TreeItem PreviousSibling(const ITreeItems& tree, TreeItem item);
+// Where an item stands, so that it can be found again in the same tree
+// filled anew: the key of the nearest item at or above it that shows a node
+// (kGroupItemKey: none, the top level), and the positions among their
+// siblings of the grouping items from there down to it. Grouping items all
+// carry kGroupItemKey, so their key alone would find the first of them
+// ("Backplane" of another enclosure).
+struct TreeItemPlace {
+    std::uint32_t key = kGroupItemKey;
+    std::vector<int> path;
+};
+TreeItemPlace PlaceOf(const ITreeItems& tree, TreeItem item);
+// The item at that place; when the path no longer leads that far, the
+// deepest item on it; none when the item of the key is gone.
+TreeItem FindPlace(const ITreeItems& tree, const TreeItemPlace& place);
 // The node of the selected item (none without a selection; ConfigNode::Lookup
 // raises when no node has its key).
 ConfigNode* SelectedItemNode(const ITreeItems& tree);
