@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,8 @@
 #include "ui/WindowTitleRoom.h"
 #include "ui/dialogs/ModelComparisonDialog.h"
 #include "ui/dialogs/logic/SetPopulationsLogic.h"
+#include "ui/views/TabTreeView.h"
+#include "ui/views/ZoTree.h"
 #include "ui/framework/ZoListControl.h"
 #include "ui/framework/ControlIds.h"
 
@@ -97,6 +100,49 @@ TEST_F(DesktopFlowTest, CancelInModelComparisonComparesNothing) {
     EXPECT_TRUE(Session().Invoke(CommandId::kCompareModels));
     ProcessEventsUntil([] { return QApplication::activeModalWidget() == nullptr; });
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// --- Tree labels ---------------------------------------------------------------------------------
+
+// A label the tree refuses: once its box is answered, the keys go to the
+// tree again (Down, F2 and Delete need no click first).
+TEST_F(DesktopFlowTest, TheTreeHasTheKeysAgainAfterARefusedLabel) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome, StartupResult::Outcome::Running);
+    // The start-up splash takes the first key for itself.
+    SplashWindow::HideSplash();
+    MainWindow& window = Session().Window();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ZoTree& tree = *Session().TreeView()->HardwareTree();
+    tree.SetLabelMode(ZoTreeLabelMode::Number);
+    QCoreApplication::processEvents();
+    QTreeWidgetItem* item = tree.topLevelItem(0);
+    ASSERT_NE(item, nullptr);
+    tree.setCurrentItem(item);
+    tree.setFocus();
+    const QString before = item->text(0);
+    BoxResponder boxes;
+    tree.editItem(item);
+    QCoreApplication::processEvents();
+    auto* editor = tree.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setText(QStringLiteral("0xZZ"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    ProcessEventsUntil([&] { return !boxes.Texts().empty() && QApplication::activeModalWidget() == nullptr; });
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), before);
+    // The window comes back to the front as the box goes.
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &tree);
+    // Down goes on to the next item.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &down);
+    QCoreApplication::processEvents();
+    EXPECT_NE(tree.currentItem(), tree.topLevelItem(0));
 }
 
 // --- Menus, title, serial port names ----------------------------------------------------------

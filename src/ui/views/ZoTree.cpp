@@ -1,5 +1,6 @@
 #include "ui/views/ZoTree.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -420,7 +421,12 @@ void ZoTree::OnEndLabelEdit(QTreeWidgetItem* item, const QString& text) {
 }
 
 void ZoTree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // A box the edit showed (a refused label) took the keys from the editor,
+    // which now goes: they come back to the tree, not to nowhere.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool keysLost = focus == nullptr || focus == editor || !focus->isVisible();
     QTreeWidget::closeEditor(editor, hint);
+    if (keysLost && isVisible()) setFocus();
     if (!labelTaken_) return;
     labelTaken_ = false;
     if (owner_ != nullptr) owner_->GetDocument().RunGuarded([&] { owner_->OnLabelEdited(*this); });
