@@ -123,5 +123,58 @@ TEST(ItemKeyIndexTest, AnswersAsAMultimapThroughAddsAndRemovals) {
     }
 }
 
+// Keys in every order a tree may add them: rising as a fill adds them,
+// falling, two ranges near and far apart, up to the largest key, and again
+// after a Clear at another range. Keys never added, between and around them,
+// have no items.
+TEST(ItemKeyIndexTest, AnswersAsAMultimapWhateverTheOrderAndSpreadOfItsKeys) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> keys;
+    };
+    const auto run = [](std::uint32_t from, std::uint32_t count, std::uint32_t step) {
+        std::vector<std::uint32_t> keys;
+        for (std::uint32_t i = 0; i < count; ++i) keys.push_back(from + i * step);
+        return keys;
+    };
+    const auto interleave = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        std::vector<std::uint32_t> keys;
+        for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+            if (i < a.size()) keys.push_back(a[i]);
+            if (i < b.size()) keys.push_back(b[i]);
+        }
+        return keys;
+    };
+    std::vector<std::uint32_t> falling = run(5000000, 20000, 3);
+    std::reverse(falling.begin(), falling.end());
+    const Case cases[] = {
+        {"rising", run(5000000, 20000, 3)},
+        {"falling", falling},
+        {"two ranges a million apart", interleave(run(7000000, 5000, 2), run(6000000, 5000, 5))},
+        {"two ranges far apart", interleave(run(100, 5000, 2), run(0xF0000000u, 5000, 5))},
+        {"from the largest key down", run(0xFFFFFFFFu - 1000, 1001, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Item> items(c.keys.size());
+        Index index;
+        for (int round = 0; round < 2; ++round) {
+            std::multimap<std::uint32_t, const Item*> pairs;
+            std::set<std::uint32_t> asked;
+            for (std::size_t i = 0; i < c.keys.size(); ++i) {
+                // Another range after the Clear.
+                const std::uint32_t key = round == 0 ? c.keys[i] : c.keys[i] - 4000000u;
+                EXPECT_TRUE(ItemsOf(index, key).empty() || pairs.count(key) > 0);
+                index.Add(key, &items[i]);
+                pairs.emplace(key, &items[i]);
+                for (const std::uint32_t near : {key - 1, key, key + 1, key + 64, key - 64}) asked.insert(near);
+            }
+            ExpectSame(index, pairs, asked);
+            index.Clear();
+            ExpectSame(index, {}, asked);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv::ui
