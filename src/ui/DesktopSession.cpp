@@ -6,6 +6,8 @@
 #include <QKeySequence>
 #include <QApplication>
 #include <QWhatsThis>
+#include <fmt/format.h>
+
 #include <iostream>
 
 #include "app/CommandRegistry.h"
@@ -14,10 +16,13 @@
 #include "app/LinkCommands.h"
 #include "app/MetaVMCommands.h"
 #include "app/AppPreferences.h"
+#include "app/AppTexts.h"
 #include "app/OperationController.h"
 #include "app/VirtualMatrixCommands.h"
+#include "app/ZoCmdLineInfo.h"
 #include "app/ZoDocument.h"
 #include "foundation/ErrorResolution.h"
+#include "foundation/ExceptionAccumulator.h"
 #include "foundation/HeapReuse.h"
 #include "ui/AboutDialog.h"
 #include "ui/DesktopApp.h"
@@ -76,6 +81,17 @@ private:
     TabTreeView& tree_;
 };
 
+// Why the file named on the command line did not open: the file and the
+// first errors of the open, as a batch run prints them.
+std::string OpenFailureText(const std::string& path, const ExceptionAccumulator& errors) {
+    constexpr std::size_t kShown = 10;
+    std::string text = AppText::kBatchOpenFailed + path;
+    const auto& all = errors.Errors();
+    for (std::size_t i = 0; i < all.size() && i < kShown; ++i) text += std::string("\n") + all[i]->GetText();
+    if (all.size() > kShown) text += fmt::format("\n({} more)", all.size() - kShown);
+    return text;
+}
+
 // The desktop's start-up steps: the document is wired to the window before
 // the command line's file opens, the window shows maximised with the splash
 // over it.
@@ -91,7 +107,14 @@ public:
     void EnableSplash(bool enabled) override { SplashWindow::Enable(enabled); }
     bool RunShellCommand(const ZoCmdLineInfo& commandLine) override {
         adopt_(Document());
-        return DocumentStartupHost::RunShellCommand(commandLine);
+        if (DocumentStartupHost::RunShellCommand(commandLine)) return true;
+        // Start-up ends: the program goes before its error list could be
+        // read, so the reasons are told first.
+        if (commandLine.GetShellCommand() == StandardCmdLineInfo::ShellCommand::FileOpen) {
+            App().Prompt().Message(OpenFailureText(commandLine.GetFileName(), App().GetErrorAccumulator()),
+                                   PromptIcon::Error);
+        }
+        return false;
     }
     // The main window stays hidden until a client shows it.
     bool StartAutomationServer(const ZoCmdLineInfo& commandLine) override {

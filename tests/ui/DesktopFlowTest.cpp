@@ -4,6 +4,8 @@
 
 #include "ui/DesktopFlowSupport.h"
 
+#include <fstream>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -100,6 +102,31 @@ TEST_F(DesktopFlowTest, CancelInModelComparisonComparesNothing) {
     EXPECT_TRUE(Session().Invoke(CommandId::kCompareModels));
     ProcessEventsUntil([] { return QApplication::activeModalWidget() == nullptr; });
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// --- Start-up ------------------------------------------------------------------------------------
+
+// A file named on the command line that does not open ends start-up, as
+// before; the reasons are told before the program goes, not listed in a
+// window that goes with it.
+TEST_F(DesktopFlowTest, AFileThatDoesNotOpenAtStartUpSaysWhyBeforeTheProgramEnds) {
+    const std::string broken = (dir_ / "broken.zcf").string();
+    std::ofstream(broken, std::ios::binary) << "define 'Program' \"Program bus\" 1\n"
+                                              "\tinput  'CAM 1'  \"Camera\"  1\n"
+                                              "\t\t'V' <- 'NOWHERE' 1\n"
+                                              "end define\n";
+    const std::string missing = (dir_ / "missing.zcf").string();
+    for (const std::string& path : {broken, missing}) {
+        SCOPED_TRACE(path);
+        BoxResponder boxes;
+        const StartupResult started = Start({path});
+        EXPECT_EQ(started.outcome, StartupResult::Outcome::Ended);
+        EXPECT_EQ(started.exitCode, kStartupEndedExitCode);
+        ASSERT_FALSE(boxes.Texts().empty());
+        const std::string& text = boxes.Texts().back();
+        EXPECT_EQ(text.rfind(std::string("The configuration file cannot be opened: ") + path, 0), 0u) << text;
+        EXPECT_GT(text.size(), std::string("The configuration file cannot be opened: ").size() + path.size()) << text;
+    }
 }
 
 // --- Tree labels ---------------------------------------------------------------------------------
