@@ -156,8 +156,12 @@ void ErrorDialog::Render() {
     if (list_->topLevelItemCount() != static_cast<int>(rows.size())) {
         list_->clear();
         for (const auto& row : rows) {
-            list_->addTopLevelItem(new QTreeWidgetItem(
-                {QString::fromStdString(row.numberText), QString::fromStdString(row.synopsis)}));
+            auto* item = new QTreeWidgetItem(
+                {QString::fromStdString(row.numberText), QString::fromStdString(row.synopsis)});
+            // A synopsis wider than its column is cut at the edge: the
+            // whole text shows where the pointer rests on the row.
+            for (int column = 0; column < 2; ++column) item->setToolTip(column, item->text(1));
+            list_->addTopLevelItem(item);
         }
     }
     const int selected = model_.SelectedRow();

@@ -82,6 +82,27 @@ TEST_F(ErrorDialogTest, ThreeReportedErrorsShowInTheListAndTheDialogComesUp) {
     SaveScreenshot(dialog, "error-dialog-three-rows");
 }
 
+// A text wider than the list is cut at the column's edge; the row's tip holds
+// it whole.
+TEST_F(ErrorDialogTest, ARowsTipHoldsItsWholeText) {
+    const std::string longText =
+        "Unable to open the file for writing: /srv/facility/configurations/east-wing/" + std::string(200, 'x') +
+        ".zcf: Permission denied";
+    errors_.Add(QvError(longText.c_str(), ErrorRating_Error));
+    errors_.Add(QvError("Short", ErrorRating_Warning));
+    ErrorDialog dialog(true, prompt_);
+    dialog.ShowButtonsByMask(ErrorDialogModel::kInitialButtonMask);
+    EXPECT_TRUE(errors_.ReportTo(dialog));
+    auto* list = FindControl<QTreeWidget>(dialog, id::kList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        EXPECT_NE(item->text(1).toStdString().find(row == 0 ? longText : "Short"), std::string::npos);
+        for (int column = 0; column < 2; ++column) EXPECT_EQ(item->toolTip(column), item->text(1)) << column;
+    }
+}
+
 TEST_F(ErrorDialogTest, TellMeMoreOpensTheHelpPageOfTheSelectedErrorsClass) {
     RecordingHelp help;
     auto& registry = ErrorResolutionRegistry::Instance();
