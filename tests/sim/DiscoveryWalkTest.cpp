@@ -28,6 +28,7 @@
 #include "modelaccess/ZoCoreBuilder.h"
 #include "modelaccess/ZoModel.h"
 #include "net/sim/SimScenario.h"
+#include "sim/EnclosureModelSupport.h"
 #include "sim/SimStack.h"
 
 namespace qv::test {
@@ -89,19 +90,8 @@ std::map<std::uint32_t, int> DirectQueries(const sim::SimNetwork& network) {
     return queries;
 }
 
-class DiscoveryWalk : public ShippedHardware {
+class DiscoveryWalk : public NetworkDiscoveryTest {
 protected:
-    void SetUp() override {
-        ShippedHardware::SetUp();
-        DefaultNameCounters::Instance().ResetForTests();
-        previous_ = InstallNetworkNodeOperations();
-    }
-    void TearDown() override {
-        InstallNodeDeviceOperations(std::move(previous_));
-        DefaultNameCounters::Instance().ResetForTests();
-        ShippedHardware::TearDown();
-    }
-
     // A stack over UDP to the scenario.
     std::unique_ptr<SimStack> Network(const std::string& text,
                                       std::chrono::milliseconds response = kSimAnswerWait) {
@@ -121,8 +111,6 @@ protected:
 
     ExceptionAccumulator errors;
 
-private:
-    std::unique_ptr<NodeDeviceOperations> previous_;
 };
 
 TEST_F(DiscoveryWalk, NoAnswerToTheBroadcastDeclaresNothing) {

@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/NetworkNodeOperations.h"
+#include "devices/discovery/NodeEnumerator.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvProgress.h"
 #include "model/Enclosure.h"
@@ -65,6 +67,26 @@ protected:
     SimStack stack;
     ExceptionAccumulator errors;
     QvProgress progress;
+
+private:
+    std::unique_ptr<NodeDeviceOperations> previous_;
+};
+
+// The shipped hardware, the network node operations installed and the
+// default names counted afresh: the base of the discovery tests, which
+// make their own networks.
+class NetworkDiscoveryTest : public ShippedHardware {
+protected:
+    void SetUp() override {
+        ShippedHardware::SetUp();
+        DefaultNameCounters::Instance().ResetForTests();
+        previous_ = InstallNetworkNodeOperations();
+    }
+    void TearDown() override {
+        InstallNodeDeviceOperations(std::move(previous_));
+        DefaultNameCounters::Instance().ResetForTests();
+        ShippedHardware::TearDown();
+    }
 
 private:
     std::unique_ptr<NodeDeviceOperations> previous_;

@@ -30,6 +30,7 @@
 #include "net/QvNullFrame.h"
 #include "net/NetTestSupport.h"
 #include "net/UDPDriver.h"
+#include "sim/EnclosureModelSupport.h"
 #include "sim/SimStack.h"
 #include "test_support/TempStateDir.h"
 
@@ -90,19 +91,8 @@ std::string LogText() {
     return text.str();
 }
 
-class FacilityDiscovery : public ShippedHardware {
+class FacilityDiscovery : public NetworkDiscoveryTest {
 protected:
-    void SetUp() override {
-        ShippedHardware::SetUp();
-        DefaultNameCounters::Instance().ResetForTests();
-        previous_ = InstallNetworkNodeOperations();
-    }
-    void TearDown() override {
-        InstallNodeDeviceOperations(std::move(previous_));
-        DefaultNameCounters::Instance().ResetForTests();
-        ShippedHardware::TearDown();
-    }
-
     // The facility over UDP, the link asking the receive buffer given.
     std::unique_ptr<SimStack> Network(std::uint32_t receiveBuffer, int systems = kSystems,
                                       milliseconds querySecond = kSimQuerySecond) {
@@ -145,8 +135,6 @@ protected:
 
     const test_support::TempStateDir state_;
 
-private:
-    std::unique_ptr<NodeDeviceOperations> previous_;
 };
 
 // Repeated runs, each on a fresh link, with the buffer the program asks for
