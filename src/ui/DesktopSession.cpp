@@ -107,20 +107,13 @@ public:
     void EnableSplash(bool enabled) override { SplashWindow::Enable(enabled); }
     bool RunShellCommand(const ZoCmdLineInfo& commandLine) override {
         adopt_(Document());
-        if (DocumentStartupHost::RunShellCommand(commandLine)) return true;
-        // Start-up ends: the program goes before its error list could be
-        // read, so the reasons are told first.
-        if (commandLine.GetShellCommand() == StandardCmdLineInfo::ShellCommand::FileOpen) {
-            App().Prompt().Message(OpenFailureText(commandLine.GetFileName(), App().GetErrorAccumulator()),
-                                   PromptIcon::Error);
-        }
-        return false;
+        return RunShellCommandOrTell(commandLine);
     }
     // The main window stays hidden until a client shows it.
     bool StartAutomationServer(const ZoCmdLineInfo& commandLine) override {
         adopt_(Document());
         if (!serveAutomation_(Document())) return false;
-        return DocumentStartupHost::RunShellCommand(commandLine);
+        return RunShellCommandOrTell(commandLine);
     }
     void ShowMainWindow(bool showGettingStarted) override {
         window_.showMaximized();
@@ -129,6 +122,18 @@ public:
     }
 
 private:
+    // When the file named on the command line does not open, start-up ends:
+    // the program goes before its error list could be read, so the reasons
+    // are told first (in a box, or on standard error for an automation start).
+    bool RunShellCommandOrTell(const ZoCmdLineInfo& commandLine) {
+        if (DocumentStartupHost::RunShellCommand(commandLine)) return true;
+        if (commandLine.GetShellCommand() == StandardCmdLineInfo::ShellCommand::FileOpen) {
+            App().Prompt().Message(OpenFailureText(commandLine.GetFileName(), App().GetErrorAccumulator()),
+                                   PromptIcon::Error);
+        }
+        return false;
+    }
+
     MainWindow& window_;
     std::function<void(ZoDocument&)> adopt_;
     std::function<bool(ZoDocument&)> serveAutomation_;
