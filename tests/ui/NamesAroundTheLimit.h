@@ -4,6 +4,7 @@
 // to ones that run past it, with a 4-byte letter straddling byte 23. Each
 // ends in the given letter, or holds it where the cut keeps it.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,21 @@ struct TypedName {
     const char* what;
     std::string typed;
 };
+
+// What an editor held to n bytes shows once the text is typed into it key by
+// key: a letter that would not fit is refused, a later one that fits is
+// taken (a paste is cut before the first letter that would not fit:
+// FittedName).
+inline std::string TypedKeyByKey(const std::string& typed, std::size_t n = 23) {
+    std::string shown;
+    for (std::size_t at = 0; at < typed.size();) {
+        const auto lead = static_cast<unsigned char>(typed[at]);
+        const std::size_t width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (shown.size() + width <= n) shown += typed.substr(at, width);
+        at += width;
+    }
+    return shown;
+}
 
 // The names, each ending or turning on `mark` (a letter that tells two
 // nodes apart as typed).

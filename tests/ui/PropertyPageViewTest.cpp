@@ -402,6 +402,7 @@ std::string Shown(const QLineEdit& edit) { return edit.text().toStdString(); }
 // the name stored is the one it showed.
 TEST_F(ZoTreeTest, TheLabelEditorStopsTheTypingWhereTheStoredNameEnds) {
     tree_->SetLabelMode(ZoTreeLabelMode::Name);
+    Enclosure& router = Router();
     for (const test_support::TypedName& name : test_support::NamesAroundTheLimit('A')) {
         SCOPED_TRACE(name.what);
         tree_->editItem(routerItem_);
@@ -411,12 +412,12 @@ TEST_F(ZoTreeTest, TheLabelEditorStopsTheTypingWhereTheStoredNameEnds) {
         editor->selectAll();
         editor->del();
         TypeByCharacter(*editor, name.typed);
-        EXPECT_EQ(Shown(*editor), FittedName(name.typed));
+        EXPECT_EQ(Shown(*editor), test_support::TypedKeyByKey(name.typed));
         const std::string shown = Shown(*editor);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(editor, &enter);
         QCoreApplication::processEvents();
-        EXPECT_EQ(Router().GetName(), shown);
+        EXPECT_EQ(router.GetName(), shown);
         EXPECT_EQ(routerItem_->text(0).toStdString(), shown);
     }
 }
@@ -431,7 +432,7 @@ TEST_F(PropertyPageViewTest, TheNameFieldStopsTheTypingWhereTheStoredNameEnds) {
         edit->selectAll();
         edit->del();
         TypeByCharacter(*edit, name.typed);
-        EXPECT_EQ(Shown(*edit), FittedName(name.typed));
+        EXPECT_EQ(Shown(*edit), test_support::TypedKeyByKey(name.typed));
         const std::string shown = Shown(*edit);
         Control<QPushButton>(view_id::kApply)->click();
         EXPECT_EQ(router.GetName(), shown);
@@ -458,7 +459,7 @@ TEST(ByteLimitedEditTest, TheDialogsFieldsStopWhereTheStoredNameEnds) {
         SCOPED_TRACE(typed.what);
         name->clear();
         TypeByCharacter(*name, typed.typed);
-        EXPECT_EQ(Shown(*name), FittedName(typed.typed));
+        EXPECT_EQ(Shown(*name), test_support::TypedKeyByKey(typed.typed));
         // A paste lands where the cursor stands and keeps what fits.
         name->clear();
         name->insert(QString::fromStdString(typed.typed));
