@@ -87,8 +87,12 @@ TEST(NodeEnumeratorKinds, NameAndVersionTexts) {
     EXPECT_EQ(NodeEnumerator::NameText(info), "");
     info.name = std::string("RACK\0TAIL", 9);
     EXPECT_EQ(NodeEnumerator::NameText(info), "RACK");
+    // A field without its closing zero gives a name of 23 bytes, as stored;
+    // a letter that the field's end would split goes whole.
     info.name = std::string(30, 'x');
-    EXPECT_EQ(NodeEnumerator::NameText(info), std::string(24, 'x'));
+    EXPECT_EQ(NodeEnumerator::NameText(info), std::string(23, 'x'));
+    info.name = std::string(22, 'x') + "\xC3\x89";
+    EXPECT_EQ(NodeEnumerator::NameText(info), std::string(22, 'x'));
 }
 
 }  // namespace

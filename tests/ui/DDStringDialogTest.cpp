@@ -103,7 +103,8 @@ TEST_F(DDStringDialogTest, OkRefusesALineBreakAndNamesIt) {
     dialog.accept();
     EXPECT_EQ(shown,
               "The entry contains a line feed, which the DD config string cannot hold: a saved "
-              "configuration file keeps the string on its first comment line.");
+              "configuration file keeps the string on its first comment line, which holds a tab "
+              "but not a line break.");
     EXPECT_EQ(caption, "DD Config String Help");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(edit->toPlainText(), "VM1\nVM2");

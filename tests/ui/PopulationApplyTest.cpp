@@ -236,12 +236,12 @@ TEST_F(PopulationApplyTest, RefusalsShowTheirMessageAndChangeNothing) {
         {"placeholder name", "", nullptr, ApplyT::kUniqueLegalName, ApplyT::kHelpTipCaption},
         {"name taken", "", "Studio", ApplyT::kUniqueLegalName, ApplyT::kHelpTipCaption},
         {"illegal character", "", "A=B", ApplyT::kUniqueLegalName, ApplyT::kHelpTipCaption},
-        // Cut to 24 characters, it is the other enclosure's name.
+        // Cut to 23 bytes, it is the other enclosure's name.
         {"cut name taken", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", ApplyT::kUniqueLegalName,
          ApplyT::kHelpTipCaption},
     };
     Studio();
-    AddEnclosure("ABCDEFGHIJKLMNOPQRSTUVWX", ZoCoreRootNode_Torvane, 16, 0x300);
+    AddEnclosure("ABCDEFGHIJKLMNOPQRSTUVW", ZoCoreRootNode_Torvane, 16, 0x300);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         prompt.messages.clear();
@@ -502,14 +502,14 @@ TEST_F(PopulationApplyTest, ClearingTheVisFlagAsksWhenSyncVMsDependAndNoKeepsThe
     EXPECT_EQ(Recorded(), (Calls{"Connectors", "RemoveVIS 1", "Matrices"}));
 }
 
-TEST_F(PopulationApplyTest, TheNameEditTakesAtMost24Characters) {
+TEST_F(PopulationApplyTest, TheNameEditTakesAtMost23Bytes) {
     Enclosure& fresh = AddEnclosure("????", ZoCoreRootNode_Torvane, 16, 0x400);
     SetPopulationsLogic& logic = Open(fresh);
     logic.SetNameText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    EXPECT_EQ(logic.NameText(), "ABCDEFGHIJKLMNOPQRSTUVWX");
-    EXPECT_EQ(logic.State().Find(population_id::kName)->maxLength, 24u);
+    EXPECT_EQ(logic.NameText(), "ABCDEFGHIJKLMNOPQRSTUVW");
+    EXPECT_EQ(logic.State().Find(population_id::kName)->maxLength, 23u);
     EXPECT_TRUE(apply_->OnOK());
-    EXPECT_EQ(fresh.GetName(), "ABCDEFGHIJKLMNOPQRSTUVWX");
+    EXPECT_EQ(fresh.GetName(), "ABCDEFGHIJKLMNOPQRSTUVW");
     EXPECT_TRUE(prompt.messages.empty());
 }
 

@@ -105,8 +105,8 @@ public:
     // The IDs the last broadcast collected, ascending.
     const std::set<std::uint32_t>& GetNodeList() const { return nodes_; }
 
-    // The answer's name (at most 24 characters, up to its first NUL) and its
-    // version text ("major.minor.build").
+    // The answer's name (up to its first NUL, held to a name's 23 bytes:
+    // FittedName) and its version text ("major.minor.build").
     static std::string NameText(const QvNetDeviceInfo& info);
     static std::string VersionText(const QvNetDeviceInfo& info);
 
