@@ -18,6 +18,8 @@
 #include "app/OperationController.h"
 #include "app/OperationTexts.h"
 #include "foundation/QvError.h"
+#include "test_support/Utf16.h"
+#include "ui/ErrorDialog.h"
 #include "ui/HelpWindow.h"
 #include "ui/SplashWindow.h"
 #include "ui/dialogs/logic/MainMenu.h"
@@ -179,6 +181,44 @@ TEST_F(DesktopFlowTest, CancelToTheSaveQuestionKeepsEveryWindow) {
     EXPECT_TRUE(boxes.Saw(DocText::kSaveBeforeClosing));
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(list->isVisible());
+}
+
+// --- Start-up ----------------------------------------------------------------------------------
+
+// A hardware database saved as UTF-16 is said to be no text once among all
+// the boxes of start-up: after No nothing is read from it, so none of the
+// board and signal listings refuses it again (thirteen board listings did,
+// each with the same words), nor does the file named on the command line
+// list those refusals among the reasons it does not open.
+TEST_F(DesktopFlowTest, ADatabaseSavedAsUtf16IsToldOnceAmongTheStartUpBoxes) {
+    const std::string database = (dir_ / "unicode.ini").string();
+    test_support::WriteText(database, test_support::ToUtf16(test_support::ReadText(kShippedDatabase), false, true));
+    const std::string sample = Sample("studio-torvane.zcf", "studio.zcf");
+    BoxResponder boxes;
+    // No to every offer of an update, Cancel to none.
+    boxes.SetAnswers([](const std::string& text) {
+        return text.find("update it now") != std::string::npos ? QMessageBox::No : QMessageBox::NoButton;
+    });
+    const char* args[] = {"-ini", database.c_str(), sample.c_str()};
+    ZoCmdLineInfo commandLine;
+    commandLine.Parse(3, args);
+    std::ostringstream out;
+    (void)Session().Start(commandLine, out);
+    // In the boxes and in the rows of both error lists.
+    std::vector<std::string> shown = boxes.Texts();
+    for (InformationUI* list : {static_cast<InformationUI*>(Session().App().GetDatabaseErrorDialog()),
+                                Session().App().GetInformationUI()}) {
+        if (auto* dialog = dynamic_cast<ErrorDialog*>(list)) {
+            for (const ErrorDialogModel::Row& row : dialog->Model().Rows()) shown.push_back(row.synopsis);
+        }
+    }
+    std::size_t told = 0;
+    for (const std::string& text : shown) {
+        for (std::size_t at = text.find("UTF-16"); at != std::string::npos; at = text.find("UTF-16", at + 1)) ++told;
+    }
+    EXPECT_EQ(told, 1u) << ::testing::PrintToString(shown);
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts().front().rfind("The QvTessaly.ini file could not be read as text: ", 0), 0u);
 }
 
 // --- Boxes taller than the screen -------------------------------------------------------------
