@@ -139,6 +139,23 @@ private:
     std::function<bool(ZoDocument&)> serveAutomation_;
 };
 
+// The main window has closed: the program ends with it. Every other window
+// that shows (the error list, the help, the dialogs that stand beside the
+// main window without a parent) closes too, and the event loop ends, so that
+// the preferences are written and the process goes.
+void CloseWithTheMainWindow(const QWidget& main) {
+    std::vector<QPointer<QWidget>> others;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &main && widget->isVisible()) others.emplace_back(widget);
+    }
+    for (const QPointer<QWidget>& widget : others) {
+        if (widget) widget->close();
+        // A window that keeps itself open on close goes all the same.
+        if (widget && widget->isVisible()) widget->hide();
+    }
+    QCoreApplication::quit();
+}
+
 }  // namespace
 
 struct DesktopSession::Parts {
@@ -312,6 +329,7 @@ DesktopSession::DesktopSession(std::filesystem::path preferenceFile)
         if (!parts.operations.PrepareToClose()) return false;
         return parts.document == nullptr || parts.document->SaveModified();
     };
+    window.onClosed = [this] { CloseWithTheMainWindow(parts_->window); };
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
         p.idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                                   &window, [this] { OnIdle(); });
@@ -324,6 +342,7 @@ DesktopSession::~DesktopSession() {
     p.window.onCommand = nullptr;
     p.window.onFilesDropped = nullptr;
     p.window.canClose = nullptr;
+    p.window.onClosed = nullptr;
     if (p.document != nullptr && p.title) p.document->RemoveListener(*p.title);
     if (p.document != nullptr && p.replacement) p.document->RemoveListener(*p.replacement);
     delete p.treeView;

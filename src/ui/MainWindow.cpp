@@ -118,6 +118,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    if (onClosed) onClosed();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

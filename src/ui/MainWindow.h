@@ -52,6 +52,8 @@ public:
     std::function<void(const std::vector<std::string>&)> onFilesDropped;
     // Asked before the window closes (a running worker); false keeps it open.
     std::function<bool()> canClose;
+    // The window has closed (canClose agreed).
+    std::function<void()> onClosed;
 
     void SetDocumentTitle(const QString& title);
     // The toolbar's buttons enabled as their commands' rules say (at the end

@@ -1,5 +1,6 @@
 #include "ui/WindowTitleRoom.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -8,6 +9,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QVariant>
@@ -48,6 +51,51 @@ int TextLinesWidth(const QMessageBox& box, const QLabel& label, const QGridLayou
     }
     const QMargins margins = grid.contentsMargins();
     return std::min(widest, std::max(limit - margins.left() - margins.right() - before, 0));
+}
+
+// Room a window manager's frame takes above and below a box (its caption bar
+// and borders), which the box's own geometry does not count.
+constexpr int kWindowFrameRoom = 80;
+
+// A text taller than the box's screen has room for goes into a scrolling
+// area that leaves the box within the screen, its buttons in view: 600
+// enclosures' last configuration details are thousands of lines. The area
+// stands where the text stood; its width is the text's column width with
+// room for the scroll bar. textWidth: the width the text's column was given.
+void ScrollTallText(QMessageBox& box, QLabel& label, QGridLayout& grid, int textWidth) {
+    const QScreen* screen = box.screen();
+    const int at = grid.indexOf(&label);
+    if (screen == nullptr || at < 0) return;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid.getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+    // What the box needs besides its text: its margins, a row of buttons and
+    // the spacing between the rows.
+    int spacing = grid.verticalSpacing();
+    if (spacing < 0) spacing = box.style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing);
+    int buttons = 0;
+    for (const QAbstractButton* button : box.buttons()) buttons = std::max(buttons, button->sizeHint().height());
+    const QMargins margins = grid.contentsMargins();
+    const int room = screen->availableGeometry().height() - kWindowFrameRoom - margins.top() -
+                     margins.bottom() - buttons - 2 * std::max(spacing, 0);
+    const int textHeight = label.heightForWidth(textWidth);
+    if (room <= 0 || textHeight <= room) return;
+
+    grid.removeWidget(&label);
+    auto* area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("qvMessageScroll"));
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFrameShape(QFrame::NoFrame);
+    area->viewport()->setBackgroundRole(QPalette::Window);
+    label.setWordWrap(true);
+    area->setWidget(&label);
+    area->setMinimumSize(textWidth + area->verticalScrollBar()->sizeHint().width(), room);
+    grid.addWidget(area, row, column, rowSpan, columnSpan);
+    // Made while the box shows: the layout counts it once it shows too.
+    area->show();
 }
 
 }  // namespace
@@ -98,9 +146,10 @@ bool WindowTitleRoom::eventFilter(QObject* watched, QEvent* event) {
                 int rowSpan = 0;
                 int columnSpan = 0;
                 grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
-                grid->addItem(new QSpacerItem(TextLinesWidth(*box, *label, *grid, column), 0, QSizePolicy::Fixed,
-                                              QSizePolicy::Minimum),
+                const int textWidth = TextLinesWidth(*box, *label, *grid, column);
+                grid->addItem(new QSpacerItem(textWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                               grid->rowCount(), column, 1, columnSpan);
+                ScrollTallText(*box, *label, *grid, textWidth);
             }
         }
         return false;

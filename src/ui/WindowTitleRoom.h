@@ -3,7 +3,9 @@
 // elides a caption that does not fit ("QvT...saly"), so each dialog that
 // shows is given at least the caption's width plus room for the frame's
 // buttons; a message box is also given the width of its text's longest line
-// (within the screen), so that it wraps only where the text breaks itself.
+// (within the screen), so that it wraps only where the text breaks itself,
+// and a text taller than the screen scrolls within it, the box's buttons in
+// view.
 // Installed on the application for the life of the desktop session.
 
 #include <QObject>

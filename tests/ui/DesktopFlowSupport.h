@@ -55,6 +55,11 @@ public:
         return false;
     }
     void SetOtherModal(std::function<void(QWidget&)> handler) { otherModal_ = std::move(handler); }
+    // The answer to a question by its text, in place of the rule above
+    // (NoButton: the rule's answer).
+    void SetAnswers(std::function<QMessageBox::StandardButton(const std::string&)> answer) {
+        answer_ = std::move(answer);
+    }
 
 private:
     // Each window is answered from a call of its own, so that the poll goes
@@ -77,7 +82,8 @@ private:
         const bool errorsQuestion = text.ends_with("Display Errors?") ||
                                     text.ends_with("Display Warnings?");
         QAbstractButton* answer = nullptr;
-        if (errorsQuestion) answer = box->button(QMessageBox::No);
+        if (answer_) answer = box->button(answer_(text));
+        if (answer == nullptr && errorsQuestion) answer = box->button(QMessageBox::No);
         if (answer == nullptr) answer = box->button(QMessageBox::Yes);
         if (answer == nullptr) answer = box->button(QMessageBox::Ok);
         if (answer != nullptr) answer->click();
@@ -86,6 +92,7 @@ private:
     QTimer timer_;
     QPointer<QWidget> handled_;
     std::function<void(QWidget&)> otherModal_;
+    std::function<QMessageBox::StandardButton(const std::string&)> answer_;
     std::vector<std::string> texts_;
 };
 

@@ -43,6 +43,8 @@
 #include "ui/framework/MessageBar.h"
 #include "ui/views/PropertyPageView.h"
 #include "ui/views/TabTreeView.h"
+#include "ui/views/ZoTree.h"
+#include "ui/views/logic/TreeNavigation.h"
 
 namespace qv::ui {
 namespace {
@@ -355,6 +357,55 @@ TEST_F(DesktopSessionTest, EscapeInADialogOverTheOtherTabLeavesTheWindowAsItWas)
         QCoreApplication::processEvents();
         EXPECT_EQ(document.GetSelectedNodeName(), c.other);
         EXPECT_EQ(session_.PropertyView()->Form().name, c.other);
+    }
+    session_.Finish();
+}
+
+// View > ... View Text while either tab shows: each tree keeps the node the
+// person chose in it, the document's selection and the property pane stay on
+// the node of the tab that shows, and back on the other tab its own node is
+// the selection again (never its first item).
+TEST_F(DesktopSessionTest, ALabelModeChosenFromEitherTabKeepsEachTreesSelection) {
+    ASSERT_EQ(Start({Sample("studio-torvane.zcf", "studio.zcf")}).outcome, StartupResult::Outcome::Running);
+    TabTreeView& view = *session_.TreeView();
+    QTabBar& tabs = *view.Tabs().TabBar();
+    ZoDocument& document = *session_.Document();
+    ZoTree* const trees[] = {view.HardwareTree(), view.VirtualMatrixTree()};
+    const char* const chosen[] = {"RTR-B", "Program"};
+    const std::uint32_t names[] = {tree_command::kHardwareNames, tree_command::kVirtualMatrixNames};
+    const auto key = [&](int tab) { return document.FindNodeByName(chosen[tab])->GetId(); };
+    for (const TextModeCommand& command : kTextModeCommands) {
+        for (int shown : {0, 1}) {
+            SCOPED_TRACE(std::to_string(command.id) + " while tab " + std::to_string(shown) + " shows");
+            for (int tab : {0, 1}) {
+                tabs.setCurrentIndex(tab);
+                ASSERT_TRUE(session_.Invoke(names[tab]));
+                QTreeWidgetItem* item = trees[tab]->FindItemByData(key(tab));
+                ASSERT_NE(item, nullptr);
+                ASSERT_NE(item, trees[tab]->topLevelItem(0));
+                trees[tab]->setCurrentItem(item);
+            }
+            tabs.setCurrentIndex(shown);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(document.GetSelectedNodeKey(), key(shown));
+
+            ASSERT_TRUE(session_.Invoke(command.id));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(document.GetCurrentTab(), shown);
+            EXPECT_EQ(document.GetSelectedNodeKey(), key(shown));
+            EXPECT_EQ(session_.PropertyView()->Form().name, chosen[shown]);
+            for (int tab : {0, 1}) {
+                QTreeWidgetItem* current = trees[tab]->currentItem();
+                ASSERT_NE(current, nullptr) << tab;
+                EXPECT_TRUE(current->isSelected()) << tab;
+                EXPECT_EQ(ZoTree::ItemKey(current), key(tab)) << current->text(0).toStdString();
+            }
+            tabs.setCurrentIndex(command.tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(document.GetSelectedNodeKey(), key(command.tab));
+            EXPECT_EQ(document.GetSelectedNodeName(), trees[command.tab]->currentItem()->text(0).toStdString());
+            EXPECT_EQ(session_.PropertyView()->Form().name, chosen[command.tab]);
+        }
     }
     session_.Finish();
 }

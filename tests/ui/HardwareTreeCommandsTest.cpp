@@ -53,18 +53,7 @@ class CommandView : public IDocumentListener, public IHardwareTreeView {
 public:
     CommandView(ZoTreeDocument& document, InMemoryTree& hardware, InMemoryTree& vms, FakeTabs& tabs)
         : hardware_(hardware), vms_(vms), tabs_(tabs), logic(document, hardware, vms, tabs, this, icons) {
-        for (InMemoryTree* tree : {&hardware, &vms}) {
-            tree->onSelected = [this, &document, tree](TreeItem item) {
-                const std::uint32_t key = tree->Key(item);
-                ConfigNodeType type = ConfigNodeType_Unclassified;
-                try {
-                    type = ConfigNode::Lookup(key).GetNodeType();
-                } catch (const QvError&) {
-                }
-                document.SelectNode(tree->Label(item), type, key);
-                document.UpdateAllViews(this, ZoViewHint(HintKind::SelectionChanged, key));
-            };
-        }
+        test_support::TellDocumentOfSelections(document, this, hardware, vms);
     }
     void OnDocumentUpdate(const ZoViewHint* hint) override { logic.OnUpdate(hint); }
     TabTreeLogic* Logic() override { return &logic; }

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/QvError.h"
+#include "model/ConfigNode.h"
 #include "ui/dialogs/logic/DialogState.h"
 #include "ui/views/logic/TreeItems.h"
+#include "ui/views/logic/TreeViewPorts.h"
 
 namespace qv::test_support {
 
@@ -145,5 +148,25 @@ private:
     std::vector<std::unique_ptr<Node>> top_;
     Node* selected_ = nullptr;
 };
+
+// Has the two trees tell the document of a new selection as the tree control
+// does, with the view as the hint's sender: only the tree of the document's
+// tab, since the document holds the selection of the tab that shows.
+inline void TellDocumentOfSelections(ui::ITreeDocument& document, const IDocumentListener* view,
+                                     InMemoryTree& hardware, InMemoryTree& vms) {
+    for (InMemoryTree* tree : {&hardware, &vms}) {
+        tree->onSelected = [&document, view, tree, &vms](ui::TreeItem item) {
+            if ((document.GetCurrentTab() == 1) != (tree == &vms)) return;
+            const std::uint32_t key = tree->Key(item);
+            ConfigNodeType type = ConfigNodeType_Unclassified;
+            try {
+                type = ConfigNode::Lookup(key).GetNodeType();
+            } catch (const QvError&) {
+            }
+            document.SelectNode(tree->Label(item), type, key);
+            document.UpdateAllViews(view, ZoViewHint(ZoViewHintKind::SelectionChanged, key));
+        };
+    }
+}
 
 }  // namespace qv::test_support

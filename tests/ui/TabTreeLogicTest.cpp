@@ -78,18 +78,7 @@ class LogicView : public IDocumentListener {
 public:
     LogicView(RecordingTreeDocument& document, InMemoryTree& hardware, InMemoryTree& vms, LogicFakeTabs& tabs)
         : logic(document, hardware, vms, tabs, this, icons) {
-        for (InMemoryTree* tree : {&hardware, &vms}) {
-            tree->onSelected = [this, &document, tree](TreeItem item) {
-                const std::uint32_t key = tree->Key(item);
-                ConfigNodeType type = ConfigNodeType_Unclassified;
-                try {
-                    type = ConfigNode::Lookup(key).GetNodeType();
-                } catch (const QvError&) {
-                }
-                document.SelectNode(tree->Label(item), type, key);
-                document.UpdateAllViews(this, ZoViewHint(HintKind::SelectionChanged, key));
-            };
-        }
+        test_support::TellDocumentOfSelections(document, this, hardware, vms);
     }
     void OnDocumentUpdate(const ZoViewHint* hint) override { logic.OnUpdate(hint); }
 
@@ -477,6 +466,51 @@ TEST_F(TabTreeLogicTest, ARefillInAnotherModeKeepsTheSelectionByKey) {
     EXPECT_EQ(hardware_.SelectedLabel(), "0x001002");
     EXPECT_EQ(hardware_.Key(hardware_.Selected()), Key("RTR-B"));
     EXPECT_EQ(hardware_.TopLabels().front(), "0x001001");
+}
+
+// A label mode chosen while either tab shows: each tree keeps the node chosen
+// in it (not the first item, not the other tree's), and the document's
+// selection stays the one of the tab that shows; back on the refilled tree's
+// tab, its node is the document's selection.
+TEST_F(TabTreeLogicTest, EachTreeKeepsItsOwnSelectionThroughAModeChosenFromEitherTab) {
+    using Mode = ZoTreeLabelMode;
+    const char* const chosen[] = {"RTR-B", "Program"};
+    Open();
+    InMemoryTree* const trees[] = {&hardware_, &vms_};
+    for (int refilled : {0, 1}) {
+        for (Mode mode : {Mode::Number, Mode::Name, Mode::Description}) {
+            for (int shown : {0, 1}) {
+                SCOPED_TRACE(std::string("tree ") + std::to_string(refilled) + ", mode " +
+                             std::to_string(static_cast<int>(mode)) + ", tab " + std::to_string(shown));
+                // Both trees by name, the chosen node selected in each.
+                for (int tab : {0, 1}) {
+                    SwitchTo(tab);
+                    trees[tab]->mode = Mode::Name;
+                    Logic().RefillTree(*trees[tab]);
+                    const TreeItem item = trees[tab]->FindItemByKey(Key(chosen[tab]));
+                    ASSERT_NE(item, FirstTopLevel(*trees[tab]));
+                    Click(*trees[tab], item);
+                }
+                SwitchTo(shown);
+                ASSERT_EQ(Doc().GetSelectedNodeKey(), Key(chosen[shown]));
+
+                InMemoryTree& tree = *trees[refilled];
+                tree.mode = mode;
+                Logic().RefillTree(tree);
+
+                for (int tab : {0, 1}) {
+                    const TreeItem selected = trees[tab]->Selected();
+                    ASSERT_NE(selected, nullptr) << tab;
+                    EXPECT_EQ(trees[tab]->Key(selected), Key(chosen[tab])) << trees[tab]->Label(selected);
+                }
+                EXPECT_EQ(Doc().GetCurrentTab(), shown);
+                EXPECT_EQ(Doc().GetSelectedNodeKey(), Key(chosen[shown]));
+                SwitchTo(refilled);
+                EXPECT_EQ(Doc().GetSelectedNodeKey(), Key(chosen[refilled]));
+                EXPECT_EQ(Doc().GetSelectedNodeName(), tree.SelectedLabel());
+            }
+        }
+    }
 }
 
 // A grouping item has no node of its own: all carry one key. A refill in

@@ -28,20 +28,9 @@ public:
         int index = -1;
     };
 
-    TreeLogicView(ui::ITreeDocument& document, ZoDocument& doc)
+    explicit TreeLogicView(ui::ITreeDocument& document)
         : logic(document, hardware, vms, tabs, this, icons) {
-        for (InMemoryTree* tree : {&hardware, &vms}) {
-            tree->onSelected = [this, &doc, tree](ui::TreeItem item) {
-                const std::uint32_t key = tree->Key(item);
-                ConfigNodeType type = ConfigNodeType_Unclassified;
-                try {
-                    type = ConfigNode::Lookup(key).GetNodeType();
-                } catch (const QvError&) {
-                }
-                doc.SelectNode(tree->Label(item), type, key);
-                doc.UpdateAllViews(this, ZoViewHint(ZoViewHintKind::SelectionChanged, key));
-            };
-        }
+        TellDocumentOfSelections(document, this, hardware, vms);
     }
     void OnDocumentUpdate(const ZoViewHint* hint) override { logic.OnUpdate(hint); }
     ui::ITreeItems* CurrentTree() override { return &logic.CurrentTree(); }
@@ -60,7 +49,7 @@ protected:
     void SetUp() override {
         VMCommandsTest::SetUp();
         treeDocument_.emplace(Doc(), &registry_);
-        view_.emplace(*treeDocument_, Doc());
+        view_.emplace(*treeDocument_);
         Doc().AddListener(*view_);
         commands_.emplace(Doc(), *view_);
         commands_->Register(registry_);

@@ -391,7 +391,9 @@ void ZoTree::SetLabelMode(ZoTreeLabelMode mode) {
 }
 
 void ZoTree::OnSelChanged() {
-    if (owner_ == nullptr) return;
+    // The document holds the selection of the tab that shows: the other
+    // tree's selection, kept through a refill, is that tree's own.
+    if (owner_ == nullptr || owner_->GetCurrentTree() != this) return;
     QTreeWidgetItem* item = currentItem();
     if (item == nullptr || !item->isSelected()) return;
     ZoDocument& document = owner_->GetDocument();

@@ -401,10 +401,12 @@ void TabTreeLogic::RefillTree(ITreeItems& tree) {
     if (document_.IsBusy()) return;
     const int tab = TabIndexOf(tree);
     if (tab != kHardwareTab && tab != kVirtualMatrixTab) return;
-    ITreeItems& current = CurrentTree();
-    const TreeItem selected = current.Exists() ? current.Selected() : nullptr;
+    // The refilled tree keeps its own selection, whichever tab shows: a mode
+    // chosen while the other tab shows leaves the item chosen there in place
+    // for the return to its tab.
+    const TreeItem selected = tree.Exists() ? tree.Selected() : nullptr;
     const bool hadSelection = selected != nullptr;
-    const TreeItemPlace place = hadSelection ? PlaceOf(current, selected) : TreeItemPlace{};
+    const TreeItemPlace place = hadSelection ? PlaceOf(tree, selected) : TreeItemPlace{};
     ClearTrees(tab);
     {
         const TreeFill hardwareFill(hardware_);
@@ -420,9 +422,9 @@ void TabTreeLogic::RefillTree(ITreeItems& tree) {
     }
     SortTrees();
     if (!hadSelection) return;
-    TreeItem item = FindPlace(current, place);
-    if (item == nullptr) item = FirstTopLevel(current);
-    if (item != nullptr) current.Select(item);
+    TreeItem item = FindPlace(tree, place);
+    if (item == nullptr) item = FirstTopLevel(tree);
+    if (item != nullptr) tree.Select(item);
 }
 
 // --- Commands of the selected node ------------------------------------------------------------
