@@ -647,7 +647,7 @@ TEST_P(NewRTVFrame, ReopensWithItsSlotCountAndItsLastBoard) {
     }
     EXPECT_EQ(made->GetProductType(), TorvaneRTV::ProductTypeOfSlotCount(slots));
     Enclosure& again = EnclosureNamed(Reopened(model), "RTV");
-    EXPECT_EQ(again.GetSlotCount(), slots);
+    ASSERT_EQ(again.GetSlotCount(), slots);
     EXPECT_FALSE(again.GetSlot(slots)->IsEmpty());
 }
 
