@@ -189,6 +189,38 @@ TEST_F(VirtualMatrixCommandsTest, AssociationsAreAppliedOnlyOnOk) {
     EXPECT_TRUE(Doc().IsModified());
 }
 
+// A constituent of a meta VM lies in one enclosure: an association that
+// would put it in a second is refused where it is made, with a message that
+// names the VM and its meta VM, and the VM stays as it was; one in its own
+// enclosure is taken.
+TEST_F(VirtualMatrixCommandsTest, AConstituentsSignalIsNotAssociatedWithASecondEnclosure) {
+    OpenSample("halvex-suite.zcf");
+    VirtualMatrix& stage = VM("Stage-A");
+    ASSERT_NE(stage.GetMetaVM(), nullptr);
+    stage.AddSignal(Signal("L"), nullptr);
+    Matrix* other = Find<Enclosure>("HX-STB", ConfigNodeType_Enclosure)->GetMatrix(1);
+    Matrix* own = Find<Enclosure>("HX-STA", ConfigNodeType_Enclosure)->GetMatrix(1);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(own, nullptr);
+
+    dialogs_.associationAnswers.push_back(dialogs_.AssociateAllWith("HX-STB"));
+    EXPECT_FALSE(SpecifyVMSignalMatrices(Doc(), &stage));
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Stage-A is a constituent of DSR and cannot have signals on the "
+                              "matrices of more than one enclosure."});
+    EXPECT_EQ(stage.GetSignalMatrixMap().at(Signal("L")), nullptr);
+    EXPECT_TRUE(Hints().hints.empty());
+    // The VM itself refuses it too, whoever asks.
+    EXPECT_FALSE(stage.AssociateSignal(Signal("L"), other));
+
+    ClearRecords();
+    dialogs_.associationAnswers.push_back(dialogs_.AssociateAllWith("HX-STA"));
+    EXPECT_TRUE(SpecifyVMSignalMatrices(Doc(), &stage));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(stage.GetSignalMatrixMap().at(Signal("L")), own);
+    EXPECT_EQ(stage.GetParticipantCount(), 1);
+}
+
 // --- 422 configuration -----------------------------------------------------------------------
 
 class Configure422Test : public VMCommandsTest {

@@ -306,6 +306,35 @@ TEST_F(HardwareTreeCommandsTest, AddNewEnclosureMakesOneOfTheSelectedModelAndSlo
     EXPECT_EQ(CountOfType(ConfigNodeType_Enclosure), after.size());
 }
 
+// A Torvane RTV frame's product type fixes its slot count, in the model and
+// in the file: the new frame takes the selected one's, and reopens with its
+// slot count and product type.
+TEST_F(HardwareTreeCommandsTest, AddNewEnclosureOnATorvaneRTVKeepsItsSlotCountThroughASave) {
+    const std::string saved = (dir_ / "rtv.zcf").string();
+    for (const std::int32_t slots : {4, 8, 16, 32}) {
+        SCOPED_TRACE(slots);
+        Open();
+        Enclosure& frame = MakeEnclosure("RTV-SRC", ZoCoreRootNode_TorvaneRTV, slots, {}, 0x4445);
+        Doc().UpdateAllViews(nullptr, ZoViewHint(HintKind::Rebuild, kGroupItemKey));
+        SelectNode(frame);
+        dialogs_.populations = {
+            test_support::ScriptedHardwareDialogs::Population{true, "ADDED", {}, false, false}};
+        ASSERT_TRUE(registry_.Invoke(tc::kAddEnclosureLikeThis));
+        auto* made = Find<Enclosure>("ADDED", ConfigNodeType_Enclosure);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetSlotCount(), slots);
+        const std::int32_t productType = frame.GetProductType();
+        EXPECT_NE(productType, 0);
+        EXPECT_EQ(made->GetProductType(), productType);
+        ASSERT_TRUE(Doc().SaveTo(saved));
+        ASSERT_TRUE(Doc().OpenFile(saved));
+        auto* again = Find<Enclosure>("ADDED", ConfigNodeType_Enclosure);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->GetSlotCount(), slots);
+        EXPECT_EQ(again->GetProductType(), productType);
+    }
+}
+
 // --- Clones ------------------------------------------------------------------------------------
 
 // Every clone command, however often it runs on a node, gives the copy a name

@@ -164,6 +164,34 @@ TEST_F(SpecifyVMSignalMatrixLogicTest, AssigningMovesTheSignalIntoARowAndOkAppli
     EXPECT_EQ(WorkingMatrixOf("Rt")->GetEnclosureName(), "RTR-B");
 }
 
+TEST_F(SpecifyVMSignalMatrixLogicTest, AConstituentsAssociationsStayInOneEnclosure) {
+    // Stage-B lies in HX-STB and Stage-A in HX-STA, which carries stereo.
+    OpenSample("halvex-suite.zcf");
+    for (const char* stage : {"Stage-B", "Stage-A"}) {
+        SCOPED_TRACE(stage);
+        VM(stage).AddSignal(Signal("L"), nullptr);
+        prompt_.messages.clear();
+        SpecifyVMSignalMatrixLogic& logic = Open(stage);
+        ASSERT_TRUE(logic.OnInitDialog());
+        logic.OnEnclosureChosen(Entry(SpecifyVMSignalMatrixLogic::kEnclosures, "HX-STA"));
+        logic.OnSignalChosen(Entry(SpecifyVMSignalMatrixLogic::kSignals, "L"));
+        logic.OnAssignMatrix();
+        ASSERT_TRUE(prompt_.messages.empty());
+        if (std::string(stage) == "Stage-B") {
+            EXPECT_EQ(logic.OnOk(), SpecifyVMSignalMatrixLogic::OkAnswer::StayOpen);
+            EXPECT_EQ(prompt_.messages, (std::vector<CaptionedPrompt::Shown>{
+                                            {"Stage-B is a constituent of DSR and cannot have "
+                                             "signals on the matrices of more than one enclosure.",
+                                             PromptIcon::Warning, ""}}));
+            EXPECT_EQ(WorkingMatrixOf("L"), nullptr);
+        } else {
+            EXPECT_EQ(logic.OnOk(), SpecifyVMSignalMatrixLogic::OkAnswer::Accept);
+            EXPECT_TRUE(prompt_.messages.empty());
+            EXPECT_EQ(WorkingMatrixOf("L")->GetEnclosureName(), "HX-STA");
+        }
+    }
+}
+
 TEST_F(SpecifyVMSignalMatrixLogicTest, StrictMatchingHidesAMatrixThatOnlyAllowsTheType) {
     OpenSample();
     for (const bool strict : {false, true}) {

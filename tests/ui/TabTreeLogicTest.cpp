@@ -1,7 +1,9 @@
 // The application test support first: it names things Qt defines as macros.
 #include "app/HardwareCommandsTestSupport.h"
 #include "foundation/QvError.h"
+#include "foundation/ExceptionAccumulator.h"
 #include "model/BindableNode.h"
+#include "model/LocalPreset.h"
 #include "model/Enclosure.h"
 #include "model/SerialPort.h"
 #include "model/VirtualChannel.h"
@@ -639,6 +641,38 @@ TEST_F(TabTreeLogicTest, AChangedVMIsRebuiltWhateverTheCurrentTab) {
     EXPECT_EQ(vms_.Label(vms_.FindItemByKey(channel->GetId())), "Renamed label");
     EXPECT_NE(label, "Renamed label");
     EXPECT_EQ(vms_.TopLabels().size(), 3u);
+}
+
+// The signal and matrix dialogs apply their working copy (VirtualMatrix::
+// Update), which gives the VM new channels and presets, and tell the views
+// that the VM changed: every item of the VM then names a node that is there,
+// and a click on one finds its node.
+TEST_F(TabTreeLogicTest, AVMThatTookOverItsWorkingCopyHasItemsOfItsNewChannels) {
+    Open();
+    VirtualMatrix* program = Find<VirtualMatrix>("Program", ConfigNodeType_VirtualMatrix);
+    ASSERT_NE(program, nullptr);
+    const std::string outline = vms_.Outline();
+    VirtualMatrix working(*program, true);
+    working.GetSourceChannel(1)->SetLabel("Taken over");
+    ExceptionAccumulator errors;
+    program->Update(working, errors);
+    ASSERT_EQ(errors.Count(ErrorRating_Error), 0) << errors.Summary();
+    Post(HintKind::NodeChanged, program->GetId());
+
+    for (const ChannelDirection direction : {ChannelDirection::Source, ChannelDirection::Destination}) {
+        for (const auto& channel : program->GetChannels(direction)) {
+            EXPECT_NE(vms_.FindItemByKey(channel->GetId()), nullptr) << channel->GetChannelName();
+        }
+    }
+    for (std::int32_t n = 1; n <= program->GetLocalPresetCount(); ++n) {
+        const LocalPreset* preset = program->GetLocalPreset(static_cast<std::uint16_t>(n));
+        ASSERT_NE(preset, nullptr);
+        EXPECT_NE(vms_.FindItemByKey(preset->GetId()), nullptr);
+    }
+    EXPECT_EQ(vms_.Outline(), outline);
+    vms_.mode = ZoTreeLabelMode::Description;
+    Post(HintKind::VirtualMatrixChanged, program->GetId());
+    EXPECT_NE(vms_.FindItem("Taken over"), nullptr);
 }
 
 }  // namespace
