@@ -185,43 +185,29 @@ TLXLogger::TLXLogger() : TLXLogger(std::filesystem::path{}) {}
 
 namespace {
 
-// Whether the path names a regular file or nothing, not through a link: a
-// log there is made whole with its header before it appears.
-bool IsPlainFileOrNone(const std::filesystem::path& path) {
+bool IsLink(const std::filesystem::path& path) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
-    return S_ISREG(status.st_mode);
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 }  // namespace
 
 TLXLogger::TLXLogger(const std::filesystem::path& path) {
+    path_ = path.empty() ? StateFilePath(kTLXDefaultFileName) : path;
+    // The default file is never written through a link; a path the caller
+    // names is written as every file is (a link followed, a FIFO or a device
+    // as it stands, a regular file made whole with its header before it
+    // appears).
     int fd = -1;
-    bool started = false;
-    if (path.empty()) {
-        path_ = StateFilePath(kTLXDefaultFileName);
-    } else {
-        path_ = path;
-    }
-    if (!path_.empty() && IsPlainFileOrNone(path_)) {
+    if (!path_.empty() && !(path.empty() && IsLink(path_))) {
         const auto header = FileHeader();
         std::string failure;
         fd = CreateFileStartingWith(
             path_, std::string_view(reinterpret_cast<const char*>(header.data()), header.size()),
             /*secret=*/true, &failure);
-        started = fd >= 0;
-    } else if (path.empty()) {
-        // The default file is never written through a link.
-        if (!path_.empty()) fd = OpenStateFileForWriting(path_);
-    } else {
-        // A link or a device named by the caller is written as it stands,
-        // unless it is one this user may not write (or marked read-only).
-        if (FileWriteRefusal(path_) == 0) {
-            fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        }
     }
     if (fd < 0) throw QvSystemError(kTLXOpenErrorText);
-    Start(fd, started);
+    Start(fd, true);
 }
 
 void TLXLogger::Start(int fd, bool headerWritten) {
