@@ -118,6 +118,9 @@ struct WayTraits {
     bool secret = false;
     // The bytes are appended to what the file holds.
     bool appends = false;
+    // What it tells of a refusal gives the reason (some ways answer only
+    // whether they wrote).
+    bool tellsReason = true;
 };
 
 struct Kind {
@@ -141,7 +144,7 @@ inline void Own(const fs::path& path, const User& user) {
     if (::geteuid() == 0 && ::lchown(path.c_str(), user.uid, user.gid) != 0) ::abort();
 }
 
-inline constexpr const char* kOldText = "the user's old file\n";
+inline constexpr const char* kOldText = "; the user's old file\n";
 
 // The access control list user::rw- user:<named>:rw- group::r-- mask::rw-
 // other::---, as the system stores it.
@@ -498,7 +501,15 @@ inline Told RunInChild(const User& user, const fs::path& readOnlyMount,
             }
         }
         std::string text;
-        const bool wrote = write(text);
+        bool wrote = false;
+        // Nothing may leave the child but its answer.
+        try {
+            wrote = write(text);
+        } catch (const std::exception& e) {
+            text = std::string("an exception: ") + e.what();
+        } catch (...) {
+            text = "an exception";
+        }
         const char* p = text.data();
         std::size_t left = text.size();
         while (left > 0) {
@@ -549,7 +560,9 @@ inline void CheckWrite(const Snapshot& before, const Snapshot& after, const Prep
                        const std::function<bool(const std::string&)>& holds) {
     if (!p.refusal.empty()) {
         EXPECT_FALSE(told.wrote);
-        EXPECT_NE(told.text.find(p.refusal), std::string::npos) << told.text;
+        if (way.tellsReason) {
+            EXPECT_NE(told.text.find(p.refusal), std::string::npos) << told.text;
+        }
         for (const auto& [path, entry] : before) {
             const auto now = after.find(path);
             EXPECT_TRUE(now != after.end() && SameEntry(entry, now->second, true))
