@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -453,6 +455,39 @@ std::string WriteOpened(int fd, const Request& r, bool sync) {
     return {};
 }
 
+// Holds SIGPIPE off this thread while a pipe is written: a reader that goes
+// away makes the write fail with EPIPE instead of ending the program. A
+// signal the write raised is taken before the mask is put back.
+class PipeSignalHold {
+public:
+    PipeSignalHold() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        held_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &before_) == 0;
+        pendingBefore_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~PipeSignalHold() {
+        if (!held_) return;
+        const int saved = errno;
+        if (!pendingBefore_) {
+            const timespec none{};
+            while (::sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        errno = saved;
+    }
+    PipeSignalHold(const PipeSignalHold&) = delete;
+    PipeSignalHold& operator=(const PipeSignalHold&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t before_{};
+    bool held_ = false;
+    bool pendingBefore_ = false;
+};
+
 // A FIFO or a character device, as it stands. A FIFO is opened without
 // waiting: nobody reading is an answer at once.
 std::string WriteAsItIs(const Destination& d, const Request& r) {
@@ -476,6 +511,7 @@ std::string WriteAsItIs(const Destination& d, const Request& r) {
         return Failure(FileWriteStep::Opening, r.failure);
     }
     // A pipe or a device is not flushed to a disk.
+    const PipeSignalHold hold;
     return WriteOpened(fd, r, /*sync=*/false);
 }
 

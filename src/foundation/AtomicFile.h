@@ -120,7 +120,10 @@ std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
 //   not in), or its access control list cannot be given to a new file. Room
 //   for the bytes is reserved first where the file system can.
 // - A FIFO or a character device is written as it stands (/dev/null stays
-//   /dev/null); a FIFO nobody reads from is refused at once, never waited on.
+//   /dev/null); a FIFO nobody reads from is refused at once, never waited on,
+//   and one whose reader goes away fails the write (EPIPE), never ending the
+//   program with SIGPIPE. A descriptor kept open for more (below) is the
+//   caller's to write the same way.
 //   A socket, a block device or a folder is refused.
 // - A file that may not be written (FileWriteRefusal) is refused first, since
 //   the rename needs only the folder's permission.

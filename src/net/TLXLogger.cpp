@@ -1,6 +1,8 @@
 #include "net/TLXLogger.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -163,6 +165,13 @@ struct TLXLogger::Shared {
     }
 
     std::uint32_t RunWriter() {
+        // A log written into a pipe whose reader goes away: the write fails
+        // (EPIPE) and logging stops, the program goes on. The signal stays
+        // held on this thread alone, which ends with it.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         if (goodLength == 0) Write(FileHeader());
         std::vector<Entry> batch;
         for (;;) {
@@ -199,14 +208,20 @@ TLXLogger::TLXLogger(const std::filesystem::path& path) {
     // as it stands, a regular file made whole with its header before it
     // appears).
     int fd = -1;
-    if (!path_.empty() && !(path.empty() && IsLink(path_))) {
+    std::string failure = "no state folder";
+    if (!path_.empty() && path.empty() && IsLink(path_)) {
+        failure = "it is a link, which the files of the state folder never follow";
+    } else if (!path_.empty()) {
         const auto header = FileHeader();
-        std::string failure;
         fd = CreateFileStartingWith(
             path_, std::string_view(reinterpret_cast<const char*>(header.data()), header.size()),
             /*secret=*/true, &failure);
     }
-    if (fd < 0) throw QvSystemError(kTLXOpenErrorText);
+    if (fd < 0) {
+        // The box says only that the file could not be opened: the log says why.
+        LogDiagnostic("The packet log " + path_.string() + " cannot be written: " + failure);
+        throw QvSystemError(kTLXOpenErrorText);
+    }
     Start(fd, true);
 }
 

@@ -4,11 +4,15 @@
 // read-only mount of its own where the kind needs one), so that a write that
 // hangs is seen as such.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <functional>
 #include <string>
 
@@ -135,6 +139,32 @@ TEST(AtomicFileKindsTest, ALoopOfLinksAndALinkIntoNoFolderAreRefusedWithTheirRea
     EXPECT_TRUE(fs::is_symlink(dir / "a"));
     EXPECT_TRUE(fs::is_symlink(dir / "into-nothing"));
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A FIFO whose reader goes away while the bytes are written: the write
+// fails with the reason, and the program goes on (no SIGPIPE ends it).
+TEST(AtomicFileKindsTest, APipeWhoseReaderGoesAwayFailsTheWriteAndNotTheProgram) {
+    const test_support::TempDir dir("qvkinds");
+    const fs::path fifo = dir / "system.zcf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // More than the pipe holds: the write waits for the reader, which goes.
+    const std::string bytes(4 << 20, 'x');
+    std::thread leaving([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::close(reader);
+    });
+    FileWriteFailure failure;
+    EXPECT_EQ(WriteFileAtomically(fifo, bytes, false, SystemFileWriteSteps(), &failure),
+              "writing: Broken pipe");
+    leaving.join();
+    EXPECT_EQ(failure.step, FileWriteStep::Writing);
+    // The signal was taken, not left pending for the program.
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 // A file holding passwords written in place keeps no access beyond its
