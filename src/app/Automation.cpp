@@ -1,6 +1,6 @@
 #include "app/Automation.h"
 
-#include <fstream>
+#include <sstream>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -385,16 +385,14 @@ bool AutoWindow::ReportErrors(const std::string& path) {
     ZoDocument& document = Required(document_);
     ExceptionAccumulator& errors = document.GetErrorAccumulator();
     return Member(document, [&] {
-        // A file this user may not write, or one marked read-only, is left
-        // alone as every save leaves it; a new one gets what the umask leaves
-        // of 0666.
-        if (FileWriteRefusal(path) != 0) return false;
-        std::ofstream out(path, std::ios::app);
-        if (!out) return false;
+        // Appended as every file is written (AppendToFile): a file this
+        // user may not write, or one marked read-only, is left alone; a link
+        // is followed; a FIFO nobody reads is refused, never waited on; a
+        // new file gets what the umask leaves of 0666.
+        std::ostringstream out;
         OstreamInfoUI ui(out);
         errors.ReportTo(ui);
-        out.flush();
-        return static_cast<bool>(out);
+        return AppendToFile(path, out.str()).empty();
     });
 }
 

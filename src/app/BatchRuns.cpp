@@ -39,14 +39,10 @@ BatchFileCheck FromErrno(int error, Outcome outcome) {
 
 bool IsDenied(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-BatchFileCheck DeniedOrFailed(int error) {
-    return FromErrno(error, IsDenied(error) ? Outcome::Denied : Outcome::Failed);
-}
-
-// The folder a file of the path goes into.
-std::string FolderOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+// A refusal to write a file, and its reason.
+BatchFileCheck Refused(const FileWriteFailure& failure) {
+    if (failure.step == FileWriteStep::None) return Passed();
+    return {IsDenied(failure.error) ? Outcome::Denied : Outcome::Failed, failure.Reason()};
 }
 
 int ExitCode(BatchExitCode code) { return static_cast<int>(code); }
@@ -73,22 +69,10 @@ BatchFileCheck BatchFiles::CheckInput(const std::string& path) {
 BatchFileCheck BatchFiles::PrepareOutput(const std::string& path) {
     if (path.empty()) return {Outcome::Failed, "no path"};
     // Nothing is created here: the output appears only once it is whole.
-    // The file that is there, asked as every save asks it: a file this user
-    // may not write, or one marked read-only, is refused.
-    if (const int refusal = FileWriteRefusal(path); refusal != 0) {
-        return DeniedOrFailed(refusal);
-    }
-    // The file is replaced through a new file in its folder: a path through
-    // a file that is no folder (ENOTDIR), a folder that may not be searched
-    // or written (EACCES), ...
-    struct stat status {};
-    const std::string folder = FolderOf(path);
-    if (::stat(folder.c_str(), &status) != 0) return DeniedOrFailed(errno);
-    if (!S_ISDIR(status.st_mode)) return FromErrno(ENOTDIR, Outcome::Failed);
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return DeniedOrFailed(errno);
-    }
-    return Passed();
+    // Asked as every save asks it (CheckFileWrite): a file this user may not
+    // write, one marked read-only, a socket, a new file in a folder that
+    // takes none, ... are refused.
+    return Refused(CheckFileWrite(path));
 }
 
 FileWriteSteps& BatchFiles::WriteSteps() { return SystemFileWriteSteps(); }
@@ -138,9 +122,8 @@ BatchExitCode BatchRuns::FailWrite(const FileWriteFailure& failure, const std::s
     if (failure.step == FileWriteStep::None) {
         return Fail(BatchExitCode::FileError, AppText::kBatchOutputFailed + path);
     }
-    if (failure.step == FileWriteStep::Opening) {
-        return FailOutput(DeniedOrFailed(failure.error), path);
-    }
+    // Refused before a byte was written: the file, or its folder, says why.
+    if (failure.BeforeWriting()) return FailOutput(Refused(failure), path);
     return Fail(BatchExitCode::FileError,
                 AppText::kBatchOutputFailed + path + " (" + failure.text + ")");
 }

@@ -45,10 +45,12 @@ public:
     // no such file or it is no regular file, Failed for an empty path and
     // any other error.
     virtual BatchFileCheck CheckInput(const std::string& path);
-    // Whether the file may be written, creating and changing nothing: its
-    // folder must take new files and the file, when there is one, must be
-    // one this user may write (FileWriteRefusal: not marked read-only). Denied for refused access, Failed for anything else (a
-    // path through a file that is no folder among them).
+    // Whether the file may be written, creating and changing nothing
+    // (CheckFileWrite): a file there must be one this user may write (not
+    // marked read-only) and of a kind that is written (no socket, no block
+    // device), a new file's folder must take it. Denied for refused access,
+    // Failed for anything else (a path through a file that is no folder
+    // among them), with the reason.
     virtual BatchFileCheck PrepareOutput(const std::string& path);
     // How the output is written in place.
     virtual FileWriteSteps& WriteSteps();

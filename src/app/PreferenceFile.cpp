@@ -79,7 +79,9 @@ PreferenceFile::State PreferenceFile::Read() {
                    "not set); the defaults are used.";
         return state_ = State::Unreadable;
     }
-    const auto status = fs::symlink_status(path_, ec);
+    // Through links: a link to nowhere is a file not made yet, which the
+    // first save makes where the link leads.
+    const auto status = fs::status(path_, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
         message_ = fmt::format("The preference file {} cannot be read ({}); the defaults are used.",
                                shown, ec.message());
@@ -91,9 +93,25 @@ PreferenceFile::State PreferenceFile::Read() {
                                shown);
         return state_ = State::Missing;
     }
+    if (fs::is_fifo(status) || fs::is_character_file(status)) {
+        // Never opened for reading (a pipe would wait for a writer): the
+        // saves write to it as it stands, /dev/null taking them all.
+        message_ = fmt::format(
+            "The preference file {} is a device or a pipe; nothing is read from it and the "
+            "defaults are used.",
+            shown);
+        return state_ = State::Missing;
+    }
+    if (fs::is_socket(status) || fs::is_block_file(status)) {
+        message_ = fmt::format(
+            "The preference file {} cannot be read (it is a socket or a block device); the "
+            "defaults are used.",
+            shown);
+        return state_ = State::Unreadable;
+    }
     keepOldFile_ = true;
     std::ifstream in(path_, std::ios::binary);
-    if (!fs::is_regular_file(fs::status(path_, ec)) || !in) {
+    if (!fs::is_regular_file(status) || !in) {
         message_ = fmt::format(
             "The preference file {} cannot be read (it is no readable file); the defaults are "
             "used, and the next save keeps it as {}{}.",
@@ -273,7 +291,13 @@ bool PreferenceFile::Write(std::string* error) {
     }
     if (keepOldFile_) {
         const fs::path kept = path_.string() + kDamagedSuffix;
-        fs::rename(path_, kept, ec);
+        // A file reached through a link is copied aside, so that the link
+        // stays and leads to the new file.
+        if (fs::is_symlink(fs::symlink_status(path_, ec))) {
+            fs::copy_file(path_, kept, fs::copy_options::overwrite_existing, ec);
+        } else {
+            fs::rename(path_, kept, ec);
+        }
         if (ec && ec != std::errc::no_such_file_or_directory) {
             return fail("cannot keep the old file as " + kept.string() + ": " + ec.message());
         }

@@ -13,8 +13,9 @@ namespace qv {
 // The program's preference file: sections of "key=value" lines in the layout
 // of an initialisation file, read whole into memory and written back whole,
 // atomically (WriteFileAtomically: a file this user may not write is kept,
-// a new file gets what the umask leaves of 0666, an old one keeps its mode;
-// its folder is made 0700). Section and key names match without regard to
+// a new file gets what the umask leaves of 0666, an old one keeps its mode,
+// a link is followed and stays, a device or a pipe is written as it
+// stands; its folder is made 0700). Section and key names match without regard to
 // letter case (the first of a name counts); keys, sections, comments and
 // blank lines the program does not know are kept as they stand. Values are
 // stored with the escapes \\ \n \r and, at either end, \s (blank) and \t

@@ -2,15 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <vector>
 
 #include "foundation/StateFiles.h"
 
@@ -101,6 +107,8 @@ FileWriteSteps& SystemFileWriteSteps() {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const char* StepText(FileWriteStep step) {
     switch (step) {
         case FileWriteStep::Naming: return "no file name";
@@ -116,111 +124,551 @@ const char* StepText(FileWriteStep step) {
     return "";
 }
 
-// The step and the system's text for errno.
-std::string Failure(FileWriteStep step, FileWriteFailure* failure) {
+// The step and the reason: `reason` when given, else the system's text for
+// errno.
+std::string Failure(FileWriteStep step, FileWriteFailure* failure, std::string reason = {}) {
     const int saved = errno;
-    std::string text = std::string(StepText(step)) + ": " + (saved != 0 ? std::strerror(saved) : "failed");
-    if (failure != nullptr) *failure = {step, text, saved};
+    const std::string shown =
+        !reason.empty() ? reason : (saved != 0 ? std::strerror(saved) : std::string("failed"));
+    std::string text = std::string(StepText(step)) + ": " + shown;
+    if (failure != nullptr) *failure = {step, text, saved, std::move(reason)};
     return text;
 }
 
-// Gives the new file the owner, group and permission bits of the file it
-// replaces, as far as this user may set them; a file of secrets keeps no bit
-// beyond kSecretFileMode. Answers false (errno set) when the bits cannot be
-// set.
-bool TakeOverAccess(int fd, const struct stat& replaced, bool secret) {
-    // The owner first: a change of owner clears the set-user-ID bits.
-    struct stat created {};
-    if (::fstat(fd, &created) != 0) return false;
-    if (created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid) {
-        // Only a privileged user gives a file away; any user may pass it to
-        // a group of their own. A group this user is not in stays the new
-        // file's own, as the system has it.
-        if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0 &&
-            ::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0 && errno != EPERM) {
+std::string Refuse(FileWriteStep step, int error, std::string reason, FileWriteFailure* failure) {
+    errno = error;
+    return Failure(step, failure, std::move(reason));
+}
+
+// Closes a descriptor keeping errno.
+void CloseQuietly(int fd) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+// --- What the path names --------------------------------------------------------------------
+
+// How the file the path names is written.
+enum class Way {
+    Create,   // no file there: a new one, through a temporary file
+    Replace,  // a regular file, through a temporary file renamed over it
+    InPlace,  // a regular file, emptied and written anew
+    AsItIs,   // a FIFO or a character device: written, never replaced
+};
+
+struct Destination {
+    // The file written: the path with the links of its last names followed.
+    fs::path file;
+    // What is opened to write in place: the file, or the path itself where
+    // the system's own resolution must be used (a device, /dev/stdout's
+    // links of the process).
+    fs::path opened;
+    bool throughLink = false;
+    bool exists = false;
+    // Whether `opened` may be a link that the open follows.
+    bool followOpen = false;
+    struct stat status {};
+};
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Whether the system would follow this link, owned as `link` says, in
+// `folder`: in a shared folder (sticky and writable by all) only a link of
+// this user or of the folder's owner is followed, so that nobody is led by
+// another user's link into writing a file of their own.
+bool MayFollowLink(const fs::path& folder, const struct stat& link) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return true;
+    const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == status.st_uid;
+}
+
+std::optional<fs::path> ReadLink(const fs::path& link) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+        if (n < 0) return std::nullopt;
+        if (static_cast<std::size_t>(n) < target.size()) {
+            target.resize(static_cast<std::size_t>(n));
+            return fs::path(target);
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+// Finds the file the path names (see WriteFileAtomically); false with
+// *failure set when the path leads nowhere a file may be written.
+bool FindDestination(const fs::path& path, Destination& d, FileWriteFailure* failure) {
+    struct stat followed {};
+    const bool reached = ::stat(path.c_str(), &followed) == 0;
+    d.file = path;
+    d.opened = path;
+    if (reached && !S_ISREG(followed.st_mode)) {
+        // Not a regular file: it is never replaced, so its name is not
+        // needed; the system's resolution opens it.
+        d.exists = true;
+        d.followOpen = true;
+        d.status = followed;
+        return true;
+    }
+    fs::path current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat own {};
+        if (::lstat(current.c_str(), &own) != 0) {
+            if (reached) break;  // reached by the system alone: written in place
+            // Nothing there: a new file (what keeps one from being made
+            // there is said when it is made).
+            d.file = d.opened = current;
+            return true;
+        }
+        if (!S_ISLNK(own.st_mode)) {
+            if (reached && (own.st_dev != followed.st_dev || own.st_ino != followed.st_ino)) break;
+            d.file = d.opened = current;
+            d.exists = true;
+            d.status = own;
+            return true;
+        }
+        if (hops == kMaxFollowedLinks) {
+            Refuse(FileWriteStep::Opening, ELOOP, {}, failure);
             return false;
         }
+        const fs::path folder = current.parent_path();
+        if (!MayFollowLink(folder, own)) {
+            Refuse(FileWriteStep::Opening, EACCES,
+                   current.string() + " is another user's link in a shared folder, which is "
+                                      "not followed",
+                   failure);
+            return false;
+        }
+        const std::optional<fs::path> target = ReadLink(current);
+        if (!target) {
+            Failure(FileWriteStep::Opening, failure);
+            return false;
+        }
+        // Relative to the link's folder, through the folder's own links as
+        // the system goes: "a/.." is left for it to resolve.
+        current = target->is_absolute() ? *target : folder / *target;
+        d.throughLink = true;
     }
+    // A link of the system's own (/proc/self/fd/1 and the like): the name it
+    // shows is no name of the file. Written through the path as it stands.
+    d.file = d.opened = path;
+    d.exists = true;
+    d.followOpen = true;
+    d.status = followed;
+    return true;
+}
+
+bool InGroup(gid_t group) {
+    if (group == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// Whether a new file of this user can have the owner and group of the file.
+bool MayGiveOwnerAndGroup(const struct stat& file) {
+    const uid_t user = ::geteuid();
+    return user == 0 || (file.st_uid == user && InGroup(file.st_gid));
+}
+
+// Whether the folder takes a new file of this user.
+int FolderRefusal(const fs::path& folder) {
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) return errno;
+    if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+    return 0;
+}
+
+bool IsRefusedEntry(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+fs::path FolderOf(const fs::path& file) {
+    const fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// Why no file can be made at the destination: the folder, when it refuses a
+// new entry; the name a link led to, when it did.
+std::string CreationReason(const Destination& d, int error) {
+    if (IsRefusedEntry(error)) {
+        return "the folder " + FolderOf(d.file).string() + " takes no new file: " + ErrnoText(error);
+    }
+    if (d.throughLink) return ErrnoText(error) + " (the link leads to " + d.file.string() + ")";
+    return {};
+}
+
+// Chooses how the destination is written, or refuses it (false, *failure set).
+bool ChooseWay(const Destination& d, Way& way, FileWriteFailure* failure) {
+    if (!d.exists) {
+        way = Way::Create;
+        return true;
+    }
+    const mode_t kind = d.status.st_mode & S_IFMT;
+    if (kind == S_IFSOCK) {
+        Refuse(FileWriteStep::Opening, ENXIO, "it is a socket, not a file", failure);
+        return false;
+    }
+    if (kind == S_IFBLK) {
+        Refuse(FileWriteStep::Opening, ENOTSUP,
+               "it is a block device (a disk), which is never written as a file", failure);
+        return false;
+    }
+    if (kind != S_IFREG && kind != S_IFIFO && kind != S_IFCHR && kind != S_IFDIR) {
+        Refuse(FileWriteStep::Opening, ENOTSUP, "it is not a file", failure);
+        return false;
+    }
+    if (const int refusal = FileWriteRefusal(d.opened); refusal != 0) {
+        Refuse(FileWriteStep::Opening, refusal, {}, failure);
+        return false;
+    }
+    if (kind != S_IFREG) {
+        way = Way::AsItIs;
+    } else if (!d.followOpen && MayGiveOwnerAndGroup(d.status) &&
+               FolderRefusal(FolderOf(d.file)) == 0) {
+        way = Way::Replace;
+    } else {
+        way = Way::InPlace;
+    }
+    return true;
+}
+
+// --- Access of a replaced file --------------------------------------------------------------
+
+constexpr const char* kAccessListName = "system.posix_acl_access";
+
+// The names of the file's extended attributes.
+std::vector<std::string> AttributeNames(const fs::path& file) {
+    std::vector<std::string> names;
+    std::string list;
+    for (;;) {
+        const ssize_t size = ::llistxattr(file.c_str(), nullptr, 0);
+        if (size <= 0) return names;
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::llistxattr(file.c_str(), list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return names;
+    }
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = list.find('\0', start);
+        const std::size_t stop = end == std::string::npos ? list.size() : end;
+        if (stop > start) names.emplace_back(list, start, stop - start);
+        start = stop + 1;
+    }
+    return names;
+}
+
+std::optional<std::string> AttributeValue(const fs::path& file, const std::string& name) {
+    std::string value;
+    for (;;) {
+        const ssize_t size = ::lgetxattr(file.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) return std::nullopt;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::lgetxattr(file.c_str(), name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return value;
+        }
+        if (errno != ERANGE) return std::nullopt;
+    }
+}
+
+// Gives the new file the extended attributes of the file it replaces, each
+// as far as this user may set it. Answers false when the access control
+// list could not be given, or one the new file took from its folder's
+// default could not be taken away: the new file's access would differ.
+bool TakeOverAttributes(int fd, const fs::path& replaced) {
+    bool hasAccessList = false;
+    for (const std::string& name : AttributeNames(replaced)) {
+        const bool accessList = name == kAccessListName;
+        hasAccessList = hasAccessList || accessList;
+        const std::optional<std::string> value = AttributeValue(replaced, name);
+        const bool set = value && ::fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) == 0;
+        if (accessList && !set) return false;
+    }
+    if (!hasAccessList && ::fremovexattr(fd, kAccessListName) != 0 && errno != ENODATA &&
+        errno != ENOTSUP) {
+        return false;
+    }
+    return true;
+}
+
+enum class Takeover { Done, NotKept, Failed };
+
+// Gives the new file the owner, group, extended attributes and permission
+// bits of the file it replaces; a file of secrets keeps no bit beyond
+// kSecretFileMode. NotKept when the new file could not have them all (the
+// file is then written in place), Failed (errno set) when the bits cannot be
+// set.
+Takeover TakeOverAccess(int fd, const fs::path& replacedName, const struct stat& replaced,
+                        bool secret) {
+    // The owner first: a change of owner clears the set-user-ID bits.
+    struct stat created {};
+    if (::fstat(fd, &created) != 0) return Takeover::Failed;
+    if ((created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid) &&
+        ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        return errno == EPERM ? Takeover::NotKept : Takeover::Failed;
+    }
+    if (!TakeOverAttributes(fd, replacedName)) return Takeover::NotKept;
+    // Last: the bits set the access control list's mask, so a file of
+    // secrets narrows its named entries too.
     mode_t mode = replaced.st_mode & 07777;
     if (secret) mode &= kSecretFileMode;
-    return ::fchmod(fd, mode) == 0;
+    return ::fchmod(fd, mode) == 0 ? Takeover::Done : Takeover::Failed;
 }
 
-bool IsRandomCharacter(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+// --- The ways of writing --------------------------------------------------------------------
+
+struct Request {
+    std::string_view bytes;
+    bool secret = false;
+    FileWriteSteps& steps;
+    FileWriteFailure* failure = nullptr;
+    int* keptOpen = nullptr;
+};
+
+// Writes the bytes through the descriptor opened on the destination, and
+// closes it unless the caller keeps it.
+std::string WriteOpened(int fd, const Request& r, bool sync) {
+    FileWriteStep failed = FileWriteStep::None;
+    if (!r.steps.Write(fd, r.bytes.data(), r.bytes.size())) {
+        failed = FileWriteStep::Writing;
+    } else if (sync && !r.steps.Sync(fd)) {
+        failed = FileWriteStep::Flushing;
+    }
+    const int writeErrno = errno;
+    if (r.keptOpen == nullptr || failed != FileWriteStep::None) {
+        const bool closed = r.steps.Close(fd);
+        if (failed == FileWriteStep::None && !closed) return Failure(FileWriteStep::Closing, r.failure);
+    }
+    if (failed != FileWriteStep::None) {
+        errno = writeErrno;
+        return Failure(failed, r.failure);
+    }
+    if (r.keptOpen != nullptr) *r.keptOpen = fd;
+    return {};
 }
 
-// Writes the bytes in place of the file at the path (see WriteFileAtomically).
-// With fd given, the new file stays open and *fd is its descriptor.
-std::string ReplaceFile(const std::filesystem::path& path, std::string_view bytes, bool secret,
-                        FileWriteSteps& steps, FileWriteFailure* failure, int* keptOpen) {
-    if (failure != nullptr) *failure = {};
-    const std::filesystem::path target = path.empty() ? path : std::filesystem::absolute(path);
-    if (target.empty() || !target.has_filename()) {
-        errno = EINVAL;
-        return Failure(FileWriteStep::Naming, failure);
+// Holds SIGPIPE off this thread while a pipe is written: a reader that goes
+// away makes the write fail with EPIPE instead of ending the program. A
+// signal the write raised is taken before the mask is put back.
+class PipeSignalHold {
+public:
+    PipeSignalHold() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        held_ = ::pthread_sigmask(SIG_BLOCK, &pipe_, &before_) == 0;
+        pendingBefore_ = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
     }
-    const std::filesystem::path folder = target.parent_path();
-    // What earlier writes into this folder left when they were cut short.
-    RemoveStaleTemporaryFiles(folder);
-    // The rename needs only the folder's permission: the file's own is
-    // asked first.
-    if (const int refusal = FileWriteRefusal(target); refusal != 0) {
-        errno = refusal;
-        return Failure(FileWriteStep::Opening, failure);
+    ~PipeSignalHold() {
+        if (!held_) return;
+        const int saved = errno;
+        if (!pendingBefore_) {
+            const timespec none{};
+            while (::sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        errno = saved;
     }
-    struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    PipeSignalHold(const PipeSignalHold&) = delete;
+    PipeSignalHold& operator=(const PipeSignalHold&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t before_{};
+    bool held_ = false;
+    bool pendingBefore_ = false;
+};
+
+// A FIFO or a character device, as it stands. A FIFO is opened without
+// waiting: nobody reading is an answer at once.
+std::string WriteAsItIs(const Destination& d, const Request& r) {
+    const int fd = ::open(d.opened.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENXIO && S_ISFIFO(d.status.st_mode)) {
+            return Failure(FileWriteStep::Opening, r.failure, "no program reads from the pipe");
+        }
+        return Failure(FileWriteStep::Opening, r.failure);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || (status.st_mode & S_IFMT) != (d.status.st_mode & S_IFMT)) {
+        CloseQuietly(fd);
+        return Refuse(FileWriteStep::Opening, EAGAIN, "the file changed while it was opened",
+                      r.failure);
+    }
+    // From here on a full pipe waits for its reader, as any writer does.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        CloseQuietly(fd);
+        return Failure(FileWriteStep::Opening, r.failure);
+    }
+    // A pipe or a device is not flushed to a disk.
+    const PipeSignalHold hold;
+    return WriteOpened(fd, r, /*sync=*/false);
+}
+
+// A regular file written anew where it is: not atomic, but every name,
+// link, owner, attribute and bit of the file stays as it was.
+std::string WriteInPlace(const Destination& d, const Request& r) {
+    const int fd = ::open(d.opened.c_str(),
+                          O_WRONLY | O_NOCTTY | O_CLOEXEC | (d.followOpen ? 0 : O_NOFOLLOW));
+    if (fd < 0) return Failure(FileWriteStep::Opening, r.failure);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_ino != d.status.st_ino || status.st_dev != d.status.st_dev) {
+        CloseQuietly(fd);
+        return Refuse(FileWriteStep::Opening, EAGAIN, "the file changed while it was opened",
+                      r.failure);
+    }
+    const mode_t mode = status.st_mode & 07777;
+    if (r.secret && (mode & ~kSecretFileMode) != 0 && ::fchmod(fd, mode & kSecretFileMode) != 0) {
+        const int error = errno;
+        CloseQuietly(fd);
+        return Refuse(FileWriteStep::Opening, error,
+                      "the passwords would be readable by others, and this user may not narrow "
+                      "the file's access to its owner (" + ErrnoText(error) + ")",
+                      r.failure);
+    }
+    // Room for the bytes first, so that a full disk leaves the old bytes.
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(r.bytes.size())) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT)) {
+        CloseQuietly(fd);
+        return Failure(FileWriteStep::Writing, r.failure);
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        CloseQuietly(fd);
+        return Failure(FileWriteStep::Writing, r.failure);
+    }
+    return WriteOpened(fd, r, /*sync=*/true);
+}
+
+// Through a temporary file renamed into place. `fallBack`: set when the
+// file could not be replaced with everything it has (it is then written in
+// place); nothing was changed.
+std::string WriteThroughTemporary(const Destination& d, bool replacing, const Request& r,
+                                  bool& fallBack) {
+    const fs::path folder = FolderOf(d.file);
     std::string name(kTemporaryFilePrefix);
-    name += target.filename().string();
+    name += d.file.filename().string();
     name += '.';
     name.append(kRandomCharacters, 'X');
     std::string temporary = (folder / name).string();
     errno = 0;
-    const int fd = steps.CreateTemporary(temporary, secret ? kSecretFileMode : kPlainFileMode);
-    if (fd < 0) return Failure(FileWriteStep::Creating, failure);
+    const int fd = r.steps.CreateTemporary(temporary, r.secret ? kSecretFileMode : kPlainFileMode);
+    if (fd < 0) {
+        if (replacing && IsRefusedEntry(errno)) {
+            fallBack = true;
+            return {};
+        }
+        const int error = errno;
+        return Failure(FileWriteStep::Creating, r.failure, CreationReason(d, error));
+    }
+    const auto discard = [&] {
+        const int saved = errno;
+        r.steps.Close(fd);
+        r.steps.Remove(temporary);
+        errno = saved;
+    };
     // Before a byte is written: the bytes are never readable to more users
     // than the file will be.
-    if (replacing && !TakeOverAccess(fd, existing, secret)) {
-        const int saved = errno;
-        steps.Close(fd);
-        steps.Remove(temporary);
-        errno = saved;
-        return Failure(FileWriteStep::Creating, failure);
+    if (replacing) {
+        const Takeover takeover = TakeOverAccess(fd, d.file, d.status, r.secret);
+        if (takeover != Takeover::Done) {
+            discard();
+            if (takeover == Takeover::NotKept) {
+                fallBack = true;
+                return {};
+            }
+            return Failure(FileWriteStep::Creating, r.failure);
+        }
     }
     FileWriteStep failed = FileWriteStep::None;
-    if (!steps.Write(fd, bytes.data(), bytes.size())) {
+    if (!r.steps.Write(fd, r.bytes.data(), r.bytes.size())) {
         failed = FileWriteStep::Writing;
-    } else if (!steps.Sync(fd)) {
+    } else if (!r.steps.Sync(fd)) {
         failed = FileWriteStep::Flushing;
     }
     const int writeErrno = errno;
-    if (keptOpen == nullptr || failed != FileWriteStep::None) {
-        const bool closed = steps.Close(fd);
+    if (r.keptOpen == nullptr || failed != FileWriteStep::None) {
+        const bool closed = r.steps.Close(fd);
         if (failed == FileWriteStep::None && !closed) failed = FileWriteStep::Closing;
     }
-    if (failed == FileWriteStep::None && !steps.Rename(temporary, target.string())) {
+    if (failed == FileWriteStep::None && !r.steps.Rename(temporary, d.file.string())) {
         failed = FileWriteStep::Renaming;
     }
     if (failed != FileWriteStep::None) {
         const int saved = failed == FileWriteStep::Writing || failed == FileWriteStep::Flushing
                               ? writeErrno
                               : errno;
-        if (keptOpen != nullptr && failed == FileWriteStep::Renaming) steps.Close(fd);
-        steps.Remove(temporary);
+        if (r.keptOpen != nullptr && failed == FileWriteStep::Renaming) r.steps.Close(fd);
+        r.steps.Remove(temporary);
+        // A folder that refuses the rename (sticky, or locked meanwhile) but
+        // whose file may be written: in place.
+        if (replacing && failed == FileWriteStep::Renaming && IsRefusedEntry(saved)) {
+            fallBack = true;
+            return {};
+        }
         errno = saved;
-        return Failure(failed, failure);
+        return Failure(failed, r.failure);
     }
-    if (keptOpen != nullptr) *keptOpen = fd;
+    if (r.keptOpen != nullptr) *r.keptOpen = fd;
     // The new file is in place; a folder that cannot be flushed is reported
     // all the same, since the rename may not survive a power cut.
-    if (!steps.SyncFolder(folder.string())) return Failure(FileWriteStep::FlushingFolder, failure);
+    if (!r.steps.SyncFolder(folder.string())) return Failure(FileWriteStep::FlushingFolder, r.failure);
     return {};
+}
+
+bool IsRandomCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The destination of the path and how it is written; false with `refusal`
+// set when it may not be.
+bool FindWay(const fs::path& path, Destination& d, Way& way, FileWriteFailure& refusal) {
+    const fs::path named = path.empty() ? path : fs::absolute(path);
+    if (named.empty() || !named.has_filename()) {
+        Refuse(FileWriteStep::Naming, EINVAL, {}, &refusal);
+        return false;
+    }
+    return FindDestination(named, d, &refusal) && ChooseWay(d, way, &refusal);
+}
+
+// Writes the bytes as the file's whole content (see WriteFileAtomically).
+// With keptOpen given, the file stays open and *keptOpen is its descriptor.
+std::string ReplaceFile(const fs::path& path, std::string_view bytes, bool secret,
+                        FileWriteSteps& steps, FileWriteFailure* failure, int* keptOpen) {
+    if (failure != nullptr) *failure = {};
+    Destination d;
+    Way way = Way::Create;
+    FileWriteFailure refusal;
+    if (!FindWay(path, d, way, refusal)) {
+        if (failure != nullptr) *failure = refusal;
+        return refusal.text;
+    }
+    const Request request{bytes, secret, steps, failure, keptOpen};
+    if (way == Way::AsItIs) return WriteAsItIs(d, request);
+    if (way == Way::Create || way == Way::Replace) {
+        // What earlier writes into this folder left when they were cut short.
+        RemoveStaleTemporaryFiles(FolderOf(d.file));
+        bool fallBack = false;
+        std::string result = WriteThroughTemporary(d, way == Way::Replace, request, fallBack);
+        if (!fallBack) return result;
+    }
+    return WriteInPlace(d, request);
 }
 
 }  // namespace
 
 std::string FileWriteFailure::Reason() const {
+    if (!reason.empty()) return reason;
     return error != 0 ? std::strerror(error) : "failed";
 }
 
@@ -302,6 +750,44 @@ int CreateFileStartingWith(const std::filesystem::path& path, std::string_view b
     // A folder that could not be flushed still holds the file: it is used.
     if (failure != nullptr) failure->clear();
     return fd;
+}
+
+FileWriteFailure CheckFileWrite(const std::filesystem::path& path) {
+    const int saved = errno;
+    Destination d;
+    Way way = Way::Create;
+    FileWriteFailure refusal;
+    if (FindWay(path, d, way, refusal) && way == Way::Create) {
+        // A new file is made in its folder.
+        if (const int error = FolderRefusal(FolderOf(d.file)); error != 0) {
+            Refuse(FileWriteStep::Creating, error, CreationReason(d, error), &refusal);
+        }
+    }
+    errno = saved;
+    return refusal;
+}
+
+std::string AppendToFile(const std::filesystem::path& path, std::string_view bytes,
+                         FileWriteFailure* failure) {
+    if (failure != nullptr) *failure = {};
+    Destination d;
+    Way way = Way::Create;
+    FileWriteFailure refusal;
+    if (!FindWay(path, d, way, refusal)) {
+        if (failure != nullptr) *failure = refusal;
+        return refusal.text;
+    }
+    const Request request{bytes, false, SystemFileWriteSteps(), failure, nullptr};
+    if (way == Way::AsItIs) return WriteAsItIs(d, request);
+    const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (d.followOpen ? 0 : O_NOFOLLOW);
+    const int fd = way == Way::Create ? ::open(d.file.c_str(), flags | O_CREAT | O_EXCL, kPlainFileMode)
+                                      : ::open(d.opened.c_str(), flags);
+    if (fd < 0) {
+        const int error = errno;
+        return Failure(FileWriteStep::Opening, failure,
+                       way == Way::Create ? CreationReason(d, error) : std::string());
+    }
+    return WriteOpened(fd, request, /*sync=*/false);
 }
 
 }  // namespace qv

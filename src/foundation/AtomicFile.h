@@ -34,9 +34,10 @@ FileWriteSteps& SystemFileWriteSteps();
 
 // Permission bits a new file is created with, less the umask: a file that
 // holds secrets is its owner's alone, any other file is what the user's umask
-// leaves of 0666. A file replaced keeps its own bits, and its owner and group
-// where the user may set them; one that holds secrets loses every bit beyond
-// kSecretFileMode.
+// leaves of 0666. A file replaced keeps its own bits, its owner and group, its
+// access control list and the other extended attributes this user may set;
+// one that holds secrets loses every bit beyond kSecretFileMode (an access
+// control list's named entries with them, through its mask).
 inline constexpr mode_t kSecretFileMode = 0600;
 inline constexpr mode_t kPlainFileMode = 0666;
 
@@ -76,8 +77,12 @@ struct FileWriteFailure {
         return step == FileWriteStep::Naming || step == FileWriteStep::Opening ||
                step == FileWriteStep::Creating;
     }
-    // The system's text for the error number alone ("Permission denied").
+    // Why, without the step: the system's text for the error number
+    // ("Permission denied"), or what the write found at the path ("no
+    // program reads from the pipe").
     std::string Reason() const;
+    // Set when the reason is more than the system's text for the number.
+    std::string reason;
 };
 
 // Temporary files of the writes below are named ".qvtessaly-" + the file's
@@ -96,26 +101,62 @@ bool IsTemporaryFileName(std::string_view name);
 std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
                                       std::chrono::seconds age = kStaleTemporaryAge);
 
-// Replaces the file at the path with the bytes, all or nothing: a file that
-// may not be written (FileWriteRefusal) is refused first, since the rename
-// below needs only the folder's permission; then a temporary file in the
-// same folder is made with the permission bits the file is to have (above),
-// written, flushed to the disk, renamed over the path, and the folder is
-// flushed. When a step fails the temporary file goes and the file at the
-// path is as it was. `secret`: the bytes hold passwords. Answers the empty text on success,
-// else what failed (the step and the system's text for errno); *failure,
-// when given, gets the step too (None on success).
+// Writes the bytes as the whole content of the file the path names:
+// - A symbolic link is followed, every link of a chain (at most
+//   kMaxFollowedLinks), and the file it names is written in that file's own
+//   folder: the link stays as it is. A link to nowhere makes the file it
+//   names. A link of another user in a shared folder (sticky and writable by
+//   all) is not followed unless the folder is that user's, as the system
+//   does for its own opens.
+// - A regular file is replaced, all or nothing: a temporary file in the same
+//   folder is made, given the file's owner, group, extended attributes
+//   (access control lists among them) and mode, written, flushed to the disk,
+//   renamed over the file, and the folder is flushed. When a step fails the
+//   temporary file goes and the file is as it was. A file with other hard
+//   links is replaced too: the other names keep the old bytes.
+// - A regular file is written in place (emptied and written anew: not
+//   atomic) when it cannot be replaced with everything it has: its folder
+//   takes no new file, or it is another user's (or of a group this user is
+//   not in), or its access control list cannot be given to a new file. Room
+//   for the bytes is reserved first where the file system can.
+// - A FIFO or a character device is written as it stands (/dev/null stays
+//   /dev/null); a FIFO nobody reads from is refused at once, never waited on,
+//   and one whose reader goes away fails the write (EPIPE), never ending the
+//   program with SIGPIPE. A descriptor kept open for more (below) is the
+//   caller's to write the same way.
+//   A socket, a block device or a folder is refused.
+// - A file that may not be written (FileWriteRefusal) is refused first, since
+//   the rename needs only the folder's permission.
+// `secret`: the bytes hold passwords: the file keeps no access beyond
+// kSecretFileMode, and one written in place whose access this user cannot
+// narrow is refused. Answers the empty text on success, else what failed
+// (the step and the reason); *failure, when given, gets the step too (None
+// on success).
+inline constexpr int kMaxFollowedLinks = 40;
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 bool secret, FileWriteSteps& steps = SystemFileWriteSteps(),
                                 FileWriteFailure* failure = nullptr);
 
 // Makes a new file at the path, replacing one that is there, which holds the
-// bytes from its first moment on (written and renamed into place as above),
+// bytes from its first moment on (written and renamed into place as above,
+// or written in place, a FIFO or a device as it stands),
 // and answers its descriptor, open for writing at its end, for the caller to
 // go on and close; -1 with *failure telling why. For files that grow after a
 // header: the file never exists without its whole header.
 int CreateFileStartingWith(const std::filesystem::path& path, std::string_view bytes,
                            bool secret, std::string* failure,
                            FileWriteSteps& steps = SystemFileWriteSteps());
+
+// What would keep WriteFileAtomically from writing the file at the path,
+// found without opening or changing anything (whether a FIFO has a reader
+// is found only when it is written): step None when nothing does.
+FileWriteFailure CheckFileWrite(const std::filesystem::path& path);
+
+// Appends the bytes to the file the path names, with the rules above for
+// links and kinds of file: a new file gets what the umask leaves of 0666.
+// Not flushed to the disk. Answers the empty text on success, else the step
+// and the reason.
+std::string AppendToFile(const std::filesystem::path& path, std::string_view bytes,
+                         FileWriteFailure* failure = nullptr);
 
 }  // namespace qv

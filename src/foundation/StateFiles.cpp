@@ -35,15 +35,26 @@ std::filesystem::path StateFilePath(const std::string& fileName) {
     return dir / fileName;
 }
 
-int OpenStateFileForWriting(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+namespace {
+
+// Opens a file of the state folder for writing: never through a link, and
+// only a regular file (a pipe is opened without waiting for a reader, then
+// closed).
+int OpenStateFile(const std::filesystem::path& file, int flags) {
+    const int fd = ::open(file.c_str(), flags | O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK |
+                                            O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
-    if (::fchmod(fd, 0600) != 0) {
+    struct stat status {};
+    const int mode = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || mode < 0 ||
+        ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
+
+}  // namespace
 
 bool WriteAllBytes(int fd, const void* data, std::size_t length) {
     const char* p = static_cast<const char*>(data);
@@ -63,7 +74,7 @@ bool WriteAllBytes(int fd, const void* data, std::size_t length) {
 bool AppendToStateFile(const std::string& fileName, const std::string& text) {
     const std::filesystem::path file = StateFilePath(fileName);
     if (file.empty()) return false;
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = OpenStateFile(file, O_APPEND);
     if (fd < 0) return false;
     // No flush to the disk: these files are diagnostics, and a writer (a
     // link's receive thread) must not wait for the disk.

@@ -13,17 +13,12 @@ std::filesystem::path StateDirectory();
 // The path of a file of the state folder; empty when there is no folder.
 std::filesystem::path StateFilePath(const std::string& fileName);
 
-// Opens a file for writing and empties it: created 0600, an existing one set
-// to 0600, never through a symbolic link (meant for files of the state
-// folder). Answers the descriptor, which the caller closes, or -1.
-int OpenStateFileForWriting(const std::filesystem::path& file);
-
 // Writes every byte, going on after partial writes and interruptions.
 // Answers false when the descriptor refused a write.
 bool WriteAllBytes(int fd, const void* data, std::size_t length);
 
 // Appends text to a file of the state folder: created 0600, never through a
-// symbolic link, not flushed to the disk (the system writes it back in its
+// symbolic link, only to a regular file, not flushed to the disk (the system writes it back in its
 // own time). Answers false when the file cannot be written.
 bool AppendToStateFile(const std::string& fileName, const std::string& text);
 

@@ -1,6 +1,8 @@
 #include "net/TLXLogger.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -163,6 +165,13 @@ struct TLXLogger::Shared {
     }
 
     std::uint32_t RunWriter() {
+        // A log written into a pipe whose reader goes away: the write fails
+        // (EPIPE) and logging stops, the program goes on. The signal stays
+        // held on this thread alone, which ends with it.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         if (goodLength == 0) Write(FileHeader());
         std::vector<Entry> batch;
         for (;;) {
@@ -185,43 +194,35 @@ TLXLogger::TLXLogger() : TLXLogger(std::filesystem::path{}) {}
 
 namespace {
 
-// Whether the path names a regular file or nothing, not through a link: a
-// log there is made whole with its header before it appears.
-bool IsPlainFileOrNone(const std::filesystem::path& path) {
+bool IsLink(const std::filesystem::path& path) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
-    return S_ISREG(status.st_mode);
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 }  // namespace
 
 TLXLogger::TLXLogger(const std::filesystem::path& path) {
+    path_ = path.empty() ? StateFilePath(kTLXDefaultFileName) : path;
+    // The default file is never written through a link; a path the caller
+    // names is written as every file is (a link followed, a FIFO or a device
+    // as it stands, a regular file made whole with its header before it
+    // appears).
     int fd = -1;
-    bool started = false;
-    if (path.empty()) {
-        path_ = StateFilePath(kTLXDefaultFileName);
-    } else {
-        path_ = path;
-    }
-    if (!path_.empty() && IsPlainFileOrNone(path_)) {
+    std::string failure = "no state folder";
+    if (!path_.empty() && path.empty() && IsLink(path_)) {
+        failure = "it is a link, which the files of the state folder never follow";
+    } else if (!path_.empty()) {
         const auto header = FileHeader();
-        std::string failure;
         fd = CreateFileStartingWith(
             path_, std::string_view(reinterpret_cast<const char*>(header.data()), header.size()),
             /*secret=*/true, &failure);
-        started = fd >= 0;
-    } else if (path.empty()) {
-        // The default file is never written through a link.
-        if (!path_.empty()) fd = OpenStateFileForWriting(path_);
-    } else {
-        // A link or a device named by the caller is written as it stands,
-        // unless it is one this user may not write (or marked read-only).
-        if (FileWriteRefusal(path_) == 0) {
-            fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        }
     }
-    if (fd < 0) throw QvSystemError(kTLXOpenErrorText);
-    Start(fd, started);
+    if (fd < 0) {
+        // The box says only that the file could not be opened: the log says why.
+        LogDiagnostic("The packet log " + path_.string() + " cannot be written: " + failure);
+        throw QvSystemError(kTLXOpenErrorText);
+    }
+    Start(fd, true);
 }
 
 void TLXLogger::Start(int fd, bool headerWritten) {

@@ -53,8 +53,10 @@ public:
     // Logs to kTLXDefaultFileName in the state folder: created 0600, never
     // through a symbolic link, replacing an earlier log.
     TLXLogger();
-    // Logs to the given path as it stands, replacing what the file held (a
-    // new file is created 0600); an empty path means the default file.
+    // Logs to the given path as every file is written (WriteFileAtomically:
+    // a link followed, a FIFO or a device written as it stands, a regular
+    // file replaced or, where it cannot be, written in place; a new file is
+    // created 0600); an empty path means the default file.
     // Both raise QvSystemError kTLXOpenErrorText when the file cannot be
     // opened, kTLXWriterErrorText when the writer thread cannot be started.
     explicit TLXLogger(const std::filesystem::path& path);

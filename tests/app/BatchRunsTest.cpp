@@ -31,6 +31,7 @@
 #include "net/QvNetSocketManager.h"
 #include "sim/SimStack.h"
 #include "test_support/FileAccess.h"
+#include "test_support/PathKinds.h"
 
 namespace qv {
 namespace {
@@ -634,6 +635,66 @@ TEST_F(BatchDeviceRunsTest, TheDiscoverOutputRespectsTheFileItReplacesAndTheUmas
                 return code;
             },
             [&] { return Diagnostics(); });
+    }
+}
+
+// The batch outputs go to the file the path names, whatever stands there:
+// every kind of path, as root and as an ordinary user. The runs use the
+// device link of this process, so they run here with the user's ids in
+// effect (a read-only mount, which needs a process of its own, is left to
+// the other ways' tables).
+TEST_F(BatchDeviceRunsTest, TheBatchOutputsGoToTheFileEveryKindOfPathNames) {
+    namespace pk = test_support::path_kinds;
+    const fs::path input = fs::path(QV_TEST_DATA_DIR) / "cli" / "plain-studio.zcf";
+    const auto convert = [&](const fs::path& output, std::string& told) {
+        app_.reset();
+        ports_.diagnostics.str("");
+        const int code = Convert(fs::path(output).replace_extension(".zcf"));
+        told = Diagnostics();
+        return code == 0;
+    };
+    const auto discover = [&](const fs::path& output, std::string& told) {
+        app_.reset();
+        ports_.diagnostics.str("");
+        Discovery(ScriptedDiscovery::Outcome::FindsARouter);
+        const int code = Run("-disco", output);
+        InstallModelDeviceOperations(std::move(previous_));
+        told = Diagnostics();
+        return code == 0;
+    };
+    const test_support::ScopedUmask mask(022);
+    for (const pk::User& user : pk::Users()) {
+        for (const bool converting : {true, false}) {
+            for (const pk::Kind& kind : pk::Kinds()) {
+                SCOPED_TRACE(std::string(kind.name) + (converting ? ", -convert" : ", -disco") +
+                             ", as " + user.name);
+                const test_support::TempDir dir("qvkinds");
+                ASSERT_TRUE(::geteuid() != 0 ||
+                            ::chown(dir.Path().c_str(), user.uid, user.gid) == 0);
+                pk::Prepared p;
+                const auto beside = [&](const fs::path& output) {
+                    if (converting) {
+                        fs::copy_file(input, fs::path(output).replace_extension(".zcf"));
+                    }
+                };
+                kind.make(dir.Path(), converting ? "system.lsm" : "found.zcf", user, {}, beside, p);
+                if (!p.skip.empty()) continue;
+                const pk::Snapshot before = pk::Take(dir.Path());
+                if (!p.readOnlyMount.empty()) continue;
+                pk::Told told;
+                {
+                    const pk::ScopedEffectiveUser as(user);
+                    told.wrote = converting ? convert(p.named, told.text)
+                                            : discover(p.named, told.text);
+                }
+                pk::CheckWrite(before, pk::Take(dir.Path()), p, {}, told, user, 0644,
+                               [&](const std::string& bytes) {
+                                   return bytes.find(converting ? "Version|"
+                                                                : "declare torvane 'RTR-A'") !=
+                                          std::string::npos;
+                               });
+            }
+        }
     }
 }
 

@@ -124,7 +124,8 @@ TEST_F(PreferenceFileTest, SavesAreAtomicKeepTheModeAndLeaveNoTemporaryFile) {
     EXPECT_EQ(Mode(Path()), 0444u);
     ::chmod(Path().c_str(), 0640);
 
-    // A file reached through a link: the link is replaced, its target untouched.
+    // A file reached through a link (kept in a dotfiles folder): the file it
+    // leads to is written, the link stays.
     const fs::path target = dir_ / "elsewhere.conf";
     WriteText(target, "[Keep]\nme=1\n");
     fs::remove(Path());
@@ -133,9 +134,27 @@ TEST_F(PreferenceFileTest, SavesAreAtomicKeepTheModeAndLeaveNoTemporaryFile) {
     Group h(linked);
     ASSERT_TRUE(h.group.Load());
     ASSERT_TRUE(h.group.Save());
-    EXPECT_FALSE(fs::is_symlink(Path()));
-    EXPECT_EQ(ReadText(target), "[Keep]\nme=1\n");
-    EXPECT_NE(ReadText(Path()).find("me=1"), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_EQ(fs::read_symlink(Path()), target);
+    EXPECT_NE(ReadText(target).find("me=1"), std::string::npos);
+    EXPECT_NE(ReadText(target).find("Baud=9600"), std::string::npos);
+}
+
+// A damaged file reached through a link is copied aside; the link stays and
+// leads to the good file the save writes.
+TEST_F(PreferenceFileTest, ADamagedFileBehindALinkIsCopiedAsideAndTheLinkStays) {
+    const fs::path target = dir_ / "dotfiles" / "qvtessaly.conf";
+    WriteText(target, "not a preference line\n");
+    fs::create_directories(Path().parent_path());
+    fs::create_symlink(target, Path());
+    PreferenceFile file(Path());
+    Group g(file);
+    EXPECT_FALSE(g.group.Load());
+    EXPECT_EQ(file.GetState(), PreferenceFile::State::Damaged);
+    ASSERT_TRUE(g.group.Save());
+    EXPECT_TRUE(fs::is_symlink(Path()));
+    EXPECT_EQ(ReadText(Path().string() + ".damaged"), "not a preference line\n");
+    EXPECT_NE(ReadText(target).find("Baud=9600"), std::string::npos);
 }
 
 TEST_F(PreferenceFileTest, ADamagedFileGivesTheDefaultsAndIsKeptAside) {

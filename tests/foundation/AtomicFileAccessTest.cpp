@@ -204,7 +204,8 @@ TEST(AtomicFileAccessTest, AReplacedFileKeepsItsOwnerAndGroup) {
 // As a user without privilege: another user's file that the mode lets only
 // its owner write is refused and kept, although the folder would let the
 // rename through; the user's own file of a group they are not in is
-// replaced, in their own group (the system refuses the other).
+// written in place, so that it stays in that group (a new file could not
+// be given it, and would open the file to the members of the user's own).
 TEST(AtomicFileAccessTest, AnUnprivilegedUserKeepsOffOthersFilesAndKeepsTheModeOfTheirOwn) {
     const test_support::TempDir dir;
     ::chmod(dir.Path().c_str(), 0777);
@@ -233,7 +234,7 @@ TEST(AtomicFileAccessTest, AnUnprivilegedUserKeepsOffOthersFilesAndKeepsTheModeO
     EXPECT_EQ(Read(own), "new");
     EXPECT_EQ(FileMode(own), 0664u);
     EXPECT_EQ(FileStatus(own)->st_uid, kNobodyUser);
-    EXPECT_EQ(FileStatus(own)->st_gid, kNobodyGroup);
+    EXPECT_EQ(FileStatus(own)->st_gid, ::geteuid() == 0 ? 0u : ::getegid());
     // No temporary file is left.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -448,11 +449,25 @@ TEST(TLXLogger, AFileThatCannotBeOpenedIsAnError) {
     EXPECT_EQ(ReadBytes(elsewhere), (Bytes{'k', 'e', 'e', 'p'})) << "the link's target is untouched";
 }
 
-// A device that refuses every write: the logger still takes packets and goes
-// away at once.
-TEST(TLXLogger, AFileThatRefusesWritesStillTakesPacketsAndStopsAtOnce) {
+// A device that refuses even the header is refused at the start.
+TEST(TLXLogger, ADeviceThatRefusesTheHeaderIsAnError) {
     if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    TLXLogger logger("/dev/full");
+    EXPECT_THROW(TLXLogger logger("/dev/full"), QvSystemError);
+}
+
+// A pipe whose reader goes away after the header: the writes fail, the
+// logger still takes packets and goes away at once, and the program lives on
+// (no SIGPIPE ends it).
+TEST(TLXLogger, APipeWhoseReaderGoesAwayStillTakesPacketsAndStopsAtOnce) {
+    TempDir dir{"qvtlx"};
+    const fs::path fifo = dir / "log.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    TLXLogger logger(fifo);
+    char header[kTLXFileHeaderLength];
+    EXPECT_EQ(::read(reader, header, sizeof header), static_cast<ssize_t>(sizeof header));
+    ::close(reader);
     for (std::uint32_t i = 0; i < 1000; ++i) {
         EXPECT_EQ(Log(logger, kInterceptSendAfter, Packet(0x00FFDFFA, 5, 1, 32, 0, i)), PktResult::SendPass);
     }

@@ -7,6 +7,8 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
+#include "test_support/FileAccess.h"
+#include "test_support/PathKinds.h"
 #include "test_support/ScriptedPorts.h"
 #include "test_support/TempDir.h"
 #include "ui/dialogs/logic/ErrorDialogModel.h"
@@ -167,6 +169,47 @@ TEST(ErrorDialogModelTest, AReportFileIsNeverWrittenThroughALink) {
     model.Report("one", 1, nullptr);
     EXPECT_FALSE(model.OnCopyToFile(link));
     EXPECT_EQ(ReadFile(target), "keep");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, ui_text::kCopyFailedTo + link.string() +
+                                           " (a link, which is not followed here)");
+}
+
+// The report file, whatever stands at its path, as root and as an ordinary
+// user: a link is never followed, a FIFO or a device is written as it
+// stands (a FIFO nobody reads is refused at once), anything else as every
+// save; a refusal says why.
+TEST(ErrorDialogModelTest, TheReportFileIsWrittenAsEveryFileOrRefusedWithItsReason) {
+    namespace pk = test_support::path_kinds;
+    const test_support::ScopedUmask mask(022);
+    for (const pk::User& user : pk::Users()) {
+        for (const pk::Kind& kind : pk::Kinds()) {
+            SCOPED_TRACE(std::string(kind.name) + ", as " + user.name);
+            TempDir dir("qvreport");
+            ASSERT_TRUE(::geteuid() != 0 || ::chown(dir.Path().c_str(), user.uid, user.gid) == 0);
+            pk::Prepared p;
+            const pk::WayTraits way{true, false, true};
+            kind.make(dir.Path(), ui_text::kReportFileName, user, way, [](const auto&) {}, p);
+            if (!p.skip.empty()) continue;
+            if (std::filesystem::is_symlink(p.named)) {
+                p.refusal = "a link, which is not followed here";
+                p.written.clear();
+            }
+            const pk::Snapshot before = pk::Take(dir.Path());
+            const pk::Told told = pk::RunInChild(user, p.readOnlyMount, [&](std::string& text) {
+                ScriptedPrompt prompt;
+                ErrorDialogModel model(true, prompt);
+                model.Report("one", 1, nullptr);
+                const bool written = model.OnCopyToFile(p.named);
+                text = prompt.messages.empty() ? "" : prompt.messages.front().text;
+                return written;
+            });
+            if (!told.skip.empty()) continue;
+            pk::CheckWrite(before, pk::Take(dir.Path()), p, way, told, user, 0600,
+                           [](const std::string& bytes) {
+                               return bytes.find("0x00000001 \tone") != std::string::npos;
+                           });
+        }
+    }
 }
 
 TEST(ErrorDetails, LocationCodeDigitsAndNumberBits) {

@@ -214,18 +214,27 @@ bool ErrorDialogModel::OnCopyToFile(const std::filesystem::path& file) {
     }
     const std::string text = ReportText();
     // Written 0600 and never through a link: the list may name devices. The
-    // file appears whole or not at all.
+    // file appears whole or not at all (a pipe or a device there is written
+    // as it stands, a socket refused).
     std::error_code ignored;
-    const bool written = !std::filesystem::is_symlink(file, ignored) &&
-                         WriteFileAtomically(file, text, /*secret=*/true).empty();
-    if (written) {
+    std::string reason;
+    if (std::filesystem::is_symlink(file, ignored)) {
+        reason = "a link, which is not followed here";
+    } else {
+        FileWriteFailure failure;
+        if (!WriteFileAtomically(file, text, /*secret=*/true, SystemFileWriteSteps(), &failure)
+                 .empty()) {
+            reason = failure.Reason();
+        }
+    }
+    if (reason.empty()) {
         prompt_.Message(ui_text::kDataCopiedTo + file.string(), PromptIcon::None,
                         ui_text::kCopyComplete);
     } else {
-        prompt_.Message(ui_text::kCopyFailedTo + file.string(), PromptIcon::Error,
-                        ui_text::kCopyFailed);
+        prompt_.Message(ui_text::kCopyFailedTo + file.string() + " (" + reason + ")",
+                        PromptIcon::Error, ui_text::kCopyFailed);
     }
-    return written;
+    return reason.empty();
 }
 
 void ErrorDialogModel::OnFinished() {

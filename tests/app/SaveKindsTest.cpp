@@ -1,0 +1,150 @@
+// Each way the program writes a file the user names goes to the file the
+// path names, whatever stands there: File > Save and Save As, automation's
+// SaveModel and its error report, the preference file and the packet log,
+// for every kind of path, as root and as an ordinary user (the batch runs
+// are in BatchRunsTest). Each write runs in a child process, as that user.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Automation.h"
+#include "app/ConfigureTestSupport.h"
+#include "app/PreferenceFile.h"
+#include "foundation/QvError.h"
+#include "foundation/QvSystemError.h"
+#include "net/TLXLogger.h"
+#include "test_support/FileAccess.h"
+#include "test_support/PathKinds.h"
+
+namespace qv::save_kinds_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace pk = test_support::path_kinds;
+
+struct WayCase {
+    const char* name;
+    pk::WayTraits traits;
+    // What the file (or a FIFO's reader) holds after the write.
+    std::function<bool(const std::string&)> holds;
+};
+
+bool HoldsModel(const std::string& bytes) { return bytes.find("declare") != std::string::npos; }
+
+class SaveKindsTest : public test_support::ConfigureTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ConfigureTest::SetUp());
+        automation_ = std::make_unique<DocumentAutomation>(Doc());
+        const fs::path source = dir_ / "source.zcf";
+        fs::copy_file(fs::path(QV_TEST_DATA_DIR) / "cli" / "plain-studio.zcf", source);
+        ASSERT_TRUE(Doc().OpenFile(source.string()));
+        Errors().Clear();
+        Errors().Add(QvError("something went wrong", ErrorRating_Error));
+    }
+    void TearDown() override {
+        automation_.reset();
+        ConfigureTest::TearDown();
+    }
+
+    // The boxes shown, one text.
+    std::string Shown() const {
+        std::string text;
+        for (const std::string& message : Messages()) text += message + "\n";
+        return text;
+    }
+
+    // Writes through the way to the path; false with what it told.
+    bool Write(const std::string& way, const fs::path& path, std::string& told) {
+        ports_.prompt.messages.clear();
+        if (way == "File > Save") {
+            Doc().SetPathName(path.string(), false);
+            Doc().OnFileSave();
+            told = Shown();
+            return told.empty();
+        }
+        if (way == "File > Save As") {
+            ports_.dialogs.answers.push_back(path.string());
+            Doc().OnFileSaveAs();
+            told = Shown();
+            return told.empty();
+        }
+        if (way == "automation's SaveModel") {
+            try {
+                return automation_->GetAutoConfig().SaveModel(path.string());
+            } catch (const AutomationFault& fault) {
+                told = fault.what();
+                return false;
+            }
+        }
+        if (way == "automation's error report") {
+            return automation_->GetAutoWindow().ReportErrors(path.string());
+        }
+        if (way == "the preference file") {
+            PreferenceFile file(path);
+            file.Read();
+            file.Put("Comm\\Serial", "Baud", "19200");
+            return file.Write(&told);
+        }
+        if (way == "the packet log") {
+            try {
+                const TLXLogger logger(path);
+            } catch (const QvSystemError& e) {
+                told = e.what();
+                return false;
+            }
+            return true;
+        }
+        told = "no such way";
+        return false;
+    }
+
+    std::unique_ptr<DocumentAutomation> automation_;
+};
+
+TEST_F(SaveKindsTest, EveryKindOfPathEveryWayEveryUser) {
+    const WayCase ways[] = {
+        {"File > Save", {}, HoldsModel},
+        {"File > Save As", {}, HoldsModel},
+        {"automation's SaveModel", {}, HoldsModel},
+        {"automation's error report", {false, true, false},
+         [](const std::string& bytes) {
+             return bytes.find("something went wrong") != std::string::npos;
+         }},
+        {"the preference file", {},
+         [](const std::string& bytes) { return bytes.find("Baud=19200") != std::string::npos; }},
+        {"the packet log", {true, false, false},
+         // A pcap file's magic number, little-endian.
+         [](const std::string& bytes) { return bytes.rfind("\xd4\xc3\xb2\xa1", 0) == 0; }},
+    };
+    const test_support::ScopedUmask mask(022);
+    for (const pk::User& user : pk::Users()) {
+        for (const WayCase& way : ways) {
+            for (const pk::Kind& kind : pk::Kinds()) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + way.name + ", as " + user.name);
+                const test_support::TempDir dir("qvkinds");
+                ASSERT_TRUE(::geteuid() != 0 ||
+                            ::chown(dir.Path().c_str(), user.uid, user.gid) == 0);
+                pk::Prepared p;
+                kind.make(dir.Path(), "system.zcf", user, way.traits, [](const fs::path&) {}, p);
+                if (!p.skip.empty()) continue;
+                const pk::Snapshot before = pk::Take(dir.Path());
+                const pk::Told told = pk::RunInChild(user, p.readOnlyMount, [&](std::string& text) {
+                    return Write(way.name, p.named, text);
+                });
+                if (!told.skip.empty()) continue;
+                pk::CheckWrite(before, pk::Take(dir.Path()), p, way.traits, told, user,
+                               way.traits.secret ? 0600 : 0644, way.holds);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::save_kinds_test
