@@ -1,0 +1,582 @@
+// What the commands make, a save keeps: seeded random walks of the commands
+// an installer uses, reached as a click reaches them (the command registry
+// with the menus' update rules, the tree's logic over in-memory trees, the
+// dialogs' own logic classes), over each shipped sample. Every few steps the
+// model is saved, the file opened again and saved a second time: the opened
+// model is the saved one, and the second file is the first byte for byte
+// (the device-discovery comment line apart, which a file keeps as it was
+// set); a refused save says why and the file saved before still opens.
+// After every step the two trees hold what a fresh fill of them holds, and
+// the document's selection is the node of the item the current tree shows
+// selected.
+//
+// A short walk runs here; QV_WALK_STEPS (steps per walk), QV_WALK_SEEDS
+// ("7", "1-20" or "3,8,11") and QV_WALK_SAVE_EVERY make a long one.
+
+// The application test support first: it names things Qt defines as macros.
+#include "app/HardwareCommandsTestSupport.h"
+#include "ui/CommandWalkForms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fmt/format.h>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandRegistry.h"
+#include "app/HardwareCommands.h"
+#include "app/MetaVMCommands.h"
+#include "app/VirtualMatrixCommands.h"
+#include "configfile/ModelDump.h"
+#include "configfile/ModelFile.h"
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
+#include "ui/InMemoryTree.h"
+#include "ui/dialogs/logic/FrameCommands.h"
+#include "ui/dialogs/logic/MainMenu.h"
+#include "ui/dialogs/logic/NodeEdits.h"
+#include "ui/views/logic/HardwareTreeCommands.h"
+#include "ui/views/logic/TabTreeLogic.h"
+#include "ui/views/logic/TreeCommandTexts.h"
+#include "ui/views/logic/TreeCommands.h"
+#include "ui/views/logic/TreeMenus.h"
+
+namespace qv::ui::command_walk_test {
+
+namespace tc = tree_command;
+using test_support::InMemoryTree;
+using test_support::WalkDialogs;
+using test_support::WalkRandom;
+
+// The tree view without Qt: its logic over two in-memory trees that tell the
+// document of a new selection as the tree control does (in the command
+// guard, the item's label as the name, no type for an item of no node).
+class WalkView : public IDocumentListener, public IHardwareTreeView, public ITreeCommandView {
+public:
+    class WalkTabs : public ITreeTabs {
+    public:
+        int CurrentIndex() const override { return index; }
+        void SetCurrentIndex(int value) override { index = value; }
+        int index = 0;
+    };
+
+    WalkView(ITreeDocument& treeDocument, ZoDocument& document)
+        : document_(document), logic(treeDocument, hardware, vms, tabs, this, icons) {
+        for (InMemoryTree* tree : {&hardware, &vms}) {
+            tree->onSelected = [this, &document, tree](TreeItem item) {
+                const std::uint32_t key = tree->Key(item);
+                document.RunGuarded([&] {
+                    ConfigNode* node = nullptr;
+                    try {
+                        node = &ConfigNode::Lookup(key);
+                    } catch (const QvError&) {
+                    }
+                    if (node == nullptr) {
+                        document.SelectNode({}, ConfigNodeType_Unclassified, key);
+                    } else {
+                        document.SelectNode(tree->Label(item), node->GetNodeType(), key);
+                    }
+                    document.UpdateAllViews(this, ZoViewHint(ZoViewHintKind::SelectionChanged, key));
+                });
+            };
+        }
+    }
+    // A replaced document starts the view over, as the desktop's window does.
+    void OnDocumentUpdate(const ZoViewHint* hint) override {
+        logic.OnUpdate(hint);
+        if (hint != nullptr && hint->kind == ZoViewHintKind::DocumentReplaced && !document_.IsBusy()) {
+            logic.OnInitialUpdate();
+        }
+    }
+    TabTreeLogic* Logic() override { return &logic; }
+    const IDocumentListener* Listener() const override { return this; }
+    ITreeTabs& Tabs() override { return tabs; }
+    void SetTextMode(int tab, ZoTreeLabelMode mode) override {
+        InMemoryTree& tree = tab == 1 ? vms : hardware;
+        tree.mode = mode;
+        logic.RefillTree(tree);
+    }
+    ITreeItems* CurrentTree() override { return &logic.CurrentTree(); }
+    InMemoryTree& TreeOf(int tab) { return tab == 1 ? vms : hardware; }
+
+private:
+    ZoDocument& document_;
+
+public:
+    InMemoryTree hardware;
+    InMemoryTree vms;
+    WalkTabs tabs;
+    DatabaseTreeIcons icons;
+    TabTreeLogic logic;
+};
+
+// The document as a second, fresh view sees it for one fill: it reads the
+// model and changes nothing (no selection, no hints, no boxes).
+class ReadOnlyTreeDocument : public ZoTreeDocument {
+public:
+    using ZoTreeDocument::ZoTreeDocument;
+    bool SetCurrentTab(int) override { return false; }
+    void SelectNode(const std::string&, ConfigNodeType, std::uint32_t) override {}
+    void SetSelectedNode(const std::string&, ConfigNodeType) override {}
+    void UpdateAllViews(const IDocumentListener*, const ZoViewHint&) override {}
+    void Message(const std::string& text, PromptIcon, const std::string&) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+// Every item as "label [key]", indented by level.
+std::string KeyedOutline(const ITreeItems& tree, TreeItem parent = nullptr, int depth = 0) {
+    std::string text;
+    for (int i = 0; i < tree.ChildCount(parent); ++i) {
+        const TreeItem item = tree.Child(parent, i);
+        const std::uint32_t key = tree.Key(item);
+        text += std::string(static_cast<std::size_t>(depth) * 2, ' ') + tree.Label(item) +
+                (key == kGroupItemKey ? std::string() : fmt::format(" [{}]", key)) + "\n";
+        text += KeyedOutline(tree, item, depth + 1);
+    }
+    return text;
+}
+
+// The model written down by names, one block per node, the blocks sorted:
+// the order nodes were made in is no part of what a file keeps.
+std::vector<std::string> ModelBlocks(const ZoModel& model) {
+    std::vector<std::string> blocks;
+    for (const std::string& line : test::DumpModel(model)) {
+        if (line.rfind("node ", 0) == 0 || blocks.empty()) blocks.emplace_back();
+        blocks.back() += line + "\n";
+    }
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+}
+
+// The lines only one side has.
+std::string BlockDifference(const std::vector<std::string>& saved, const std::vector<std::string>& opened) {
+    std::string text;
+    std::vector<std::string> onlySaved;
+    std::vector<std::string> onlyOpened;
+    std::set_difference(saved.begin(), saved.end(), opened.begin(), opened.end(), std::back_inserter(onlySaved));
+    std::set_difference(opened.begin(), opened.end(), saved.begin(), saved.end(), std::back_inserter(onlyOpened));
+    for (const std::string& block : onlySaved) text += "saved:\n" + block;
+    for (const std::string& block : onlyOpened) text += "opened:\n" + block;
+    return text;
+}
+
+// The file's text without its device-discovery comment line.
+std::string WithoutDiscoveryComment(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    std::string kept;
+    while (std::getline(in, line)) {
+        if (line.rfind("//", 0) == 0 && line.find("<config=") != std::string::npos) continue;
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+// The first line where the texts differ, with its number.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream ina(a);
+    std::istringstream inb(b);
+    std::string la;
+    std::string lb;
+    for (int n = 1;; ++n) {
+        const bool hasA = static_cast<bool>(std::getline(ina, la));
+        const bool hasB = static_cast<bool>(std::getline(inb, lb));
+        if (!hasA && !hasB) return {};
+        if (!hasA || !hasB || la != lb) {
+            return fmt::format("line {}: first '{}', second '{}'", n, hasA ? la : "<end>", hasB ? lb : "<end>");
+        }
+    }
+}
+
+// The commands of the walk as menus, context menus and keys reach them; a
+// command whose update rule disables it for the selection is not run, as its
+// menu item could not be clicked. The device commands (configure, ping,
+// serial downloads, key remapping) and the modeless windows are left out.
+std::vector<std::uint32_t> WalkCommands() {
+    std::vector<std::uint32_t> ids;
+    for (const EnclosureCommand& command : EnclosureCommands()) ids.push_back(command.id);
+    for (const ControllerCommand& command : ControllerCommands()) ids.push_back(command.id);
+    const std::uint32_t more[] = {
+        CommandId::kBindableNodes, CommandId::kManageBoardSlots, CommandId::kAddVirtualMatrix,
+        CommandId::kJoinVirtualMatrices, CommandId::kAssignVirtualMatrixSignals,
+        CommandId::kSpecifyVMSignalMatrixAssociations, CommandId::kManageLocalPresets,
+        frame_command::kJoinVirtualMatrices, frame_command::kDefineVMBreakaways, frame_command::kAddDSRVM,
+        frame_command::kAddAPRVM, tc::kAssignSignals, tc::kSpecifySignalMatrices, tc::kManageLocalPresets,
+        tc::kDefineBreakaways, tc::kDeleteVirtualMatrix, tc::kAddVirtualMatrix, tc::kDeleteDSRVM,
+        tc::kDeleteAPRVM, tc::kAddDSRVM, tc::kAddAPRVM, tc::kCollapseChannelGaps, tc::kDeleteAllSourceChannels,
+        tc::kDeleteAllDestinationChannels, tc::kDeleteAllLocalPresets, tc::kDeleteChannel, tc::kModifyLocalPreset,
+        tc::kDeleteLocalPreset, tc::kModifyEnclosureQvNetID, tc::kModifyBindableQvNetID,
+        tc::kModifyControllerQvNetID, tc::kManageBoardSlots, tc::kAddBoundNode, tc::kCloneEnclosure,
+        tc::kCloneDevice, tc::kDeleteEnclosure, tc::kDeleteBindable, tc::kDeleteController, tc::kExpandEnclosure,
+        tc::kAddEnclosureLikeThis, tc::kRemoveBoard, tc::kRemoveIOBoard, tc::kBindToEnclosure, tc::kSetVMBinding};
+    ids.insert(ids.end(), std::begin(more), std::end(more));
+    return ids;
+}
+
+// The walk's commands that the main menu offers.
+std::vector<std::uint32_t> MainMenuCommands() {
+    const std::vector<std::uint32_t> menu = MenuCommandIds(MainMenuTable());
+    std::vector<std::uint32_t> ids;
+    for (const std::uint32_t id : WalkCommands()) {
+        if (std::find(menu.begin(), menu.end(), id) != menu.end()) ids.push_back(id);
+    }
+    return ids;
+}
+
+// One walk: where it starts and how far it goes.
+struct WalkCase {
+    std::string sample;
+    std::uint32_t seed = 1;
+    int steps = 40;
+    int saveEvery = 5;
+};
+
+// Reads a number of the environment; the fallback when unset or not a number.
+int EnvNumber(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && value > 0 ? static_cast<int>(value) : fallback;
+}
+
+// "7", "1-20", "3,8,11"; the fallback when unset.
+std::vector<std::uint32_t> EnvSeeds(std::vector<std::uint32_t> fallback) {
+    const char* text = std::getenv("QV_WALK_SEEDS");
+    if (text == nullptr || *text == '\0') return fallback;
+    std::vector<std::uint32_t> seeds;
+    std::istringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        const auto dash = part.find('-');
+        const std::uint32_t first = static_cast<std::uint32_t>(std::strtoul(part.c_str(), nullptr, 10));
+        const std::uint32_t last =
+            dash == std::string::npos ? first : static_cast<std::uint32_t>(std::strtoul(part.c_str() + dash + 1, nullptr, 10));
+        for (std::uint32_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
+    }
+    return seeds.empty() ? fallback : seeds;
+}
+
+class CommandWalkTest : public test_support::DocumentCommandsTest<WalkDialogs> {
+protected:
+    void SetUp() override {
+        DocumentCommandsTest::SetUp();
+        treeDocument_.emplace(Doc(), &registry_);
+        view_.emplace(*treeDocument_, Doc());
+        Doc().AddListener(*view_);
+        hardwareCommands_ = std::make_shared<HardwareTreeCommands>(Doc(), *view_);
+        HardwareTreeCommands::Register(hardwareCommands_, registry_);
+        treeDocument_->removeBoard = [this](ConfigNode& slot) { hardwareCommands_->RemoveSelectedBoard(slot); };
+        treeCommands_.emplace(Doc(), *view_);
+        treeCommands_->Register(registry_);
+        RegisterFrameCommands(Doc(), registry_,
+                              FrameCommandOperations{[this] { DefineVMBreakaways(Doc(), nullptr); },
+                                                     [this] { JoinVirtualMatrices(Doc()); },
+                                                     [this] { AddDSRVM(Doc()); }, [this] { AddAPRVM(Doc()); }});
+        Doc().RemoveListener(*hints_);
+        dialogs_.prompt = &ports_.prompt;
+        dialogs_.document = &Doc();
+        ports_.prompt.onShown = [this] {
+            // A question that showed gets its answer now.
+            if (ports_.prompt.questions.size() > questionsSeen_) {
+                questionsSeen_ = ports_.prompt.questions.size();
+                ports_.prompt.answers.push_back(test_support::WalkAnswer(*random_, ports_.prompt.questions.back()));
+            }
+        };
+    }
+    void TearDown() override {
+        if (view_) Doc().RemoveListener(*view_);
+        treeCommands_.reset();
+        hardwareCommands_.reset();
+        view_.reset();
+        treeDocument_.reset();
+        DocumentCommandsTest::TearDown();
+    }
+
+    // Runs the walk; its first fault ends it with the steps that led there.
+    // Answers the steps and saves made.
+    std::pair<int, int> Walk(const WalkCase& walk) {
+        WalkRandom random(walk.seed);
+        random_ = &random;
+        dialogs_.random = &random;
+        dialogs_.names = 0;
+        log_.clear();
+        fault_.clear();
+        saves_ = 0;
+        AbstractController::ResetControllerCountForTesting();
+        SimpleController::ResetSimpleControllerCountForTesting();
+        PushbuttonController::ResetPushbuttonCountForTesting();
+        QRD_Controller::ResetQRDCountForTesting();
+        seed_ = walk.seed;
+        lastSaved_.reset();
+        const std::filesystem::path start = dir_ / walk.sample;
+        std::filesystem::copy_file(test_support::kSampleFolder / walk.sample, start,
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (!Doc().OpenFile(start.string())) {
+            ADD_FAILURE() << walk.sample << " does not open";
+            return {0, 0};
+        }
+        view_->tabs.index = 0;
+        view_->logic.OnInitialUpdate();
+        int step = 1;
+        for (; step <= walk.steps && fault_.empty(); ++step) {
+            Clear();
+            Step(random);
+            if (fault_.empty()) CheckViews();
+            if (fault_.empty() && step % walk.saveEvery == 0) SaveCycle();
+        }
+        if (!fault_.empty()) {
+            std::string steps;
+            for (const std::string& line : log_) steps += "  " + line + "\n";
+            ADD_FAILURE() << walk.sample << " seed " << walk.seed << " step " << step - 1 << ": " << fault_
+                          << "\nthe last steps:\n"
+                          << steps;
+        }
+        random_ = nullptr;
+        return {step - 1, saves_};
+    }
+
+    void Clear() {
+        ClearRecords();
+        questionsSeen_ = 0;
+        ports_.prompt.answers.clear();
+    }
+    void Log(std::string line) {
+        log_.push_back(std::move(line));
+        if (log_.size() > 12) log_.pop_front();
+    }
+    void Fault(std::string text) {
+        if (fault_.empty()) fault_ = std::move(text);
+    }
+    std::string Shown() const {
+        std::string text;
+        for (const auto& message : ports_.prompt.messages) text += " [" + message.text + "]";
+        return text;
+    }
+
+    // A person's click on an item of a tab's tree: the tab first.
+    std::optional<TreeItem> Click(WalkRandom& random) {
+        const int tab = random.Below(2);
+        if (view_->tabs.index != tab) {
+            view_->tabs.index = tab;
+            Doc().RunGuarded([&] { view_->logic.OnSelChange(); });
+        }
+        InMemoryTree& tree = view_->TreeOf(tab);
+        std::vector<TreeItem> items;
+        Collect(tree, nullptr, items);
+        if (items.empty()) return std::nullopt;
+        const TreeItem item = items.at(static_cast<std::size_t>(random.Below(static_cast<int>(items.size()))));
+        tree.Select(item);
+        Log(fmt::format("click tab {} '{}'", tab, tree.Label(item)));
+        return item;
+    }
+    static void Collect(const InMemoryTree& tree, TreeItem parent, std::vector<TreeItem>& items) {
+        for (int i = 0; i < tree.ChildCount(parent); ++i) {
+            const TreeItem item = tree.Child(parent, i);
+            items.push_back(item);
+            Collect(tree, item, items);
+        }
+    }
+
+    void Step(WalkRandom& random) {
+        const int what = random.Below(100);
+        if (what < 55) {
+            // A right click on an item, and a command of its menu.
+            if (const std::optional<TreeItem> item = Click(random)) RightClick(random, *item);
+        } else if (what < 80) {
+            // A command of the main menu, mostly on a selection just made.
+            if (random.Chance(60)) (void)Click(random);
+            static const std::vector<std::uint32_t> commands = MainMenuCommands();
+            const std::uint32_t id = random.Pick(commands);
+            const bool ran = registry_.Invoke(id);
+            Log(fmt::format("menu command {}{}{}", id, ran ? "" : " (disabled)", Shown()));
+        } else if (what < 90) {
+            if (random.Chance(80)) (void)Click(random);
+            Rename(random);
+        } else if (what < 96) {
+            if (random.Chance(80)) (void)Click(random);
+            InMemoryTree& tree = view_->TreeOf(view_->tabs.index);
+            Doc().RunGuarded([&] {
+                view_->logic.DeleteSelectedNode();
+                if (tree.Selected() == nullptr && tree.ChildCount(nullptr) > 0) tree.Select(tree.Child(nullptr, 0));
+            });
+            Log("delete key" + Shown());
+        } else {
+            (void)Click(random);
+        }
+    }
+
+    void RightClick(WalkRandom& random, TreeItem item) {
+        InMemoryTree& tree = view_->TreeOf(view_->tabs.index);
+        ZoTreeMenuModel menuModel(Doc());
+        std::optional<TreeMenuItem> menu;
+        (void)Doc().RunGuarded([&] { menu = TreeContextMenuFor(menuModel, tree, item); });
+        if (!menu) return;
+        ApplyCommandStates(*menu, [this](std::uint32_t id) { return registry_.Query(id); });
+        static const std::vector<std::uint32_t> walked = WalkCommands();
+        std::vector<std::uint32_t> offered;
+        for (const TreeMenuItem* entry : CommandItems(*menu)) {
+            if (entry->enabled && std::find(walked.begin(), walked.end(), entry->id) != walked.end()) {
+                offered.push_back(entry->id);
+            }
+        }
+        if (offered.empty()) return;
+        const std::uint32_t id = random.Pick(offered);
+        const bool ran = registry_.Invoke(id);
+        Log(fmt::format("context command {}{}{}", id, ran ? "" : " (disabled)", Shown()));
+    }
+
+    // An in-place label edit of the selected item, as the tree takes it.
+    void Rename(WalkRandom& random) {
+        InMemoryTree& tree = view_->TreeOf(view_->tabs.index);
+        const TreeItem item = tree.Selected();
+        if (item == nullptr || tree.Key(item) == kGroupItemKey) return;
+        const std::string name = test_support::WalkName(random, Model(), dialogs_.names);
+        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), name, view_.operator->());
+        if (result.itemText) tree.SetLabel(item, *result.itemText);
+        if (result.accepted) Doc().RunGuarded([&] { view_->logic.OnLabelEdited(tree); });
+        Log(fmt::format("rename '{}' to '{}'{}{}", tree.Label(item), name, result.accepted ? "" : " (refused)", Shown()));
+    }
+
+    // The trees hold what a fresh fill holds; the document selects the node
+    // of the item the current tree shows selected.
+    void CheckViews() {
+        ReadOnlyTreeDocument reader(Doc(), &registry_);
+        InMemoryTree hardware;
+        InMemoryTree vms;
+        hardware.mode = view_->hardware.mode;
+        vms.mode = view_->vms.mode;
+        WalkView::WalkTabs tabs;
+        tabs.index = view_->tabs.index;
+        DatabaseTreeIcons icons;
+        TabTreeLogic fresh(reader, hardware, vms, tabs, nullptr, icons);
+        fresh.OnUpdate(nullptr);
+        const std::string liveHardware = KeyedOutline(view_->hardware);
+        const std::string liveVMs = KeyedOutline(view_->vms);
+        if (liveHardware != KeyedOutline(hardware)) {
+            Fault("the hardware tree is not a fresh fill:\n" + liveHardware + "fresh:\n" + KeyedOutline(hardware));
+            return;
+        }
+        if (liveVMs != KeyedOutline(vms)) {
+            Fault("the virtual-matrix tree is not a fresh fill:\n" + liveVMs + "fresh:\n" + KeyedOutline(vms));
+            return;
+        }
+        if (Doc().GetCurrentTab() != view_->tabs.index) {
+            Fault(fmt::format("the document's tab is {}, the view shows {}", Doc().GetCurrentTab(), view_->tabs.index));
+            return;
+        }
+        InMemoryTree& tree = view_->TreeOf(view_->tabs.index);
+        const TreeItem item = tree.Selected();
+        if (item != nullptr && Doc().GetSelectedNodeKey() != tree.Key(item)) {
+            const ConfigNode* selected = Doc().LookupNode(Doc().GetSelectedNodeKey());
+            Fault(fmt::format("the tree shows '{}' [{}] selected, the document selects '{}' [{}] ('{}')",
+                              tree.Label(item), tree.Key(item), Doc().GetSelectedNodeName(),
+                              Doc().GetSelectedNodeKey(), selected != nullptr ? selected->GetName() : "no node"));
+        }
+    }
+
+    // Save, open, save again, through the File commands.
+    void SaveCycle() {
+        const std::string first = (dir_ / fmt::format("walk-{}-{}-first.zcf", seed_, saves_)).string();
+        const std::string second = (dir_ / fmt::format("walk-{}-{}-second.zcf", seed_, saves_)).string();
+        const std::vector<std::string> saved = ModelBlocks(Model());
+        Clear();
+        dialogs_.answers.push_back(first);
+        (void)registry_.Invoke(CommandId::kFileSaveAs);
+        if (Doc().GetPathName() != first || Doc().IsModified() || !std::filesystem::exists(first)) {
+            Log("save refused:" + Shown());
+            if (ports_.prompt.messages.empty()) {
+                Fault("a save was refused without a word");
+                return;
+            }
+            if (lastSaved_) {
+                ExceptionAccumulator errors;
+                if (LoadModelFromFile(*lastSaved_, false, errors) == nullptr || errors.Count() != 0) {
+                    Fault("after a refused save the file saved before does not open");
+                }
+            }
+            return;
+        }
+        ++saves_;
+        const std::string firstText = test_support::ReadText(first);
+        // A file opens again after its document was closed.
+        Clear();
+        (void)registry_.Invoke(CommandId::kFileClose);
+        dialogs_.answers.push_back(first);
+        (void)registry_.Invoke(CommandId::kFileOpen);
+        if (Doc().GetPathName() != first) {
+            Fault("the saved file does not open:" + Shown());
+            return;
+        }
+        std::string errors;
+        for (const auto& error : Doc().GetErrorAccumulator().Errors()) errors += std::string(" [") + error->GetText() + "]";
+        const std::vector<std::string> opened = ModelBlocks(Model());
+        if (opened != saved) {
+            Fault("the opened model is not the saved one" + errors + Shown() + "\n" + BlockDifference(saved, opened));
+            return;
+        }
+        Clear();
+        dialogs_.answers.push_back(second);
+        (void)registry_.Invoke(CommandId::kFileSaveAs);
+        const std::string secondText = test_support::ReadText(second);
+        if (WithoutDiscoveryComment(firstText) != WithoutDiscoveryComment(secondText)) {
+            Fault("the second save differs from the first: " +
+                  FirstDifference(WithoutDiscoveryComment(firstText), WithoutDiscoveryComment(secondText)));
+            return;
+        }
+        if (lastSaved_) {
+            std::filesystem::remove(*lastSaved_);
+            std::filesystem::remove(lastSecond_);
+        }
+        lastSaved_ = first;
+        lastSecond_ = second;
+        Log("saved, opened and saved again");
+        CheckViews();
+    }
+
+    std::optional<ZoTreeDocument> treeDocument_;
+    std::optional<WalkView> view_;
+    std::shared_ptr<HardwareTreeCommands> hardwareCommands_;
+    std::optional<TreeCommands> treeCommands_;
+    WalkRandom* random_ = nullptr;
+    std::size_t questionsSeen_ = 0;
+    std::deque<std::string> log_;
+    std::string fault_;
+    int saves_ = 0;
+    std::uint32_t seed_ = 0;
+    std::optional<std::string> lastSaved_;
+    std::string lastSecond_;
+};
+
+const char* const kSamples[] = {"studio-torvane.zcf", "halvex-suite.zcf", "facility-mixed.zcf"};
+
+// The short walks of every run, and the long ones the environment asks for.
+TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
+    const int steps = EnvNumber("QV_WALK_STEPS", 40);
+    const int saveEvery = EnvNumber("QV_WALK_SAVE_EVERY", 5);
+    const std::vector<std::uint32_t> seeds = EnvSeeds({1, 2});
+    int allSteps = 0;
+    int allSaves = 0;
+    const auto began = std::chrono::steady_clock::now();
+    for (const char* sample : kSamples) {
+        for (const std::uint32_t seed : seeds) {
+            const auto [made, saves] = Walk({sample, seed, steps, saveEvery});
+            allSteps += made;
+            allSaves += saves;
+        }
+    }
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
+    std::cout << fmt::format("walked {} steps with {} saves: {} seeds x {} samples, {} s\n", allSteps, allSaves,
+                             seeds.size(), std::size(kSamples), seconds);
+}
+
+}  // namespace qv::ui::command_walk_test
