@@ -39,6 +39,7 @@
 #include "configfile/ModelFile.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
+#include "model/ReportRecords.h"
 #include "ui/InMemoryTree.h"
 #include "ui/dialogs/logic/FrameCommands.h"
 #include "ui/dialogs/logic/MainMenu.h"
@@ -145,12 +146,14 @@ std::string KeyedOutline(const ITreeItems& tree, TreeItem parent = nullptr, int 
 }
 
 // The model written down by names, one block per node, the blocks sorted:
-// the order nodes were made in is no part of what a file keeps.
+// the order nodes were made in is no part of what a file keeps. A monitor of
+// no VM (its VM was deleted) keeps no destination: there is none to show.
 std::vector<std::string> ModelBlocks(const ZoModel& model) {
+    static const std::string kNoVMMonitor = fmt::format("  monitor vm {} destination", kNoVM);
     std::vector<std::string> blocks;
     for (const std::string& line : test::DumpModel(model)) {
         if (line.rfind("node ", 0) == 0 || blocks.empty()) blocks.emplace_back();
-        blocks.back() += line + "\n";
+        blocks.back() += (line.rfind(kNoVMMonitor, 0) == 0 ? kNoVMMonitor : line) + "\n";
     }
     std::sort(blocks.begin(), blocks.end());
     return blocks;
@@ -168,13 +171,44 @@ std::string BlockDifference(const std::vector<std::string>& saved, const std::ve
     return text;
 }
 
-// The file's text without its device-discovery comment line.
+// The first line only the saved model has and the first only the opened one
+// has, each with the node it belongs to.
+std::string FirstLinesApart(const std::vector<std::string>& saved, const std::vector<std::string>& opened) {
+    const auto lines = [](const std::vector<std::string>& blocks) {
+        std::vector<std::string> all;
+        for (const std::string& block : blocks) {
+            std::istringstream in(block);
+            std::string node;
+            std::string line;
+            while (std::getline(in, line)) {
+                if (line.rfind("node ", 0) == 0) node = line;
+                all.push_back(node + " / " + line);
+            }
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const std::vector<std::string> a = lines(saved);
+    const std::vector<std::string> b = lines(opened);
+    std::vector<std::string> onlyA;
+    std::vector<std::string> onlyB;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(onlyA));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(onlyB));
+    return fmt::format("saved '{}', opened '{}'", onlyA.empty() ? "" : onlyA.front(),
+                       onlyB.empty() ? "" : onlyB.front());
+}
+
+// The file's text without its device-discovery comment line: the line
+// holds the discovery string, or is left blank when the model has none (a
+// file opened again has none until one is set).
 std::string WithoutDiscoveryComment(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     std::string kept;
+    bool header = true;
     while (std::getline(in, line)) {
-        if (line.rfind("//", 0) == 0 && line.find("<config=") != std::string::npos) continue;
+        header = header && line.rfind("//", 0) == 0;
+        if (header && (line.find("<config=") != std::string::npos || line == "//  ")) continue;
         kept += line + "\n";
     }
     return kept;
@@ -316,6 +350,8 @@ protected:
         PushbuttonController::ResetPushbuttonCountForTesting();
         QRD_Controller::ResetQRDCountForTesting();
         seed_ = walk.seed;
+        sample_ = walk.sample;
+        keepGoing_ = std::getenv("QV_WALK_KEEP_GOING") != nullptr;
         lastSaved_.reset();
         const std::filesystem::path start = dir_ / walk.sample;
         std::filesystem::copy_file(test_support::kSampleFolder / walk.sample, start,
@@ -328,6 +364,7 @@ protected:
         view_->logic.OnInitialUpdate();
         int step = 1;
         for (; step <= walk.steps && fault_.empty(); ++step) {
+            step_ = step;
             Clear();
             Step(random);
             if (fault_.empty()) CheckViews();
@@ -340,6 +377,8 @@ protected:
                           << "\nthe last steps:\n"
                           << steps;
         }
+        if (faults_ > 0) ADD_FAILURE() << walk.sample << " seed " << walk.seed << ": " << faults_ << " faults";
+        faults_ = 0;
         random_ = nullptr;
         return {step - 1, saves_};
     }
@@ -351,9 +390,21 @@ protected:
     }
     void Log(std::string line) {
         log_.push_back(std::move(line));
-        if (log_.size() > 12) log_.pop_front();
+        if (log_.size() > 40) log_.pop_front();
     }
+    // With QV_WALK_KEEP_GOING each fault is told in one line and the walk
+    // goes on (its views filled afresh), to survey a run rather than stop at
+    // its first fault.
     void Fault(std::string text) {
+        if (keepGoing_) {
+            const std::string last = log_.empty() ? std::string() : log_.back();
+            const std::size_t end = text.find('\n');
+            std::cout << fmt::format("FAULT {} seed {} step {}: {} <- {}\n{}", sample_, seed_, step_,
+                                     text.substr(0, end), last,
+                                     end == std::string::npos ? std::string() : text.substr(end + 1) + "\n");
+            ++faults_;
+            return;
+        }
         if (fault_.empty()) fault_ = std::move(text);
     }
     std::string Shown() const {
@@ -461,12 +512,14 @@ protected:
         fresh.OnUpdate(nullptr);
         const std::string liveHardware = KeyedOutline(view_->hardware);
         const std::string liveVMs = KeyedOutline(view_->vms);
-        if (liveHardware != KeyedOutline(hardware)) {
-            Fault("the hardware tree is not a fresh fill:\n" + liveHardware + "fresh:\n" + KeyedOutline(hardware));
-            return;
-        }
-        if (liveVMs != KeyedOutline(vms)) {
-            Fault("the virtual-matrix tree is not a fresh fill:\n" + liveVMs + "fresh:\n" + KeyedOutline(vms));
+        if (liveHardware != KeyedOutline(hardware) || liveVMs != KeyedOutline(vms)) {
+            const bool hardwareDiffers = liveHardware != KeyedOutline(hardware);
+            Fault(fmt::format("the {} tree is not a fresh fill: {}\n{}fresh:\n{}",
+                              hardwareDiffers ? "hardware" : "virtual-matrix",
+                              FirstDifference(hardwareDiffers ? liveHardware : liveVMs,
+                                              KeyedOutline(hardwareDiffers ? hardware : vms)),
+                              hardwareDiffers ? liveHardware : liveVMs, KeyedOutline(hardwareDiffers ? hardware : vms)));
+            if (keepGoing_) view_->logic.OnInitialUpdate();
             return;
         }
         if (Doc().GetCurrentTab() != view_->tabs.index) {
@@ -475,7 +528,8 @@ protected:
         }
         InMemoryTree& tree = view_->TreeOf(view_->tabs.index);
         const TreeItem item = tree.Selected();
-        if (item != nullptr && Doc().GetSelectedNodeKey() != tree.Key(item)) {
+        if (item != nullptr && (Doc().GetSelectedNodeKey() != tree.Key(item) ||
+                                (tree.Key(item) != kGroupItemKey && Doc().GetSelectedNodeName() != tree.Label(item)))) {
             const ConfigNode* selected = Doc().LookupNode(Doc().GetSelectedNodeKey());
             Fault(fmt::format("the tree shows '{}' [{}] selected, the document selects '{}' [{}] ('{}')",
                               tree.Label(item), tree.Key(item), Doc().GetSelectedNodeName(),
@@ -520,7 +574,8 @@ protected:
         for (const auto& error : Doc().GetErrorAccumulator().Errors()) errors += std::string(" [") + error->GetText() + "]";
         const std::vector<std::string> opened = ModelBlocks(Model());
         if (opened != saved) {
-            Fault("the opened model is not the saved one" + errors + Shown() + "\n" + BlockDifference(saved, opened));
+            Fault("the opened model is not the saved one: " + FirstLinesApart(saved, opened) + errors + Shown() +
+                  "\n" + BlockDifference(saved, opened));
             return;
         }
         Clear();
@@ -529,7 +584,8 @@ protected:
         const std::string secondText = test_support::ReadText(second);
         if (WithoutDiscoveryComment(firstText) != WithoutDiscoveryComment(secondText)) {
             Fault("the second save differs from the first: " +
-                  FirstDifference(WithoutDiscoveryComment(firstText), WithoutDiscoveryComment(secondText)));
+                  FirstDifference(WithoutDiscoveryComment(firstText), WithoutDiscoveryComment(secondText)) +
+                  "\nfirst:\n" + firstText.substr(0, 400) + "\nsecond:\n" + secondText.substr(0, 400));
             return;
         }
         if (lastSaved_) {
@@ -552,6 +608,10 @@ protected:
     std::string fault_;
     int saves_ = 0;
     std::uint32_t seed_ = 0;
+    std::string sample_;
+    int step_ = 0;
+    bool keepGoing_ = false;
+    int faults_ = 0;
     std::optional<std::string> lastSaved_;
     std::string lastSecond_;
 };
@@ -566,7 +626,9 @@ TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
     int allSteps = 0;
     int allSaves = 0;
     const auto began = std::chrono::steady_clock::now();
+    const char* only = std::getenv("QV_WALK_SAMPLE");
     for (const char* sample : kSamples) {
+        if (only != nullptr && *only != '\0' && std::string(sample).find(only) == std::string::npos) continue;
         for (const std::uint32_t seed : seeds) {
             const auto [made, saves] = Walk({sample, seed, steps, saveEvery});
             allSteps += made;
@@ -577,6 +639,113 @@ TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
     std::cout << fmt::format("walked {} steps with {} saves: {} seeds x {} samples, {} s\n", allSteps, allSaves,
                              seeds.size(), std::size(kSamples), seconds);
+}
+
+}  // namespace qv::ui::command_walk_test
+
+namespace qv::ui::command_walk_test {
+
+// The selection after a label edit and after a command that shows the
+// virtual-matrix tab for its dialog: the node the person chose, found by its
+// key, whatever label it had when it was chosen.
+class SelectionByKeyTest : public CommandWalkTest {
+protected:
+    void SetUp() override {
+        CommandWalkTest::SetUp();
+        random_ = &random;
+        dialogs_.random = &random;
+        const std::filesystem::path file = dir_ / "studio-torvane.zcf";
+        std::filesystem::copy_file(test_support::kSampleFolder / "studio-torvane.zcf", file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(Doc().OpenFile(file.string()));
+        view_->logic.OnInitialUpdate();
+    }
+    void ShowTab(int tab) {
+        view_->tabs.index = tab;
+        Doc().RunGuarded([&] { view_->logic.OnSelChange(); });
+    }
+    // Clicks the item of the node's key in the current tab's tree.
+    TreeItem ClickNode(const std::string& name) {
+        ConfigNode* node = Doc().FindNodeByName(name);
+        EXPECT_NE(node, nullptr) << name;
+        InMemoryTree& tree = view_->TreeOf(view_->tabs.index);
+        const TreeItem item = node != nullptr ? tree.FindItemByKey(node->GetId()) : nullptr;
+        EXPECT_NE(item, nullptr) << name;
+        if (item != nullptr) tree.Select(item);
+        return item;
+    }
+    void EditLabel(TreeItem item, const std::string& text) {
+        InMemoryTree& tree = view_->TreeOf(view_->tabs.index);
+        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), text, &*view_);
+        ASSERT_TRUE(result.accepted) << text;
+        if (result.itemText) tree.SetLabel(item, *result.itemText);
+        Doc().RunGuarded([&] { view_->logic.OnLabelEdited(tree); });
+    }
+
+    WalkRandom random{1};
+};
+
+TEST_F(SelectionByKeyTest, TheDocumentNamesTheSelectedNodeAsItsItemShowsItAfterALabelEdit) {
+    ShowTab(ZoDocument::kVirtualMatrixTab);
+    const TreeItem item = ClickNode("Program");
+    ASSERT_NE(item, nullptr);
+    const std::uint32_t key = view_->vms.Key(item);
+    EditLabel(item, "Main");
+    EXPECT_EQ(Doc().GetSelectedNodeKey(), key);
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "Main");
+    // A label edit of another kind of node, on the other tab.
+    ShowTab(ZoDocument::kHardwareTab);
+    const TreeItem router = ClickNode("RTR-B");
+    ASSERT_NE(router, nullptr);
+    EditLabel(router, "RTR-C");
+    EXPECT_EQ(Doc().GetSelectedNodeName(), "RTR-C");
+}
+
+TEST_F(SelectionByKeyTest, ACommandShowingTheVMTabKeepsTheChosenNodeThoughAnotherBearsItsOldName) {
+    ShowTab(ZoDocument::kVirtualMatrixTab);
+    const TreeItem preview = ClickNode("Preview");
+    ASSERT_NE(preview, nullptr);
+    const std::uint32_t previewKey = view_->vms.Key(preview);
+    // The selection as a rename of the nodes left it before the document
+    // followed labels: Preview's key under the name another VM bears now.
+    Doc().SelectNode("Program", ConfigNodeType_VirtualMatrix, previewKey);
+    ShowTab(ZoDocument::kHardwareTab);
+    ASSERT_NE(ClickNode("RTR-A"), nullptr);
+    {
+        // What Add VM, Add DSR VM and Add APR VM do before their dialogs.
+        TabForDialog tab(Doc(), ZoDocument::kVirtualMatrixTab, ZoViewHintKind::SelectByName);
+        ASSERT_NE(view_->vms.Selected(), nullptr);
+        EXPECT_EQ(view_->vms.Key(view_->vms.Selected()), previewKey);
+        ASSERT_NE(Doc().FindSelectedNode(), nullptr);
+        EXPECT_EQ(Doc().FindSelectedNode()->GetId(), previewKey);
+        EXPECT_EQ(Doc().FindSelectedNode()->GetName(), "Preview");
+    }
+}
+
+// Removing the last board of an enclosure leaves its "IO Slots" item, as a
+// fresh fill shows it.
+TEST_F(SelectionByKeyTest, AnEnclosureKeepsItsSlotGroupsWhenItsLastBoardGoes) {
+    ShowTab(ZoDocument::kHardwareTab);
+    auto* enclosure = dynamic_cast<Enclosure*>(Doc().FindNodeByName("RTR-B"));
+    ASSERT_NE(enclosure, nullptr);
+    ports_.prompt.onShown = [this] {
+        if (ports_.prompt.questions.size() > questionsSeen_) {
+            questionsSeen_ = ports_.prompt.questions.size();
+            ports_.prompt.answers.push_back(PromptAnswer::Yes);
+        }
+    };
+    for (int guard = 0; guard < 40; ++guard) {
+        InMemoryTree& tree = view_->hardware;
+        const TreeItem top = tree.FindItemByKey(enclosure->GetId());
+        ASSERT_NE(top, nullptr);
+        const TreeItem groups = tree.FindItem("IO Slots", top);
+        ASSERT_NE(groups, nullptr) << "after " << guard << " boards";
+        if (tree.ChildCount(groups) == 0) break;
+        tree.Select(tree.Child(groups, 0));
+        ASSERT_TRUE(registry_.Invoke(tc::kRemoveBoard));
+        CheckViews();
+        ASSERT_EQ(fault_, "");
+    }
 }
 
 }  // namespace qv::ui::command_walk_test
