@@ -711,6 +711,9 @@ TEST_F(SelectionByKeyTest, ACommandShowingTheVMTabKeepsTheChosenNodeThoughAnothe
     Doc().SelectNode("Program", ConfigNodeType_VirtualMatrix, previewKey);
     ShowTab(ZoDocument::kHardwareTab);
     ASSERT_NE(ClickNode("RTR-A"), nullptr);
+    // The trees filled again: the virtual-matrix tree selects no item now.
+    Doc().UpdateAllViews(nullptr);
+    ASSERT_EQ(view_->vms.Selected(), nullptr);
     {
         // What Add VM, Add DSR VM and Add APR VM do before their dialogs.
         TabForDialog tab(Doc(), ZoDocument::kVirtualMatrixTab, ZoViewHintKind::SelectByName);
