@@ -116,13 +116,14 @@ std::string GetIllegalCharactersText();
 // them: CheckTypedName checks both).
 bool HasIllegalCharacters(const std::string& name);
 // Nothing the typed-name check refuses (no forbidden or control character,
-// CheckTypedName), no standard or temporary signal of the name, and a valid
-// name no node of the model has.
+// CheckTypedName), a name that is stored as it stands (NameFits), no
+// standard or temporary signal of the name, and a valid name no node of the
+// model has.
 bool IsLegalUniqueName(ZoDocument& document, const std::string& name);
 // The same rule over a model alone (dialogs handed the model, not the document).
 bool IsLegalUniqueName(const AbstractZoModel& model, const std::string& name);
-// The name when it is legal and unique; else asks until it is. "Error" when
-// the person cancelled.
+// The name, held to a name's length (FittedName), when it is legal and
+// unique; else asks until it is. "Error" when the person cancelled.
 std::string AskUniqueLegalName(ZoDocument& document, std::string name);
 // 0 always; the reserved range and 0xFFFFFF never; else no other node has it.
 bool IsQvNetAddressUnique(ZoDocument& document, std::uint32_t id);

@@ -35,7 +35,8 @@ bool IsLegalUniqueName(ZoDocument& document, const std::string& name) {
 }
 
 bool IsLegalUniqueName(const AbstractZoModel& model, const std::string& name) {
-    if (CheckTypedName(name)) return false;
+    // A name longer than is stored would be another name once saved.
+    if (CheckTypedName(name) || !NameFits(name)) return false;
     const SignalCatalogue& signals = SignalCatalogue::Instance();
     if (signals.IsStandardSignal(name)) return false;
     if (signals.IsTemporarySignal(name)) return false;
@@ -45,6 +46,8 @@ bool IsLegalUniqueName(const AbstractZoModel& model, const std::string& name) {
 std::string AskUniqueLegalName(ZoDocument& document, std::string name) {
     for (;;) {
         if (name == HardwareText::kPlaceholderName) name.clear();
+        // Judged as it will be stored, as the prompt's editor would hold it.
+        name = FittedName(name);
         if (!name.empty() && IsLegalUniqueName(document, name)) return name;
         const std::optional<std::string> entered = AskGuarded(document, [&] {
             return document.App().Dialogs().InputText(HardwareText::kAskName, {});

@@ -162,8 +162,15 @@ std::string_view CutToBytes(std::string_view text, std::size_t maxBytes) {
     std::size_t lead = maxBytes;
     while (lead > 0 && maxBytes - lead < 3 && IsUtf8Continuation(text[lead])) --lead;
     const std::size_t length = Utf8SequenceLength(text[lead]);
-    if (length != 0 && lead + length > maxBytes) return text.substr(0, lead);
-    return text.substr(0, maxBytes);
+    if (length == 0 || lead + length <= maxBytes) return text.substr(0, maxBytes);
+    // Only a whole character goes: bytes that merely look like its start (a
+    // text in a single-byte code page) are kept up to maxBytes.
+    const std::size_t end = lead + length;
+    if (end > text.size()) return text.substr(0, maxBytes);
+    for (std::size_t i = maxBytes + 1; i < end; ++i) {
+        if (!IsUtf8Continuation(text[i])) return text.substr(0, maxBytes);
+    }
+    return text.substr(0, lead);
 }
 
 std::string LeftString(std::string_view text, std::size_t n) {

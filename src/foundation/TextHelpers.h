@@ -40,8 +40,10 @@ std::uint32_t ParseHexId(std::string_view text);
 
 // The start of the text that fits into maxBytes bytes without ending inside
 // a UTF-8 character: a character that would be split goes whole. Bytes that
-// are not UTF-8 at the cut are cut at maxBytes. Every cut of a text to a byte
-// count goes through here.
+// are not UTF-8 at the cut (a text in a single-byte code page, whose lead
+// byte is not followed by the continuation bytes it asks for) are cut at
+// maxBytes, losing no byte that fits. Every cut of a text to a byte count
+// goes through here.
 std::string_view CutToBytes(std::string_view text, std::size_t maxBytes);
 
 // The text cut to at most n bytes, at a character boundary (CutToBytes).

@@ -7,6 +7,7 @@
 #include "model/ControllerComparison.h"
 #include "model/DefaultNames.h"
 #include "model/Reporter.h"
+#include "model/TypedText.h"
 
 namespace qv {
 namespace {
@@ -105,7 +106,7 @@ bool AbstractController::GetPassword(std::span<std::uint8_t> buffer) const {
 }
 
 void AbstractController::SetProperties(const BindableReport& report) {
-    SetName(report.name);
+    SetName(FittedName(report.name));
     SetAbbreviation(report.abbreviation);
     SetSerialNumber(report.serialNumber);
 }

@@ -9,6 +9,7 @@
 #include "model/NodeDeviceOperations.h"
 #include "model/NodeKeyEdits.h"
 #include "model/Reporter.h"
+#include "model/TypedText.h"
 
 namespace qv {
 namespace {
@@ -93,7 +94,7 @@ void BindableNode::ApplyDefaultNames(const std::string& name, const std::string&
                                      const std::string& namePrefix,
                                      const std::string& abbreviationPrefix, std::int32_t count) {
     SetName(DefaultedName(name, namePrefix, count));
-    SetAbbreviation(DefaultedName(abbreviation, abbreviationPrefix, count));
+    SetAbbreviation(DefaultedAbbreviation(abbreviation, abbreviationPrefix, count));
 }
 
 void BindableNode::FillReport(BindableReport& report) const {
@@ -113,7 +114,7 @@ void BindableNode::FillReport(BindableReport& report) const {
 
 void BindableNode::ApplyReport(const BindableReport& report) {
     if (report.kind != kind_ || report.nodeId != GetId()) throw QvCodingError(QV_LOC(kFile));
-    SetName(report.name);
+    SetName(FittedName(report.name));
     SetAbbreviation(report.abbreviation);
     SetVersionText(report.versionText);
     SetSerialNumber(report.serialNumber);

@@ -10,8 +10,15 @@ namespace qv {
 inline constexpr const char* kDefaultNameRequest = "None";
 
 // prefix followed by the decimal count when given is exactly "None" (case
-// matters), else given unchanged.
+// matters), else given unchanged. A made name longer than a name is stored
+// keeps its number whole and its prefix cut (FittedName), so that two nodes
+// of one class never come back from a file with one name.
 std::string DefaultedName(const std::string& given, const std::string& prefix, std::int32_t count);
+
+// The same for an abbreviation (a description), which is not held to a
+// name's length: prefix and count as they stand.
+std::string DefaultedAbbreviation(const std::string& given, const std::string& prefix,
+                                  std::int32_t count);
 
 // The process-wide running count of the nodes of one class, which numbers
 // their default names: counted before use (the first node gets 1), never

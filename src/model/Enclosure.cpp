@@ -11,6 +11,7 @@
 #include "model/INIError.h"
 #include "model/NodeDeviceOperations.h"
 #include "model/Reporter.h"
+#include "model/TypedText.h"
 #include "model/VMReferences.h"
 #include "model/ZoModelError.h"
 
@@ -18,7 +19,6 @@ namespace qv {
 namespace {
 
 constexpr int kFile = SourceFile::Enclosure;
-constexpr std::size_t kMaxAbbreviationLength = 24;
 
 // What the constructor sets from the enclosure type.
 struct TypeDefaults {
@@ -199,9 +199,9 @@ void Enclosure::Update(const RootNode& other, ExceptionAccumulator& errors) {
 }
 
 void Enclosure::SetAbbreviation(const std::string& text) {
-    if (text.size() > kMaxAbbreviationLength) {
+    if (!NameFits(text)) {
         throw INIError(INIError::ErrorType_InvalidAbbreviation,
-                       "Abbreviation is more than 24 characters long");
+                       "Abbreviation is more than 23 bytes long");
     }
     ConfigNode::SetName(text);
     if (stale_) {
@@ -212,8 +212,8 @@ void Enclosure::SetAbbreviation(const std::string& text) {
 }
 
 void Enclosure::SetProperties(const EnclosureReport& report) {
-    if (report.name != GetName()) {
-        ConfigNode::SetName(report.name);
+    if (const std::string name = FittedName(report.name); name != GetName()) {
+        ConfigNode::SetName(name);
         UpdateConnectorNames();
     }
     SetDescription(report.description);

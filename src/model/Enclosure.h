@@ -118,8 +118,9 @@ public:
     const ConfigNode& EnclosureNode() const override { return *this; }
     ZoCoreRootNode EnclosureModel() const override { return enclosureType_; }
 
-    // Sets the name. Raises INIError InvalidAbbreviation for 25 characters or
-    // more; every connector name then carries the new name.
+    // Sets the name. Raises INIError InvalidAbbreviation for a name longer
+    // than is stored (NameFits: 24 bytes or more); every connector name then
+    // carries the new name.
     virtual void SetAbbreviation(const std::string& text);
 
     // --- Device operations ---------------------------------------------------

@@ -6,6 +6,7 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/SourceFileIds.h"
 #include "model/Reporter.h"
+#include "model/TypedText.h"
 #include "model/ZoModelError.h"
 
 namespace qv {
@@ -250,7 +251,7 @@ void LocalPreset::Assign(const LocalPreset& other) {
 }
 
 void LocalPreset::SetNameAndLabel(const LocalPresetReport& record) {
-    ConfigNode::SetName(record.name);
+    ConfigNode::SetName(FittedName(record.name));
     SetLabel(record.label);
 }
 

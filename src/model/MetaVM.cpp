@@ -7,6 +7,7 @@
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
 #include "model/Enclosure.h"
+#include "model/TypedText.h"
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoModelError.h"
@@ -157,7 +158,7 @@ VirtualChannel* MetaVM::GetChannel(ChannelDirection /*direction*/, std::uint16_t
 }
 
 void MetaVM::ApplyProperties(const VMReportHead& record) {
-    ConfigNode::SetName(record.name);
+    ConfigNode::SetName(FittedName(record.name));
     SetNumber(record.number);
     SetAbbreviation(record.abbreviation);
 }

@@ -12,6 +12,20 @@ namespace qv {
 
 namespace tt = texts::typed_text;
 
+std::string FittedName(std::string_view name) { return FittedText(name, kNameBytes); }
+
+std::string FittedName(std::string_view start, std::string_view ending) {
+    if (start.size() + ending.size() <= kNameBytes) return std::string(start).append(ending);
+    const std::size_t room = ending.size() < kNameBytes ? kNameBytes - ending.size() : 0;
+    std::string_view base = CutToBytes(start, room);
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    return FittedName(std::string(base).append(ending));
+}
+
+std::string FittedText(std::string_view text, std::size_t maxBytes) {
+    return std::string(CutToBytes(text, maxBytes));
+}
+
 std::optional<TypedTextFault> CheckTypedText(std::string_view text) {
     const auto found = std::find_if(text.begin(), text.end(), IsControlCharacter);
     if (found == text.end()) return std::nullopt;
@@ -45,10 +59,9 @@ std::string ControlCharacterMessage(char character) {
 }
 
 std::optional<std::string> DDConfigStringRefusal(std::string_view text) {
-    const std::optional<TypedTextFault> fault = CheckTypedText(text);
-    if (!fault) return std::nullopt;
-    return fmt::format(fmt::runtime(tt::kDDConfigStringControlCharacter),
-                       ControlCharacterName(fault->character));
+    const std::size_t at = text.find_first_of("\n\r");
+    if (at == std::string_view::npos) return std::nullopt;
+    return fmt::format(fmt::runtime(tt::kDDConfigStringLineBreak), ControlCharacterName(text[at]));
 }
 
 std::string TypedTextRefusal(const TypedTextFault& fault, std::string_view forbiddenMessage) {

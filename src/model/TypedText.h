@@ -6,11 +6,40 @@
 // configuration file cannot hold in a name or a text (a save would refuse
 // the model until the text is found and changed).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace qv {
+
+// --- A name's length ---------------------------------------------------------------
+// A name is counted in bytes of UTF-8, as the devices' name fields (24 bytes:
+// the name and its closing zero) and the stored files count it. Every way a
+// name comes in (an editor, a dialog, the file reader, a device's answer, a
+// name the program makes) holds it to this many bytes, cut before a
+// character that would not fit whole, so that a name is stored, saved, read
+// back and sent as the same bytes.
+inline constexpr std::size_t kNameBytes = 23;
+
+// True when the name is stored as it stands (at most kNameBytes bytes).
+constexpr bool NameFits(std::string_view name) { return name.size() <= kNameBytes; }
+
+// The name as it is stored: its start that fits into kNameBytes bytes
+// without ending inside a UTF-8 character (CutToBytes). An editor stops the
+// typing at the same place, so that a typed name is what is stored.
+std::string FittedName(std::string_view name);
+
+// A name the program makes of a start and an ending that must stay whole
+// (" Clone2", a running number): the start is cut, on a character boundary
+// and without the blanks the cut leaves at its end, so that the whole fits
+// kNameBytes. Two made names with different endings stay different.
+std::string FittedName(std::string_view start, std::string_view ending);
+
+// The start of a text that fits maxBytes bytes, on a character boundary
+// (CutToBytes): the rule of a name's length for a field of its own size
+// (a description, the lead of a connector's name).
+std::string FittedText(std::string_view text, std::size_t maxBytes);
 
 // A control character: a byte below 0x20 (line feed, tab, NUL, ...) or 0x7F.
 constexpr bool IsControlCharacter(char c) {
@@ -42,9 +71,11 @@ std::optional<TypedTextFault> CheckTypedText(std::string_view text);
 // hold.", naming the character.
 std::string ControlCharacterMessage(char character);
 
-// The refusal of a typed device-discovery configuration string
-// (CheckTypedText), which is neither a name nor a description: a control
-// character, named, and where the string goes. None when it can be taken.
+// The refusal of a device-discovery configuration string, which is neither a
+// name nor a description: a line feed or a carriage return, named, and where
+// the string goes; every other byte (a tab, another control byte that a VM
+// name read from a file holds) the comment line keeps, so that the model's
+// own string is taken as it stands. None when it can be taken.
 std::optional<std::string> DDConfigStringRefusal(std::string_view text);
 
 // The message a typed text's fault is refused with: the caller's own for a
@@ -62,10 +93,11 @@ namespace texts::typed_text {
 inline constexpr const char* kControlCharacter =
     "The entry contains {}, which names and descriptions cannot hold.";
 // The same for the device-discovery configuration string, which a saved
-// file keeps on its first comment line.
-inline constexpr const char* kDDConfigStringControlCharacter =
+// file keeps on its first comment line: a line break is all it cannot hold.
+inline constexpr const char* kDDConfigStringLineBreak =
     "The entry contains {}, which the DD config string cannot hold: a saved configuration "
-    "file keeps the string on its first comment line.";
+    "file keeps the string on its first comment line, which holds a tab but not a line "
+    "break.";
 inline constexpr const char* kLineFeed = "a line feed";
 inline constexpr const char* kCarriageReturn = "a carriage return";
 inline constexpr const char* kTab = "a tab";

@@ -8,6 +8,7 @@
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
 #include "model/Reporter.h"
+#include "model/TypedText.h"
 #include "model/VMError.h"
 
 namespace qv {
@@ -160,7 +161,7 @@ bool VirtualChannel::SetName(const std::string& name) {
         }
         return false;
     }
-    channelName_ = name;
+    channelName_ = FittedName(name);
     CountKeyChange();
     return true;
 }
@@ -195,7 +196,7 @@ void VirtualChannel::StoreLabel(std::string_view label) {
 void VirtualChannel::Assign(const VirtualChannelReport& record) {
     ConfigNode::SetName(record.nodeName);
     number_ = record.number;
-    channelName_ = record.channelName;
+    channelName_ = FittedName(record.channelName);
     CountKeyChange();
     StoreLabel(record.label);
 }

@@ -729,7 +729,7 @@ bool VirtualMatrix::TestFlag(int bit) const {
 }
 
 void VirtualMatrix::ApplyProperties(const VMReportHead& record) {
-    ConfigNode::SetName(record.name);
+    ConfigNode::SetName(FittedName(record.name));
     SetNumber(record.number);
     SetAbbreviation(record.abbreviation);
 }

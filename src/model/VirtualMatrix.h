@@ -15,6 +15,7 @@
 #include "model/IVirtualMatrix.h"
 #include "model/LocalPreset.h"
 #include "model/ReportRecords.h"
+#include "model/TypedText.h"
 #include "model/VirtualChannel.h"
 
 namespace qv {
@@ -61,7 +62,7 @@ public:
     static constexpr int kFlagSync = 2;
     static constexpr int kFlagAlias = 3;
     // The longest channel name kept.
-    static constexpr std::size_t kMaxChannelNameLength = 23;
+    static constexpr std::size_t kMaxChannelNameLength = kNameBytes;
 
     // Adds each signal with its matrix (AddSignal) in map order, so that the
     // participant with the lowest QvNet ID becomes master.

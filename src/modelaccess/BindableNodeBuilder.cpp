@@ -19,6 +19,7 @@
 #include "model/StatusDisplayUnit.h"
 #include "model/StatusPanel.h"
 #include "model/Torvane.h"
+#include "model/TypedText.h"
 #include "model/ZoMonitor.h"
 #include "modelaccess/BraidWayMatrixFactory.h"
 #include "modelaccess/ModelAccessTexts.h"
@@ -26,7 +27,6 @@
 namespace qv {
 namespace {
 
-constexpr std::size_t kMaxNameLength = 23;
 constexpr const char* kUnknownSerialNumber = "xxx-xxx";
 
 // Key numbers of the X/Y panels: their source and destination keys are the
@@ -97,7 +97,7 @@ void BindableNodeBuilder::Error(const std::string& text, const char* limitText) 
 void BindableNodeBuilder::Create(ZoCoreRootNode kind, std::uint32_t id, std::string_view name,
                                  ZCFText description) {
     serialPort_ = 0;
-    const std::string shortName = LeftString(name, kMaxNameLength);
+    const std::string shortName = FittedName(name);
     const std::string label = description ? std::string(*description) : std::string();
     kind_ = kind;
     std::unique_ptr<Enclosure> enclosure;

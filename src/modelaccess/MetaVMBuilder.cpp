@@ -9,13 +9,12 @@
 #include "model/Looping_VM.h"
 #include "model/MSR_VM.h"
 #include "model/MetaVM.h"
+#include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/ModelAccessTexts.h"
 
 namespace qv {
 namespace {
-
-constexpr std::size_t kMaxNameLength = 23;
 
 bool IsMetaVMKind(ZoCoreRootNode kind) {
     return kind == ZoCoreRootNode_MSRVM || kind == ZoCoreRootNode_LoopingVM;
@@ -29,7 +28,7 @@ MetaVMBuilder::~MetaVMBuilder() = default;
 
 void MetaVMBuilder::Declare(ZoCoreRootNode kind, std::uint16_t number, std::string_view name,
                             ZCFText description) {
-    const std::string shortName = LeftString(name, kMaxNameLength);
+    const std::string shortName = FittedName(name);
     const std::string label = description ? std::string(*description) : std::string();
     kind_ = kind;
     std::unique_ptr<MetaVM> metaVM;

@@ -46,7 +46,7 @@ TEST_F(ControllerCommandsTest, EachPlainCommandAddsAnUnboundControllerWithItsCla
         {33493, ZoCoreRootNode_QRD12, "12 key QRD Controller", typeid(QRD_Controller),
          "12 key QRD - 1"},
         {32808, ZoCoreRootNode_64Key_MarlowController, "Torvane RTV Controller",
-         typeid(SimpleController), "Torvane RTV Controller - 1"},
+         typeid(SimpleController), "Torvane RTV Controller1"},
     };
     for (const NewControllerCase& c : cases) {
         SCOPED_TRACE(c.id);

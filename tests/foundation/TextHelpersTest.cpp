@@ -131,6 +131,16 @@ TEST(TextHelpers, CutsToBytesNeverSplitACharacter) {
         // Not UTF-8 at the cut: bytes are cut where the count says.
         {"ab\x80\x80\x80\x80", 3, "ab\x80"},
         {"ab\xE9xy", 3, "ab\xE9"},
+        // Windows-1252 ("\xE4\xA9x": a-umlaut, copyright sign, x): the lead
+        // byte is not followed by the two continuation bytes it asks for, so
+        // the bytes that fit stay.
+        {"ab\xE4\xA9x", 3, "ab\xE4"},
+        {"ab\xE4\xA9x", 4, "ab\xE4\xA9"},
+        {"ab\xF0\xA9\xA9x", 4, "ab\xF0\xA9"},
+        {"ab\xF0\xA9", 3, "ab\xF0"},
+        // ... while one that is whole goes whole, also at the text's end.
+        {"ab" + euro, 4, "ab"},
+        {std::string(22, 'a') + clef, 23, std::string(22, 'a')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " / " + std::to_string(c.maxBytes));

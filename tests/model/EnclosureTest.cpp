@@ -141,20 +141,25 @@ TEST_F(EnclosureTest, ValidOnlyOnceTheConnectorListsAreRebuilt) {
     EXPECT_FALSE(e.AssertValid());
 }
 
-TEST_F(EnclosureTest, AbbreviationsOfUpTo24Characters) {
+// The name is held to what a file and the device keep: 23 bytes of UTF-8.
+TEST_F(EnclosureTest, AbbreviationsOfUpTo23Bytes) {
     Enclosure e(Frame());
     e.InsertBoard(0x12, 1, ConfigNodeType_IOBoard);
-    e.SetAbbreviation(std::string(24, 'A'));
-    EXPECT_EQ(e.GetName(), std::string(24, 'A'));
+    e.SetAbbreviation(std::string(23, 'A'));
+    EXPECT_EQ(e.GetName(), std::string(23, 'A'));
     EXPECT_EQ(e.GetSlot(1)->GetConnector(1, 0)->GetName(), "AAAAAAAA V_IN_001");
-    try {
-        e.SetAbbreviation(std::string(25, 'B'));
-        FAIL() << "accepted";
-    } catch (INIError& error) {
-        EXPECT_EQ(ErrorTypeOf(error), INIError::ErrorType_InvalidAbbreviation);
-        EXPECT_STREQ(error.GetText(), "error: Abbreviation is more than 24 characters long");
+    std::string accented;
+    for (int i = 0; i < 12; ++i) accented += "\xC3\x89";  // 12 letters, 24 bytes
+    for (const std::string& name : {std::string(24, 'B'), accented}) {
+        try {
+            e.SetAbbreviation(name);
+            FAIL() << "accepted " << name;
+        } catch (INIError& error) {
+            EXPECT_EQ(ErrorTypeOf(error), INIError::ErrorType_InvalidAbbreviation);
+            EXPECT_STREQ(error.GetText(), "error: Abbreviation is more than 23 bytes long");
+        }
+        EXPECT_EQ(e.GetName(), std::string(23, 'A'));
     }
-    EXPECT_EQ(e.GetName(), std::string(24, 'A'));
 }
 
 TEST_F(EnclosureTest, StencilIsAnEmptyCopy) {

@@ -43,7 +43,7 @@ TEST_F(SimpleControllerTest, KindsDecideNamesProductAndPassword) {
          false, false},
         {ZoCoreRootNode_FrontPanel, "Torvane Front Panel - 2", "Torvane Front Panel Controller - 2",
          1, "Torvane Front Panel", false, false},
-        {ZoCoreRootNode_64Key_MarlowController, "Torvane RTV Controller - 3",
+        {ZoCoreRootNode_64Key_MarlowController, "Torvane RTV Controller3",
          "Torvane RTV Controller -3", 13, "Torvane RTV Controller", true, false},
         {ZoCoreRootNode_LM20Controller, "LM-20 - 4", "LM-20 Controller - 4", 3, "LM-20 Controller",
          false, true},

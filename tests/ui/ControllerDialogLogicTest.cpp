@@ -521,7 +521,7 @@ TEST_F(AddBoundNodeLogicTest, TheTenNodeTypesInOrderAndThePendingNodesTheyMake) 
         {"New 16 key LM-15", ZoCoreRootNode_16Key_LM15Controller, "16 Key LM-15 - 3",
          "16 Key LM-15 Controller", nullptr},
         {"New Torvane RTV Controller", ZoCoreRootNode_64Key_MarlowController,
-         "Torvane RTV Controller - 3", "Torvane RTV Controller", nullptr},
+         "Torvane RTV Controller3", "Torvane RTV Controller", nullptr},
         {"New 12x8 JW Controller", ZoCoreRootNode_12x8JWController, "12x8 JW - 4",
          "12x8 JW Controller w/ password", nullptr},
         {"New 8x8 JW Controller", ZoCoreRootNode_8x8JWController, "8x8 JW - 5",

@@ -6,6 +6,7 @@
 #include "model/ZoSignal.h"
 
 #include <QApplication>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/TypedText.h"
+#include "ui/NamesAroundTheLimit.h"
 #include "ui/UiTestSupport.h"
+#include "ui/dialogs/DialogBinder.h"
 #include "ui/framework/ControlIds.h"
 #include "ui/views/PropertyPageView.h"
 #include "ui/views/PropertyPages.h"
@@ -370,6 +374,106 @@ TEST_F(ZoTreeTest, SearchesAndKeys) {
     tree_->SetLabelMode(ZoTreeLabelMode::Number);
     EXPECT_EQ(owner_->refills, (std::vector<ZoTreeLabelMode>{ZoTreeLabelMode::Number}));
     test_support::SaveScreenshot(*tree_, "zo-tree");
+}
+
+}  // namespace
+}  // namespace qv::ui
+
+// --- A name's length in the editors -------------------------------------------------------------
+
+namespace qv::ui {
+namespace {
+
+// Types the text as the keyboard does: one key a character (a letter beyond
+// the first plane in one press).
+void TypeByCharacter(QLineEdit& edit, const std::string& text) {
+    const QString all = QString::fromStdString(text);
+    for (qsizetype i = 0; i < all.size();) {
+        const qsizetype width = all.at(i).isHighSurrogate() && i + 1 < all.size() ? 2 : 1;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, all.mid(i, width));
+        QApplication::sendEvent(&edit, &press);
+        i += width;
+    }
+}
+
+std::string Shown(const QLineEdit& edit) { return edit.text().toStdString(); }
+
+// The tree's label editor stops the typing where the stored name ends, and
+// the name stored is the one it showed.
+TEST_F(ZoTreeTest, TheLabelEditorStopsTheTypingWhereTheStoredNameEnds) {
+    tree_->SetLabelMode(ZoTreeLabelMode::Name);
+    for (const test_support::TypedName& name : test_support::NamesAroundTheLimit('A')) {
+        SCOPED_TRACE(name.what);
+        tree_->editItem(routerItem_);
+        QCoreApplication::processEvents();
+        auto* editor = tree_->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        editor->del();
+        TypeByCharacter(*editor, name.typed);
+        EXPECT_EQ(Shown(*editor), FittedName(name.typed));
+        const std::string shown = Shown(*editor);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Router().GetName(), shown);
+        EXPECT_EQ(routerItem_->text(0).toStdString(), shown);
+    }
+}
+
+TEST_F(PropertyPageViewTest, TheNameFieldStopsTheTypingWhereTheStoredNameEnds) {
+    Enclosure& router = Router();
+    for (const test_support::TypedName& name : test_support::NamesAroundTheLimit('A')) {
+        SCOPED_TRACE(name.what);
+        Select(router, 0);
+        auto* edit = Control<QLineEdit>(view_id::kName);
+        edit->setFocus();
+        edit->selectAll();
+        edit->del();
+        TypeByCharacter(*edit, name.typed);
+        EXPECT_EQ(Shown(*edit), FittedName(name.typed));
+        const std::string shown = Shown(*edit);
+        Control<QPushButton>(view_id::kApply)->click();
+        EXPECT_EQ(router.GetName(), shown);
+    }
+}
+
+// Every dialog's name field is held through its binder: a paste is cut to
+// what fits, a field with a validator of its own keeps it, and the limit
+// holds however often the form renders.
+TEST(ByteLimitedEditTest, TheDialogsFieldsStopWhereTheStoredNameEnds) {
+    test_support::EnsureApp();
+    QWidget form;
+    DialogBinder binder;
+    auto* name = binder.Bind(1, new QLineEdit(&form));
+    auto* digits = binder.Bind(2, new QLineEdit(&form));
+    auto* own = new QIntValidator(0, 99999, digits);
+    digits->setValidator(own);
+    DialogState state;
+    state[1].maxLength = kNameBytes;
+    state[2].maxLength = 5;
+    binder.Render(state);
+    binder.Render(state);
+    for (const test_support::TypedName& typed : test_support::NamesAroundTheLimit('Z')) {
+        SCOPED_TRACE(typed.what);
+        name->clear();
+        TypeByCharacter(*name, typed.typed);
+        EXPECT_EQ(Shown(*name), FittedName(typed.typed));
+        // A paste lands where the cursor stands and keeps what fits.
+        name->clear();
+        name->insert(QString::fromStdString(typed.typed));
+        EXPECT_EQ(Shown(*name), FittedName(typed.typed));
+    }
+    // Typed in the middle of a full name, the letter is refused and the
+    // name's end stays.
+    const std::string full = test_support::Repeated(test_support::kTwoByteLetter, 11) + "A";
+    name->setText(QString::fromStdString(full));
+    name->setCursorPosition(3);
+    TypeByCharacter(*name, "x");
+    EXPECT_EQ(Shown(*name), full);
+    EXPECT_EQ(digits->validator(), own);
+    TypeByCharacter(*digits, "12a345678");
+    EXPECT_EQ(Shown(*digits), "12345");
 }
 
 }  // namespace

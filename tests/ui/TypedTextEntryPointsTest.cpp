@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +23,8 @@
 #include "app/VirtualMatrixCommands.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "model/Enclosure.h"
+#include "model/LocalPreset.h"
+#include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/BuildDecorator.h"
 #include "modelaccess/LocalPresetDecorator.h"
@@ -32,6 +37,7 @@
 #include "ui/dialogs/logic/PresetDialogLogic.h"
 #include "ui/dialogs/logic/PropertyPresentation.h"
 #include "ui/dialogs/logic/SetPopulationsLogic.h"
+#include "ui/NamesAroundTheLimit.h"
 
 namespace qv {
 namespace {
@@ -320,13 +326,19 @@ TEST_F(TypedTextTest, EveryWayInRefusesAControlCharacterAndSaysWhichOne) {
         const std::string toldForTheDDString =
             "The entry contains " + c.said +
             ", which the DD config string cannot hold: a saved configuration file keeps the "
-            "string on its first comment line.";
+            "string on its first comment line, which holds a tab but not a line break.";
         for (const EntryPoint& entry : EntryPoints()) {
             SCOPED_TRACE(std::string(entry.name) + ", " + c.said);
             OpenSample();
             Reset();
             dialogs_.typed = typed;
             const Attempt attempt = entry.type(*this, typed);
+            // The DD config string's comment line holds every byte but a line break.
+            if (entry.refusal == Refusal::ToldForTheDDString && c.byte != "\n") {
+                EXPECT_TRUE(attempt.taken);
+                EXPECT_EQ(attempt.said, std::vector<std::string>{});
+                continue;
+            }
             EXPECT_FALSE(attempt.taken);
             if (entry.refusal == Refusal::Told) {
                 EXPECT_EQ(attempt.said, std::vector<std::string>{told});
@@ -337,6 +349,372 @@ TEST_F(TypedTextTest, EveryWayInRefusesAControlCharacterAndSaysWhichOne) {
             }
             // Nothing typed stands in the way of a save.
             EXPECT_TRUE(Doc().SaveTo(saved)) << (Messages().empty() ? "" : Messages().back());
+        }
+    }
+}
+
+// The model's own discovery string is taken as it stands by the dialog and
+// the automation client, also when a VM name read from a file holds a tab
+// or another control byte; saved and reopened, the file holds it whole.
+TEST_F(TypedTextTest, TheModelsOwnDDStringIsTakenAsItStands) {
+    std::string text = test_support::ReadText(test_support::kSampleFolder / "studio-torvane.zcf");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"'Preview'", "'Pre\tview'"},
+                                   {"'Intercom'", "'Inter\x1b" "com'"}}) {
+        text.replace(text.find(from), from.size(), to);
+    }
+    const std::filesystem::path file = dir_ / "tabbed.zcf";
+    test_support::WriteText(file, text);
+    struct Way {
+        const char* what;
+        std::function<void(TypedTextTest&, const std::string&)> set;
+    } const ways[] = {
+        {"String Data",
+         [](TypedTextTest& t, const std::string& own) {
+             t.Dialogs().typed = own;
+             EXPECT_TRUE(t.Registry().Invoke(CommandId::kCustomizeDDConfigString));
+         }},
+        {"SetDDDPConfigString",
+         [](TypedTextTest& t, const std::string& own) {
+             DocumentAutomation automation(t.Document());
+             automation.GetAutoConfig().SetDDDPConfigString(own);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(Doc().OpenFile(file.string()));
+        Reset();
+        const std::string own = Model().MakeDefaultDDConfigString();
+        ASSERT_NE(own.find("Pre\tview"), std::string::npos) << own;
+        ASSERT_NE(own.find("Inter\x1b" "com"), std::string::npos) << own;
+        way.set(*this, own);
+        EXPECT_EQ(Said(), std::vector<std::string>{});
+        EXPECT_EQ(Model().GetDDConfigString(), own);
+        const std::string saved = (dir_ / "saved.zcf").string();
+        ASSERT_TRUE(Doc().SaveTo(saved));
+        ASSERT_TRUE(Doc().OpenFile(saved));
+        EXPECT_EQ(Model().GetDDConfigString(), own);
+    }
+}
+
+// --- A name's length: each way in, each kind of node ------------------------------------------
+//
+// A name is held to 23 bytes of UTF-8, cut before a character that would not
+// fit, by every way it comes in, the way the editors stop the typing (their
+// own tests show that they show FittedName of what was typed). Two nodes of
+// a kind are named as typed, one name told apart from the other by its last
+// letter or its first: what the model stores is what the editor showed; a
+// name that the cut makes equal to the other node's is refused with the
+// name-taken message; saved, reopened and saved again, every name is as it
+// was and the two files are one; nothing is "used twice", merged or given a
+// default name.
+
+using test_support::NamesAroundTheLimit;
+using test_support::TypedName;
+
+// The studio sample with a meta VM of each kind.
+std::string StudioWithMetaVMs() {
+    std::string text = test_support::ReadText(test_support::kSampleFolder / "studio-torvane.zcf");
+    text +=
+        "\ndeclare MSRVM 'DSR' \"Dual stage\" 0x1e\n\tsub_vm 0 = 'Preview'\n\tsub_vm 1 = 'Intercom'\n"
+        "end declare\n\ndeclare LoopingVM 'Ring' \"Loop\" 0x1f\n\tsub_vm 0 = 'Preview'\n"
+        "\tsub_vm 1 = 'Intercom'\nend declare\n";
+    return text;
+}
+
+// Every name the model holds, by kind, with the channels and presets of
+// each VM: what a save and reopen must give back.
+std::vector<std::string> Names(ZoModel& model) {
+    std::vector<std::string> names;
+    for (const ConfigNodeType type :
+         {ConfigNodeType_Enclosure, ConfigNodeType_Bindable, ConfigNodeType_Controller,
+          ConfigNodeType_VirtualMatrix, ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM}) {
+        NodeList nodes;
+        model.GetNodesByType(type, nodes);
+        for (const ConfigNode* node : nodes) {
+            names.push_back(std::to_string(type) + " " + node->GetName());
+            const auto* vm = dynamic_cast<const VirtualMatrix*>(node);
+            if (vm == nullptr) continue;
+            for (const ChannelDirection direction :
+                 {ChannelDirection::Source, ChannelDirection::Destination}) {
+                for (const auto& channel : vm->GetChannels(direction)) {
+                    names.push_back(node->GetName() + " channel " + channel->GetChannelName());
+                }
+            }
+            for (std::int32_t number = 1; number <= 3; ++number) {
+                if (const LocalPreset* preset = vm->GetLocalPreset(number)) {
+                    names.push_back(node->GetName() + " preset " + preset->GetName());
+                }
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class NameLengthTest : public TypedTextTest {
+public:
+    void OpenNames() {
+        const std::filesystem::path file = dir_ / "names.zcf";
+        test_support::WriteText(file, StudioWithMetaVMs());
+        ASSERT_TRUE(Doc().OpenFile(file.string()));
+        ASSERT_EQ(Doc().GetErrorAccumulator().Errors().size(), 0u);
+        Reset();
+    }
+    VirtualMatrix& Vm(const std::string& name) {
+        return *Find<VirtualMatrix>(name, ConfigNodeType_VirtualMatrix);
+    }
+    // Saved, reopened and saved again: the names as they were, one file
+    // twice, and no error at the open.
+    void ExpectKeptOverSaveAndReopen() {
+        const std::vector<std::string> before = Names(Model());
+        const std::string first = (dir_ / "first.zcf").string();
+        const std::string second = (dir_ / "second.zcf").string();
+        ASSERT_TRUE(Doc().SaveTo(first)) << (Messages().empty() ? "" : Messages().back());
+        ASSERT_TRUE(Doc().OpenFile(first));
+        for (const auto& error : Doc().GetErrorAccumulator().Errors()) ADD_FAILURE() << error->GetText();
+        EXPECT_EQ(Names(Model()), before);
+        ASSERT_TRUE(Doc().SaveTo(second));
+        EXPECT_EQ(test_support::ReadText(first), test_support::ReadText(second));
+    }
+};
+
+// One kind of node: two of them in the file.
+struct NodeKind {
+    const char* what;
+    int tab;  // the tab where its property page stands
+    std::function<std::pair<ConfigNode*, ConfigNode*>(NameLengthTest&)> two;
+};
+
+const std::vector<NodeKind>& Kinds() {
+    using Two = std::pair<ConfigNode*, ConfigNode*>;
+    static const std::vector<NodeKind> kinds{
+        {"enclosure", 0,
+         [](NameLengthTest& t) {
+             return Two{t.Document().FindNode("RTR-A", ConfigNodeType_Enclosure),
+                        t.Document().FindNode("RTR-B", ConfigNodeType_Enclosure)};
+         }},
+        {"controller", 0,
+         [](NameLengthTest& t) {
+             return Two{t.Document().FindNode("PNL-CR1", ConfigNodeType_Controller),
+                        t.Document().FindNode("PNL-CR2", ConfigNodeType_Controller)};
+         }},
+        {"bindable device", 0,
+         [](NameLengthTest& t) {
+             return Two{t.Document().FindNode("STAT-A", ConfigNodeType_Bindable),
+                        t.Document().FindNode("PSU-A1", ConfigNodeType_Bindable)};
+         }},
+        {"VM", 1, [](NameLengthTest& t) { return Two{&t.Vm("Program"), &t.Vm("Preview")}; }},
+        {"meta VM", 1,
+         [](NameLengthTest& t) {
+             return Two{t.Document().FindNode("DSR", ConfigNodeType_MSRVM),
+                        t.Document().FindNode("Ring", ConfigNodeType_LoopingVM)};
+         }},
+        {"source channel", 1,
+         [](NameLengthTest& t) {
+             const auto& channels = t.Vm("Program").GetChannels(ChannelDirection::Source);
+             return Two{channels.at(0).get(), channels.at(1).get()};
+         }},
+        {"destination channel", 1,
+         [](NameLengthTest& t) {
+             const auto& channels = t.Vm("Program").GetChannels(ChannelDirection::Destination);
+             return Two{channels.at(0).get(), channels.at(1).get()};
+         }},
+        {"preset", 1,
+         [](NameLengthTest& t) {
+             return Two{t.Vm("Program").GetLocalPreset(1), t.Vm("Program").GetLocalPreset(2)};
+         }},
+    };
+    return kinds;
+}
+
+// A way to rename a node: true when the name was taken.
+struct Renaming {
+    const char* what;
+    std::function<void(NameLengthTest&, const NodeKind&, ConfigNode&, const std::string&)> rename;
+};
+
+const std::vector<Renaming>& Renamings() {
+    static const std::vector<Renaming> ways{
+        {"the tree's label",
+         [](NameLengthTest& t, const NodeKind&, ConfigNode& node, const std::string& typed) {
+             static_cast<void>(
+                 ApplyLabelEdit(t.Document(), node.GetId(), ZoTreeLabelMode::Name, typed, nullptr));
+         }},
+        {"the property page",
+         [](NameLengthTest& t, const NodeKind& kind, ConfigNode& node, const std::string& typed) {
+             t.Document().SetCurrentTab(kind.tab);
+             t.Document().SelectNode(node.GetName(), node.GetNodeType(), node.GetId());
+             PropertyPresentation presentation;
+             const FormTexts loaded{node.GetName(), "", "", "", "1", ""};
+             FormTexts entered = loaded;
+             entered.name = typed;
+             static_cast<void>(ApplyPropertyEdits(t.Document(), presentation, loaded, entered, nullptr));
+         }},
+    };
+    return ways;
+}
+
+TEST_F(NameLengthTest, EveryRenameStoresWhatTheEditorShowedAndASaveAndReopenKeepsIt) {
+    for (const Renaming& way : Renamings()) {
+        for (const NodeKind& kind : Kinds()) {
+            const std::vector<TypedName> firsts = NamesAroundTheLimit('A');
+            const std::vector<TypedName> seconds = NamesAroundTheLimit('B');
+            for (std::size_t i = 0; i < firsts.size(); ++i) {
+                SCOPED_TRACE(std::string(way.what) + ", " + kind.what + ", " + firsts[i].what);
+                ASSERT_NO_FATAL_FAILURE(OpenNames());
+                auto [first, second] = kind.two(*this);
+                ASSERT_NE(first, nullptr);
+                ASSERT_NE(second, nullptr);
+                const std::string secondBefore = second->GetName();
+                const std::string shownFirst = FittedName(firsts[i].typed);
+                const std::string shownSecond = FittedName(seconds[i].typed);
+                way.rename(*this, kind, *first, firsts[i].typed);
+                EXPECT_EQ(first->GetName(), shownFirst);
+                Reset();
+                way.rename(*this, kind, *second, seconds[i].typed);
+                if (shownSecond != shownFirst) {
+                    EXPECT_EQ(second->GetName(), shownSecond);
+                    EXPECT_EQ(Said(), std::vector<std::string>{});
+                } else {
+                    // Refused as any name in use is refused.
+                    EXPECT_EQ(second->GetName(), secondBefore);
+                    EXPECT_FALSE(Said().empty());
+                }
+                ExpectKeptOverSaveAndReopen();
+            }
+        }
+    }
+}
+
+// A way to make a node of a name: the new enclosure's board population, Add
+// Virtual Matrix, Join Virtual Matrices (both with the name prompt that
+// follows a refused name), and the preset and breakaway dialogs, whose
+// fields stop the typing where the name is held (they are handed what the
+// field showed, and refuse a longer text).
+struct Making {
+    const char* what;
+    std::function<void(NameLengthTest&, const std::string& typed, int nth)> make;
+    // The node of that name, made by this way.
+    std::function<bool(NameLengthTest&, const std::string& name)> holds;
+};
+
+bool HoldsNode(NameLengthTest& t, const std::string& name) {
+    return t.Document().FindNodeByName(name) != nullptr;
+}
+
+const std::vector<Making>& Makings() {
+    static const std::vector<Making> ways{
+        {"a new enclosure's board population",
+         [](NameLengthTest& t, const std::string& typed, int) {
+             t.Dialogs().typed = typed;
+             AddEnclosure(t.Document(), ZoCoreRootNode_Torvane128, 16, "New Torvane 128", 0);
+         },
+         HoldsNode},
+        {"Add Virtual Matrix",
+         [](NameLengthTest& t, const std::string& typed, int) {
+             t.Dialogs().assignAnswers.push_back([typed](AssignSignalsFields& fields) {
+                 fields.name = typed;
+                 return true;
+             });
+             t.Dialogs().texts = {std::nullopt};
+             CreateVirtualMatrix(t.Document(), nullptr);
+         },
+         HoldsNode},
+        {"Join Virtual Matrices",
+         [](NameLengthTest& t, const std::string& typed, int nth) {
+             JoinVMAnswer join;
+             join.number = static_cast<std::uint16_t>(20 + nth);
+             join.name = typed;
+             join.description = "Joined";
+             t.Dialogs().joins.push_back(join);
+             t.Dialogs().texts = {std::nullopt};
+             JoinVirtualMatrices(t.Document());
+         },
+         HoldsNode},
+        {"the add-preset dialog",
+         [](NameLengthTest& t, const std::string& typed, int nth) {
+             LocalPresetDecorator decorator(t.TheModel(), t.Program());
+             ui::AddPresetLogic logic(decorator, t.Prompt());
+             static_cast<void>(logic.OnOk(std::to_string(8 + nth), FittedName(typed)));
+         },
+         [](NameLengthTest& t, const std::string& name) {
+             return LocalPresetDecorator(t.TheModel(), t.Program()).FindPresetNumber(name) != 0;
+         }},
+        {"the breakaway dialog",
+         [](NameLengthTest& t, const std::string& typed, int nth) {
+             ui::BreakawayDialogLogic logic(&t.Program(), {1, 2, 3}, ui::ModelNameRule(t.TheModel()));
+             logic.OnAddSignals({0});
+             logic.OnFieldsChanged(std::to_string(77 + nth), FittedName(typed), "Breakaway VM");
+             const std::optional<ui::DialogNotice> notice =
+                 logic.OnCreate([](const std::string&) { return true; });
+             if (notice) t.Prompt().Message(notice->text, PromptIcon::None, "");
+         },
+         HoldsNode},
+    };
+    return ways;
+}
+
+TEST_F(NameLengthTest, EveryDialogThatMakesANodeStoresWhatItsFieldShowed) {
+    for (const Making& way : Makings()) {
+        const std::vector<TypedName> firsts = NamesAroundTheLimit('A');
+        const std::vector<TypedName> seconds = NamesAroundTheLimit('B');
+        for (std::size_t i = 0; i < firsts.size(); ++i) {
+            SCOPED_TRACE(std::string(way.what) + ", " + firsts[i].what);
+            ASSERT_NO_FATAL_FAILURE(OpenNames());
+            const std::string shownFirst = FittedName(firsts[i].typed);
+            const std::string shownSecond = FittedName(seconds[i].typed);
+            way.make(*this, firsts[i].typed, 0);
+            EXPECT_TRUE(way.holds(*this, shownFirst));
+            EXPECT_EQ(Said(), std::vector<std::string>{});
+            Reset();
+            way.make(*this, seconds[i].typed, 1);
+            if (shownSecond != shownFirst) {
+                EXPECT_TRUE(way.holds(*this, shownSecond));
+                EXPECT_EQ(Said(), std::vector<std::string>{});
+            } else {
+                EXPECT_FALSE(Said().empty());
+            }
+            ExpectKeptOverSaveAndReopen();
+        }
+    }
+}
+
+// A file read holds every name as the editors let it be typed, and a name
+// of 23 single-byte Windows-1252 letters whole; saved and reopened, the
+// file is the same.
+TEST_F(NameLengthTest, AFileHoldsEveryNameTheEditorsLetThrough) {
+    const std::string cp1252 = "Z\xC9\xE9\xE4\xA9\xFC\xF6\xC4\xD6\xDC\xDF\xE8\xE0\xF1\xE7\xEA\xEE\xF4\xFB\xE2\xEB\xEF\xFF";
+    ASSERT_EQ(cp1252.size(), 23u);
+    std::vector<TypedName> names = NamesAroundTheLimit('A');
+    names.push_back({"23 Windows-1252 letters", cp1252});
+    const char* const quoted[] = {"'RTR-B'", "'PNL-CR2'", "'PSU-A1'", "'Preview'",
+                                  "'Ring'",  "'CAM 2'",   "'PGM 2'",  "'Late'", "'V'"};
+    for (const char* const from : quoted) {
+        for (const TypedName& name : names) {
+            SCOPED_TRACE(std::string(from) + ", " + name.what);
+            const std::string stored = FittedName(name.typed);
+            std::string text = StudioWithMetaVMs();
+            for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;
+                 at += stored.size() + 2) {
+                text.replace(at, std::strlen(from), "'" + stored + "'");
+            }
+            const std::filesystem::path file = dir_ / "typed.zcf";
+            test_support::WriteText(file, text);
+            ASSERT_TRUE(Doc().OpenFile(file.string()));
+            for (const auto& error : Doc().GetErrorAccumulator().Errors()) {
+                ADD_FAILURE() << error->GetText();
+            }
+            const std::vector<std::string> held = Names(Model());
+            const std::string plain = std::string(from).substr(1, std::strlen(from) - 2);
+            if (plain != "V") {
+                EXPECT_TRUE(std::any_of(held.begin(), held.end(), [&](const std::string& entry) {
+                    return entry.size() >= stored.size() &&
+                           entry.compare(entry.size() - stored.size(), stored.size(), stored) == 0;
+                })) << stored;
+            }
+            ExpectKeptOverSaveAndReopen();
+            const std::string saved = test_support::ReadText(dir_ / "first.zcf");
+            EXPECT_NE(saved.find("'" + stored + "'"), std::string::npos);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "model/ConfigNode.h"
 #include "model/Enclosure.h"
 #include "model/Halvex.h"
+#include "model/TypedText.h"
 #include "modelaccess/BuildErrors.h"
 #include "modelaccess/ZoCoreBuilder.h"
 
@@ -75,7 +76,7 @@ std::string NodeEnumerator::NameText(const QvNetDeviceInfo& info) {
     const auto end = std::find(info.name.begin(), info.name.end(), '\0');
     const auto length = std::min<std::size_t>(static_cast<std::size_t>(end - info.name.begin()),
                                                kDeviceNameFieldLength);
-    return info.name.substr(0, length);
+    return FittedName(std::string_view(info.name).substr(0, length));
 }
 
 std::string NodeEnumerator::VersionText(const QvNetDeviceInfo& info) {

@@ -14,6 +14,7 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
+#include "model/TypedText.h"
 #include "modelaccess/BraidwayLinkTables.h"
 #include "net/QvNetCoreProtocol.h"
 #include "net/QvNetDeviceInfo.h"
@@ -35,7 +36,6 @@ constexpr std::uint16_t kMatrixDimensionsKind = 3;
 // The sync flag's bit in a VM's flags.
 constexpr std::uint16_t kVMFlagSync = 0x0004;
 // A VM name holds at most this many characters.
-constexpr std::size_t kVMNameLength = 23;
 // The monitor-destination record's first byte by monitor kind.
 constexpr std::uint8_t kMonitorKindPrimary = 0;
 // A VI binding's extra byte for a destination.
@@ -510,7 +510,7 @@ bool QvNetConfigurator::SetVMBasicAttributes(
     attributes.flags = sync ? static_cast<std::uint16_t>(flags | kVMFlagSync) : flags;
     attributes.priority = priority;
     attributes.master = master;
-    attributes.name = std::string(CutToBytes(name, kVMNameLength));
+    attributes.name = FittedName(name);
     auto session = OpenSession(address);
     const StatusWord status = session->TxSetVMAttributesRequest(attributes);
     if (status == kStatusSuccess) return true;

@@ -21,6 +21,7 @@
 #include "model/Looping_VM.h"
 #include "model/MSR_VM.h"
 #include "model/Matrix.h"
+#include "model/TypedText.h"
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
@@ -198,7 +199,7 @@ bool ReadDefinitions(MetaVM& meta, ExceptionAccumulator& errors, MetaDefinition&
                       answer.master};
         holders.push_back(enclosure);
         if (enclosure->GetQvNetID() != answer.master) continue;
-        meta.SetName(answer.name);
+        meta.SetName(FittedName(answer.name));
         std::string abbreviation;
         // A device without the text keeps the abbreviation the meta VM has.
         if (query.GetVMName(errors, answer.master, meta.GetNumber(), abbreviation,
@@ -342,7 +343,7 @@ bool DiscoverStage(MetaVM& meta, ExceptionAccumulator& errors, QvProgress& progr
         std::string abbreviation = T::kDefaultStageAbbreviation;
         if (query.GetConstituentVMDetails(errors, stage->GetMasterQvNetID(), number, stageNumber,
                                           stageName, abbreviation)) {
-            stage->SetName(stageName);
+            stage->SetName(FittedName(stageName));
             stage->SetAbbreviation(abbreviation);
             stage->SetNumber(stageNumber);
         }

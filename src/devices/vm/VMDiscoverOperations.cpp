@@ -19,6 +19,7 @@
 #include "model/Enclosure.h"
 #include "model/LocalPreset.h"
 #include "model/Matrix.h"
+#include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 
@@ -166,7 +167,7 @@ bool Merge(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& progress
     for (const Share& share : shares) vms.push_back(share.vm.get());
     stencil.JoinVirtualMatrices(vms, sources, destinations, 2);
 
-    if (!name.empty()) stencil.SetName(name);
+    if (!name.empty()) stencil.SetName(FittedName(name));
     const bool sync = vm.IsSync();
     vm.Update(stencil, errors);
     vm.SetSync(sync);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ui/dialogs/logic/ToolTipTexts.h"
+#include "ui/framework/ByteLimitedEdit.h"
 
 namespace qv::ui {
 
@@ -76,7 +77,7 @@ void DialogBinder::Render(const DialogState& state) const {
         } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
             RenderRows(*list, *control);
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            if (control->maxLength > 0) edit->setMaxLength(static_cast<int>(control->maxLength));
+            if (control->maxLength > 0) LimitToBytes(*edit, control->maxLength);
             edit->setEchoMode(control->masked ? QLineEdit::Password : QLineEdit::Normal);
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             if (!text.isEmpty()) button->setText(text);

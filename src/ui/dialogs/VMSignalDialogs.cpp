@@ -16,6 +16,7 @@
 
 #include "ui/dialogs/logic/DialogTexts.h"
 #include "ui/dialogs/logic/VMSignalDialogTexts.h"
+#include "ui/framework/ByteLimitedEdit.h"
 #include "ui/framework/ZoListControl.h"
 
 namespace qv::ui {
@@ -93,7 +94,7 @@ AssignSignalsDialog::AssignSignalsDialog(AssignSignalsFields& fields,
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), number));
     number->setText(Q(logic_.State().Find(L::kNumber)->text));
     name_ = binder_.Bind(L::kName, new QLineEdit(this));
-    name_->setMaxLength(static_cast<int>(L::kMaxNameLength));
+    LimitToBytes(*name_, L::kMaxNameLength);
     name_->setText(Q(logic_.Name()));
     auto* sync = binder_.Bind(L::kSync, new QCheckBox(Q(T::kVerticalIntervalSync), this));
     auto* strict = binder_.Bind(L::kStrict, new QCheckBox(Q(T::kStrictSignalTypeMatching), this));

@@ -1,6 +1,7 @@
 // The model first: it names things Qt defines as macros.
 #include "model/VirtualMatrix.h"
 
+#include "ui/framework/ByteLimitedEdit.h"
 #include "ui/views/PropertyPageView.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QLineEdit* Edit(int id, int limit, QWidget* parent) {
     auto* edit = Named(new QLineEdit(parent), id);
-    if (limit > 0) edit->setMaxLength(limit);
+    if (limit > 0) LimitToBytes(*edit, static_cast<std::size_t>(limit));
     return edit;
 }
 

@@ -10,6 +10,7 @@
 #include "app/ZoDocument.h"
 #include "foundation/QvError.h"
 #include "model/ConfigNode.h"
+#include "ui/framework/ByteLimitedEdit.h"
 #include "ui/framework/ControlIds.h"
 #include "ui/framework/ImageRegistry.h"
 #include "ui/views/logic/TreeItems.h"
@@ -20,8 +21,9 @@ namespace {
 
 constexpr int kImageSide = 16;
 
-// The label editor: its length limit follows the label mode, and its text
-// goes to the tree's edit handler instead of into the item.
+// The label editor: its length limit (in bytes, as the name is stored)
+// follows the label mode, and its text goes to the tree's edit handler
+// instead of into the item.
 class LabelDelegate : public QStyledItemDelegate {
 public:
     explicit LabelDelegate(ZoTree& tree) : QStyledItemDelegate(&tree), tree_(tree) {}
@@ -31,7 +33,7 @@ public:
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             const int limit = LabelEditLimit(tree_.GetLabelMode());
-            if (limit > 0) line->setMaxLength(limit);
+            if (limit > 0) LimitToBytes(*line, static_cast<std::size_t>(limit));
         }
         return editor;
     }

@@ -13,6 +13,7 @@
 
 #include "app/VirtualMatrixDialogs.h"
 #include "model/Enumerations.h"
+#include "model/TypedText.h"
 #include "ui/dialogs/logic/DialogState.h"
 
 namespace qv {
@@ -40,7 +41,7 @@ public:
 
     static constexpr int kAggregatesTab = 0;
     static constexpr int kStandardTab = 1;
-    static constexpr std::size_t kMaxNameLength = 23;
+    static constexpr std::size_t kMaxNameLength = kNameBytes;
     static constexpr std::uint32_t kMaxNumber = 0xFFFF;
     // Both columns of the assigned list.
     static constexpr int kAssignedColumnWidth = 100;

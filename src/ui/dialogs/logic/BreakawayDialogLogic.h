@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/TypedText.h"
 #include "ui/dialogs/logic/DialogState.h"
 #include "ui/dialogs/logic/JoinVmDialogLogic.h"
 
@@ -38,7 +39,7 @@ public:
     static constexpr int kAddSignal = 1016;
     static constexpr int kRemoveSignal = 1017;
     static constexpr int kCreate = 1041;
-    static constexpr std::size_t kMaxName = 23;
+    static constexpr std::size_t kMaxName = kNameBytes;
     static constexpr std::size_t kMaxDescription = 63;
 
     // Whether a name is legal and no node of the model bears it.

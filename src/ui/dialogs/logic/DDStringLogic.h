@@ -26,8 +26,9 @@ public:
     // Puts the default into the edit only.
     void OnResetToDefault();
     // The text to hand back, or the refusal to show (captioned
-    // RefusalCaption()) with the dialog kept open: a control character, or a
-    // text beyond kMaxLength.
+    // RefusalCaption()) with the dialog kept open: a line break, which the
+    // file's comment line cannot hold (DDConfigStringRefusal), or a text
+    // beyond kMaxLength. The model's own string is taken as it stands.
     ReadBack<std::string> OnOk(const std::string& text) const;
     static const char* RefusalCaption();
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/VirtualMatrixDialogs.h"
+#include "model/TypedText.h"
 #include "ui/dialogs/logic/DialogState.h"
 
 namespace qv {
@@ -65,7 +66,7 @@ public:
     static constexpr int kSpecificChannels = 1181;
     static constexpr int kChannelEdit = 1376;
     static constexpr int kChannelCombo = 1007;
-    static constexpr std::size_t kMaxName = 23;
+    static constexpr std::size_t kMaxName = kNameBytes;
     static constexpr std::size_t kMaxDescription = 63;
 
     // What OK hands back.

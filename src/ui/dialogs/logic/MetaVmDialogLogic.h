@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "model/TypedText.h"
 #include "ui/dialogs/logic/DialogState.h"
 
 namespace qv {
@@ -71,7 +72,7 @@ public:
     static constexpr int kNumber = 1446;
     static constexpr int kName = 1447;
     static constexpr std::int64_t kLargestNumber = 0xFFFF;
-    static constexpr std::size_t kMaxName = 23;
+    static constexpr std::size_t kMaxName = kNameBytes;
 
     // Whether a name is legal and no node of the model bears it.
     using NameRule = std::function<bool(const std::string&)>;

@@ -25,6 +25,7 @@
 #include "model/TypedText.h"
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
+#include "modelaccess/ZoModel.h"
 #include "ui/dialogs/logic/DialogState.h"
 #include "ui/dialogs/logic/PropertyPresentation.h"
 #include "ui/dialogs/logic/ViewTexts.h"
@@ -56,6 +57,29 @@ std::string IllegalCharactersMessage() {
 // or one that a configuration file cannot hold; none when it can be taken.
 std::optional<std::string> TypedTextRefusal(const std::string& text) {
     return TypedNameRefusal(text, IllegalCharactersMessage());
+}
+
+// Another channel of the same VM and direction holds the name: a file read
+// back would give the later one its default name instead.
+bool ChannelNameTaken(ZoDocument& document, const ConfigNode& node, const std::string& name) {
+    const auto* channel = dynamic_cast<const VirtualChannel*>(&node);
+    if (channel == nullptr) return false;
+    NodeList vms;
+    document.GetModel().GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (const ConfigNode* vmNode : vms) {
+        const auto* vm = dynamic_cast<const VirtualMatrix*>(vmNode);
+        if (vm == nullptr) continue;
+        for (const ChannelDirection direction :
+             {ChannelDirection::Source, ChannelDirection::Destination}) {
+            const VirtualMatrix::Channels& channels = vm->GetChannels(direction);
+            const auto is = [channel](const auto& held) { return held.get() == channel; };
+            if (std::none_of(channels.begin(), channels.end(), is)) continue;
+            return std::any_of(channels.begin(), channels.end(), [&](const auto& held) {
+                return held.get() != channel && held->GetChannelName() == name;
+            });
+        }
+    }
+    return false;
 }
 
 ConfigNode* LookupOrShow(ZoDocument& document, std::uint32_t key) {
@@ -127,8 +151,8 @@ bool ApplyNumberLabel(ZoDocument& document, ConfigNode& node, const std::string&
             return true;
         }
         case ConfigNodeType_VirtualChannel:
-            if (node.SetName(text)) {
-                result.itemText = text;
+            if (node.SetName(FittedName(text))) {
+                result.itemText = FittedName(text);
                 return true;
             }
             result.itemText = node.GetName();
@@ -158,8 +182,11 @@ int LabelEditLimit(ZoTreeLabelMode mode) {
 }
 
 LabelEditResult ApplyLabelEdit(ZoDocument& document, std::uint32_t nodeKey, ZoTreeLabelMode mode,
-                               const std::string& text, const IDocumentListener* sender) {
+                               const std::string& typed, const IDocumentListener* sender) {
     LabelEditResult result;
+    const int limit = LabelEditLimit(mode);
+    const std::string text = limit > 0 ? FittedText(typed, static_cast<std::size_t>(limit))
+                                       : typed;
     ConfigNode* node = LookupOrShow(document, nodeKey);
     if (node == nullptr) return result;
     if (document.RefuseWhenBusy()) return result;
@@ -169,7 +196,9 @@ LabelEditResult ApplyLabelEdit(ZoDocument& document, std::uint32_t nodeKey, ZoTr
         Tip(document, *refusal);
         return result;
     }
-    if (mode == ZoTreeLabelMode::Name && root != nullptr && !IsLegalUniqueName(document, text)) {
+    if (mode == ZoTreeLabelMode::Name &&
+        (root != nullptr ? !IsLegalUniqueName(document, text)
+                         : ChannelNameTaken(document, *node, text))) {
         result.itemText = node->GetName();
         Tip(document, vt::kUniqueNameRequired);
         return result;
@@ -301,9 +330,9 @@ std::optional<FormTexts> ApplyPropertyEdits(ZoDocument& document, PropertyPresen
     if (node == nullptr) return std::nullopt;
     if (document.RefuseWhenBusy()) return std::nullopt;
     // What the form's edits would have refused.
-    entered.name = LeftString(entered.name, kNameLimit);
-    entered.second = LeftString(entered.second, kNameLimit);
-    entered.description = LeftString(entered.description, kDescriptionLimit);
+    entered.name = FittedName(entered.name);
+    entered.second = FittedName(entered.second);
+    entered.description = FittedText(entered.description, kDescriptionLimit);
     IPrompt& prompt = document.App().Prompt();
     if (entered.name.empty()) {
         prompt.Message(vt::kBlankName, PromptIcon::Warning, vt::kModifyPropertyHelpTip);
@@ -318,6 +347,9 @@ std::optional<FormTexts> ApplyPropertyEdits(ZoDocument& document, PropertyPresen
         } else if (entered.name != loaded.name && dynamic_cast<RootNode*>(node) != nullptr) {
             entered.name = AskUniqueLegalName(document, entered.name);
             if (entered.name == HardwareText::kErrorName) entered.name = loaded.name;
+        } else if (entered.name != loaded.name && ChannelNameTaken(document, *node, entered.name)) {
+            entered.name = loaded.name;
+            Tip(document, vt::kUniqueNameRequired);
         }
         for (auto [text, previous] : {std::pair{&entered.second, &loaded.second},
                                       std::pair{&entered.description, &loaded.description},

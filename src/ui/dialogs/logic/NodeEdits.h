@@ -10,6 +10,7 @@
 
 #include "app/ViewHint.h"
 #include "model/Enumerations.h"
+#include "model/TypedText.h"
 
 namespace qv {
 
@@ -21,7 +22,8 @@ enum class ZoTreeLabelMode : std::int32_t { Number = 0, Name = 1, Description = 
 
 // "Number", "Name", "Description", or "unrecognized".
 std::string GetLabelModeName(std::int32_t mode);
-// The longest label the mode takes; 0 for no limit.
+// The longest label the mode takes, in bytes of UTF-8 (the label editor
+// stops the typing there); 0 for no limit.
 int LabelEditLimit(ZoTreeLabelMode mode);
 
 // The result of one label edit.
@@ -32,7 +34,9 @@ struct LabelEditResult {
 };
 
 // Applies the edited label to the node of that key, with the name and
-// address rules and their messages through the document's prompt. An
+// address rules and their messages through the document's prompt. A name or
+// description is first held to its length (FittedName), as its editor holds
+// it, and the name rules judge what will be stored. An
 // accepted edit marks the document modified and sends ZoViewHint_NodeChanged
 // from the sender; a refused one changes nothing in the model and sends
 // nothing.
@@ -50,7 +54,8 @@ struct FormTexts {
     friend bool operator==(const FormTexts&, const FormTexts&) = default;
 };
 
-inline constexpr std::size_t kNameLimit = 23;
+// The longest name and description, in bytes of UTF-8 (kNameBytes).
+inline constexpr std::size_t kNameLimit = kNameBytes;
 inline constexpr std::size_t kDescriptionLimit = 63;
 
 // Apply: checks the entered texts against the loaded ones, writes them into

@@ -29,7 +29,6 @@ namespace {
 // The CPU slot that takes the VIS board.
 constexpr std::int32_t kVisPosition = 1;
 // The longest name an enclosure takes.
-constexpr std::size_t kMaxNameLength = 24;
 
 [[noreturn]] void RefusedBoard(const Enclosure& enclosure, std::int32_t slot) {
     const std::string text = std::string(HardwareText::kUnableToInsertBoard) +
@@ -185,7 +184,7 @@ std::optional<std::string> PopulationApply::NameToSet(std::optional<std::string>
     if (name != P::kPlaceholderName && name == enclosure.GetName()) return std::nullopt;
     // A control character is named; every other fault gets the plain request.
     refusal = TypedNameRefusal(name, T::kUniqueLegalName);
-    if (!refusal && (name == P::kPlaceholderName || name.size() > kMaxNameLength ||
+    if (!refusal && (name == P::kPlaceholderName || !NameFits(name) ||
                      !editor_.ValidateAbbreviations(name))) {
         refusal = T::kUniqueLegalName;
     }

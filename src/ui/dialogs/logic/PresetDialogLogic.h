@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/TypedText.h"
 #include "ui/dialogs/logic/DialogState.h"
 
 namespace qv {
@@ -36,7 +37,7 @@ struct ReportListState {
 // The help topic of both the manager and the modify dialog.
 inline constexpr int kPresetHelpTopic = 225;
 // The longest preset name.
-inline constexpr std::size_t kPresetNameLimit = 23;
+inline constexpr std::size_t kPresetNameLimit = kNameBytes;
 
 // "Name New Preset": proposes the lowest free number and creates an empty
 // preset of the number and name entered.

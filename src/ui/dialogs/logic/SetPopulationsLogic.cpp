@@ -319,7 +319,7 @@ const IOBoard* SetPopulationsLogic::LookupIOBoard(const std::string& idText) con
 }
 
 void SetPopulationsLogic::SetNameText(std::string text) {
-    text = LeftString(text, kMaxNameLength);
+    text = FittedName(text);
     if (!nameFixed_) nameText_ = std::move(text);
     Refresh();
 }

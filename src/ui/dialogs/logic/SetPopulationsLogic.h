@@ -14,6 +14,7 @@
 
 #include "model/Enumerations.h"
 #include "model/Reporter.h"
+#include "model/TypedText.h"
 #include "ui/dialogs/logic/BoardListFilter.h"
 #include "ui/dialogs/logic/DialogState.h"
 
@@ -117,8 +118,8 @@ class SetPopulationsLogic {
 public:
     static constexpr int kMinWidth = 656;
     static constexpr int kMinHeight = 466;
-    // The longest name an enclosure takes.
-    static constexpr std::size_t kMaxNameLength = 24;
+    // The longest name an enclosure takes, in bytes (kNameBytes).
+    static constexpr std::size_t kMaxNameLength = kNameBytes;
 
     // Whether a slot holds a board. Kept apart from the texts, since a
     // board's description may read like a marker (a generic input board's
