@@ -255,6 +255,13 @@ bool SpecifyVMSignalMatrices(ZoDocument& document, ConfigNode* node) {
                        ? ZoDocument::kModalOk
                        : ZoDocument::kModalCancel;
         });
+        // A constituent of a meta VM keeps to one enclosure: associations
+        // that would put it in a second are refused, the VM left as it was.
+        const std::string spanRefusal = vm->SpanRefusal(working.GetParticipantCount());
+        if (result == ZoDocument::kModalOk && !spanRefusal.empty()) {
+            document.App().Prompt().Message(spanRefusal, PromptIcon::Warning);
+            result = ZoDocument::kModalCancel;
+        }
         if (result == ZoDocument::kModalOk) {
             WaitCursor wait(document.App().Frame());
             decorator.UpdateNode(vm->GetName(), ZoCoreRootNode_VirtualMatrix, working,

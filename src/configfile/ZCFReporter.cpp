@@ -6,11 +6,13 @@
 #include <string>
 
 #include "configfile/ConfigFileTexts.h"
+#include "foundation/QvError.h"
 #include "model/BindTarget.h"
 #include "model/Connector.h"
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
 #include "model/RemapButton.h"
+#include "model/Slot.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 
@@ -42,6 +44,23 @@ bool IsXYPanel(ZoCoreRootNode kind) {
 }
 
 std::uint16_t U16(std::int64_t value) { return static_cast<std::uint16_t>(value); }
+
+// Whether the enclosure of the node id has a board in an IO slot; one the
+// registry does not know counts as having one.
+bool HoldsAnIOBoard(std::uint32_t nodeId) {
+    const Enclosure* enclosure = nullptr;
+    try {
+        enclosure = dynamic_cast<const Enclosure*>(&ConfigNode::Lookup(nodeId));
+    } catch (const QvError&) {
+        return true;
+    }
+    if (enclosure == nullptr) return true;
+    for (std::int32_t k = 1; k <= enclosure->GetSlotCount(); ++k) {
+        const IOSlot* slot = enclosure->GetSlot(k);
+        if (slot != nullptr && !slot->IsEmpty()) return true;
+    }
+    return false;
+}
 
 Enclosure* EnclosureOf(const ConnectorRef* connector) {
     if (connector == nullptr) return nullptr;
@@ -190,12 +209,15 @@ void ZCFReporter::ReportEnclosure(EnclosureReport& report) {
         builder_.SetSerialNumber(report.serialNumber);
     }
     enclosureKind_ = report.enclosureType;
+    emptySlotsWritten_ = !HoldsAnIOBoard(report.nodeId);
 }
 
 void ZCFReporter::ReportMatrixFrame(MatrixFrameReport& report) { ReportEnclosure(report); }
 
 void ZCFReporter::ReportIOSlot(SlotReport& report) {
-    if (report.boardId != 0) builder_.SetIOSlot(U16(report.slotNumber), report.boardId);
+    if (report.boardId != 0 || emptySlotsWritten_) {
+        builder_.SetIOSlot(U16(report.slotNumber), report.boardId);
+    }
 }
 
 void ZCFReporter::ReportCPUSlot(SlotReport& report) {
@@ -302,7 +324,8 @@ void ZCFReporter::Flush(std::uint32_t enclosure, const std::vector<std::uint16_t
 }
 
 void ZCFReporter::ReportVirtualChannel(VirtualChannelReport& report) {
-    if (participants_.empty()) return;
+    // A VM whose signals lie on no matrix yet still has its channels: each
+    // is written with its name and label, and whatever connectors it holds.
     channel_ = report.number;
     direction_ = report.direction == 0 ? ConnectorDirection_Input : ConnectorDirection_Output;
     const std::array<std::uint16_t, 1> numbers{report.number};
@@ -313,6 +336,15 @@ void ZCFReporter::ReportVirtualChannel(VirtualChannelReport& report) {
         return enclosure != nullptr ? enclosure->GetQvNetID() : 0u;
     };
     const std::vector<std::uint16_t> zero{0};
+    // The enclosure that carries a run "0" before any connector: the first
+    // participant, or without one the enclosure of the channel's first
+    // connector; a channel without either has no connector to keep in place.
+    Enclosure* zeroCarrier = participants_.empty() ? nullptr : participants_.front();
+    for (const auto& [signal, matrix] : signals_) {
+        if (zeroCarrier != nullptr) break;
+        const auto entry = report.signalMap.find(signal);
+        if (entry != report.signalMap.end()) zeroCarrier = EnclosureOf(entry->second);
+    }
     Enclosure* current = nullptr;
     std::vector<std::uint16_t> run;
     std::int32_t last = 0;
@@ -337,8 +369,8 @@ void ZCFReporter::ReportVirtualChannel(VirtualChannelReport& report) {
             Flush(addressOf(current), zero);
             current = nullptr;
             run.clear();
-        } else {
-            Flush(addressOf(participants_.front()), zero);
+        } else if (zeroCarrier != nullptr) {
+            Flush(addressOf(zeroCarrier), zero);
             current = nullptr;
             run.clear();
         }

@@ -69,6 +69,10 @@ private:
     ZCFBuilder& builder_;
     std::unordered_map<std::uint32_t, std::size_t> reported_;  // node id -> report order
     ZoCoreRootNode enclosureKind_ = ZoCoreRootNode_Matrix;
+    // The enclosure holds no IO board: its empty slots are written as empty
+    // slot statements, so that the reader does not fill it with its default
+    // boards (which it does for a frame without a slot statement).
+    bool emptySlotsWritten_ = false;
     // The last VM's signals with their matrices, in the order written.
     std::vector<std::pair<ZoSignal*, Matrix*>> signals_;
     // The distinct enclosures of those matrices in save order; the first

@@ -71,6 +71,13 @@ TorvaneRTV::Layout TorvaneRTV::LayoutOfProductType(std::int32_t productType) {
     return ProductTypeOf(productType).layout;
 }
 
+std::int32_t TorvaneRTV::ProductTypeOfSlotCount(std::int32_t ioSlots) {
+    for (const ProductType& type : kProductTypes) {
+        if (type.layout.ioSlots == ioSlots) return type.value;
+    }
+    return 0;
+}
+
 std::unique_ptr<ConfigNode> TorvaneRTV::Clone() const { return CloneModel(*this, QV_LOC(kFile)); }
 
 std::string TorvaneRTV::GetTypeName() const { return ProductTypeOf(GetProductType()).typeName; }

@@ -37,6 +37,9 @@ public:
     // slots, 2 and 4 have 8 and 1, 5 has 32 and 4, 6 has 4 and 1, any other 8
     // and 1.
     static Layout LayoutOfProductType(std::int32_t productType);
+    // The first product type whose frame has that many IO slots (16: 1, 8:
+    // 2, 32: 5, 4: 6); 0 for any other count.
+    static std::int32_t ProductTypeOfSlotCount(std::int32_t ioSlots);
 
     std::unique_ptr<ConfigNode> Clone() const override;
     // By the product type alone.

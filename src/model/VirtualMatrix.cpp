@@ -230,6 +230,12 @@ void VirtualMatrix::Update(const RootNode& other, ExceptionAccumulator& errors) 
                            QV_LOC(kFile), ErrorRating_Error));
         return;
     }
+    // A constituent keeps to one enclosure whatever the settings it is given.
+    if (const std::string refusal = SpanRefusal(vm->GetParticipantCount()); !refusal.empty()) {
+        errors.Add(QvError(refusal.c_str(), ErrorClass_UnknownQvError, 0, 0, QV_LOC(kFile),
+                           ErrorRating_Error));
+        return;
+    }
     ConfigNode::SetName(vm->GetName());
     SetAbbreviation(vm->GetAbbreviation());
     number_ = vm->number_;

@@ -346,6 +346,12 @@ public:
     // it (MetaVM::AddConstituent and the removals).
     void SetMetaVM(MetaVM* metaVM) { metaVM_ = metaVM; }
     MetaVM* GetMetaVM() const { return metaVM_; }
+    // Why this VM cannot have matrices in that many enclosures: a constituent
+    // of a meta VM lies in one. Empty when it can.
+    std::string SpanRefusal(std::size_t enclosureCount) const;
+    // Whether associating a signal with the matrix (moving the signal moved
+    // there, when given) would put this constituent in a second enclosure.
+    bool WouldSpanWith(const Matrix* matrix, const ZoSignal* moved = nullptr) const;
     // Name, then number, then abbreviation of a record edited on a property
     // page.
     void ApplyProperties(const VMReportHead& record);
@@ -368,8 +374,9 @@ public:
     // follow. Answers the number of flag words erased (0 or 1).
     std::size_t RemoveSignal(ZoSignal* signal);
     // Associates a signal of the VM with a matrix. Refused (false) for a
-    // missing signal or matrix, and while a channel holds a connector for a
-    // signal associated with another matrix.
+    // missing signal or matrix, while a channel holds a connector for a
+    // signal associated with another matrix, and for a constituent of a meta
+    // VM when the matrix lies in a second enclosure (WouldSpanWith).
     bool AssociateSignal(ZoSignal* signal, Matrix* matrix);
     // The signal stays without matrix; every channel loses its connector for
     // it.

@@ -10,6 +10,7 @@
 #include "model/Connector.h"
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
+#include "model/MetaVM.h"
 #include "model/Reporter.h"
 #include "model/VMError.h"
 #include "model/VirtualMatrix.h"
@@ -107,6 +108,7 @@ bool VirtualMatrix::AssociateSignal(ZoSignal* signal, Matrix* matrix) {
     if (signal == nullptr || matrix == nullptr) return false;
     const auto entry = signalMatrixMap_.find(signal);
     if (entry == signalMatrixMap_.end()) return false;
+    if (entry->second != matrix && WouldSpanWith(matrix, signal)) return false;
     if (entry->second == nullptr) {
         matrix->MarkUsedByVM();
         entry->second = matrix;
@@ -266,6 +268,24 @@ void VirtualMatrix::GetParticipants(ParticipantSet& participants) const {
     for (const auto& [signal, matrix] : signalMatrixMap_) {
         if (Enclosure* enclosure = EnclosureOf(matrix)) participants.insert(enclosure);
     }
+}
+
+std::string VirtualMatrix::SpanRefusal(std::size_t enclosureCount) const {
+    if (metaVM_ == nullptr || enclosureCount <= 1) return {};
+    return GetName() + " is a constituent of " + metaVM_->GetName() +
+           " and cannot have signals on the matrices of more than one enclosure.";
+}
+
+bool VirtualMatrix::WouldSpanWith(const Matrix* matrix, const ZoSignal* moved) const {
+    if (metaVM_ == nullptr) return false;
+    Enclosure* enclosure = EnclosureOf(matrix);
+    if (enclosure == nullptr) return false;
+    ParticipantSet participants{enclosure};
+    for (const auto& [signal, held] : signalMatrixMap_) {
+        if (signal == moved) continue;
+        if (Enclosure* other = EnclosureOf(held)) participants.insert(other);
+    }
+    return participants.size() > 1;
 }
 
 std::uint16_t VirtualMatrix::GetParticipantCount() const {
@@ -479,6 +499,11 @@ void VirtualMatrix::AssignOnChannel(ChannelDirection direction, VirtualChannel& 
             "Unable to make connector assignment on VM " + DecimalString(number_) +
             (direction == kSource ? ", input " : ", output ") + DecimalString(channelNumber) +
             " due to matrix association conflict.";
+        throw QvError(text.c_str(), ErrorClass_UnknownQvError, 0, 0, QV_LOC(kFile),
+                      ErrorRating_Error);
+    }
+    if (matrix != nullptr && entry->second == nullptr && WouldSpanWith(matrix)) {
+        const std::string text = SpanRefusal(GetParticipantCount() + 1u);
         throw QvError(text.c_str(), ErrorClass_UnknownQvError, 0, 0, QV_LOC(kFile),
                       ErrorRating_Error);
     }

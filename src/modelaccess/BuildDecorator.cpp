@@ -108,7 +108,12 @@ std::unique_ptr<Enclosure> MakeEnclosure(const EnclosureDefinition& d) {
             auto rtv = std::make_unique<TorvaneRTV>(
                 record, d.ioSlotCount == kTorvaneRTVFullSlots ? kTorvaneRTVFullCenterSlots
                                                               : kTorvaneRTVOtherCenterSlots);
-            rtv->SetProductType(d.productType);
+            // A frame asked for without a product type takes the one of its
+            // slot count: the file keeps the product type, and a frame read
+            // without one has 16 slots whatever it had.
+            rtv->SetProductType(d.productType != 0
+                                    ? d.productType
+                                    : TorvaneRTV::ProductTypeOfSlotCount(d.ioSlotCount));
             return rtv;
         }
         case ZoCoreRootNode_Matrix:

@@ -49,7 +49,13 @@ void MetaVMBuilder::Declare(ZoCoreRootNode kind, std::uint16_t number, std::stri
 }
 
 void MetaVMBuilder::AddConstituent(std::uint16_t position, VirtualMatrix& vm) {
-    if (metaVM_) metaVM_->AddConstituent(position, &vm);
+    if (!metaVM_) return;
+    std::string reason;
+    if (metaVM_->AddConstituent(position, &vm, reason)) return;
+    // A constituent the meta VM cannot take is named, never dropped unseen.
+    errors_.AddError(fmt::format(fmt::runtime(texts::kConstituentRefused), vm.GetName(),
+                                 metaVM_->GetName(), reason));
+    errors_.CheckLimit(texts::kTooManyErrors);
 }
 
 std::unique_ptr<MetaVM> MetaVMBuilder::Finish() {

@@ -34,7 +34,7 @@ public:
     void Declare(ZoCoreRootNode kind, std::uint16_t number, std::string_view name,
                  ZCFText description);
     // The VM becomes the constituent at the position; a VM the meta VM
-    // refuses is dropped without a word.
+    // refuses is reported as an error naming the VM, the meta VM and why.
     void AddConstituent(std::uint16_t position, VirtualMatrix& vm);
     // The meta VM, now the caller's; null when none is held or the last kind
     // declared makes none. One that fails its check is handed over all the

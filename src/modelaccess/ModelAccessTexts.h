@@ -49,6 +49,9 @@ inline constexpr const char* kTooManyParticipantConnectors =
     "Channel {} of {} lists {} connectors; only the first {} are taken.";
 inline constexpr const char* kConstituentVMMissing =
     "Could not add constituent VM {} to MetaVM... constituent VM does not exist.";
+// A constituent the meta VM refuses: the VM's name, the meta VM's name, why.
+inline constexpr const char* kConstituentRefused =
+    "Could not add constituent VM {} to MetaVM {}: {}.";
 // "The signal <name>" or "The enclosure <name or address>", then this.
 inline constexpr const char* kSignalSetTargetMissing =
     "{} does not exist. Could not add it to the Vitual Matrix.";

@@ -125,12 +125,17 @@ UniqueAbbreviation::UniqueAbbreviation(std::string name, NetworkValidator* valid
           VisitKey::Controller, VisitKey::Bindable, VisitKey::Signal}) {
         RegisterFor(key);
     }
+    // A name about to be given must find no other node that a file names
+    // either: a file names its nodes by name, and an enclosure that shared its
+    // name with a panel or a bound device would have its bindings and VM
+    // statements read as that device's.
+    if (!candidate_.empty()) RegisterFor(VisitKey::PushbuttonController);
 }
 
 void UniqueAbbreviation::CheckNode(const NodeFacts& facts) {
     RequireRunning();
-    // A bound device bears its name within its enclosure.
-    if (facts.bound) return;
+    // A bound device bears its name within its enclosure; not a candidate.
+    if (facts.bound && candidate_.empty()) return;
     if (facts.name.empty()) ThrowBadData(Location(__LINE__));
     const bool duplicate =
         candidate_.empty() ? !seen_.insert(facts.name).second : facts.name == candidate_;

@@ -199,9 +199,10 @@ private:
 
 // No two nodes share an abbreviation (their name, compared exactly). Bound
 // controllers and bindable devices are left out; pushbutton controllers are
-// never visited. With a candidate text: no node bears the candidate.
-// Registers for VirtualMatrix, MSRVM, LoopingVM, Enclosure, Controller,
-// Bindable and Signal.
+// not visited. With a candidate text: no node bears the candidate, bound
+// devices and pushbutton controllers included. Registers for VirtualMatrix,
+// MSRVM, LoopingVM, Enclosure, Controller, Bindable and Signal, and with a
+// candidate PushbuttonController too.
 class UniqueAbbreviation : public NodeFactsTest {
 public:
     // An empty candidate checks the model.

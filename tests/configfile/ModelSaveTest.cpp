@@ -23,8 +23,12 @@
 #include "hwdb/TempIniFile.h"
 #include "model/BindableNode.h"
 #include "model/Enclosure.h"
+#include "model/MatrixFactory.h"
+#include "model/Slot.h"
+#include "model/TorvaneRTV.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
+#include "modelaccess/BuildDecorator.h"
 #include "modelaccess/ShippedHardware.h"
 #include "modelaccess/ZoModel.h"
 #include "ModelDump.h"
@@ -538,6 +542,116 @@ TEST(LSMExporterTest, RefusesAFailedStream) {
         EXPECT_STREQ(e.what(), "Failed stream passed to LSMExporter constructor.");
     }
 }
+
+// --- What the editing commands make ----------------------------------------------------
+
+// Models the editing commands make that a save once lost: each is saved,
+// reopened and saved again, and must come back as it was with the same text.
+class SaveKeepsTest : public ModelSaveTest {
+protected:
+    // The model reopened from its save, after checking that it is the same
+    // model and saves to the same text.
+    ZoModel& Reopened(ZoModel& model) {
+        const std::string saved = Save(model);
+        ZoModel& again = Open(saved);
+        EXPECT_EQ(DumpModel(again), DumpModel(model)) << saved;
+        EXPECT_EQ(Save(again), saved);
+        return again;
+    }
+    static Enclosure& EnclosureNamed(ZoModel& model, const std::string& name) {
+        auto* enclosure = dynamic_cast<Enclosure*>(model.FindNodeByName(name));
+        if (enclosure == nullptr) throw std::runtime_error("no enclosure " + name);
+        return *enclosure;
+    }
+    // As the population commands do after the boards changed.
+    static void RebuildMatrices(Enclosure& enclosure) {
+        std::unique_ptr<MatrixFactory> factory = enclosure.CreateMatrixFactory();
+        ASSERT_NE(factory, nullptr);
+        if (enclosure.GetMatrixCount() == 0) {
+            factory->CreateMatrices();
+        } else {
+            factory->UpdateMatrices();
+        }
+    }
+    static std::int32_t BoardCount(const Enclosure& enclosure) {
+        std::int32_t count = 0;
+        for (std::int32_t k = 1; k <= enclosure.GetSlotCount(); ++k) {
+            if (!enclosure.GetSlot(k)->IsEmpty()) ++count;
+        }
+        return count;
+    }
+};
+
+TEST_F(SaveKeepsTest, AVMWhoseSignalsLieOnNoMatrixKeepsItsChannels) {
+    // Its signals were assigned and their associations not made (or
+    // cancelled): no channel has a connector, and none may go.
+    ZoModel& model = Open(
+        "signal 'V' = video\nsignal 'W' = video\n"
+        "declare torvane 'A' 0x20\n\tio slot 1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "define 'Program' 4\n\tsignal set = 'V' 'W'\n"
+        "\tinput 'CAM 1' \"Camera\" 1\n\tinput 'CAM 2' 2\n\toutput 'PGM' 1\nend define\n");
+    ZoModel& again = Reopened(model);
+    auto* vm = dynamic_cast<VirtualMatrix*>(again.FindNodeByName("Program"));
+    ASSERT_NE(vm, nullptr);
+    EXPECT_EQ(vm->GetSourceChannelCount(), 2);
+    EXPECT_EQ(vm->GetDestinationChannelCount(), 1);
+    EXPECT_EQ(vm->GetChannelLabel(ChannelDirection::Source, 1), "Camera");
+}
+
+TEST_F(SaveKeepsTest, AFrameWhoseBoardsWereAllRemovedComesBackWithout) {
+    // The reader gives a Halvex read without a slot statement its default
+    // boards; one the person emptied must stay empty.
+    ZoModel& model = Open("declare halvex8x4 'H' 0x30\nend declare\n"
+                          "declare torvane 'T' 0x31\nend declare\n");
+    Enclosure& halvex = EnclosureNamed(model, "H");
+    ASSERT_GT(BoardCount(halvex), 0);
+    for (std::int32_t k = 1; k <= halvex.GetSlotCount(); ++k) {
+        static_cast<void>(halvex.RemoveBoard(k, ConfigNodeType_IOBoard));
+    }
+    ASSERT_EQ(BoardCount(halvex), 0);
+    RebuildMatrices(halvex);
+    ZoModel& again = Reopened(model);
+    EXPECT_EQ(BoardCount(EnclosureNamed(again, "H")), 0);
+    EXPECT_EQ(BoardCount(EnclosureNamed(again, "T")), 0);
+}
+
+TEST_F(SaveKeepsTest, AHalvexFileWithoutSlotStatementsStillGetsItsDefaultBoards) {
+    // Files written before: no slot statement still means the default boards.
+    ZoModel& model = Open("declare halvex8x4 'H' 0x30\nend declare\n");
+    EXPECT_GT(BoardCount(EnclosureNamed(model, "H")), 0);
+    const std::string saved = Save(model);
+    EXPECT_EQ(saved.find("= 0x0\t"), std::string::npos) << saved;
+}
+
+// A Torvane RTV made without a product type, as "Add new enclosure..." made
+// one like a selected frame: each slot count comes back with its boards.
+class NewRTVFrame : public SaveKeepsTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(NewRTVFrame, ReopensWithItsSlotCountAndItsLastBoard) {
+    const std::int32_t slots = GetParam();
+    ZoModel& model = Open("");
+    Enclosure* made = nullptr;
+    {
+        BuildDecorator builder(model);
+        EnclosureDefinition definition;
+        definition.name = "RTV";
+        definition.kind = ZoCoreRootNode_TorvaneRTV;
+        definition.ioSlotCount = slots;
+        definition.qvNetId = 0x40;
+        made = builder.CreateEnclosureNode(definition);
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made->GetSlotCount(), slots);
+        // An output board in the last slot, which only a frame of this size has.
+        ASSERT_TRUE(builder.InsertIOBoard(*made, slots, 0x0d02));
+        RebuildMatrices(*made);
+    }
+    EXPECT_EQ(made->GetProductType(), TorvaneRTV::ProductTypeOfSlotCount(slots));
+    Enclosure& again = EnclosureNamed(Reopened(model), "RTV");
+    EXPECT_EQ(again.GetSlotCount(), slots);
+    EXPECT_FALSE(again.GetSlot(slots)->IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SlotCounts, NewRTVFrame, ::testing::Values(4, 8, 16, 32));
 
 }  // namespace
 }  // namespace qv::test

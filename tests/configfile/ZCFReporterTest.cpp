@@ -237,13 +237,17 @@ TEST_F(ChannelRuns, ASignalWithoutAnEntryKeepsItsPlaceAsAZero) {
                                   "AddParticipant(1, 0x00000020, 0, [3])"}));
 }
 
-TEST_F(ZCFReporterTest, AVMWithoutEnclosuresWritesNoChannelLines) {
-    Open("signal 'V' = video\ndefine 'X' 4\n\tsignal set = 'V'\n\tinput 'i' 1\nend define\n");
-    EXPECT_EQ(Slice(Report(), "Declare(34, 0x00000004, 'X', '')", 4),
+TEST_F(ZCFReporterTest, AVMWithoutEnclosuresKeepsItsChannelsWithoutParticipantLines) {
+    // Its signals lie on no matrix yet: the channels are written all the
+    // same, with nothing for a participant to name.
+    Open("signal 'V' = video\ndefine 'X' 4\n\tsignal set = 'V'\n\tinput 'i' \"In\" 1\n"
+         "\toutput 'o' 2\nend define\n");
+    EXPECT_EQ(Slice(Report(), "Declare(34, 0x00000004, 'X', '')", 6),
               (Calls{"Declare(34, 0x00000004, 'X', '')", "AddSignalSet('V')",
                      "BeginMatrix('V', {0=0 1=0 2=0 3=0 4=0 5=0 6=0 7=0 8=0 9=0 10=0 11=0 12=0 "
                      "13=0 14=0 15=0 16=0 17=0 18=0 19=0 20=0 21=0 22=0 23=0 24=0 25=0 26=0 27=0 "
                      "28=0 29=0 30=0 31=0})",
+                     "BeginChannel(0, [1], 'i', 'In')", "BeginChannel(1, [2], 'o', null)",
                      "End()"}));
 }
 

@@ -73,8 +73,9 @@ TEST_F(AcceptanceChecks, Abbreviations) {
     };
     const Case cases[] = {
         {"Studio", false}, {"Show", false},  {"V", false},
-        {"PSU", false},    {"Desk", true},  // bound devices are left out
-        {"JW", true},                       // key panels are never compared
+        // A name about to be given finds no bound device and no key panel
+        // either: a file that names its nodes would find them.
+        {"PSU", false},    {"Desk", false}, {"JW", false},
         {"studio", true},                   // names compare with case
         {"Rack", true},    {"Ra=ck", false}, {"'", false},
         {"Why?", false},   {"<", false},     {">", false},

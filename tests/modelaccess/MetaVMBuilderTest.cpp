@@ -84,7 +84,18 @@ TEST_F(MetaVMBuilderTest, TooFewConstituentsGiveTheValidityWarning) {
                                         "warning: Single did not pass the Validity test."}));
 }
 
-TEST_F(MetaVMBuilderTest, RefusedConstituentsAreDroppedWithoutAWord) {
+TEST_F(MetaVMBuilderTest, RefusedConstituentsAreReportedAndLeftOut) {
+    // A VM over two enclosures, which no meta VM takes.
+    builder->DefineSignal(ConnectorSignalType_Video, "W", std::nullopt);
+    EXPECT_TRUE(builder->End());
+    builder->Declare(ZoCoreRootNode_VirtualMatrix, 4, "Wide", std::nullopt);
+    builder->AddSignalSetOnEnclosure("V", 0x101, 1);
+    builder->AddSignalSetOnEnclosure("W", 0x103, 1);
+    EXPECT_TRUE(builder->End());
+    VirtualMatrix* wide = nodes->FindVirtualMatrix("Wide");
+    ASSERT_NE(wide, nullptr);
+    errors.Clear();  // a VM without channels does not pass its check
+
     meta->Declare(ZoCoreRootNode_LoopingVM, 7, "Loop", std::nullopt);
     meta->AddConstituent(0, *stage1);
     meta->AddConstituent(0, *stage2);  // the position is taken
@@ -92,12 +103,21 @@ TEST_F(MetaVMBuilderTest, RefusedConstituentsAreDroppedWithoutAWord) {
     meta->AddConstituent(1, *stage2);
     meta->AddConstituent(2, *stage3);  // in T2, as Stage2 is: taken
     meta->AddConstituent(3, *stage3);  // a constituent already
+    meta->AddConstituent(4, *wide);    // in T1 and T3
     std::unique_ptr<MetaVM> loop = meta->Finish();
     EXPECT_EQ(loop->GetConstituentCount(), 3);
     EXPECT_EQ(loop->GetConstituent(0), stage1);
     EXPECT_EQ(loop->GetConstituent(1), stage2);
     EXPECT_EQ(loop->GetConstituent(2), stage3);
-    EXPECT_EQ(Texts(errors), std::vector<std::string>{});
+    EXPECT_EQ(Texts(errors),
+              (std::vector<std::string>{
+                  "error: Could not add constituent VM Stage2 to MetaVM Loop: Key 0 holds Stage1 already.",
+                  "error: Could not add constituent VM Stage1 to MetaVM Loop: Stage1 is a constituent of "
+                  "this meta VM already.",
+                  "error: Could not add constituent VM Stage3 to MetaVM Loop: Stage3 is a constituent of "
+                  "this meta VM already.",
+                  "error: Could not add constituent VM Wide to MetaVM Loop: Wide spans more than one "
+                  "enclosure."}));
 }
 
 TEST_F(MetaVMBuilderTest, LongNamesAreCutAndOtherKindsMakeNothing) {

@@ -719,5 +719,56 @@ TEST_F(NameLengthTest, AFileHoldsEveryNameTheEditorsLetThrough) {
     }
 }
 
+// A file names its enclosures by name (bindings, VM statements): an
+// enclosure given the name of a key panel or of a bound device would have
+// those read as that device's. Every way an enclosure's name comes in refuses
+// such a name with its name-taken message, and the bindings stay whole.
+TEST_F(TypedTextTest, EveryWayInRefusesAnEnclosureNameThatAFileWouldFindOnAnotherNode) {
+    const std::string uniqueName = "This type of item requires a unique name";
+    struct Way {
+        const char* name;
+        std::function<Attempt(TypedTextTest&, const std::string&)> type;
+        std::vector<std::string> said;
+    } const ways[] = {
+        {"the tree's label", [](TypedTextTest& t, const std::string& typed) {
+             return LabelEdit(t, ZoTreeLabelMode::Name, typed);
+         }, {uniqueName}},
+        {"the property page's name", [](TypedTextTest& t, const std::string& typed) {
+             return PropertyApply(t, true, typed);
+         }, {kAskName}},
+        {"Manage Board Slots", [](TypedTextTest& t, const std::string& typed) {
+             static_cast<void>(ManageBoardSlots(t.Document(), &t.Unnamed()));
+             return Attempt{t.TheModel().FindNodeByNameAndType(typed, ConfigNodeType_Enclosure) != nullptr,
+                            t.Said()};
+         }, {kAskName}},
+        {"a new enclosure's board population", [](TypedTextTest& t, const std::string& typed) {
+             AddEnclosure(t.Document(), ZoCoreRootNode_Torvane128, 16, "New Torvane 128", 0);
+             return Attempt{t.TheModel().FindNodeByNameAndType(typed, ConfigNodeType_Enclosure) != nullptr,
+                            t.Said()};
+         }, {kAskName}},
+    };
+    const std::string saved = (dir_ / "saved.zcf").string();
+    // A key panel, a bound device, a bound key panel.
+    for (const std::string typed : {"PNL-CR2", "FP-A", "PNL-CR1"}) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + ", " + typed);
+            OpenSample();
+            Reset();
+            dialogs_.typed = typed;
+            const Attempt attempt = way.type(*this, typed);
+            EXPECT_FALSE(attempt.taken);
+            EXPECT_EQ(attempt.said, way.said);
+            ASSERT_TRUE(Doc().SaveTo(saved));
+            ASSERT_TRUE(Doc().OpenFile(saved));
+            const ExceptionAccumulator& errors = Doc().GetErrorAccumulator();
+            EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << errors.Summary();
+        }
+    }
+    // A name no node bears is still taken.
+    OpenSample();
+    Reset();
+    EXPECT_TRUE(LabelEdit(*this, ZoTreeLabelMode::Name, "RTR-Z").taken);
+}
+
 }  // namespace
 }  // namespace qv

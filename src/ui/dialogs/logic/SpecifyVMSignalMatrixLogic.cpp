@@ -1,12 +1,14 @@
 #include "ui/dialogs/logic/SpecifyVMSignalMatrixLogic.h"
 
 #include <algorithm>
+#include <set>
 
 #include "app/AppPorts.h"
 #include "hwdb/SignalCatalogue.h"
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
 #include "model/ReportRecords.h"
+#include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/VMConfigDecorator.h"
 #include "ui/dialogs/logic/RowSelection.h"
@@ -182,6 +184,16 @@ SpecifyVMSignalMatrixLogic::OkAnswer SpecifyVMSignalMatrixLogic::OnOk() {
         prompt_.Message(T::kAssignEverySignal, PromptIcon::Information,
                         T::kMatrixAssignmentHelpTip);
         return OkAnswer::StayOpen;
+    }
+    // A constituent of a meta VM keeps to one enclosure.
+    std::set<std::string> enclosures;
+    for (const Association& row : rows_) enclosures.insert(row.enclosure);
+    if (const auto* held = dynamic_cast<const VirtualMatrix*>(
+            decorator_.FindNodeByNameAndType(decorator_.GetVMName(), ConfigNodeType_VirtualMatrix))) {
+        if (const std::string refusal = held->SpanRefusal(enclosures.size()); !refusal.empty()) {
+            prompt_.Message(refusal, PromptIcon::Warning);
+            return OkAnswer::StayOpen;
+        }
     }
     const auto select = [this](const Association& row) {
         decorator_.SelectSignal(row.signal);

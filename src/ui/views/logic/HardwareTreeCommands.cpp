@@ -136,7 +136,10 @@ void HardwareTreeCommands::OnAddEnclosureLikeThis() {
     Run(false, [&] {
         auto* enclosure = dynamic_cast<Enclosure*>(SelectedNode());
         if (enclosure == nullptr) return;
-        AddEnclosure(document_, enclosure->GetRootNodeType(), enclosure->GetSlotCount(), T::kNewEnclosureName, 0);
+        // The product type too: it is what fixes the slot count of the
+        // frames that have one, in the model and in the file.
+        AddEnclosure(document_, enclosure->GetRootNodeType(), enclosure->GetSlotCount(), T::kNewEnclosureName,
+                     enclosure->GetProductType());
     });
 }
 

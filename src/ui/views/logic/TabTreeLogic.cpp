@@ -7,6 +7,7 @@
 #include "foundation/QvError.h"
 #include "model/BindableNode.h"
 #include "model/ConfigNode.h"
+#include "model/NodeRegistry.h"
 #include "ui/views/logic/CloneName.h"
 #include "ui/views/logic/TreeLabels.h"
 #include "ui/views/logic/TreeTexts.h"
@@ -33,6 +34,18 @@ bool IsNodeKey(std::uint32_t key) {
     } catch (const QvError&) {
         return false;
     }
+}
+
+// Whether an item below the item bears the key of a node that is gone.
+bool NamesAGoneNode(const ITreeItems& tree, TreeItem item) {
+    for (int i = 0; i < tree.ChildCount(item); ++i) {
+        const TreeItem child = tree.Child(item, i);
+        const std::uint32_t key = tree.Key(child);
+        const ConfigNode* node = key == kGroupItemKey ? nullptr : NodeRegistry::Instance().Find(key);
+        if (key != kGroupItemKey && (node == nullptr || node->GetId() != key)) return true;
+        if (NamesAGoneNode(tree, child)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -401,6 +414,16 @@ void TabTreeLogic::OnNodeChanged(const ZoViewHint& hint) {
     if (document_.IsBusy()) return;
     ConfigNode* node = LookupOrTell(hint.nodeId);
     if (node == nullptr) return;
+    // A VM that took over the settings of its working copy (the signal and
+    // matrix dialogs) has new channels and presets: its items are made again,
+    // so that none keeps the key of a node that is gone.
+    if (node->GetNodeType() == ConfigNodeType_VirtualMatrix) {
+        if (const TreeItem item = virtualMatrices_.FindItemByKey(hint.nodeId);
+            item != nullptr && NamesAGoneNode(virtualMatrices_, item)) {
+            OnVirtualMatrixChanged(hint);
+            return;
+        }
+    }
     // The item shows in one of the trees; each labels by its own mode.
     for (ITreeItems* tree : {&CurrentTree(), &hardware_, &virtualMatrices_}) {
         const TreeItem item = tree->FindItemByKey(hint.nodeId);
