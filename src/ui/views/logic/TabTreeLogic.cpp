@@ -26,6 +26,16 @@ ZoViewHint SelectionChanged(std::uint32_t key) {
     return ZoViewHint(ZoViewHintKind::SelectionChanged, key);
 }
 
+// Whether a node has the key (a grouping item's key names none).
+bool IsNodeKey(std::uint32_t key) {
+    try {
+        (void)ConfigNode::Lookup(key);
+        return true;
+    } catch (const QvError&) {
+        return false;
+    }
+}
+
 // Whether an item below the item bears the key of a node that is gone.
 bool NamesAGoneNode(const ITreeItems& tree, TreeItem item) {
     for (int i = 0; i < tree.ChildCount(item); ++i) {
@@ -198,6 +208,7 @@ void TabTreeLogic::KeepSelectionInView(ITreeItems& tree) {
 
 void TabTreeLogic::OnLabelEdited(ITreeItems& tree) {
     if (!tree.Exists()) return;
+    FollowSelectedLabel(tree);
     tree.SortTopLevel();
     KeepSelectionInView(tree);
     tree.Repaint();
@@ -226,6 +237,16 @@ bool TabTreeLogic::Restore(const Remembered& remembered) {
     tree.SortTopLevel();
     tree.Repaint();
     return true;
+}
+
+void TabTreeLogic::FollowSelectedLabel(ITreeItems& tree) {
+    if (&tree != &CurrentTree()) return;
+    const TreeItem selected = tree.Selected();
+    if (selected == nullptr) return;
+    const std::uint32_t key = tree.Key(selected);
+    if (key == kGroupItemKey || key != document_.GetSelectedNodeKey()) return;
+    const std::string label = tree.Label(selected);
+    if (label != document_.GetSelectedNodeName()) document_.SelectNode(label, TypeOfKey(key), key);
 }
 
 void TabTreeLogic::SortTrees() {
@@ -292,15 +313,14 @@ void TabTreeLogic::OnNodeDeleted(const ZoViewHint& hint) {
             tree.Remove(gone);
         }
     }
-    // A grouping item left empty goes too.
-    if (parent != nullptr && parent != top && onlyChild) {
-        bool isNode = true;
-        try {
-            (void)ConfigNode::Lookup(tree.Key(parent));
-        } catch (const QvError&) {
-            isNode = false;
-        }
-        if (!isNode) tree.Remove(parent);
+    // A grouping item left empty goes too, unless a fill shows it empty as
+    // well: an enclosure's own groups (its serial ports, its backplane and
+    // the slot groups in it) are there whatever the enclosure holds.
+    if (parent != nullptr && parent != top && onlyChild && !IsNodeKey(tree.Key(parent))) {
+        const TreeItem above = tree.Parent(parent);
+        const bool enclosureGroup =
+            above != nullptr && (!IsNodeKey(tree.Key(above)) || TypeOfKey(tree.Key(above)) == ConfigNodeType_Enclosure);
+        if (!enclosureGroup) tree.Remove(parent);
     }
     if (item == nullptr || itemIsTop) top = FirstTopLevel(tree);
     if (top != nullptr) tree.Select(top);
@@ -353,17 +373,18 @@ void TabTreeLogic::ShowTabSelection() {
     if (!HasItems(tree)) {
         document_.SetSelectedNode({}, ConfigNodeType_Unclassified);
     } else {
-        // The selection's own item, when it still shows the selection's
-        // label; else the first item of that label. A label may be another
-        // item's too (two descriptions alike).
+        // The selection's own item, found by its key whatever it shows now
+        // (a label edited since, another text mode); by the label only when
+        // no item has the key. A label may be another item's too (two
+        // descriptions alike, a node renamed to a name the selection had).
         const std::string name = document_.GetSelectedNodeName();
         TreeItem item = nullptr;
         if (name.empty()) {
             item = FirstTopLevel(tree);
         } else {
             const std::uint32_t key = document_.GetSelectedNodeKey();
-            item = key != ZoViewHint::kNoNode ? tree.FindItemByKey(key) : nullptr;
-            if (item == nullptr || tree.Label(item) != name) item = tree.FindItem(name);
+            item = key != ZoViewHint::kNoNode && key != kGroupItemKey ? tree.FindItemByKey(key) : nullptr;
+            if (item == nullptr) item = tree.FindItem(name);
         }
         if (item != nullptr) tree.Select(item);
     }
@@ -409,6 +430,7 @@ void TabTreeLogic::OnNodeChanged(const ZoViewHint& hint) {
         if (item == nullptr) continue;
         if (const std::optional<std::string> label = NodeTreeLabel(*node, tree->TextMode())) {
             tree->SetLabel(item, *label);
+            FollowSelectedLabel(*tree);
         }
         return;
     }

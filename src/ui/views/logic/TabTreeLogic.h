@@ -79,6 +79,10 @@ private:
     ConfigNode* SelectedNode();
 
     void RebuildTrees();
+    // The document's selection names the selected item as the tree shows it
+    // now (after its label was edited or its node renamed); of the current
+    // tree only.
+    void FollowSelectedLabel(ITreeItems& tree);
     // Both trees show their top-level items in one order, by label, whatever
     // filled them (a rebuild, a refill, an item added at the end).
     void SortTrees();
