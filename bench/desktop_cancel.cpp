@@ -51,7 +51,9 @@
 #include "app/LinkCommands.h"
 #include "app/WorkerMessages.h"
 #include "app/ZoCmdLineInfo.h"
+#include "app/ZoApp.h"
 #include "app/ZoDocument.h"
+#include "foundation/ExceptionAccumulator.h"
 #include "net/sim/SimNetwork.h"
 #include "net/sim/SimScenario.h"
 #include "ui/DesktopSession.h"
@@ -108,11 +110,12 @@ class BoxAnswerer {
 public:
     BoxAnswerer() {
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [] {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr) return;
             QAbstractButton* answer = box->button(QMessageBox::No);
             const QString text = box->text();
+            texts.push_back(text.left(200).toStdString());
             if (answer == nullptr || !text.contains(QStringLiteral("Display"))) {
                 answer = box->button(QMessageBox::Yes);
             }
@@ -125,6 +128,8 @@ public:
         });
         timer_.start();
     }
+    // The texts of the boxes answered, in order.
+    std::vector<std::string> texts;
 
 private:
     QTimer timer_;
@@ -199,6 +204,7 @@ public:
     std::pair<Try, double> Run(const Operation& operation, std::optional<double> cancelAt) {
         Prepare(operation);
         sink_->Reset();
+        const std::size_t boxesBefore = boxes_.texts.size();
         Try t;
         std::optional<Clock::time_point> clicked;
         std::optional<Clock::time_point> closed;
@@ -216,13 +222,18 @@ public:
                     *started + std::chrono::duration_cast<Clock::duration>(
                                    std::chrono::duration<double>(*cancelAt));
                 const auto now = Clock::now();
-                if (now < point || sink_->Ended()) return;
+                if (now < point) return;
+                // An operation that ended before its point is not clicked.
+                if (sink_->Ended()) cancelAt.reset();
                 auto* cancel =
                     dialog->findChild<QPushButton*>(QStringLiteral("c%1").arg(
                         ui::progress_dialog_id::kCancel));
                 auto* title = dialog->findChild<QLabel*>(
                     QStringLiteral("c%1").arg(ui::progress_dialog_id::kTitle));
-                if (cancel == nullptr || !cancel->isVisible() || !cancel->isEnabled()) return;
+                if (!cancelAt || cancel == nullptr || !cancel->isVisible() ||
+                    !cancel->isEnabled()) {
+                    return;
+                }
                 t.at = *cancelAt;
                 t.clickLate = Seconds(now - point);
                 t.titleAtClick = title != nullptr ? title->text().toStdString() : "";
@@ -239,6 +250,9 @@ public:
         watch.start();
         const auto start = Clock::now();
         launched = session_.Invoke(operation.command);
+        Settle();
+        // Refused before its worker started: nothing to wait for.
+        if (!sink_->Started() && !Document().IsBusy()) launched = false;
         while (launched && !done && Clock::now() - start < kRunLimit) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
                                             20);
@@ -248,17 +262,39 @@ public:
         for (int i = 0; i < 20; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
+        if (!cancelAt) {
+            // What the whole run left in the error list, in short.
+            const ExceptionAccumulator& errors = Document().App().GetErrorAccumulator();
+            std::printf("  %s: %d errors listed\n", operation.name, errors.Count());
+            for (std::size_t i = 0; i < errors.Errors().size() && i < 3; ++i) {
+                std::printf("    %s\n", errors.Errors()[i]->GetText());
+            }
+        }
+        if (!sink_->Started() && !Document().IsBusy()) {
+            // Refused before its worker started: the boxes say why.
+            t.at = -2;
+            for (std::size_t i = boxesBefore; i < boxes_.texts.size(); ++i) {
+                std::printf("    box: %s\n", boxes_.texts[i].c_str());
+            }
+            return {t, 0.0};
+        }
         if (!done || !sink_->Started() || !sink_->Ended()) {
-            throw std::runtime_error(fmt::format("bench: {} did not run to its end", operation.name));
+            std::string boxes;
+            for (const std::string& text : boxes_.texts) boxes += "\n  box: " + text;
+            throw std::runtime_error(
+                fmt::format("bench: {} did not run to its end{}", operation.name, boxes));
         }
         const double length = Seconds(*sink_->Ended() - *sink_->Started());
         if (clicked) {
             t.toWorkerEnd = Seconds(*sink_->Ended() - *clicked);
             t.toClosed = Seconds(*closed - *clicked);
             t.requestsAfter = network_.LogSize() - requestsAtClick;
-        } else if (cancelAt) {
-            // It ended before its point.
+        } else {
+            // It ended before its point (or ran whole): the boxes say why.
             t.at = -1;
+            for (std::size_t i = boxesBefore; i < boxes_.texts.size(); ++i) {
+                std::printf("    box: %s\n", boxes_.texts[i].c_str());
+            }
         }
         return {t, length};
     }
@@ -270,6 +306,7 @@ private:
     bench::SimEthernetLink link_;
     std::string file_;
     std::unique_ptr<TimedMessageSink> sink_;
+    BoxAnswerer boxes_;
 };
 
 double Median(std::vector<double> values) {
@@ -286,7 +323,6 @@ int main() {
     char name[] = "bench_desktop_cancel";
     char* qtArgv[] = {name, nullptr};
     QApplication application(qtArgc, qtArgv);
-    qv::BoxAnswerer boxes;
     struct Summary {
         const char* name;
         double length;
@@ -305,7 +341,8 @@ int main() {
                 const double at = length * (i + 0.5) / qv::kTries;
                 const qv::Try t = desktop->Run(operation, at).first;
                 if (t.at < 0) {
-                    std::printf("  try %2d at %6.2f s: ended before the click\n", i + 1, at);
+                    std::printf("  try %2d at %6.2f s: %s\n", i + 1, at,
+                                t.at < -1 ? "refused before it started" : "ended before the click");
                     continue;
                 }
                 summary.toEnd.push_back(t.toWorkerEnd);
