@@ -54,6 +54,7 @@
 #include "app/ZoApp.h"
 #include "app/ZoDocument.h"
 #include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
 #include "net/sim/SimNetwork.h"
 #include "net/sim/SimScenario.h"
 #include "ui/DesktopSession.h"
@@ -205,6 +206,7 @@ public:
         Prepare(operation);
         sink_->Reset();
         const std::size_t boxesBefore = boxes_.texts.size();
+        const bool whole = !cancelAt;
         Try t;
         std::optional<Clock::time_point> clicked;
         std::optional<Clock::time_point> closed;
@@ -262,12 +264,15 @@ public:
         for (int i = 0; i < 20; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
-        if (!cancelAt) {
-            // What the whole run left in the error list, in short.
+        if (whole) {
+            // The errors (not the warnings) the whole run listed, in short.
             const ExceptionAccumulator& errors = Document().App().GetErrorAccumulator();
-            std::printf("  %s: %d errors listed\n", operation.name, errors.Count());
-            for (std::size_t i = 0; i < errors.Errors().size() && i < 3; ++i) {
-                std::printf("    %s\n", errors.Errors()[i]->GetText());
+            std::printf("  %s: %d errors listed\n", operation.name,
+                        errors.Count(ErrorRating_Error));
+            int shown = 0;
+            for (const auto& error : errors.Errors()) {
+                if (error->GetRating() != ErrorRating_Error || ++shown > 3) continue;
+                std::printf("    %s\n", error->GetText());
             }
         }
         if (!sink_->Started() && !Document().IsBusy()) {

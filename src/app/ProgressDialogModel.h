@@ -24,8 +24,13 @@ public:
     void Enable(bool enabled) override;
     void Show(bool visible) override;
     // Kept from Cancel on: the title then says that the operation ends.
+    // Each new title of a batch is shown: the state before it is drawn first.
     void SetTitle(const std::string& title) override {
-        if (cancelling_) return;
+        if (cancelling_ || title == title_) return;
+        if (batchDepth_ > 0 && changedInBatch_) {
+            changedInBatch_ = false;
+            if (listener_) listener_();
+        }
         title_ = title;
         Changed();
     }
@@ -50,7 +55,8 @@ public:
     void AttachThread(ZoThread* worker);
     void DetachThread();
 
-    // Within a batch the listener is told once, at its end.
+    // Within a batch the listener is told once at its end and before each
+    // new title, not at every step.
     void BeginBatch() override { ++batchDepth_; }
     void EndBatch() override;
 
