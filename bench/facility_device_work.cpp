@@ -33,25 +33,21 @@
 #include <vector>
 
 #include "BenchHardware.h"
+#include "FacilityLink.h"
 #include "FacilityNetwork.h"
 #include "GeneratedConfig.h"
 #include "configfile/ModelFile.h"
 #include "devices/NetworkNodeOperations.h"
 #include "devices/configure/ZoModelConfigDecorator.h"
 #include "devices/discovery/ModelDiscovery.h"
-#include "devices/requests/DeviceLinkPlatform.h"
 #include "devices/requests/QvNetQuery.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvProgress.h"
 #include "hwdb/SignalCatalogue.h"
 #include "modelaccess/ValidationSuite.h"
 #include "modelaccess/ZoModel.h"
-#include "net/PlatformCommMediator.h"
-#include "net/QvNetPacketHeader.h"
-#include "net/QvNetSocketManager.h"
 #include "net/sim/SimNetwork.h"
 #include "net/sim/SimScenario.h"
-#include "net/sim/SimTransports.h"
 
 namespace {
 
@@ -92,38 +88,19 @@ private:
 };
 
 // The query layer's link to the simulated network over the program's
-// Ethernet frame, in process, for the life of the object.
+// Ethernet frame, in process, held up for the life of the object.
 class EthernetLink {
 public:
-    explicit EthernetLink(qv::sim::SimNetwork& network)
-        : capture_(network), mediator_(Options(capture_)), manager_(qv::kPcNodeAddress, mediator_),
-          link_(mediator_, manager_, Timing()) {
-        qv::QvNetQuery::ResetForTests();
-        qv::QvNetQuery::InstallLink(&link_);
-        qv::CommunicationSettings settings(qv::CommLinkType_Ethernet, 0);
-        settings.SetNICName("sim0");
-        qv::ExceptionAccumulator errors;
-        if (!qv::QvNetQuery::SetCommunicationSettings(errors, settings)) {
-            throw std::runtime_error("bench: the Ethernet link did not come up");
-        }
+    explicit EthernetLink(qv::sim::SimNetwork& network) : link_(network, Timing()) {
+        link_.Connect();
         scope_ = std::make_unique<qv::QvNetQuery>();
         network.ClearLog();
     }
-    ~EthernetLink() {
-        scope_.reset();
-        qv::QvNetQuery::ResetForTests();
-        mediator_.CloseLink();
-    }
+    ~EthernetLink() { scope_.reset(); }
     EthernetLink(const EthernetLink&) = delete;
     EthernetLink& operator=(const EthernetLink&) = delete;
 
 private:
-    static qv::MediatorOptions Options(qv::IPacketCaptureSystem& capture) {
-        qv::MediatorOptions options;
-        options.idleInterval = std::chrono::hours(1);
-        options.link.capture = &capture;
-        return options;
-    }
     static qv::SessionTiming Timing() {
         qv::SessionTiming timing;
         timing.response = kResponse;
@@ -131,10 +108,7 @@ private:
         return timing;
     }
 
-    qv::sim::SimCaptureSystem capture_;
-    qv::PlatformCommMediator mediator_;
-    qv::QvNetSocketManager manager_;
-    qv::DeviceLinkPlatform link_;
+    qv::bench::SimEthernetLink link_;
     std::unique_ptr<qv::QvNetQuery> scope_;
 };
 

@@ -24,8 +24,15 @@ void ProgressDialogModel::Show(bool visible) {
 }
 
 void ProgressDialogModel::SetRange(std::int32_t units) {
+    if (cancelling_) return;
     range_ = units;
     ClearProgress();
+}
+
+void ProgressDialogModel::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !changedInBatch_) return;
+    changedInBatch_ = false;
+    Changed();
 }
 
 std::int32_t ProgressDialogModel::PercentOf(std::int64_t done) const {

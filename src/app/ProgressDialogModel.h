@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ProgressProxy.h"
 #include "foundation/QvProgress.h"
 
 namespace qv {
@@ -16,23 +17,33 @@ class ZoThread;
 // timer move the bar on between the operation's own steps, but never past
 // its next tick nor more than halfway to the end: only the operation fills
 // the bar. Lives on the UI thread.
-class ProgressDialogModel : public QvProgress {
+class ProgressDialogModel : public QvProgress, public IProgressBatch {
 public:
     static constexpr std::int32_t kDefaultRange = 100;
 
     void Enable(bool enabled) override;
     void Show(bool visible) override;
     // Kept from Cancel on: the title then says that the operation ends.
+    // Each new title of a batch is shown: the state before it is drawn first.
     void SetTitle(const std::string& title) override {
-        if (cancelling_) return;
+        if (cancelling_ || title == title_) return;
+        if (batchDepth_ > 0 && changedInBatch_) {
+            changedInBatch_ = false;
+            if (listener_) listener_();
+        }
         title_ = title;
         Changed();
     }
+    // From Cancel on, the operation's steps still on their way are stale:
+    // the bar stays where the click found it and nothing is redrawn for them.
     void ClearProgress() override { MoveTo(0); }
     void SetRange(std::int32_t units) override;
-    void SetTickValue(std::int32_t units) override { tickValue_ = units; }
+    void SetTickValue(std::int32_t units) override {
+        if (!cancelling_) tickValue_ = units;
+    }
     void SendTick() override { MoveTo(done_ + tickValue_); }
     void SendTimerTick() override {
+        if (cancelling_) return;
         timerTicked_ += tickValue_;
         Changed();
     }
@@ -43,6 +54,11 @@ public:
     // operation's dialog closes then.
     void AttachThread(ZoThread* worker);
     void DetachThread();
+
+    // Within a batch the listener is told once at its end and before each
+    // new title, not at every step.
+    void BeginBatch() override { ++batchDepth_; }
+    void EndBatch() override;
 
     // Told after every change of what the dialog shows (a window drawing
     // the state); none: nobody.
@@ -76,10 +92,15 @@ public:
 
 private:
     void Changed() {
+        if (batchDepth_ > 0) {
+            changedInBatch_ = true;
+            return;
+        }
         if (listener_) listener_();
     }
     // The operation's own step: the timer's ticks start again from there.
     void MoveTo(std::int64_t done) {
+        if (cancelling_) return;
         done_ = done;
         timerTicked_ = 0;
         Changed();
@@ -98,6 +119,8 @@ private:
     bool cancellable_ = false;
     bool cancelling_ = false;
     ZoThread* worker_ = nullptr;
+    int batchDepth_ = 0;
+    bool changedInBatch_ = false;
 };
 
 // The text in front of a status-bar progress bar: while it is 46 characters

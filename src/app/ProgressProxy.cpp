@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/WorkerThread.h"
+#include "foundation/CancelRequest.h"
 #include "foundation/OperationCancelled.h"
 
 namespace qv {
@@ -31,6 +32,17 @@ std::size_t ProgressEventQueue::DrainInto(QvProgress& display) {
         std::lock_guard lock(mutex_);
         taken.swap(events_);
     }
+    struct Batch {
+        IProgressBatch* display;
+        explicit Batch(IProgressBatch* d) : display(d) {
+            if (display != nullptr) display->BeginBatch();
+        }
+        ~Batch() {
+            if (display != nullptr) display->EndBatch();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    } batch(dynamic_cast<IProgressBatch*>(&display));
     for (const ProgressEvent& event : taken) ApplyProgressEvent(event, display);
     return taken.size();
 }
@@ -41,7 +53,12 @@ std::size_t ProgressEventQueue::Size() const {
 }
 
 void ProgressProxy::Forward(ProgressEvent event) {
-    if (cancelled_) throw OperationCancelled{};
+    // A step taken after the Cancel is not shown: the display has stopped.
+    const CancelRequest* request = CancelRequest::OfThisThread();
+    if (cancelled_ || (worker_ != nullptr && request != nullptr && request->IsSet())) {
+        cancelled_ = true;
+        throw OperationCancelled{};
+    }
     (void)target_.Deliver(std::move(event));  // a dropped step is only a lost tick
     if (worker_ == nullptr) return;
     bool cancelled = false;

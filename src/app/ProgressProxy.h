@@ -24,6 +24,16 @@ struct ProgressEvent {
 // Calls the matching operation of the display.
 void ApplyProgressEvent(const ProgressEvent& event, QvProgress& display);
 
+// A display that can take several calls in a row and draw once after them.
+class IProgressBatch {
+public:
+    virtual ~IProgressBatch() = default;
+    // Nested: the display draws at the end of the outermost batch, once,
+    // when a call of the batch changed it.
+    virtual void BeginBatch() = 0;
+    virtual void EndBatch() = 0;
+};
+
 // Where a worker's progress goes: safe to call from any thread, and never
 // waits long for the display's thread. False when the event was dropped
 // (the display is busy or gone): the worker goes on, that step is lost.
@@ -43,7 +53,9 @@ public:
     explicit ProgressEventQueue(std::size_t capacity = kDefaultCapacity) : capacity_(capacity) {}
 
     bool Deliver(ProgressEvent event) override;
-    // Applies the queued events to the display in order; answers how many.
+    // Applies the queued events to the display in order, as one batch when
+    // the display takes batches (it draws once, not once per event);
+    // answers how many.
     std::size_t DrainInto(QvProgress& display);
     std::size_t Size() const;
 

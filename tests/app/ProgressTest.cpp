@@ -37,6 +37,33 @@ TEST(ProgressProxy, ForwardsEveryCallButEnableAndShowInOrder) {
     EXPECT_EQ(display.Percent(), 0);
 }
 
+// A worker's steps pile up while the window's thread is busy; a drain
+// applies them all and the window draws once for them, so that its thread
+// keeps up with any pace of steps.
+TEST(ProgressProxy, ADrainDrawsTheDisplayOnceForAllItsSteps) {
+    ProgressEventQueue queue;
+    ProgressProxy proxy(queue, nullptr);
+    ProgressDialogModel display;
+    int redraws = 0;
+    display.SetChangeListener([&] { ++redraws; });
+    proxy.SetTitle("Configuring All Buttons");
+    proxy.SetRange(32);
+    for (int key = 0; key < 16; ++key) proxy.SendTick();
+    EXPECT_EQ(queue.DrainInto(display), 18u);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(display.Title(), "Configuring All Buttons");
+    EXPECT_EQ(display.Percent(), 50);
+    // Nothing queued, or nothing that shows: nothing to draw.
+    EXPECT_EQ(queue.DrainInto(display), 0u);
+    proxy.SetTickValue(2);
+    EXPECT_EQ(queue.DrainInto(display), 1u);
+    EXPECT_EQ(redraws, 1);
+    // Outside a drain each change draws at once.
+    display.SendTick();
+    EXPECT_EQ(redraws, 2);
+    EXPECT_EQ(display.Percent(), 56);
+}
+
 TEST(ProgressProxy, AFullQueueDropsTheStepAndTheWorkerGoesOn) {
     ProgressEventQueue queue(2);
     ProgressProxy proxy(queue, nullptr);
@@ -293,6 +320,49 @@ TEST(StatusProgressBar, Placement) {
     EXPECT_EQ(PlaceStatusProgressBar(pane, false, 40, 4, 50), (PaneRect{100, 2, 200, 18}));
     // A text wider than the pane: no width, never left of the left edge.
     EXPECT_EQ(PlaceStatusProgressBar(pane, true, 400, 4, 100), (PaneRect{516, 2, 516, 18}));
+}
+
+// The steps a cancelled worker queued before it ended are stale once Cancel
+// was clicked: replayed, they neither move the bar nor redraw the window.
+// The next operation's steps move it again.
+TEST(ProgressDialogModel, AfterCancelTheQueuedStepsNeitherMoveTheBarNorRedraw) {
+    FakeWorker worker;
+    ProgressDialogModel dialog;
+    int redraws = 0;
+    dialog.SetChangeListener([&] { ++redraws; });
+    dialog.AttachThread(&worker);
+    dialog.Show(true);
+    dialog.SetRange(10);
+    dialog.SendTick();
+    dialog.SendTick();
+    dialog.SendTick();
+    ASSERT_EQ(dialog.Percent(), 30);
+    ASSERT_TRUE(dialog.OnCancelClicked());
+    const int redrawsAtClick = redraws;
+
+    const ProgressEvent stale[] = {{K::SendTick, 0, {}},        {K::SetTickValue, 4, {}},
+                                   {K::SendTick, 0, {}},        {K::UpdatePercent, 9, {}},
+                                   {K::SetRange, 20, {}},       {K::ClearProgress, 0, {}},
+                                   {K::SetTitle, 0, "0x10001"}};
+    for (const ProgressEvent& event : stale) {
+        SCOPED_TRACE(static_cast<int>(event.kind));
+        ApplyProgressEvent(event, dialog);
+        EXPECT_EQ(dialog.Percent(), 30);
+        EXPECT_EQ(dialog.Range(), 10);
+        EXPECT_EQ(dialog.Title(), "Cancelling...");
+    }
+    dialog.SendTimerTick();
+    EXPECT_EQ(dialog.Percent(), 30);
+    EXPECT_EQ(redraws, redrawsAtClick) << "nothing to redraw for stale steps";
+
+    dialog.DetachThread();
+    EXPECT_FALSE(dialog.IsVisible());
+    dialog.SetRange(4);
+    dialog.SendTick();
+    EXPECT_EQ(dialog.Percent(), 25);
+    dialog.SetTickValue(2);
+    dialog.SendTick();
+    EXPECT_EQ(dialog.Percent(), 75);
 }
 
 }  // namespace

@@ -171,6 +171,23 @@ TEST_F(DiscoverWorkerTest, PauseThenCancelBeforeTheCheckpointPostsOnlyCancelled)
     EXPECT_EQ(sink_.Messages(), (std::vector<M>{M::DiscoverStarted, M::Cancelled}));
 }
 
+// A Cancel clicked while the worker is between two steps: the step it takes
+// next is not shown, so the display's bar does not move on after the click.
+TEST_F(DiscoverWorkerTest, NoStepAfterTheCancelRequestReachesTheDisplay) {
+    WkDiscoverThread* self = nullptr;
+    model_.beforeTick = [&](int k) {
+        if (k == 2) self->RequestCancel();
+    };
+    auto worker = MakeWorker();
+    self = worker.get();
+    EXPECT_EQ(RunToEnd(*worker), kWorkerExitCancelled);
+    EXPECT_EQ(sink_.Messages(), (std::vector<M>{M::DiscoverStarted, M::Cancelled}));
+    // Title, range and the two ticks before the click; none after it.
+    EXPECT_EQ(progress_.Size(), 4u);
+    EXPECT_EQ(model_.ticksDone, 2);
+    EXPECT_EQ(model_.scopes.Count(), 0);
+}
+
 // A discovery that is asked to stop after its last progress step, where no
 // checkpoint follows.
 class CancelledAfterTheLastStep : public IModelDiscovery {
