@@ -73,6 +73,8 @@ TEST_F(StreamAssemblerTest, CoalescedPacketsArriveOneByOne) {
     ack.kind = 1;
     ack.type = 64;
     ack.source = 5;
+    ack.destination = sim::kSimPcAddress;
+    ack.transactionId = 0xFFDFFA07;
     const Bytes a = Answer(0), b = Answer(69), c = sim::Encode(ack);
     const Bytes all = AssemblerJoin({a, b, c, a});
     Feed(all, 0, all.size() - 3);
@@ -165,22 +167,23 @@ TEST_F(StreamAssemblerTest, AWholePacketWaitsOnlyWhenItsLastBytesCouldBeginAHead
         EXPECT_EQ(out, std::vector<Bytes>{c.packet}) << c.name;
         EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;
         // A device that has answered sends nothing more: the held packet is
-        // handed on after the short tail hold, far within any reply time-out.
+        // handed on after the pace hold, far within any reply time-out.
         out.clear();
         const auto fed = StreamAssembler::Clock::now();
         Feed(c.packet);
         if (c.waits) {
             ASSERT_TRUE(assembler.RestDeadline().has_value()) << c.name;
+            EXPECT_GE(*assembler.RestDeadline() - fed, assembler.PaceHold()) << c.name;
             EXPECT_LE(*assembler.RestDeadline() - fed,
-                      kStreamTailHold + std::chrono::milliseconds(100))
+                      assembler.PaceHold() + std::chrono::milliseconds(20))
                 << c.name;
             assembler.EndOverdue(
-                fed + kStreamTailHold / 2,
+                fed + assembler.PaceHold() / 2,
                 [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
             EXPECT_TRUE(out.empty()) << c.name;
         }
         assembler.EndOverdue(
-            StreamAssembler::Clock::now() + kStreamTailHold + std::chrono::milliseconds(1),
+            fed + assembler.PaceHold() + std::chrono::milliseconds(1),
             [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
         EXPECT_EQ(out, std::vector<Bytes>{c.packet}) << c.name;
         EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;
@@ -188,6 +191,54 @@ TEST_F(StreamAssemblerTest, AWholePacketWaitsOnlyWhenItsLastBytesCouldBeginAHead
     EXPECT_LT(kStreamTailHold, std::chrono::milliseconds(100));
     EXPECT_EQ(assembler.CutMessageCount(), 0u);
     EXPECT_EQ(assembler.DroppedByteCount(), 0u);
+}
+
+// The hold of a whole packet whose last bytes could begin a header follows
+// the link's pace: the floor while packets come whole in one read each,
+// twice the longest time one packet's bytes took to come (over the last
+// packets that came in pieces) otherwise, never more than the ceiling.
+TEST(StreamAssemblerPace, TheHoldFollowsHowTheLinksPacketsCome) {
+    using std::chrono::milliseconds;
+    StreamAssembler a;
+    std::vector<Bytes> got;
+    const auto take = [&](const std::uint8_t* p, std::size_t n) { got.emplace_back(p, p + n); };
+    const StreamAssembler::Clock::time_point start{};
+    milliseconds now{0};
+    const auto feed = [&](const Bytes& b, std::size_t from, std::size_t to) {
+        a.Feed(b.data() + from, to - from, take, start + now);
+    };
+    const Bytes plain = Answer(6);
+    const Bytes held = Answer(3, 0x40);  // its last byte could begin a header
+    EXPECT_EQ(a.PaceHold(), kStreamPaceFloor);
+    for (int i = 0; i < 3; ++i, now += milliseconds(5)) feed(plain, 0, plain.size());
+    EXPECT_EQ(a.PaceHold(), kStreamPaceFloor);
+    // A packet whose second piece came 8 ms after its first.
+    feed(plain, 0, 10);
+    now += milliseconds(8);
+    feed(plain, 10, plain.size());
+    EXPECT_EQ(a.PaceHold(), milliseconds(16));
+    got.clear();
+    now += milliseconds(100);
+    const milliseconds fed = now;
+    feed(held, 0, held.size());
+    a.EndOverdue(start + fed + milliseconds(15), take);
+    EXPECT_TRUE(got.empty());
+    a.EndOverdue(start + fed + milliseconds(17), take);
+    EXPECT_EQ(got, std::vector<Bytes>{held});
+    // Pieces far apart: the ceiling.
+    now += milliseconds(100);
+    feed(plain, 0, 3);
+    now += milliseconds(300);
+    feed(plain, 3, plain.size());
+    EXPECT_EQ(a.PaceHold(), kStreamTailHold);
+    // Once the last packets in pieces came quickly, the floor again.
+    for (std::size_t i = 0; i < kStreamPaceSamples; ++i) {
+        now += milliseconds(10);
+        feed(plain, 0, 5);
+        feed(plain, 5, plain.size());
+    }
+    EXPECT_EQ(a.PaceHold(), kStreamPaceFloor);
+    EXPECT_EQ(a.CutMessageCount(), 0u);
 }
 
 // Feeds parts of a stream at the given times, collecting what comes out.
@@ -278,6 +329,7 @@ TEST_F(StreamAssemblerTest, APacketCutShortAndFollowedAtOnceIsDroppedNotSpliced)
         r.source = 7;
         r.destination = sim::kSimPcAddress;
         r.type = 64;
+        r.transactionId = 0x00000703;  // the sender's own node address and index
         r.requestCode = 3;
         r.payload = {0x40, 0x41};
         return sim::Encode(r);
