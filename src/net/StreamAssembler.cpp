@@ -105,7 +105,8 @@ struct Inner {
         Cut,   // the packet was cut short at `at`, where the next one begins
         Open,  // a carried header begun at `at` is not whole yet: the bytes to come tell
         // A whole carried header at `at` that another one not whole yet
-        // overlaps: the bytes to come tell, and without them it is a cut
+        // overlaps: the bytes to come tell; when they pause, the one at `at`
+        // stands
         Unsure,
     };
     Is is = Is::None;
@@ -166,7 +167,7 @@ StreamCut SizeDeclared(const std::uint8_t* data, std::size_t available, std::siz
                        bool status, std::uint32_t nodeAddress) {
     const Inner inner = ScanInner(data, available, length, status, nodeAddress);
     if (inner.is == Inner::Is::Cut) return {Action::Cut, inner.at};
-    if (inner.is == Inner::Is::Unsure) return {Action::NeedMore, 0, Action::Cut, inner.at, false};
+    if (inner.is == Inner::Is::Unsure) return {Action::NeedMore, 0, Action::Cut, inner.at, true};
     if (available < length) return {};  // its rest has not come: dropped when it does not
     if (inner.is == Inner::Is::None) return {Action::Deliver, length};
     // Whole, and its last bytes could begin a carried header. Bytes after
@@ -188,9 +189,15 @@ StreamCut SizeRequest(const std::uint8_t* data, std::size_t available, std::size
     const Inner inner = ScanInner(data, available, most, false, nodeAddress);
     const Action atInner = inner.at >= least ? Action::Deliver : Action::Cut;
     if (inner.is == Inner::Is::Cut) return {atInner, inner.at};
-    if (inner.is == Inner::Is::Unsure) return {Action::NeedMore, 0, atInner, inner.at, false};
+    if (inner.is == Inner::Is::Unsure) return {Action::NeedMore, 0, atInner, inner.at, true};
     if (inner.is == Inner::Is::None && available >= kMaxPacketLength) {
         return {Action::Deliver, kMaxPacketLength};
+    }
+    // An event's header that ends where the bytes end is, when they pause,
+    // an event without payload, where the request ends.
+    if (inner.is == Inner::Is::Open && available - inner.at == kPacketHeaderLength &&
+        IsEvent(data[inner.at + kDomainAt], data[inner.at + kTypeAt], data[inner.at + kKindAt])) {
+        return {Action::NeedMore, 0, atInner, inner.at, true};
     }
     // It ends where the bytes pause.
     if (available < least) return {};

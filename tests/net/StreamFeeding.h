@@ -152,7 +152,17 @@ inline bool HoldsCarriedHeader(const StreamBytes& s, std::size_t begin, std::siz
         return at < s.size() && s[at] == kPacketVersionByte &&
                JudgeCarriedHeader(s.data() + at, s.size() - at, nodeAddress) == HeaderStart::Begun;
     };
+    // An event's header that ends where the bytes end: an event without
+    // payload.
+    const auto bareEventAt = [&](std::size_t at) {
+        const auto h = QvNetPacketHeader::Read(s.data() + at, s.size() - at);
+        return at + kPacketHeaderLength == s.size() && s[at] == kPacketVersionByte &&
+               JudgeCarriedHeader(s.data() + at, s.size() - at, nodeAddress) ==
+                   HeaderStart::Open &&
+               h->kind == kPacketKindAcknowledge && h->HasStatusSubHeader();
+    };
     for (std::size_t p = begin + 1; p < end; ++p) {
+        if (bareEventAt(p)) return true;
         if (!begunAt(p)) continue;
         const auto header = QvNetPacketHeader::Read(s.data() + p, s.size() - p);
         const bool status = header->HasStatusSubHeader() &&
