@@ -239,7 +239,8 @@ TEST(UdpLink, StopsWithinItsBoundAndLeavesNoThread) {
     sim::SimUdpPeer device;
     const std::set<int> before = test::ThreadIds();
     auto frame = std::make_unique<QvNullFrame>(UdpSettings(device.Port()));
-    EXPECT_EQ(test::NewThreadCount(before), 2u);
+    // The reader, the receive thread that delivers, the transmit thread.
+    EXPECT_EQ(test::NewThreadCount(before), 3u);
     auto* driver = frame->GetDriver();
     EXPECT_EQ(driver->StopTimeout(), std::chrono::milliseconds(1000));
     EXPECT_TRUE(driver->Stop(driver->StopTimeout()));
