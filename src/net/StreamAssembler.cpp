@@ -16,7 +16,9 @@ constexpr std::size_t kSourceAt = 1, kDestinationAt = 5, kDomainAt = 9, kTypeAt 
 constexpr std::size_t kStatusClassAt = kPacketHeaderLength;
 constexpr std::size_t kStatusNumberAt = kStatusClassAt + 1;
 constexpr std::size_t kPayloadLengthAt = kPacketHeaderLength + kStatusSubHeaderLength - 1;
+constexpr std::size_t kDeviceClassAt = kPacketHeaderLength + 1;
 constexpr std::uint8_t kNodeTop = 0x00, kGroupTop = 0x80;
+constexpr std::uint8_t kLastCoreDeviceClass = 4, kFirstProductType = 64, kLastProductType = 81;
 
 // Byte i (0: the top one) of a big-endian 32-bit field.
 constexpr std::uint8_t ByteOf(std::uint32_t value, std::size_t i) {
@@ -87,7 +89,17 @@ HeaderStart JudgeCarriedHeader(const std::uint8_t* data, std::size_t available,
         zero = zero && b == 0;
         if (!ours && !zero) return RuledOut;
     }
-    if (kind == kPacketKindRequest || (kind == kPacketKindAcknowledge && !event)) return Begun;
+    if (kind == kPacketKindAcknowledge && !event) return Begun;
+    if (kind == kPacketKindRequest) {
+        // To a node: its request code, and the device class it is meant for
+        // (0-4, or a product type 64-81).
+        if (toGroup) return Begun;
+        if (available <= kDeviceClassAt) return Open;
+        const std::uint8_t deviceClass = data[kDeviceClassAt];
+        const bool known = deviceClass <= kLastCoreDeviceClass ||
+                           (deviceClass >= kFirstProductType && deviceClass <= kLastProductType);
+        return known ? Begun : RuledOut;
+    }
     // The status class; 0x40 in an event's place of it: an event without
     // payload, which has no status sub-header, and the next packet.
     if (available <= kStatusClassAt) return Open;
@@ -115,9 +127,12 @@ struct Inner {
 
 // How many bytes a carried header begun at data takes: 16, and the status
 // class of an answer or event (an event without payload has none: its 17th
-// byte is the next packet's first).
+// byte is the next packet's first), or a request's code and device class.
 std::size_t BegunLength(const std::uint8_t* data) {
     const std::uint8_t kind = data[kKindAt];
+    if (kind == kPacketKindRequest) {
+        return data[kDestinationAt] == kGroupTop ? kPacketHeaderLength : kDeviceClassAt + 1;
+    }
     const bool status = kind == kPacketKindAnswer ||
                         (IsEvent(data[kDomainAt], data[kTypeAt], kind) &&
                          data[kStatusClassAt] != kPacketVersionByte);
@@ -127,10 +142,11 @@ std::size_t BegunLength(const std::uint8_t* data) {
 // Judges the places 1 to end-1 (or to the bytes' end) of the packet at the
 // front. A status number holding 0x40 is no status a device sends: the next
 // packet's first byte after a cut there. A whole carried header overlapped
-// by another that begins inside it (at the front packet's declared end, say)
-// is bytes of the packet that holds it: the later one is the packet's start.
-Inner ScanInner(const std::uint8_t* data, std::size_t available, std::size_t end, bool status,
-                std::uint32_t nodeAddress) {
+// by another that begins inside it at the front packet's declared end (in a
+// request, which declares none: anywhere) is bytes of the packet that holds
+// it: the later one is the next packet's start.
+Inner ScanInner(const std::uint8_t* data, std::size_t available, std::size_t end, bool declared,
+                bool status, std::uint32_t nodeAddress) {
     const auto judge = [&](std::size_t at) {
         return data[at] != kPacketVersionByte
                    ? HeaderStart::RuledOut
@@ -144,17 +160,34 @@ Inner ScanInner(const std::uint8_t* data, std::size_t available, std::size_t end
         }
         switch (judge(at)) {
             case HeaderStart::RuledOut:
+                // One that the packet's own bytes leave open, ruled out only
+                // by bytes past its declared end: when those begin no packet
+                // at all, the packet was cut there and the next one too.
+                if (declared && end < available &&
+                    JudgeCarriedHeader(data + at, end - at, nodeAddress) == HeaderStart::Open) {
+                    switch (JudgeHeaderStart(data + end, available - end)) {
+                        case HeaderStart::RuledOut:
+                            return {Inner::Is::Cut, at};
+                        case HeaderStart::Open:
+                            return {Inner::Is::Open, at};
+                        case HeaderStart::Begun:
+                            break;
+                    }
+                }
                 continue;
             case HeaderStart::Open:
                 return {Inner::Is::Open, at};
             case HeaderStart::Begun:
                 break;
         }
+        // Overlapped at a packet's declared end (a request: anywhere) by a
+        // whole one, it is the packet's own bytes.
         Inner::Is is = Inner::Is::Cut;
         for (std::size_t over = at + 1; over < at + BegunLength(data + at); ++over) {
             const HeaderStart h = judge(over);
             if (h == HeaderStart::RuledOut) continue;
-            is = h == HeaderStart::Begun ? Inner::Is::None : Inner::Is::Unsure;
+            if (h == HeaderStart::Open) is = Inner::Is::Unsure;
+            if (h == HeaderStart::Begun && (!declared || over == end)) is = Inner::Is::None;
             break;
         }
         if (is != Inner::Is::None) return {is, at};
@@ -165,7 +198,7 @@ Inner ScanInner(const std::uint8_t* data, std::size_t available, std::size_t end
 // A packet of declared length at the front (its header is carried).
 StreamCut SizeDeclared(const std::uint8_t* data, std::size_t available, std::size_t length,
                        bool status, std::uint32_t nodeAddress) {
-    const Inner inner = ScanInner(data, available, length, status, nodeAddress);
+    const Inner inner = ScanInner(data, available, length, true, status, nodeAddress);
     if (inner.is == Inner::Is::Cut) return {Action::Cut, inner.at};
     if (inner.is == Inner::Is::Unsure) return {Action::NeedMore, 0, Action::Cut, inner.at, true};
     if (available < length) return {};  // its rest has not come: dropped when it does not
@@ -186,7 +219,7 @@ StreamCut SizeDeclared(const std::uint8_t* data, std::size_t available, std::siz
 StreamCut SizeRequest(const std::uint8_t* data, std::size_t available, std::size_t least,
                       std::uint32_t nodeAddress) {
     const std::size_t most = std::min<std::size_t>(available, kMaxPacketLength);
-    const Inner inner = ScanInner(data, available, most, false, nodeAddress);
+    const Inner inner = ScanInner(data, available, most, false, false, nodeAddress);
     const Action atInner = inner.at >= least ? Action::Deliver : Action::Cut;
     if (inner.is == Inner::Is::Cut) return {atInner, inner.at};
     if (inner.is == Inner::Is::Unsure) return {Action::NeedMore, 0, atInner, inner.at, true};
@@ -236,7 +269,7 @@ StreamCut SizeQvNetPacketTo(std::uint32_t nodeAddress, const std::uint8_t* data,
     }
     if (available <= kPayloadLengthAt) {
         // The length has not come; what has may already tell a cut.
-        const Inner inner = ScanInner(data, available, available, true, nodeAddress);
+        const Inner inner = ScanInner(data, available, available, false, true, nodeAddress);
         return inner.is == Inner::Is::Cut ? StreamCut{Action::Cut, inner.at} : StreamCut{};
     }
     const std::size_t length = kPacketHeaderLength + kStatusSubHeaderLength + data[kPayloadLengthAt];

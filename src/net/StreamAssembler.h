@@ -54,9 +54,10 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 // address, carrying one of the program's transaction ids or 0 (a report
 // nobody asked for), with the status sub-header, or without it when they
 // carry no payload (16 bytes); requests from a node (source top byte 0) to
-// the program's node or to a group address, whose transaction id is the
-// sender's own node address shifted left by 8, ORed with its session's
-// index. Bytes that cannot begin such a packet are payload, never a cut.
+// the program's node (for a device class 0-4 or a product type 64-81) or to
+// a group address, whose transaction id is the sender's own node address
+// shifted left by 8, ORed with its session's index. Bytes that cannot begin
+// such a packet are payload, never a cut.
 //
 // A sender may cut a packet short and go on with other bytes (the next
 // packet, or garbage), so that those would be read as the cut one's rest:
@@ -67,8 +68,12 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 //   dropped the same way.
 // - Answers, events and acknowledgements end at their declared length L.
 //   Inside, a whole carried header (16 bytes; 17 with an answer's or event's
-//   status class) that begins at a place p marks a cut at p: the packet is
-//   dropped, and the stream goes on at p. A 0x40 in the status number of an
+//   status class, 18 with a request's code and device class) that begins at
+//   a place p marks a cut at p: the packet is dropped, and the stream goes
+//   on at p; unless another whole one overlaps it, beginning at L (in a
+//   request, anywhere): then it is the packet's own bytes. One that the
+//   packet's own bytes leave open, ruled out only by bytes past L that begin
+//   no packet at all, marks a cut at p too (the next packet was cut as well). A 0x40 in the status number of an
 //   answer or event (no status a device sends holds one) is the next
 //   packet's first byte after a cut there. A carried header still open at
 //   the end of the bytes (the packet's last bytes could begin one) waits for

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -479,6 +481,67 @@ TEST(StreamAssemblerCut, AnAnswerCutInItsStatusIsNeverCompletedByALateNextAnswer
         }
     }
     EXPECT_EQ(rounds, 120);
+}
+
+// Two answers cut in a row with no pause, then a whole one: the first cut at
+// every byte of its header, status and payload, the second at every byte of
+// its own, fed whole and a byte a read. No packet handed on carries a
+// header and status that were not sent together (the first completed by the
+// second's first bytes would read as status 0x4000 or 0x0040, which no
+// device sends), and the whole answer after them comes whole. The one
+// exception is the stated limit: the first cut just before the last byte of
+// its transaction id, which the second's 0x40 completes to session 0x40's,
+// the second cut so that the third begins exactly at the first's declared
+// end. A cut answer handed on with its own header and status is one
+// completed after them by bytes that begin no packet (the second's first
+// bytes, cut before its header was whole), counted.
+TEST(StreamAssemblerCut, TwoCutAnswersInARowNeverHandUpAStatusNoDeviceSent) {
+    const Bytes first = Answer(12), second = Answer(12, 0x22), last = Answer(3, 0x33);
+    const Bytes* sent[] = {&first, &second, &last};
+    int cases = 0, keptFirst = 0, limit = 0;
+    for (std::size_t c = 1; c < first.size(); ++c) {
+        for (std::size_t k = 1; k < second.size(); ++k) {
+            const Bytes stream =
+                AssemblerJoin({Bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(c)),
+                               Bytes(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(k)),
+                               last});
+            for (const std::size_t read : {stream.size(), std::size_t{1}}) {
+                ++cases;
+                StreamAssembler a;
+                std::vector<Bytes> got;
+                const auto take = [&](const std::uint8_t* p, std::size_t n) {
+                    got.emplace_back(p, p + n);
+                };
+                for (std::size_t at = 0; at < stream.size(); at += read) {
+                    a.Feed(stream.data() + at, std::min(read, stream.size() - at), take);
+                }
+                a.EndOverdue(StreamAssembler::Clock::now() + kStreamRestTimeout +
+                                 std::chrono::milliseconds(1),
+                             take);
+                const std::string what =
+                    "cut after " + std::to_string(c) + " and " + std::to_string(k);
+                ASSERT_FALSE(got.empty()) << what;
+                EXPECT_EQ(got.back(), last) << what;
+                for (const Bytes& p : got) {
+                    ASSERT_GE(p.size(), 19u) << what;
+                    EXPECT_NE(p[17], kPacketVersionByte) << what;
+                    EXPECT_NE(p[18], kPacketVersionByte) << what;
+                    const bool together =
+                        std::any_of(std::begin(sent), std::end(sent), [&](const Bytes* s) {
+                            return std::equal(p.begin(), p.begin() + 19, s->begin());
+                        });
+                    const bool stated = c == kPacketHeaderLength - 1 && p[c] == kPacketVersionByte &&
+                                        c + k == p.size();
+                    EXPECT_TRUE(together || stated) << what;
+                    if (!together) ++limit;
+                }
+                if (got.size() > 1) ++keptFirst;
+            }
+        }
+    }
+    std::printf("%d streams of two cut answers: %d handed on a cut one (%d of them with the "
+                "next one's 0x40 as its transaction id's last byte)\n",
+                cases, keptFirst, limit);
 }
 
 // Header fields of fixed or bounded value: a packet begun whose fields do not

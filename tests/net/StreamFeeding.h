@@ -145,7 +145,8 @@ inline TimedOutcome FeedPackets(const PacketStream& stream, const std::vector<st
 // the bytes tells the two apart. That is the limit of the framing: a payload
 // holding, byte for byte, a header addressed to this program with one of its
 // transaction ids (or a request's own). A header overlapped by another whole
-// carried header (one that begins at the packet's end, say) is not one.
+// carried header that begins at the packet's end (in a request: anywhere)
+// is not one.
 inline bool HoldsCarriedHeader(const StreamBytes& s, std::size_t begin, std::size_t end,
                                std::uint32_t nodeAddress = kPcNodeAddress) {
     const auto begunAt = [&](std::size_t at) {
@@ -165,11 +166,19 @@ inline bool HoldsCarriedHeader(const StreamBytes& s, std::size_t begin, std::siz
         if (bareEventAt(p)) return true;
         if (!begunAt(p)) continue;
         const auto header = QvNetPacketHeader::Read(s.data() + p, s.size() - p);
-        const bool status = header->HasStatusSubHeader() &&
-                            s[p + kPacketHeaderLength] != kPacketVersionByte;
-        const std::size_t length = kPacketHeaderLength + (status ? 1 : 0);
+        std::size_t length = kPacketHeaderLength;  // and the status class, or code and class
+        if (header->kind == kPacketKindRequest) {
+            length += IsGroupAddress(header->destination) ? 0 : 2;
+        } else if (header->HasStatusSubHeader() && s[p + kPacketHeaderLength] != kPacketVersionByte) {
+            length += 1;
+        }
+        // Overlapped by a whole one at the packet's declared end (a request,
+        // which declares none: anywhere).
+        const bool request = s[begin + 11] == kPacketKindRequest;
         bool overlapped = false;
-        for (std::size_t q = p + 1; q < p + length; ++q) overlapped = overlapped || begunAt(q);
+        for (std::size_t q = p + 1; q < p + length; ++q) {
+            overlapped = overlapped || (begunAt(q) && (request || q == end));
+        }
         if (!overlapped) return true;
     }
     return false;
