@@ -233,6 +233,11 @@ TEST_F(FacilityDiscovery, AnswersLostInEveryBroadcastFailTheDiscovery) {
                                     kMaxDiscoveryBroadcasts)),
               std::string::npos)
         << text;
+    // It says how to raise the system's limit, and to what: the buffer the
+    // link asks for.
+    EXPECT_NE(text.find(fmt::format("sysctl -w net.core.rmem_max={}", kUdpReceiveBufferRequest)),
+              std::string::npos)
+        << text;
 
     // The model's discovery leaves the model as it was and fails with that
     // error alone.
