@@ -165,7 +165,8 @@ Inner ScanInner(const std::uint8_t* data, std::size_t available, std::size_t end
                 // at all, the packet was cut there and the next one too.
                 if (declared && end < available &&
                     JudgeCarriedHeader(data + at, end - at, nodeAddress) == HeaderStart::Open) {
-                    switch (JudgeHeaderStart(data + end, available - end)) {
+                    switch (std::max(JudgeHeaderStart(data + end, available - end),
+                                     judge(end))) {
                         case HeaderStart::RuledOut:
                             return {Inner::Is::Cut, at};
                         case HeaderStart::Open:

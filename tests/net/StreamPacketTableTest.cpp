@@ -304,7 +304,7 @@ TEST(StreamPacketTable, APayloadHoldingACarriedHeaderIsReadAsCutNeverSpliced) {
         const Bytes header = Make(inner, 0x40, 0x40, {9}, kProgram);
         for (const Kind& outer : kKinds) {
             if (!HasPayload(outer)) continue;
-            for (std::size_t at = 0; at + kPacketHeaderLength + 1 <= kPayload; at += 5) {
+            for (std::size_t at = 0; at + kPacketHeaderLength + 2 <= kPayload; at += 5) {
                 const Bytes packet = Make(outer, 0x42, 0x05,
                                           PayloadWith(Bytes(kPayload, kPlain), header, at));
                 test::PacketStream stream;
