@@ -11,7 +11,8 @@
 //
 // Packets (top bit set): the rest of the input describes up to five
 // well-formed packets a device sends to the program (answers and
-// acknowledgements with the program's transaction ids, events with them or
+// acknowledgements with the program's transaction ids, to the program or to
+// a group, events with them or
 // with 0, to the program or to a group, events without payload, requests
 // from a node with its own ids) with payloads of the fuzzer's bytes, and a
 // pause after each packet (none, longer than the pace hold, longer than the
@@ -25,7 +26,7 @@
 // then those sizes (0 reads 1 byte), taken in turn again and again; none: a
 // byte a read (raw) or whole packets (packets). Raw: the rest, up to 4096
 // bytes, is the stream. Packets: a byte whose value modulo 3 chooses the
-// pause, then per packet its kind (modulo 10), the low byte of its
+// pause, then per packet its kind (modulo 12), the low byte of its
 // transaction id (an event's is 0 when it is odd), the low byte of its
 // source (an answer's top bit: from a VM), its status (class in the top two
 // bits, number below; no number a device sends holds 0x40), its payload
@@ -102,6 +103,8 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {0, 65, 2, false},        // core answer
     {1, 33, 2, false},        // product-family answer
+    {1, 33, 2, true},         // answer to a group (its request went there)
+    {1, 32, 1, true},         // acknowledgement to a group
     {1, 33, 1, false},        // event
     {1, 33, 1, true},         // event to a group
     {1, 33, 1, false, true},  // event without payload

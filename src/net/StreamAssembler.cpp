@@ -66,10 +66,9 @@ HeaderStart JudgeCarriedHeader(const std::uint8_t* data, std::size_t available,
             if (type != request || sourceTop != kNodeTop) return RuledOut;
             break;
         case kPacketKindAnswer:
-            if (type != answer || toGroup) return RuledOut;
+            if (type != answer) return RuledOut;
             break;
         case kPacketKindAcknowledge:
-            if (toGroup && !event) return RuledOut;
             break;
         default:
             return RuledOut;

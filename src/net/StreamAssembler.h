@@ -48,8 +48,9 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 // or the pace hold for a whole packet held for the bytes after it).
 //
 // What this link carries (JudgeCarriedHeader): answers and acknowledgements
-// addressed to the program's node and carrying one of its transaction ids
-// (the node address shifted left by 8, ORed with a session's index); events
+// addressed to the program's node, or to the group its request went to,
+// carrying one of its transaction ids (the node address shifted left by 8,
+// ORed with a session's index); events
 // (product-family type 33, kind 1) to the program's node or to a group
 // address, carrying one of the program's transaction ids or 0 (a report
 // nobody asked for), with the status sub-header, or without it when they
@@ -91,8 +92,8 @@ using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size
 //   where the bytes pause.
 //
 // What the bytes cannot tell: a payload holding, byte for byte, a whole
-// header this link carries (addressed to this program, with one of its
-// transaction ids) reads as cut there. A packet cut short and completed up
+// header this link carries (with one of this program's transaction ids, or
+// a request's own) reads as cut there. A packet cut short and completed up
 // to its declared length by bytes that begin no carried packet (zero bytes,
 // garbage, or the first bytes of a packet itself cut before its header was
 // whole) is handed on as it stands, as it would be had its sender sent them

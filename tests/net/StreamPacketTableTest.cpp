@@ -1,6 +1,7 @@
 // Streams of one to five well-formed packets of every kind a device sends to
 // this program (answers and acknowledgements with the program's transaction
-// ids, events with them or with 0, to the program's node or to a group,
+// ids, to its node or to the group its request went to, events with them or
+// with 0, to the program's node or to a group,
 // events without payload, requests from a node with its own ids), whose
 // payloads hold header-like bytes at every offset: 0x40 runs, copies of
 // headers this link does not carry (to another node, or with another
@@ -47,6 +48,8 @@ struct Kind {
 const Kind kKinds[] = {
     {"core answer", 0, 65, 2},
     {"product-family answer", 1, 33, 2},
+    {"answer to a group", 1, 33, 2, true},
+    {"acknowledgement to a group", 1, 32, 1, true},
     {"event", 1, 33, 1},
     {"event to a group", 1, 33, 1, true},
     {"event without payload", 1, 33, 1, false, true},
@@ -148,7 +151,7 @@ std::vector<std::pair<std::string, Bytes>> Payloads() {
         {"table ending in an acknowledgement",
          [] {
              Bytes b = {1, 2, 3, 4, 5, 6, 7, 8};
-             const Bytes ack = Make(kKinds[5], 0x40, 0x05, {}, kOtherNode);
+             const Bytes ack = Make(kKinds[7], 0x40, 0x05, {}, kOtherNode);  // core acknowledgement
              b.insert(b.end(), ack.begin(), ack.end());
              return b;
          }()},

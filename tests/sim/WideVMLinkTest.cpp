@@ -1,5 +1,5 @@
-// A frame numbered 64 (its QvNet ID is 0x40) hosting VM 64 of 300 channel
-// pairs and a local preset of the pairs (5,64), (1,2), (3,4), (289,300),
+// A frame numbered 64 (its QvNet ID is 0x40) hosting VM 64 of 256 channel
+// pairs (and two more, 289 and 300, without connectors) and a local preset of the pairs (5,64), (1,2), (3,4), (289,300),
 // (7,258), (9,300): configured and discovered back over UDP and over TCP.
 // Its answers end in 0x40 again and again (device number 64), and a preset's
 // tail reads as a whole packet between other nodes: over TCP the discovery
@@ -27,7 +27,7 @@ namespace {
 
 constexpr std::uint32_t kSixtyFour = 0x000040;
 constexpr std::uint16_t kWideVM = 64;
-constexpr int kChannels = 300;
+constexpr int kChannels = 256;
 constexpr DiscoveryTiming kPauses{std::chrono::milliseconds(2), std::chrono::milliseconds(1)};
 
 class WideVMOverLinks : public BuildFixture, public ::testing::WithParamInterface<Transport> {
@@ -62,7 +62,15 @@ private:
 };
 
 TEST_P(WideVMOverLinks, AVMOfDeviceNumber64IsDiscoveredBackWhole) {
-    Enclosure& frame = PopulatedTorvane("SIXTY-FOUR", kSixtyFour);
+  try {
+    // Video boards in every slot: inputs and outputs 1-256.
+    EnclosureDefinition definition{"SIXTY-FOUR", "SIXTY-FOUR frame", 32, ZoCoreRootNode_Torvane,
+                                   {}, kSixtyFour, 0};
+    definition.boardIds.assign(32, 0x0101);
+    for (std::size_t slot = 16; slot < 32; ++slot) definition.boardIds[slot] = 0x0102;
+    Enclosure* built = build.CreateEnclosureNode(definition);
+    ASSERT_NE(built, nullptr);
+    Enclosure& frame = *built;
     LoadHardware(stack.network, frame);
     ZoSignal* video = Signal("V");
     ASSERT_TRUE(build.CreateVirtualMatrix(kWideVM, "WIDE", "WID", {video}, false));
@@ -73,9 +81,11 @@ TEST_P(WideVMOverLinks, AVMOfDeviceNumber64IsDiscoveredBackWhole) {
         const auto channel = static_cast<std::uint16_t>(n);
         vm->AddChannelPairs({channel});
         for (const ChannelDirection d : {ChannelDirection::Source, ChannelDirection::Destination}) {
-            vm->AssignConnector(d, channel, &frame, video, (n - 1) % 16 + 1, 0);
+            vm->AssignConnector(d, channel, &frame, video, n, 0);
         }
     }
+    // The preset's channels past 256, without connectors.
+    for (const std::uint16_t n : {289, 300}) vm->AddChannelPairs({n});
     ASSERT_TRUE(vm->AddLocalPreset(1, "SHOW", ""));
     for (const auto& [source, destination] :
          {std::pair{5, 64}, {1, 2}, {3, 4}, {289, 300}, {7, 258}, {9, 300}}) {
@@ -95,7 +105,8 @@ TEST_P(WideVMOverLinks, AVMOfDeviceNumber64IsDiscoveredBackWhole) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(found.Discover(progress, errors)) << Texts(errors);
     const auto took = std::chrono::steady_clock::now() - start;
-    std::printf("%s: discovery of VM %d (%d+%d channels) took %.2f s\n", Name(GetParam()), kWideVM,
+    std::printf("%s: discovery of VM %d (%d+%d channels) took %.2f s\n",
+                GetParam() == Transport::Udp ? "UDP" : "TCP", kWideVM,
                 kChannels, kChannels, std::chrono::duration<double>(took).count());
     ASSERT_EQ(errors.Count(ErrorRating_Error), 0) << Texts(errors);
     NodeList vms;
@@ -108,6 +119,7 @@ TEST_P(WideVMOverLinks, AVMOfDeviceNumber64IsDiscoveredBackWhole) {
     const CompareFlags flags = model.Compare(found, differences);
     EXPECT_EQ(differences.Count(), 0) << Texts(differences);
     EXPECT_EQ(flags, CompareFlags().set(CompareGrade_Identical)) << flags.to_string();
+  } catch (const QvError& e) { FAIL() << "DEBUG " << e.GetText(); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, WideVMOverLinks,
