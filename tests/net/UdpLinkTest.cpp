@@ -222,14 +222,14 @@ TEST(UdpLinkBurst, EveryDatagramIsDeliveredOrCountedAsDropped) {
 }
 
 // While a delivery waits for its taker, the datagrams that keep coming are
-// read from the socket as they arrive, so a receive buffer of room for a few
-// dozen overflows no more: 300 answers paced over some 60 ms, with the first
-// one's delivery held throughout, are all delivered and none dropped.
-// (Before, the receive thread delivered and read in turn, and the socket
-// dropped all but its few dozen.)
+// read from the socket as they arrive, so a receive buffer of room for some
+// hundred and fifty overflows no more: 600 answers paced over some 120 ms,
+// with the first one's delivery held throughout, are all delivered and none
+// dropped. (Before, the receive thread delivered and read in turn, and the
+// socket dropped all but what it held.)
 TEST(UdpLinkBurst, DatagramsAreReadWhileADeliveryWaits) {
-    constexpr std::uint32_t kAnswers = 300;
-    constexpr std::uint32_t kSmallBuffer = 16 * 1024;
+    constexpr std::uint32_t kAnswers = 600;
+    constexpr std::uint32_t kSmallBuffer = 64 * 1024;
     sim::SimUdpPeer device;
     HeldCollector upper;
     QvNullFrame frame(UdpSettings(device.Port()), kTcpConnectTimeout, kStreamRestTimeout,
