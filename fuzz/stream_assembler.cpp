@@ -10,22 +10,26 @@
 // header fits; nothing is left buffered at the end.
 //
 // Packets (top bit set): the rest of the input describes up to five
-// well-formed packets a device may send (answers, events, acknowledgements,
-// requests) with payloads of the fuzzer's bytes, and a pause after each
-// packet (none, longer than the short hold, longer than the rest time-out).
-// Read whole and in the fuzzer's sizes, exactly those packets must come out,
-// in order, each within the short hold after its last byte, unless a payload
-// holds a packet that the bytes cannot tell from the next one
-// (HoldsInnerPacket); then the split reads must give what the whole read
-// gives.
+// well-formed packets a device sends to the program (answers and
+// acknowledgements with the program's transaction ids, to the program or to
+// a group, events with them or
+// with 0, to the program or to a group, events without payload, requests
+// from a node with its own ids) with payloads of the fuzzer's bytes, and a
+// pause after each packet (none, longer than the pace hold, longer than the
+// rest time-out). Read whole and in the fuzzer's sizes, exactly those
+// packets must come out, in order, each within the pace hold after its last
+// byte, unless a payload holds, byte for byte, a whole header this link
+// carries (HoldsCarriedHeader, the framing's limit); then the split reads
+// must give what the whole read gives.
 //
 // Input: the first byte's low three bits tell how many read sizes follow,
 // then those sizes (0 reads 1 byte), taken in turn again and again; none: a
 // byte a read (raw) or whole packets (packets). Raw: the rest, up to 4096
 // bytes, is the stream. Packets: a byte whose value modulo 3 chooses the
-// pause, then per packet its kind (modulo 8), the low byte of its
-// transaction id, the low byte of its source, its status (class in the top
-// two bits, number below; no number a device sends holds 0x40), its payload
+// pause, then per packet its kind (modulo 12), the low byte of its
+// transaction id (an event's is 0 when it is odd), the low byte of its
+// source (an answer's top bit: from a VM), its status (class in the top two
+// bits, number below; no number a device sends holds 0x40), its payload
 // length (modulo one more than the most its kind holds) and the payload
 // bytes.
 
@@ -63,8 +67,10 @@ void CheckPackets(const qv::test::StreamOutcome& out, const StreamBytes& stream)
         if (!std::equal(p.bytes.begin(), p.bytes.end(), stream.begin() + p.offset)) {
             Fail("a packet that is not the stream's bytes", stream.size());
         }
-        if (!qv::FitsPacketHeader(p.bytes.data(), p.bytes.size())) {
-            Fail("a packet whose header does not fit", stream.size());
+        const qv::HeaderStart h = qv::JudgeCarriedHeader(p.bytes.data(), n, qv::kPcNodeAddress);
+        if (h == qv::HeaderStart::RuledOut ||
+            (h == qv::HeaderStart::Open && n != qv::kPacketHeaderLength)) {
+            Fail("a packet whose header this link does not carry", stream.size());
         }
         next = p.offset + n;
         handedOn += n;
@@ -92,33 +98,45 @@ void Put32(StreamBytes& out, std::uint32_t v) {
 struct Kind {
     std::uint8_t domain, type, kind;
     bool group;
+    bool bare = false;  // an event without payload or status sub-header
 };
 constexpr Kind kKinds[] = {
-    {0, 65, 2, false},  // core answer
-    {1, 33, 2, false},  // product-family answer
-    {1, 33, 1, false},  // event
-    {0, 64, 1, false},  // core acknowledgement
-    {1, 32, 1, false},  // product-family acknowledgement
-    {0, 64, 0, false},  // core request to the program's node
-    {1, 32, 0, false},  // product-family request to the program's node
-    {1, 32, 0, true},   // group request
+    {0, 65, 2, false},        // core answer
+    {1, 33, 2, false},        // product-family answer
+    {1, 33, 2, true},         // answer to a group (its request went there)
+    {1, 32, 1, true},         // acknowledgement to a group
+    {1, 33, 1, false},        // event
+    {1, 33, 1, true},         // event to a group
+    {1, 33, 1, false, true},  // event without payload
+    {0, 64, 1, false},        // core acknowledgement
+    {1, 32, 1, false},        // product-family acknowledgement
+    {0, 64, 0, false},        // core request to the program's node
+    {1, 32, 0, false},        // product-family request to the program's node
+    {1, 32, 0, true},         // group request
 };
 
-std::size_t BuildPacket(const std::uint8_t* data, std::size_t size, StreamBytes& packet,
-                        bool& request) {
+std::size_t BuildPacket(const std::uint8_t* data, std::size_t size, StreamBytes& packet) {
     constexpr std::size_t kFields = 5;
     if (size < kFields) return 0;
     const Kind& k = kKinds[data[0] % std::size(kKinds)];
     packet.clear();
+    const bool event = k.kind == 1 && k.domain == 1 && k.type == 33;
+    const bool request = k.kind == 0;
+    // A node of the device network, or a VM whose host answers as the VM.
+    const std::uint32_t source =
+        k.kind == 2 && (data[2] & 0x80) != 0 ? 0x80000000u | data[2] : data[2];
+    std::uint32_t tid = (qv::kPcNodeAddress << 8) | data[1];
+    if (request) tid = (source << 8) | data[1];  // the sender's own
+    if (event && data[1] % 2 == 1) tid = 0;      // a report nobody asked for
     packet.push_back(qv::kPacketVersionByte);
-    Put32(packet, data[2]);  // a node of the device network
+    Put32(packet, source);
     Put32(packet, k.group ? 0x80000000u | data[2] : qv::kPcNodeAddress);
     packet.push_back(k.domain);
     packet.push_back(k.type);
     packet.push_back(k.kind);
-    Put32(packet, 0xFFDFFA00u | data[1]);
-    const bool status = k.kind == 2 || (k.kind == 1 && k.domain == 1 && k.type == 33);
-    request = k.kind == 0;
+    Put32(packet, tid);
+    if (k.bare) return kFields;
+    const bool status = k.kind == 2 || event;
     std::size_t most = 0;
     if (status) {
         packet.push_back(static_cast<std::uint8_t>(data[3] >> 6));
@@ -147,16 +165,13 @@ void WellFormedPackets(const std::uint8_t* data, std::size_t size,
                                                 qv::kStreamRestTimeout + 100ms};
     const std::chrono::milliseconds pause = pauses[data[0] % 3];
     qv::test::PacketStream stream;
-    std::vector<bool> requests;
     std::size_t at = 1;
     StreamBytes packet;
     while (stream.ends.size() < kMostPackets) {
-        bool request = false;
-        const std::size_t used = BuildPacket(data + at, size - at, packet, request);
+        const std::size_t used = BuildPacket(data + at, size - at, packet);
         if (used == 0) break;
         at += used;
         stream.Add(packet);
-        requests.push_back(request);
     }
     if (stream.ends.empty()) return;
 
@@ -167,7 +182,7 @@ void WellFormedPackets(const std::uint8_t* data, std::size_t size,
                                pause > 0ms ? stream.bytes.begin() +
                                                  static_cast<std::ptrdiff_t>(stream.ends[i])
                                            : stream.bytes.end());
-        if (qv::test::HoldsInnerPacket(seen, begin, stream.ends[i], requests[i])) return;
+        if (qv::test::HoldsCarriedHeader(seen, begin, stream.ends[i])) return;
     }
     std::vector<StreamBytes> expected;
     for (std::size_t i = 0, begin = 0; i < stream.ends.size(); begin = stream.ends[i++]) {
@@ -177,7 +192,7 @@ void WellFormedPackets(const std::uint8_t* data, std::size_t size,
     for (const auto& r : {std::vector<std::size_t>{}, reads}) {
         const qv::test::TimedOutcome out = qv::test::FeedPackets(stream, r, pause);
         if (out.packets != expected) Fail("not exactly the packets sent", stream.bytes.size());
-        if (out.late != 0) Fail("a packet later than the short hold", stream.bytes.size());
+        if (out.late != 0) Fail("a packet later than the pace hold", stream.bytes.size());
         if (out.dropped != 0 || out.buffered != 0) Fail("bytes dropped", stream.bytes.size());
     }
 }

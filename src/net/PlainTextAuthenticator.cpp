@@ -131,7 +131,7 @@ PlainTextAuthenticator::PlainTextAuthenticator(QvNullFrame* frame,
 PlainTextAuthenticator::~PlainTextAuthenticator() {
     frame_->DetachUpper();
     DetachLower();
-    frame_->SetMessageSizer(SizeQvNetPacket);
+    frame_->UsePacketSizer();
 }
 
 const char* PlainTextAuthenticator::AuthErrorCodeName(std::uint32_t code) {

@@ -8,6 +8,7 @@
 #include "net/QvBCSFrame.h"
 #include "net/QvEthernetFrame.h"
 #include "net/QvNullFrame.h"
+#include "net/QvPktRouter.h"
 #include "net/QvSerialFrame.h"
 
 namespace qv {
@@ -164,6 +165,10 @@ bool QvCommMediator::BuildLink(PktHandlerChain* owner, bool keepOpen) {
                 }
                 auto frame = std::make_unique<QvNullFrame>(settings, env.tcpConnectTimeout,
                                                            env.tcpRestTimeout);
+                // The stream is cut by what devices send to this program.
+                if (const auto* router = dynamic_cast<const QvPktRouter*>(owner)) {
+                    frame->SetLocalNodeAddress(router->GetLocalAddress());
+                }
                 if (AuthenticateLink(*frame)) built = Take(std::move(frame));
                 break;
             }

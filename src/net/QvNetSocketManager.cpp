@@ -41,7 +41,7 @@ QvNetSocketManager::QvNetSocketManager(std::uint32_t localAddress)
     : QvNetSocketManager(localAddress, PlatformCommMediator::Instance()) {}
 
 QvNetSocketManager::QvNetSocketManager(std::uint32_t localAddress, PlatformCommMediator& mediator)
-    : localAddress_(localAddress), mediator_(mediator), router_(mediator) {
+    : localAddress_(localAddress), mediator_(mediator), router_(mediator, localAddress) {
     for (std::uint32_t i = 0; i < kTransactionIdCount; ++i) {
         freeIds_.push_back((localAddress << 8) | i);
     }

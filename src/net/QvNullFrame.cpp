@@ -13,7 +13,7 @@ QvNullFrame::QvNullFrame(const CommunicationSettings& settings,
                          std::chrono::milliseconds connectTimeout,
                          std::chrono::milliseconds restTimeout,
                          std::uint32_t udpReceiveBuffer)
-    : stream_(settings.GetType() == CommLinkType_TCP), assembler_(SizeQvNetPacket, restTimeout) {
+    : stream_(settings.GetType() == CommLinkType_TCP), assembler_(QvNetPacketSizer(kPcNodeAddress), restTimeout) {
     if (settings.GetType() == CommLinkType_UDP) {
         OpenDriver(std::make_unique<UDPDriver>(settings, this, udpReceiveBuffer));
     } else if (settings.GetType() == CommLinkType_TCP) {
@@ -85,6 +85,27 @@ std::uint64_t QvNullFrame::GetCutPacketCount() const {
 void QvNullFrame::SetMessageSizer(MessageSizer sizer) {
     std::lock_guard lock(assemblerLock_);
     assembler_.SetSizer(std::move(sizer));
+}
+
+void QvNullFrame::UsePacketSizer() {
+    std::lock_guard lock(assemblerLock_);
+    assembler_.SetSizer(QvNetPacketSizer(nodeAddress_));
+}
+
+void QvNullFrame::SetLocalNodeAddress(std::uint32_t nodeAddress) {
+    std::lock_guard lock(assemblerLock_);
+    nodeAddress_ = nodeAddress;
+    assembler_.SetSizer(QvNetPacketSizer(nodeAddress_));
+}
+
+std::uint32_t QvNullFrame::GetLocalNodeAddress() const {
+    std::lock_guard lock(assemblerLock_);
+    return nodeAddress_;
+}
+
+std::chrono::milliseconds QvNullFrame::GetPaceHold() const {
+    std::lock_guard lock(assemblerLock_);
+    return assembler_.PaceHold();
 }
 
 }  // namespace qv

@@ -52,6 +52,16 @@ public:
     // TCP: how the stream is cut into messages (packets unless set otherwise;
     // a negotiation before the link carries packets may cut it otherwise).
     void SetMessageSizer(MessageSizer sizer);
+    // TCP: the stream carries packets again, sent to the local node address.
+    void UsePacketSizer();
+    // TCP: the program's node address, to which the packets this link
+    // carries are sent (the socket manager's; the PC's by default). Set
+    // before bytes come.
+    void SetLocalNodeAddress(std::uint32_t nodeAddress);
+    std::uint32_t GetLocalNodeAddress() const;
+    // TCP: how long a whole packet that waits for the bytes after it is
+    // held now (the link's pace).
+    std::chrono::milliseconds GetPaceHold() const;
 
 protected:
     PktResult OnSend(const PacketBuffer* packet) override;
@@ -67,6 +77,7 @@ private:
     bool stream_ = false;
     std::atomic<std::uint64_t> droppedDatagrams_ = 0;
     mutable std::mutex assemblerLock_;
+    std::uint32_t nodeAddress_ = kPcNodeAddress;  // under the assembler's lock
     StreamAssembler assembler_;
 };
 

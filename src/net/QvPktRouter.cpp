@@ -8,7 +8,8 @@
 
 namespace qv {
 
-QvPktRouter::QvPktRouter(PlatformCommMediator& mediator) : mediator_(mediator) {}
+QvPktRouter::QvPktRouter(PlatformCommMediator& mediator, std::uint32_t localAddress)
+    : mediator_(mediator), localAddress_(localAddress) {}
 
 QvPktRouter::~QvPktRouter() {
     {

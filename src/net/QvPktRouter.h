@@ -21,6 +21,7 @@
 
 #include "foundation/CriticalSection.h"
 #include "net/PktHandlerChain.h"
+#include "net/QvNetPacketHeader.h"
 
 namespace qv {
 
@@ -29,7 +30,10 @@ class QvNetSocket;
 
 class QvPktRouter final : public PktHandlerChain {
 public:
-    explicit QvPktRouter(PlatformCommMediator& mediator);
+    // localAddress: the program's node address, to which devices send
+    // (the socket manager's).
+    explicit QvPktRouter(PlatformCommMediator& mediator,
+                         std::uint32_t localAddress = kPcNodeAddress);
     // Closes the link when it is this router's.
     ~QvPktRouter() override;
 
@@ -43,6 +47,7 @@ public:
     bool IsAttached(std::uint32_t peerAddress) const;
     std::size_t AttachedCount() const;
     PlatformCommMediator& GetMediator() const { return mediator_; }
+    std::uint32_t GetLocalAddress() const { return localAddress_; }
 
 protected:
     PktResult OnSend(const PacketBuffer* packet) override;
@@ -50,6 +55,7 @@ protected:
 
 private:
     PlatformCommMediator& mediator_;
+    const std::uint32_t localAddress_;
     mutable CriticalSection routerLock_;             // the socket map
     std::map<std::uint32_t, QvNetSocket*> sockets_;  // not owned
     // Group address -> transaction id of the last request sent to it. Its own

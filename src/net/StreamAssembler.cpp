@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/StatusWord.h"
 #include "net/QvNetPacketHeader.h"
 
 namespace qv {
@@ -10,210 +11,280 @@ namespace {
 
 using Action = StreamCut::Action;
 
-// A header that may begin at data: once the bytes pause, one that is still
-// open never will.
-HeaderStart JudgeAt(const std::uint8_t* data, std::size_t available, bool paused) {
-    const HeaderStart h = JudgeHeaderStart(data, available);
-    return paused && h == HeaderStart::Open ? HeaderStart::RuledOut : h;
+constexpr std::size_t kSourceAt = 1, kDestinationAt = 5, kDomainAt = 9, kTypeAt = 10,
+                      kKindAt = 11, kTransactionAt = 12;
+constexpr std::size_t kStatusClassAt = kPacketHeaderLength;
+constexpr std::size_t kStatusNumberAt = kStatusClassAt + 1;
+constexpr std::size_t kPayloadLengthAt = kPacketHeaderLength + kStatusSubHeaderLength - 1;
+constexpr std::size_t kDeviceClassAt = kPacketHeaderLength + 1;
+constexpr std::uint8_t kNodeTop = 0x00, kGroupTop = 0x80;
+constexpr std::uint8_t kLastCoreDeviceClass = 4, kFirstProductType = 64, kLastProductType = 81;
+
+// Byte i (0: the top one) of a big-endian 32-bit field.
+constexpr std::uint8_t ByteOf(std::uint32_t value, std::size_t i) {
+    return static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
-enum class Boundary { Yes, No, NotYet };
-
-// Whether a packet may end at `at` because the next one begins there: a whole
-// header that fits, or the pause right there. Bytes that stop short of `at`
-// never reach it.
-Boundary BoundaryAt(const std::uint8_t* data, std::size_t available, std::size_t at, bool paused) {
-    if (at >= available) {
-        if (!paused) return Boundary::NotYet;
-        return at == available ? Boundary::Yes : Boundary::No;
-    }
-    switch (JudgeAt(data + at, available - at, paused)) {
-        case HeaderStart::RuledOut:
-            return Boundary::No;
-        case HeaderStart::Open:
-            return Boundary::NotYet;
-        case HeaderStart::Begun:
-            return Boundary::Yes;
-    }
-    return Boundary::NotYet;
-}
-
-// Whether a whole packet of declared length begins at `at`: its header fits,
-// and a header or the pause follows its end.
-Boundary WholePacketAt(const std::uint8_t* data, std::size_t available, std::size_t at,
-                       bool paused) {
-    const HeaderStart h = JudgeAt(data + at, available - at, paused);
-    if (h == HeaderStart::RuledOut) return Boundary::No;
-    if (h == HeaderStart::Open) return Boundary::NotYet;
-    const DeclaredLength d = DeclaredPacketLength(data + at, available - at);
-    if (d.state == DeclaredLength::State::NeedMoreBytes) {
-        return paused ? Boundary::No : Boundary::NotYet;
-    }
-    if (d.state == DeclaredLength::State::NotDeclared || d.length > kMaxPacketLength) {
-        return Boundary::No;
-    }
-    return BoundaryAt(data, available, at + d.length, paused);
-}
-
-// What a 0x40 at `at` inside the packet at the front tells.
-enum class Inner {
-    None,  // no header begins there, or one that the bytes show a coincidence
-    Cut,   // the packet was cut short there and the next one begins there
-    // As Cut, told by the pause right after a whole packet that begins there
-    CutAtPause,
-    Wait,  // only the bytes still to come tell
-};
-
-Inner FromBoundary(Boundary b) {
-    switch (b) {
-        case Boundary::Yes:
-            return Inner::None;
-        case Boundary::No:
-            return Inner::Cut;
-        case Boundary::NotYet:
-            return Inner::Wait;
-    }
-    return Inner::Wait;
-}
-
-// The header that begins at `at` inside the packet at the front, whose
-// declared end is `end` (0: a request, which declares none), read as that
-// of the packet that would follow had the front one been cut there. The
-// cut is confirmed when that packet is whole and ends exactly at `end` (the
-// bytes cannot tell it from a payload holding a whole packet: read as cut)
-// or is followed by a header, or by the pause before the front packet is
-// whole; it is ruled out when the bytes after it begin no header. One that
-// runs past `end`, or declares no end of its own, leaves it to the bytes at
-// `end`: a header or the pause there means the front packet is whole, other
-// bytes mean it was cut.
-Inner JudgeInner(const std::uint8_t* data, std::size_t available, std::size_t at, std::size_t end,
-                 bool paused) {
-    const HeaderStart first = JudgeHeaderStart(data + at, available - at);
-    if (first == HeaderStart::RuledOut) return Inner::None;
-    if (first == HeaderStart::Open) {
-        if (!paused || end == 0) return paused ? Inner::None : Inner::Wait;
-        // The bytes paused with the header here unfinished. That reads as the
-        // front packet's own bytes, unless what came after its end begins no
-        // header (the next packet's rest is late), or the header begins in
-        // its status number, which would then hold 0x40: no status a device
-        // sends, but the next header's first bytes after a cut there.
-        const auto front = QvNetPacketHeader::Read(data, available);
-        const bool inStatusNumber = front && front->HasStatusSubHeader() &&
-                                    at > kPacketHeaderLength &&
-                                    at < kPacketHeaderLength + kStatusSubHeaderLength - 1;
-        if (inStatusNumber) return Inner::Cut;
-        return BoundaryAt(data, available, end, paused) == Boundary::No ? Inner::Cut
-                                                                        : Inner::None;
-    }
-    const DeclaredLength d = DeclaredPacketLength(data + at, available - at);
-    if (d.state == DeclaredLength::State::NeedMoreBytes) return paused ? Inner::None : Inner::Wait;
-    if (d.state == DeclaredLength::State::NotDeclared && end == 0) {
-        // A request inside a request: it declares no end, but a whole packet
-        // begun before its least length would have cut it short.
-        for (std::size_t y = at + 1; y < at + d.length; ++y) {
-            if (y >= available) return paused ? Inner::None : Inner::Wait;
-            if (data[y] != kPacketVersionByte) continue;
-            switch (WholePacketAt(data, available, y, paused)) {
-                case Boundary::Yes:
-                    return Inner::None;
-                case Boundary::No:
-                    continue;
-                case Boundary::NotYet:
-                    return Inner::Wait;
-            }
-        }
-    }
-    if (d.state == DeclaredLength::State::NotDeclared || d.length > kMaxPacketLength) {
-        // Its end is not declared, or is no packet's: the bytes at the front
-        // packet's end tell.
-        return end == 0 ? Inner::Cut : FromBoundary(BoundaryAt(data, available, end, paused));
-    }
-    const std::size_t next = at + d.length;
-    if (end != 0 && next == end) return Inner::Cut;
-    if (end != 0 && next > end) return FromBoundary(BoundaryAt(data, available, end, paused));
-    switch (BoundaryAt(data, available, next, paused)) {
-        case Boundary::Yes:
-            return next == available ? Inner::CutAtPause : Inner::Cut;
-        case Boundary::No:
-            return Inner::None;
-        case Boundary::NotYet:
-            return Inner::Wait;
-    }
-    return Inner::Wait;
-}
-
-// A packet of declared length at the front (its header fits).
-StreamCut SizeDeclared(const std::uint8_t* data, std::size_t available, std::size_t length,
-                       bool paused) {
-    for (std::size_t at = 1; at < length && at < available; ++at) {
-        if (data[at] != kPacketVersionByte) continue;
-        switch (JudgeInner(data, available, at, length, paused)) {
-            case Inner::None:
-                continue;
-            case Inner::Cut:
-                return {Action::Cut, at};
-            case Inner::CutAtPause:
-                return {Action::Cut, at, Action::NeedMore, 0, true};
-            case Inner::Wait:
-                return {};
-        }
-    }
-    if (available < length) return {};
-    return {Action::Deliver, length, Action::NeedMore, 0, true};
-}
-
-// A request at the front (its header fits): it declares no length, and has
-// at least `least` bytes.
-StreamCut SizeRequest(const std::uint8_t* data, std::size_t available, std::size_t least,
-                      bool paused) {
-    const std::size_t most = std::min<std::size_t>(available, kMaxPacketLength);
-    for (std::size_t at = 1; at < most; ++at) {
-        if (data[at] != kPacketVersionByte) continue;
-        switch (JudgeInner(data, available, at, 0, paused)) {
-            case Inner::None:
-                continue;
-            case Inner::Cut:
-            case Inner::CutAtPause:
-                return {at >= least ? Action::Deliver : Action::Cut, at, Action::NeedMore, 0, true};
-            case Inner::Wait:
-                return {};
-        }
-    }
-    if (available >= kMaxPacketLength || (paused && available >= least)) {
-        const std::size_t length = std::min<std::size_t>(available, kMaxPacketLength);
-        return {Action::Deliver, length, Action::NeedMore, 0, true};
-    }
-    return {};
-}
-
-// The sizer's answer now, or, with paused, once no more bytes come.
-StreamCut SizeFront(const std::uint8_t* data, std::size_t available, bool paused) {
-    if (available == 0) return {};
-    if (data[0] != kPacketVersionByte) return {Action::Skip, 1};
-    if (!FitsPacketHeader(data, available)) return {Action::Cut, 1};
-    const DeclaredLength d = DeclaredPacketLength(data, available);
-    switch (d.state) {
-        case DeclaredLength::State::NeedMoreBytes:
-            return {};
-        case DeclaredLength::State::Declared:
-            return SizeDeclared(data, available, d.length, paused);
-        case DeclaredLength::State::NotDeclared:
-            return SizeRequest(data, available, d.length, paused);
-    }
-    return {};
+bool IsEvent(std::uint8_t domain, std::uint8_t type, std::uint8_t kind) {
+    return kind == kPacketKindAcknowledge && domain == kPacketDomainRavelle &&
+           type == kRavelleMessageAnswer;
 }
 
 }  // namespace
 
-StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available) {
-    StreamCut cut = SizeFront(data, available, false);
-    if (cut.action == Action::NeedMore) {
-        const StreamCut paused = SizeFront(data, available, true);
-        cut.ifPaused = paused.action;
-        cut.pausedLength = paused.length;
-        cut.afterShortHold = paused.afterShortHold;
+HeaderStart JudgeCarriedHeader(const std::uint8_t* data, std::size_t available,
+                               std::uint32_t nodeAddress) {
+    using enum HeaderStart;
+    if (data == nullptr || available == 0) return Open;
+    if (data[0] != kPacketVersionByte) return RuledOut;
+    if (available <= kSourceAt) return Open;
+    const std::uint8_t sourceTop = data[kSourceAt];
+    if (sourceTop != kNodeTop && sourceTop != kGroupTop) return RuledOut;
+    if (available <= kDestinationAt) return Open;
+    const bool toGroup = data[kDestinationAt] == kGroupTop;
+    // Otherwise the program's node, byte for byte.
+    for (std::size_t i = 0; !toGroup && i < 4; ++i) {
+        if (available <= kDestinationAt + i) return Open;
+        if (data[kDestinationAt + i] != ByteOf(nodeAddress, i)) return RuledOut;
     }
-    return cut;
+    if (available <= kDomainAt) return Open;
+    const std::uint8_t domain = data[kDomainAt];
+    if (domain != kPacketDomainCore && domain != kPacketDomainRavelle) return RuledOut;
+    if (available <= kTypeAt) return Open;
+    const std::uint8_t request =
+        domain == kPacketDomainCore ? kCoreMessageRequest : kRavelleMessageRequest;
+    const std::uint8_t answer =
+        domain == kPacketDomainCore ? kCoreMessageAnswer : kRavelleMessageAnswer;
+    const std::uint8_t type = data[kTypeAt];
+    if (type != request && type != answer) return RuledOut;
+    if (available <= kKindAt) return Open;
+    const std::uint8_t kind = data[kKindAt];
+    const bool event = IsEvent(domain, type, kind);
+    switch (kind) {
+        case kPacketKindRequest:
+            // From a node, to the program's node or to a group.
+            if (type != request || sourceTop != kNodeTop) return RuledOut;
+            break;
+        case kPacketKindAnswer:
+            if (type != answer) return RuledOut;
+            break;
+        case kPacketKindAcknowledge:
+            break;
+        default:
+            return RuledOut;
+    }
+    // The transaction id: a request carries its sender's (the source's node
+    // address shifted left by 8); an answer or acknowledgement one of the
+    // program's; an event one of the program's or 0.
+    bool ours = kind != kPacketKindRequest, zero = event;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (available <= kTransactionAt + i) return Open;
+        const std::uint8_t b = data[kTransactionAt + i];
+        if (kind == kPacketKindRequest) {
+            if (i < 3 && b != data[kSourceAt + 1 + i]) return RuledOut;
+            continue;
+        }
+        ours = ours && (i == 3 || b == ByteOf(nodeAddress, i + 1));
+        zero = zero && b == 0;
+        if (!ours && !zero) return RuledOut;
+    }
+    if (kind == kPacketKindAcknowledge && !event) return Begun;
+    if (kind == kPacketKindRequest) {
+        // To a node: its request code, and the device class it is meant for
+        // (0-4, or a product type 64-81).
+        if (toGroup) return Begun;
+        if (available <= kDeviceClassAt) return Open;
+        const std::uint8_t deviceClass = data[kDeviceClassAt];
+        const bool known = deviceClass <= kLastCoreDeviceClass ||
+                           (deviceClass >= kFirstProductType && deviceClass <= kLastProductType);
+        return known ? Begun : RuledOut;
+    }
+    // The status class; 0x40 in an event's place of it: an event without
+    // payload, which has no status sub-header, and the next packet.
+    if (available <= kStatusClassAt) return Open;
+    const std::uint8_t statusClass = data[kStatusClassAt];
+    if (statusClass <= StatusClass_Panic) return Begun;
+    return event && statusClass == kPacketVersionByte ? Begun : RuledOut;
+}
+
+namespace {
+
+// What the 0x40s inside the packet at the front tell, in order.
+struct Inner {
+    enum class Is {
+        None,  // no carried header begins inside it
+        Cut,   // the packet was cut short at `at`, where the next one begins
+        Open,  // a carried header begun at `at` is not whole yet: the bytes to come tell
+        // A whole carried header at `at` that another one not whole yet
+        // overlaps: the bytes to come tell; when they pause, the one at `at`
+        // stands
+        Unsure,
+    };
+    Is is = Is::None;
+    std::size_t at = 0;
+};
+
+// How many bytes a carried header begun at data takes: 16, and the status
+// class of an answer or event (an event without payload has none: its 17th
+// byte is the next packet's first), or a request's code and device class.
+std::size_t BegunLength(const std::uint8_t* data) {
+    const std::uint8_t kind = data[kKindAt];
+    if (kind == kPacketKindRequest) {
+        return data[kDestinationAt] == kGroupTop ? kPacketHeaderLength : kDeviceClassAt + 1;
+    }
+    const bool status = kind == kPacketKindAnswer ||
+                        (IsEvent(data[kDomainAt], data[kTypeAt], kind) &&
+                         data[kStatusClassAt] != kPacketVersionByte);
+    return kPacketHeaderLength + (status ? 1 : 0);
+}
+
+// Judges the places 1 to end-1 (or to the bytes' end) of the packet at the
+// front. A status number holding 0x40 is no status a device sends: the next
+// packet's first byte after a cut there. A whole carried header overlapped
+// by another that begins inside it at the front packet's declared end (in a
+// request, which declares none: anywhere) is bytes of the packet that holds
+// it: the later one is the next packet's start.
+Inner ScanInner(const std::uint8_t* data, std::size_t available, std::size_t end, bool declared,
+                bool status, std::uint32_t nodeAddress) {
+    const auto judge = [&](std::size_t at) {
+        return data[at] != kPacketVersionByte
+                   ? HeaderStart::RuledOut
+                   : JudgeCarriedHeader(data + at, available - at, nodeAddress);
+    };
+    const std::size_t last = std::min(end, available);
+    for (std::size_t at = 1; at < last; ++at) {
+        if (data[at] != kPacketVersionByte) continue;
+        if (status && (at == kStatusNumberAt || at == kStatusNumberAt + 1)) {
+            return {Inner::Is::Cut, at};
+        }
+        switch (judge(at)) {
+            case HeaderStart::RuledOut:
+                // One that the packet's own bytes leave open, ruled out only
+                // by bytes past its declared end: when those begin no packet
+                // at all, the packet was cut there and the next one too.
+                if (declared && end < available &&
+                    JudgeCarriedHeader(data + at, end - at, nodeAddress) == HeaderStart::Open) {
+                    switch (std::max(JudgeHeaderStart(data + end, available - end),
+                                     judge(end))) {
+                        case HeaderStart::RuledOut:
+                            return {Inner::Is::Cut, at};
+                        case HeaderStart::Open:
+                            return {Inner::Is::Open, at};
+                        case HeaderStart::Begun:
+                            break;
+                    }
+                }
+                continue;
+            case HeaderStart::Open:
+                return {Inner::Is::Open, at};
+            case HeaderStart::Begun:
+                break;
+        }
+        // Overlapped at a packet's declared end (a request: anywhere) by a
+        // whole one, it is the packet's own bytes.
+        Inner::Is is = Inner::Is::Cut;
+        for (std::size_t over = at + 1; over < at + BegunLength(data + at); ++over) {
+            const HeaderStart h = judge(over);
+            if (h == HeaderStart::RuledOut) continue;
+            if (h == HeaderStart::Open) is = Inner::Is::Unsure;
+            if (h == HeaderStart::Begun && (!declared || over == end)) is = Inner::Is::None;
+            break;
+        }
+        if (is != Inner::Is::None) return {is, at};
+    }
+    return {};
+}
+
+// A packet of declared length at the front (its header is carried).
+StreamCut SizeDeclared(const std::uint8_t* data, std::size_t available, std::size_t length,
+                       bool status, std::uint32_t nodeAddress) {
+    const Inner inner = ScanInner(data, available, length, true, status, nodeAddress);
+    if (inner.is == Inner::Is::Cut) return {Action::Cut, inner.at};
+    if (inner.is == Inner::Is::Unsure) return {Action::NeedMore, 0, Action::Cut, inner.at, true};
+    if (available < length) return {};  // its rest has not come: dropped when it does not
+    if (inner.is == Inner::Is::None) return {Action::Deliver, length};
+    // Whole, and its last bytes could begin a carried header. Bytes after
+    // its end that begin none tell that it was cut there and the next
+    // packet's rest is late; otherwise the pause tells it whole.
+    if (available > length &&
+        JudgeCarriedHeader(data + length, available - length, nodeAddress) ==
+            HeaderStart::RuledOut) {
+        return {Action::NeedMore, 0, Action::Cut, inner.at, false};
+    }
+    return {Action::NeedMore, 0, Action::Deliver, length, true};
+}
+
+// A request at the front (its header is carried): it declares no length,
+// and has at least `least` bytes.
+StreamCut SizeRequest(const std::uint8_t* data, std::size_t available, std::size_t least,
+                      std::uint32_t nodeAddress) {
+    const std::size_t most = std::min<std::size_t>(available, kMaxPacketLength);
+    const Inner inner = ScanInner(data, available, most, false, false, nodeAddress);
+    const Action atInner = inner.at >= least ? Action::Deliver : Action::Cut;
+    if (inner.is == Inner::Is::Cut) return {atInner, inner.at};
+    if (inner.is == Inner::Is::Unsure) return {Action::NeedMore, 0, atInner, inner.at, true};
+    if (inner.is == Inner::Is::None && available >= kMaxPacketLength) {
+        return {Action::Deliver, kMaxPacketLength};
+    }
+    // An event's header that ends where the bytes end is, when they pause,
+    // an event without payload, where the request ends.
+    if (inner.is == Inner::Is::Open && available - inner.at == kPacketHeaderLength &&
+        IsEvent(data[inner.at + kDomainAt], data[inner.at + kTypeAt], data[inner.at + kKindAt])) {
+        return {Action::NeedMore, 0, atInner, inner.at, true};
+    }
+    // It ends where the bytes pause.
+    if (available < least) return {};
+    return {Action::NeedMore, 0, Action::Deliver, most, true};
+}
+
+}  // namespace
+
+StreamCut SizeQvNetPacketTo(std::uint32_t nodeAddress, const std::uint8_t* data,
+                            std::size_t available) {
+    if (available == 0) return {};
+    if (data[0] != kPacketVersionByte) return {Action::Skip, 1};
+    switch (JudgeCarriedHeader(data, available, nodeAddress)) {
+        case HeaderStart::RuledOut:
+            return {Action::Cut, 1};
+        case HeaderStart::Open:
+            // An event whose bytes pause after its header carries no payload.
+            if (available == kPacketHeaderLength &&
+                IsEvent(data[kDomainAt], data[kTypeAt], data[kKindAt])) {
+                return {Action::NeedMore, 0, Action::Deliver, kPacketHeaderLength, true};
+            }
+            return {};
+        case HeaderStart::Begun:
+            break;
+    }
+    const std::uint8_t domain = data[kDomainAt], type = data[kTypeAt], kind = data[kKindAt];
+    if (kind == kPacketKindRequest) {
+        const bool toGroup = data[kDestinationAt] == kGroupTop;
+        return SizeRequest(data, available, kPacketHeaderLength + (toGroup ? 1u : 2u), nodeAddress);
+    }
+    if (kind == kPacketKindAcknowledge && !IsEvent(domain, type, kind)) {
+        return SizeDeclared(data, available, kPacketHeaderLength, false, nodeAddress);
+    }
+    if (data[kStatusClassAt] == kPacketVersionByte) {  // an event without payload
+        return SizeDeclared(data, available, kPacketHeaderLength, false, nodeAddress);
+    }
+    if (available <= kPayloadLengthAt) {
+        // The length has not come; what has may already tell a cut.
+        const Inner inner = ScanInner(data, available, available, false, true, nodeAddress);
+        return inner.is == Inner::Is::Cut ? StreamCut{Action::Cut, inner.at} : StreamCut{};
+    }
+    const std::size_t length = kPacketHeaderLength + kStatusSubHeaderLength + data[kPayloadLengthAt];
+    if (length > kMaxPacketLength) return {Action::Cut, 1};
+    return SizeDeclared(data, available, length, true, nodeAddress);
+}
+
+StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available) {
+    return SizeQvNetPacketTo(kPcNodeAddress, data, available);
+}
+
+MessageSizer QvNetPacketSizer(std::uint32_t nodeAddress) {
+    return [nodeAddress](const std::uint8_t* data, std::size_t available) {
+        return SizeQvNetPacketTo(nodeAddress, data, available);
+    };
 }
 
 void StreamAssembler::SetSizer(MessageSizer sizer) {
@@ -227,7 +298,21 @@ void StreamAssembler::SetSizer(MessageSizer sizer) {
 std::optional<StreamAssembler::Clock::time_point> StreamAssembler::RestDeadline() const {
     if (buffer_.empty() && skip_ == 0) return std::nullopt;
     const Clock::time_point rest = begun_ + restTimeout_;
-    return heldWhole_ ? std::min(rest, lastFed_ + tailHold_) : rest;
+    return heldWhole_ ? std::min(rest, lastFed_ + PaceHold()) : rest;
+}
+
+std::chrono::milliseconds StreamAssembler::PaceHold() const {
+    Clock::duration longest{0};
+    for (std::size_t i = 0; i < std::min(spreadCount_, kStreamPaceSamples); ++i) {
+        longest = std::max(longest, spreads_[i]);
+    }
+    const auto pace = std::chrono::ceil<std::chrono::milliseconds>(2 * longest);
+    return std::min(std::max(pace, kStreamPaceFloor), tailHold_);
+}
+
+void StreamAssembler::NotePace(Clock::duration spread) {
+    spreads_[spreadCount_ % kStreamPaceSamples] = spread;
+    ++spreadCount_;
 }
 
 std::size_t StreamAssembler::Consume(const Receiver& receiver, bool paused) {
@@ -256,11 +341,15 @@ std::size_t StreamAssembler::Consume(const Receiver& receiver, bool paused) {
                 break;
             case Action::Deliver:
                 cutting_ = false;
+                // The first message of a read, begun in an earlier one: how
+                // long its bytes took to come.
+                if (frontSince_) NotePace(feeding_ - *frontSince_);
                 receiver(buffer_.data() + at, here);
                 break;
             case Action::NeedMore:
                 break;
         }
+        frontSince_.reset();
         at += here;
     }
     return at;
@@ -290,7 +379,7 @@ void StreamAssembler::EndOverdue(Clock::time_point now, const Receiver& receiver
     if (buffer_.empty() && skip_ == 0) return;
     if (now - begun_ <= restTimeout_) {
         // Each whole packet that waits only for the bytes after it, in turn.
-        while (heldWhole_ && skip_ == 0 && now - lastFed_ > tailHold_) {
+        while (heldWhole_ && skip_ == 0 && now - lastFed_ > PaceHold()) {
             const std::size_t before = buffer_.size();
             HandOnHeld(now, receiver);
             if (buffer_.size() == before) break;
@@ -314,6 +403,9 @@ void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const R
     EndOverdue(now, receiver);
     lastFed_ = now;
     const bool hadPartial = !buffer_.empty();
+    // A whole packet held for the bytes after it came before these.
+    if (hadPartial && !heldWhole_) frontSince_ = begun_;
+    feeding_ = now;
     const bool wasSkipping = skip_ != 0;
     const std::size_t skipped = std::min(skip_, length);
     skip_ -= skipped;
@@ -321,6 +413,7 @@ void StreamAssembler::Feed(const std::uint8_t* data, std::size_t length, const R
     buffer_.insert(buffer_.end(), data + skipped, data + length);
 
     const std::size_t at = Consume(receiver, false);
+    frontSince_.reset();
     buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
     // A message still begun started with these bytes, unless it is the one
     // begun before: a skip that took all of them, or a partial message that

@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "net/QvNetPacketHeader.h"
+
 namespace qv {
 
 struct StreamCut {
@@ -39,59 +41,73 @@ struct StreamCut {
 
 using MessageSizer = std::function<StreamCut(const std::uint8_t* data, std::size_t available)>;
 
-// Device-network packets. The packets handed on do not depend on how the
-// stream is split into reads: the same bytes give the same packets, read
-// whole or a byte at a time; only a pause can end a packet sooner (the rest
-// time-out, or kStreamTailHold for a whole packet held for the bytes after it).
+// Device-network packets as a device sends them to this program, whose node
+// address is given: the packets handed on do not depend on how the stream is
+// split into reads (the same bytes give the same packets, read whole or a
+// byte at a time); only a pause can end a packet sooner (the rest time-out,
+// or the pace hold for a whole packet held for the bytes after it).
+//
+// What this link carries (JudgeCarriedHeader): answers and acknowledgements
+// addressed to the program's node, or to the group its request went to,
+// carrying one of its transaction ids (the node address shifted left by 8,
+// ORed with a session's index); events
+// (product-family type 33, kind 1) to the program's node or to a group
+// address, carrying one of the program's transaction ids or 0 (a report
+// nobody asked for), with the status sub-header, or without it when they
+// carry no payload (16 bytes); requests from a node (source top byte 0) to
+// the program's node (for a device class 0-4 or a product type 64-81) or to
+// a group address, whose transaction id is the sender's own node address
+// shifted left by 8, ORed with its session's index. Bytes that cannot begin
+// such a packet are payload, never a cut.
 //
 // A sender may cut a packet short and go on with other bytes (the next
-// packet, or garbage), so that those would be read as the cut one's rest;
-// and a whole packet's payload may hold bytes that read as a header. A
-// header inside a packet is taken for a cut only when the bytes after it
-// confirm it:
-//
-// - The front must fit a header, field by field as the bytes come
-//   (FitsPacketHeader); a byte other than 0x40 is skipped, a begun header
-//   whose fields do not fit is dropped as cut (its first byte only; the
-//   stream resynchronises on the next plausible header).
+// packet, or garbage), so that those would be read as the cut one's rest:
+// - The front must begin a carried header, field by field as the bytes
+//   come; a byte other than 0x40 is skipped, a 0x40 whose header is ruled
+//   out is dropped as cut (the stream resynchronises on the next carried
+//   header). An answer or event whose payload length would pass 89 bytes is
+//   dropped the same way.
 // - Answers, events and acknowledgements end at their declared length L.
-//   Each place p inside (1 to L-1) that holds 0x40 is judged, in order, as
-//   the header of the next packet (JudgeHeaderStart), and the first place
-//   the bytes confirm as a cut decides:
-//     a cut, when the packet begun at p fits and is whole, and ends exactly
-//       at L, or is followed at once by a header that fits, or by the pause
-//       before the packet at the front is whole; or when it runs past L (or
-//       declares no end: a request) and the bytes at L begin no header;
-//     a whole packet, when the bytes after the inner packet's end begin no
-//       header, or when it runs past L (or declares no end) and a header or
-//       the pause follows L; or when the header at p is ruled out, or never
-//       comes whole because the bytes pause at L;
-//     the bytes still to come tell otherwise, and the packet waits.
-//   A packet with no such place is handed on as soon as its L bytes have
-//   come. A header still open at the front packet's end when the bytes
-//   pause (its last bytes could begin one: a transaction id ending in 0x40,
-//   say) is ended after kStreamTailHold, and the packet handed on; but when
-//   the bytes after L begin no header, or the open header begins in the
-//   status number (which would then hold 0x40, no status a device sends),
-//   the packet was cut there and the next one's rest is late: it waits for
-//   the rest time-out, and is dropped unless that rest tells otherwise.
-// - Requests declare no length: a request ends where a whole packet begins
-//   inside it (an answer, event or acknowledgement followed at once by a
-//   header or by the pause; a request with no such packet begun within its
-//   least length; before its own least length it was cut short there), at
-//   89 bytes, or where the bytes pause; while that is open, it waits.
+//   Inside, a whole carried header (16 bytes; 17 with an answer's or event's
+//   status class, 18 with a request's code and device class) that begins at
+//   a place p marks a cut at p: the packet is dropped, and the stream goes
+//   on at p; unless another whole one overlaps it, beginning at L (in a
+//   request, anywhere): then it is the packet's own bytes. One that the
+//   packet's own bytes leave open, ruled out only by bytes past L that begin
+//   no packet at all, marks a cut at p too (the next packet was cut as well). A 0x40 in the status number of an
+//   answer or event (no status a device sends holds one) is the next
+//   packet's first byte after a cut there. A carried header still open at
+//   the end of the bytes (the packet's last bytes could begin one) waits for
+//   the bytes that tell; when the bytes pause (the pace hold) it never
+//   completes, and the packet is handed on, unless the bytes after L begin
+//   no carried header: then the packet was cut at p and the next one's rest
+//   is late; it waits for the rest time-out and is dropped unless that rest
+//   tells otherwise.
+// - An event whose status class would be 0x40 is one without payload (16
+//   bytes), followed by the next packet; one that ends where the bytes pause
+//   after 16 bytes is handed on as that.
+// - Requests declare no length: a request ends where a whole carried header
+//   begins inside it (before its own least length, 18 bytes to a node and
+//   17 to a group, it was cut short there and is dropped), at 89 bytes, or
+//   where the bytes pause.
 //
-// What the bytes cannot tell: a payload holding a whole packet that ends
-// exactly at L or is followed at once by a header reads as cut there, as a
-// cut packet followed by whole ones would (so a packet cut short is never
-// completed with another packet's bytes); the same for a request holding a
-// request header or a whole packet followed by a header. A packet cut short
-// and completed up to its declared length by bytes that begin no packet
-// (zero bytes, garbage) is handed on as it stands, as it would be had its
-// sender sent them as its rest; and one completed exactly to L by the next
-// packet's first bytes, whose rest then stalls for longer than
-// kStreamTailHold, is handed on with them.
+// What the bytes cannot tell: a payload holding, byte for byte, a whole
+// header this link carries (with one of this program's transaction ids, or
+// a request's own) reads as cut there. A packet cut short and completed up
+// to its declared length by bytes that begin no carried packet (zero bytes,
+// garbage, or the first bytes of a packet itself cut before its header was
+// whole) is handed on as it stands, as it would be had its sender sent them
+// as its rest; and one completed exactly to L by the next packet's first
+// bytes, whose rest then stalls for longer than the pace hold, is handed on
+// with them.
+HeaderStart JudgeCarriedHeader(const std::uint8_t* data, std::size_t available,
+                               std::uint32_t nodeAddress);
+StreamCut SizeQvNetPacketTo(std::uint32_t nodeAddress, const std::uint8_t* data,
+                            std::size_t available);
+// The packets sent to the program's default node address.
 StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
+// The sizer of the packets sent to the program whose node address is given.
+MessageSizer QvNetPacketSizer(std::uint32_t nodeAddress);
 
 // A message begun in the stream whose rest has not come within this time is
 // taken for one that its sender cut short: its bytes are dropped and the
@@ -102,19 +118,25 @@ StreamCut SizeQvNetPacket(const std::uint8_t* data, std::size_t available);
 // retransmission included).
 inline constexpr std::chrono::milliseconds kStreamRestTimeout{1000};
 
-// A whole packet that waits only because its last bytes could begin another
-// header (a length, id or name ending in 0x40), or because the packet inside
-// it that ends where the bytes stop may be followed by another, is ended as
-// the bytes tell once none have come for this long. A sender that cut a
-// packet short sends the next one's remaining header bytes at once, while a
-// device that has answered sends nothing more until it is asked again. Each
-// answer that waits is late by this much: it stays far below the shortest
-// reply time-out of a session (kShortConfigureTimeout, 750 ms), where the
-// rest time-out would not; a longer hold would only make the one splice left
-// (a cut packet completed exactly to its end by the next one's first bytes)
-// need a longer stall, which on a link that loses a segment is a
-// retransmission of 200 ms or more anyway.
+// A whole packet that waits only because its last bytes could begin a
+// carried header is ended as the bytes tell once none have come for the
+// link's pace: twice the longest time the bytes of one packet took to come
+// over the last kStreamPaceSamples packets that came in more than one read,
+// at least kStreamPaceFloor and at most kStreamTailHold. A sender that cut a
+// packet short sends the next one's remaining header bytes at once, as fast
+// as its packets' own bytes come; a device that has answered sends nothing
+// more until it is asked again. So on a link whose packets come whole (a
+// loopback or a local network, where each packet is one segment) such an
+// answer is late by about the floor, and on one whose packets come in
+// pieces by as long as those pieces take, up to the ceiling, which stays far
+// below the shortest reply time-out of a session (kShortConfigureTimeout,
+// 750 ms). A longer hold would only make the one splice left (a cut packet
+// completed exactly to its end by the next one's first bytes) need a longer
+// stall, which on a link that loses a segment is a retransmission of 200 ms
+// or more anyway.
 inline constexpr std::chrono::milliseconds kStreamTailHold{50};
+inline constexpr std::chrono::milliseconds kStreamPaceFloor{2};
+inline constexpr std::size_t kStreamPaceSamples = 16;
 
 class StreamAssembler {
 public:
@@ -125,6 +147,9 @@ public:
                              std::chrono::milliseconds restTimeout = kStreamRestTimeout,
                              std::chrono::milliseconds tailHold = kStreamTailHold)
         : sizer_(std::move(sizer)), restTimeout_(restTimeout), tailHold_(tailHold) {}
+
+    // tailHold: the longest a whole packet is held for the bytes after it
+    // (its pace hold is at most this).
 
     // Bytes that arrived at the given time.
     void Feed(const std::uint8_t* data, std::size_t length, const Receiver& receiver,
@@ -144,6 +169,9 @@ public:
     // time-out, or the sizer found them cut (once for all the bytes it drops
     // as cut up to the next message).
     std::uint64_t CutMessageCount() const { return cut_; }
+    // How long a whole packet that waits only for the bytes after it is held
+    // now: the link's pace (see kStreamTailHold).
+    std::chrono::milliseconds PaceHold() const;
 
 private:
     // Hands on and drops what the sizer decides for the buffered bytes, from
@@ -156,8 +184,20 @@ private:
     // after it, then reads on.
     void HandOnHeld(Clock::time_point now, const Receiver& receiver);
 
+    // A message handed on whose bytes began to come before the read that
+    // ended it: how long they took.
+    void NotePace(Clock::duration spread);
+
     std::chrono::milliseconds restTimeout_;
     std::chrono::milliseconds tailHold_;
+    // How long the bytes of the last packets that came in more than one read
+    // took, oldest first overwritten.
+    Clock::duration spreads_[kStreamPaceSamples] = {};
+    std::size_t spreadCount_ = 0;
+    // While bytes are fed: when the first bytes of the message at the front
+    // came, if they came before this read.
+    std::optional<Clock::time_point> frontSince_;
+    Clock::time_point feeding_;
     bool heldWhole_ = false;     // the front is a whole packet that waits for the bytes after it
     Clock::time_point lastFed_;  // when the last bytes came
     std::vector<std::uint8_t> buffer_;

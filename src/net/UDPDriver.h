@@ -5,18 +5,26 @@
 // from the device's endpoint are delivered; others are dropped and counted.
 //
 // A discovery's broadcast makes every device of a facility answer at once.
-// The receive socket asks the system for room for such a burst, and the
-// receive thread empties the socket into a queue of its own before each
-// delivery, so that a slow taker above does not leave the socket full. What
-// the system still had to drop is counted (GetReceiveDropCount), so that a
-// loss is never unseen.
+// The receive socket asks the system for room for such a burst (past the
+// system's limit, net.core.rmem_max, where the process holds CAP_NET_ADMIN),
+// and a reader thread of its own empties the socket into a queue as the
+// datagrams come, never delivering: the receive thread delivers from the
+// queue, so that a slow taker above never leaves the socket full. From the
+// moment a packet to a group address (a broadcast) goes out, the reader is
+// awake and reading, without sleeping, until the burst of answers is over
+// (kUdpBurstSpin, or kUdpBurstQuiet without a datagram after the first).
+// What the system still had to drop is counted (GetReceiveDropCount), so
+// that a loss is never unseen.
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <vector>
 
+#include "foundation/ThreadServices.h"
 #include "net/CommDriver.h"
 #include "platform/Ipv4Endpoint.h"
 #include "platform/UniqueFd.h"
@@ -35,6 +43,11 @@ inline constexpr std::chrono::microseconds kUdpReceiveSpin{100};
 // card's buffers); loopback takes less than 1 KB. The system grants at most
 // twice its limit (net.core.rmem_max).
 inline constexpr std::uint32_t kUdpReceiveBufferRequest = 4U * 1024U * 1024U;
+// After a packet to a group address goes out, the reader reads without
+// sleeping for this long at most (a broadcast's answer window), and stops
+// sooner once the answers have begun and none has come for kUdpBurstQuiet.
+inline constexpr std::chrono::milliseconds kUdpBurstSpin{1000};
+inline constexpr std::chrono::milliseconds kUdpBurstQuiet{100};
 // Datagrams taken from the socket with one call, and held by the driver at
 // most; beyond that they wait in the socket.
 inline constexpr std::uint32_t kUdpReceiveBatch = 64;
@@ -56,6 +69,8 @@ public:
     std::uint64_t GetStrangerDatagramCount() const { return strangers_.load(); }
     // The receive buffer the system granted, in bytes.
     std::uint32_t GetReceiveBufferSize() const { return receiveBuffer_; }
+    // Whether the buffer was raised past the system's limit (CAP_NET_ADMIN).
+    bool IsReceiveBufferForced() const { return forced_; }
     // Datagrams the system dropped for this link since it opened (its receive
     // buffer was full).
     std::uint64_t GetReceiveDropCount() const override;
@@ -66,26 +81,46 @@ protected:
     // A datagram the socket takes without blocking is sent on the caller's
     // thread; one it cannot take now goes to the transmit thread.
     std::optional<std::uint32_t> TransmitNow(const TransmitRequest& request) override;
-    void WakeRx() override { wake_.Signal(); }
+    void WakeRx() override;
 
 private:
+    using Clock = std::chrono::steady_clock;
     // Moves what the socket holds into the queue (up to its limit) without
     // waiting; true when a datagram came.
     bool Drain();
+    // The reader thread's loop: reads the socket into the queue until the
+    // driver stops.
+    std::uint32_t ReadLoop();
+    // A packet to a group address is about to go out: the reader reads
+    // without sleeping from now until its answers are over.
+    void ExpectBurst(const TransmitRequest& request);
 
     UniqueFd rxSocket_;
     UniqueFd txSocket_;
-    WakeEvent wake_;
+    WakeEvent readerWake_;  // the reader: stop, or a burst begins
     Ipv4Endpoint device_;
     std::uint16_t localPort_ = 0;
     std::uint32_t receiveBuffer_ = 0;
+    bool forced_ = false;
     std::atomic<std::uint64_t> strangers_ = 0;
     // The drop count the last received datagram carried.
     std::atomic<std::uint32_t> reportedDrops_ = 0;
-    // Receive thread only: the batch read with one call, and the datagrams
-    // of the device taken from the socket and not yet delivered.
+    // When the reader may sleep again: the last packet to a group went out
+    // at burstBegan_ (its answers' window ends at burstUntil_), and the last
+    // other packet asks it to look for the answer until quickUntil_.
+    std::atomic<Clock::rep> burstBegan_ = 0;
+    std::atomic<Clock::rep> burstUntil_ = 0;
+    std::atomic<Clock::rep> quickUntil_ = 0;
+    // The reader ended without a stop (its wait failed).
+    std::atomic<bool> readerEnded_ = false;
+    // Reader only: the batch read with one call.
     std::vector<std::uint8_t> batch_;
+    // The datagrams of the device taken from the socket and not yet
+    // delivered; the reader adds, the receive thread delivers.
+    std::mutex queueLock_;
+    std::condition_variable queued_;
     std::deque<std::vector<std::uint8_t>> queue_;
+    ThreadHandle reader_;
 };
 
 }  // namespace qv

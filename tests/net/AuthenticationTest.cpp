@@ -292,9 +292,10 @@ TEST(PlainTextAuthenticator, PacketsFlowOnceTheLoginIsDone) {
     EXPECT_EQ(frame.GetUpper(), nullptr);
     test::PacketCollector upper;
     frame.SetUpper(&upper);
-    // An answer: header, status sub-header, one byte of payload.
-    const Bytes answer = {0x40, 0, 0, 0, 1, 0, 0xFF, 0xDF, 0xFA, 1, 33,
-                          2,    0, 0, 0, 7, 0, 0,    0,    1,    9};
+    // An answer to the program's transaction 0xFFDFFA07: header, status
+    // sub-header, one byte of payload.
+    const Bytes answer = {0x40, 0,    0,    0,    1, 0, 0xFF, 0xDF, 0xFA, 1, 33,
+                          2,    0xFF, 0xDF, 0xFA, 7, 0, 0,    0,    1,    9};
     server.SendRaw(answer);
     ASSERT_TRUE(upper.WaitFor(1));
     EXPECT_EQ(upper.Packets()[0], answer);

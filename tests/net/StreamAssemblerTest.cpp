@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -73,6 +75,8 @@ TEST_F(StreamAssemblerTest, CoalescedPacketsArriveOneByOne) {
     ack.kind = 1;
     ack.type = 64;
     ack.source = 5;
+    ack.destination = sim::kSimPcAddress;
+    ack.transactionId = 0xFFDFFA07;
     const Bytes a = Answer(0), b = Answer(69), c = sim::Encode(ack);
     const Bytes all = AssemblerJoin({a, b, c, a});
     Feed(all, 0, all.size() - 3);
@@ -165,22 +169,23 @@ TEST_F(StreamAssemblerTest, AWholePacketWaitsOnlyWhenItsLastBytesCouldBeginAHead
         EXPECT_EQ(out, std::vector<Bytes>{c.packet}) << c.name;
         EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;
         // A device that has answered sends nothing more: the held packet is
-        // handed on after the short tail hold, far within any reply time-out.
+        // handed on after the pace hold, far within any reply time-out.
         out.clear();
         const auto fed = StreamAssembler::Clock::now();
         Feed(c.packet);
         if (c.waits) {
             ASSERT_TRUE(assembler.RestDeadline().has_value()) << c.name;
+            EXPECT_GE(*assembler.RestDeadline() - fed, assembler.PaceHold()) << c.name;
             EXPECT_LE(*assembler.RestDeadline() - fed,
-                      kStreamTailHold + std::chrono::milliseconds(100))
+                      assembler.PaceHold() + std::chrono::milliseconds(20))
                 << c.name;
             assembler.EndOverdue(
-                fed + kStreamTailHold / 2,
+                fed + assembler.PaceHold() / 2,
                 [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
             EXPECT_TRUE(out.empty()) << c.name;
         }
         assembler.EndOverdue(
-            StreamAssembler::Clock::now() + kStreamTailHold + std::chrono::milliseconds(1),
+            fed + assembler.PaceHold() + std::chrono::milliseconds(1),
             [&](const std::uint8_t* p, std::size_t n) { out.emplace_back(p, p + n); });
         EXPECT_EQ(out, std::vector<Bytes>{c.packet}) << c.name;
         EXPECT_EQ(assembler.BufferedByteCount(), 0u) << c.name;
@@ -188,6 +193,54 @@ TEST_F(StreamAssemblerTest, AWholePacketWaitsOnlyWhenItsLastBytesCouldBeginAHead
     EXPECT_LT(kStreamTailHold, std::chrono::milliseconds(100));
     EXPECT_EQ(assembler.CutMessageCount(), 0u);
     EXPECT_EQ(assembler.DroppedByteCount(), 0u);
+}
+
+// The hold of a whole packet whose last bytes could begin a header follows
+// the link's pace: the floor while packets come whole in one read each,
+// twice the longest time one packet's bytes took to come (over the last
+// packets that came in pieces) otherwise, never more than the ceiling.
+TEST(StreamAssemblerPace, TheHoldFollowsHowTheLinksPacketsCome) {
+    using std::chrono::milliseconds;
+    StreamAssembler a;
+    std::vector<Bytes> got;
+    const auto take = [&](const std::uint8_t* p, std::size_t n) { got.emplace_back(p, p + n); };
+    const StreamAssembler::Clock::time_point start{};
+    milliseconds now{0};
+    const auto feed = [&](const Bytes& b, std::size_t from, std::size_t to) {
+        a.Feed(b.data() + from, to - from, take, start + now);
+    };
+    const Bytes plain = Answer(6);
+    const Bytes held = Answer(3, 0x40);  // its last byte could begin a header
+    EXPECT_EQ(a.PaceHold(), kStreamPaceFloor);
+    for (int i = 0; i < 3; ++i, now += milliseconds(5)) feed(plain, 0, plain.size());
+    EXPECT_EQ(a.PaceHold(), kStreamPaceFloor);
+    // A packet whose second piece came 8 ms after its first.
+    feed(plain, 0, 10);
+    now += milliseconds(8);
+    feed(plain, 10, plain.size());
+    EXPECT_EQ(a.PaceHold(), milliseconds(16));
+    got.clear();
+    now += milliseconds(100);
+    const milliseconds fed = now;
+    feed(held, 0, held.size());
+    a.EndOverdue(start + fed + milliseconds(15), take);
+    EXPECT_TRUE(got.empty());
+    a.EndOverdue(start + fed + milliseconds(17), take);
+    EXPECT_EQ(got, std::vector<Bytes>{held});
+    // Pieces far apart: the ceiling.
+    now += milliseconds(100);
+    feed(plain, 0, 3);
+    now += milliseconds(300);
+    feed(plain, 3, plain.size());
+    EXPECT_EQ(a.PaceHold(), kStreamTailHold);
+    // Once the last packets in pieces came quickly, the floor again.
+    for (std::size_t i = 0; i < kStreamPaceSamples; ++i) {
+        now += milliseconds(10);
+        feed(plain, 0, 5);
+        feed(plain, 5, plain.size());
+    }
+    EXPECT_EQ(a.PaceHold(), kStreamPaceFloor);
+    EXPECT_EQ(a.CutMessageCount(), 0u);
 }
 
 // Feeds parts of a stream at the given times, collecting what comes out.
@@ -278,6 +331,7 @@ TEST_F(StreamAssemblerTest, APacketCutShortAndFollowedAtOnceIsDroppedNotSpliced)
         r.source = 7;
         r.destination = sim::kSimPcAddress;
         r.type = 64;
+        r.transactionId = 0x00000703;  // the sender's own node address and index
         r.requestCode = 3;
         r.payload = {0x40, 0x41};
         return sim::Encode(r);
@@ -427,6 +481,67 @@ TEST(StreamAssemblerCut, AnAnswerCutInItsStatusIsNeverCompletedByALateNextAnswer
         }
     }
     EXPECT_EQ(rounds, 120);
+}
+
+// Two answers cut in a row with no pause, then a whole one: the first cut at
+// every byte of its header, status and payload, the second at every byte of
+// its own, fed whole and a byte a read. No packet handed on carries a
+// header and status that were not sent together (the first completed by the
+// second's first bytes would read as status 0x4000 or 0x0040, which no
+// device sends), and the whole answer after them comes whole. The one
+// exception is the stated limit: the first cut just before the last byte of
+// its transaction id, which the second's 0x40 completes to session 0x40's,
+// the second cut so that the third begins exactly at the first's declared
+// end. A cut answer handed on with its own header and status is one
+// completed after them by bytes that begin no packet (the second's first
+// bytes, cut before its header was whole), counted.
+TEST(StreamAssemblerCut, TwoCutAnswersInARowNeverHandUpAStatusNoDeviceSent) {
+    const Bytes first = Answer(12), second = Answer(12, 0x22), last = Answer(3, 0x33);
+    const Bytes* sent[] = {&first, &second, &last};
+    int cases = 0, keptFirst = 0, limit = 0;
+    for (std::size_t c = 1; c < first.size(); ++c) {
+        for (std::size_t k = 1; k < second.size(); ++k) {
+            const Bytes stream =
+                AssemblerJoin({Bytes(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(c)),
+                               Bytes(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(k)),
+                               last});
+            for (const std::size_t read : {stream.size(), std::size_t{1}}) {
+                ++cases;
+                StreamAssembler a;
+                std::vector<Bytes> got;
+                const auto take = [&](const std::uint8_t* p, std::size_t n) {
+                    got.emplace_back(p, p + n);
+                };
+                for (std::size_t at = 0; at < stream.size(); at += read) {
+                    a.Feed(stream.data() + at, std::min(read, stream.size() - at), take);
+                }
+                a.EndOverdue(StreamAssembler::Clock::now() + kStreamRestTimeout +
+                                 std::chrono::milliseconds(1),
+                             take);
+                const std::string what =
+                    "cut after " + std::to_string(c) + " and " + std::to_string(k);
+                ASSERT_FALSE(got.empty()) << what;
+                EXPECT_EQ(got.back(), last) << what;
+                for (const Bytes& p : got) {
+                    ASSERT_GE(p.size(), 19u) << what;
+                    EXPECT_NE(p[17], kPacketVersionByte) << what;
+                    EXPECT_NE(p[18], kPacketVersionByte) << what;
+                    const bool together =
+                        std::any_of(std::begin(sent), std::end(sent), [&](const Bytes* s) {
+                            return std::equal(p.begin(), p.begin() + 19, s->begin());
+                        });
+                    const bool stated = c == kPacketHeaderLength - 1 && p[c] == kPacketVersionByte &&
+                                        c + k == p.size();
+                    EXPECT_TRUE(together || stated) << what;
+                    if (!together) ++limit;
+                }
+                if (got.size() > 1) ++keptFirst;
+            }
+        }
+    }
+    std::printf("%d streams of two cut answers: %d handed on a cut one (%d of them with the "
+                "next one's 0x40 as its transaction id's last byte)\n",
+                cases, keptFirst, limit);
 }
 
 // Header fields of fixed or bounded value: a packet begun whose fields do not

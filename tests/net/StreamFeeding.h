@@ -85,7 +85,7 @@ struct PacketStream {
 
 struct TimedOutcome {
     std::vector<StreamBytes> packets;
-    // Packets not handed on within the short hold after their last byte.
+    // Packets not handed on within the pace hold after their last byte.
     std::size_t late = 0;
     std::uint64_t dropped = 0;
     std::size_t buffered = 0;
@@ -95,7 +95,7 @@ struct TimedOutcome {
 // With a pause, each packet's reads stop at its end, and the bytes then
 // pause that long before the next packet; without, the reads run on across
 // packets. After each pause and at the end, what has not been handed on
-// within the short hold after its last byte is counted late.
+// within the pace hold after its last byte is counted late.
 inline TimedOutcome FeedPackets(const PacketStream& stream, const std::vector<std::size_t>& reads,
                                 std::chrono::milliseconds pause) {
     using namespace std::chrono_literals;
@@ -115,8 +115,10 @@ inline TimedOutcome FeedPackets(const PacketStream& stream, const std::vector<st
             at += n;
         }
     };
+    // The bytes all come at their times, as one read would: the pace hold
+    // is its floor.
     const auto afterHold = [&](std::size_t whole) {
-        assembler.EndOverdue(now + kStreamTailHold + 1ms, take);
+        assembler.EndOverdue(now + assembler.PaceHold() + 1ms, take);
         if (out.packets.size() < whole) out.late += whole - out.packets.size();
     };
     if (pause > 0ms) {
@@ -137,46 +139,47 @@ inline TimedOutcome FeedPackets(const PacketStream& stream, const std::vector<st
 }
 
 // Whether the packet at [begin, end) of a stream of whole packets holds, at a
-// 0x40 inside it, a header that the stream assembler reads as the next
-// packet's, the packet as cut short there: nothing in the bytes tells the
-// two apart. That is a whole answer, event or acknowledgement (its header
-// fits) that ends exactly where the packet ends, or is followed at once by a
-// header that fits; inside a request, which declares no end, also one that
-// ends where the stream ends (the bytes pause) or runs on beyond the
-// request's end to a header there, one that declares more than 89 bytes,
-// and a request header with no whole answer, event or acknowledgement
-// (followed by a header or the end) begun within its least length.
-inline bool HoldsInnerPacket(const StreamBytes& s, std::size_t begin, std::size_t end,
-                             bool request) {
-    const auto begunAt = [&s](std::size_t at) {
+// 0x40 inside it, a whole header that this link carries (JudgeCarriedHeader,
+// to the given node address), over the bytes of the stream as they stand:
+// the stream assembler reads the packet as cut short there, and nothing in
+// the bytes tells the two apart. That is the limit of the framing: a payload
+// holding, byte for byte, a header addressed to this program with one of its
+// transaction ids (or a request's own). A header overlapped by another whole
+// carried header that begins at the packet's end (in a request: anywhere)
+// is not one.
+inline bool HoldsCarriedHeader(const StreamBytes& s, std::size_t begin, std::size_t end,
+                               std::uint32_t nodeAddress = kPcNodeAddress) {
+    const auto begunAt = [&](std::size_t at) {
         return at < s.size() && s[at] == kPacketVersionByte &&
-               JudgeHeaderStart(s.data() + at, s.size() - at) == HeaderStart::Begun;
+               JudgeCarriedHeader(s.data() + at, s.size() - at, nodeAddress) == HeaderStart::Begun;
     };
-    // A whole answer, event or acknowledgement, followed by a header or the end.
-    const auto wholeAt = [&](std::size_t at) {
-        if (!begunAt(at)) return false;
-        const DeclaredLength d = DeclaredPacketLength(s.data() + at, s.size() - at);
-        if (d.state != DeclaredLength::State::Declared || d.length > kMaxPacketLength) return false;
-        return at + d.length == s.size() || begunAt(at + d.length);
+    // An event's header that ends where the bytes end: an event without
+    // payload.
+    const auto bareEventAt = [&](std::size_t at) {
+        const auto h = QvNetPacketHeader::Read(s.data() + at, s.size() - at);
+        return at + kPacketHeaderLength == s.size() && s[at] == kPacketVersionByte &&
+               JudgeCarriedHeader(s.data() + at, s.size() - at, nodeAddress) ==
+                   HeaderStart::Open &&
+               h->kind == kPacketKindAcknowledge && h->HasStatusSubHeader();
     };
     for (std::size_t p = begin + 1; p < end; ++p) {
+        if (bareEventAt(p)) return true;
         if (!begunAt(p)) continue;
-        const DeclaredLength d = DeclaredPacketLength(s.data() + p, s.size() - p);
-        if (d.state == DeclaredLength::State::NeedMoreBytes) continue;
-        if (d.state == DeclaredLength::State::NotDeclared) {
-            if (!request || p + d.length > s.size()) continue;
-            bool cutShort = false;
-            for (std::size_t y = p + 1; y < p + d.length; ++y) cutShort = cutShort || wholeAt(y);
-            if (!cutShort) return true;
-            continue;
+        const auto header = QvNetPacketHeader::Read(s.data() + p, s.size() - p);
+        std::size_t length = kPacketHeaderLength;  // and the status class, or code and class
+        if (header->kind == kPacketKindRequest) {
+            length += IsGroupAddress(header->destination) ? 0 : 2;
+        } else if (header->HasStatusSubHeader() && s[p + kPacketHeaderLength] != kPacketVersionByte) {
+            length += 1;
         }
-        if (d.length > kMaxPacketLength) {
-            if (request) return true;
-            continue;
+        // Overlapped by a whole one at the packet's declared end (a request,
+        // which declares none: anywhere).
+        const bool request = s[begin + 11] == kPacketKindRequest;
+        bool overlapped = false;
+        for (std::size_t q = p + 1; q < p + length; ++q) {
+            overlapped = overlapped || (begunAt(q) && (request || q == end));
         }
-        const std::size_t next = p + d.length;
-        if (!request && next > end) continue;
-        if (next == end || next == s.size() || begunAt(next)) return true;
+        if (!overlapped) return true;
     }
     return false;
 }

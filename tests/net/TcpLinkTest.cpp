@@ -73,24 +73,24 @@ TEST_F(TcpLinkTest, RequestAndAnswer) {
 TEST_F(TcpLinkTest, CoalescedAndSplitPacketsArriveWhole) {
     AnswerWithTwoPackets();
     device.SetWriteMode(sim::SimTcpPeer::WriteMode::Coalesced);
-    test::SendBytes(*frame, Request(1));
+    test::SendBytes(*frame, Request(0xFFDFFA01));
     ASSERT_TRUE(upper.WaitFor(2));
     device.SetWriteMode(sim::SimTcpPeer::WriteMode::Split);
-    test::SendBytes(*frame, Request(2));
+    test::SendBytes(*frame, Request(0xFFDFFA02));
     ASSERT_TRUE(upper.WaitFor(4));
     const auto packets = upper.Packets();
     ASSERT_EQ(packets.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         const auto p = sim::Decode(packets[i]);
         ASSERT_TRUE(p) << i;
-        EXPECT_EQ(p->transactionId, i / 2 + 1) << i;
+        EXPECT_EQ(p->transactionId, 0xFFDFFA00 + i / 2 + 1) << i;
         EXPECT_EQ(packets[i].size(), i % 2 == 0 ? 21u : 89u) << i;
         EXPECT_EQ(p->kind, i % 2 == 0 ? 2 : 1) << i;
     }
 }
 
 TEST_F(TcpLinkTest, GarbageBetweenPacketsIsSkipped) {
-    const Bytes answer = sim::Encode(sim::AnswerTo(sim::Decode(Request(9)).value(), 0, 0));
+    const Bytes answer = sim::Encode(sim::AnswerTo(sim::Decode(Request(0xFFDFFA09)).value(), 0, 0));
     Bytes stream{0x00, 0x13, 0x99};
     stream.insert(stream.end(), answer.begin(), answer.end());
     device.SendRaw(stream);
@@ -105,7 +105,7 @@ TEST_F(TcpLinkTest, PeerClosingEndsTheLink) {
     ASSERT_TRUE(frame->WaitForLinkLoss(test::kWaitLimit));
     EXPECT_TRUE(frame->IsLinkLost());
     EXPECT_TRUE(frame->GetDriver()->IsStopping());
-    const Bytes request = Request(1);
+    const Bytes request = Request(0xFFDFFA01);
     EXPECT_FALSE(frame->Write(request.data(), static_cast<std::uint32_t>(request.size()),
                               kFrameWriteTimeoutMs));
     EXPECT_FALSE(frame->Write(request.data(), static_cast<std::uint32_t>(request.size()),
@@ -199,7 +199,7 @@ TEST(TcpLink, WhatTheStreamHoldsIsEndedWhenTheBytesPause) {
     device.SendRaw(held);
     ASSERT_TRUE(upper.WaitFor(1));
     EXPECT_EQ(upper.Packets()[0], held);
-    const Bytes answer = sim::Encode(sim::AnswerTo(sim::Decode(Request(7)).value(), 0, 0, {1}));
+    const Bytes answer = sim::Encode(sim::AnswerTo(sim::Decode(Request(0xFFDFFA07)).value(), 0, 0, {1}));
     device.SendRaw(Bytes(answer.begin(), answer.begin() + 10));
     const auto until = std::chrono::steady_clock::now() + test::kWaitLimit;
     while (frame.GetCutPacketCount() == 0 && std::chrono::steady_clock::now() < until) {
@@ -219,8 +219,8 @@ TEST_F(TcpLinkTest, AnAnswerWhoseLastBytesCouldBeginAHeaderComesUpWithinTheShort
     const sim::SimPacket request = sim::Decode(Request(0xFFDFFA40)).value();
     const std::vector<Bytes> answers{
         sim::Encode(sim::AnswerTo(request, 0, 0)),
-        sim::Encode(sim::AnswerTo(sim::Decode(Request(9)).value(), 0, 0, {0, 0x40})),
-        sim::Encode(sim::AnswerTo(sim::Decode(Request(9)).value(), 0, 0, {'@', 0})),
+        sim::Encode(sim::AnswerTo(sim::Decode(Request(0xFFDFFA09)).value(), 0, 0, {0, 0x40})),
+        sim::Encode(sim::AnswerTo(sim::Decode(Request(0xFFDFFA09)).value(), 0, 0, {'@', 0})),
     };
     for (std::size_t i = 0; i < answers.size(); ++i) {
         const auto sent = std::chrono::steady_clock::now();

@@ -117,6 +117,47 @@ TEST_P(TcpSessionTest, PresetsAndChannelsWithDeviceNumber64ReadBackAsWritten) {
     EXPECT_EQ(std::vector<std::uint16_t>(read, read + count), connectors);
 }
 
+// Values users store past device number 256, whose answers' payloads end
+// in bytes that read as a whole packet between other devices: a channel of
+// connectors 64, 1, 2, 3, 4, 289, 300, 7, 258, 9, 300 (its tail reads as an
+// event), a preset of the pairs (5,64), (1,2), (3,4), (289,300), (7,258),
+// (9,300), and an 8-bit table whose last 16 bytes form an acknowledgement.
+TEST_P(TcpSessionTest, ValuesWhoseTailsReadAsPacketsReadBackAsWritten) {
+    auto enclosure = Session();
+    const std::vector<std::uint16_t> connectors = {64, 1, 2, 3, 4, 289, 300, 7, 258, 9, 300};
+    ASSERT_EQ(enclosure.TxDefineSourceChannelRequest(kHostedVM, 5, connectors, ""),
+              kStatusSuccess);
+    ASSERT_EQ(enclosure.TxDefineDestinationChannelRequest(kHostedVM, 6, connectors, ""),
+              kStatusSuccess);
+    std::uint16_t channel[11];
+    std::uint32_t count = 0;
+    StatusWord status = enclosure.TxGetSourceChannelDefinitionRequest(kHostedVM, 5, channel, count);
+    EXPECT_EQ(status, kStatusSuccess) << StatusWordToString(status);
+    EXPECT_EQ(std::vector<std::uint16_t>(channel, channel + count), connectors);
+    status = enclosure.TxGetDestinationChannelDefinitionRequest(kHostedVM, 6, channel, count);
+    EXPECT_EQ(status, kStatusSuccess) << StatusWordToString(status);
+    EXPECT_EQ(std::vector<std::uint16_t>(channel, channel + count), connectors);
+
+    const auto pairs = Pairs({{5, 64}, {1, 2}, {3, 4}, {289, 300}, {7, 258}, {9, 300}});
+    ASSERT_EQ(enclosure.TxDefineLocalPresetRequest(kHostedVM, 9, pairs, ""), kStatusSuccess);
+    QvNetPresetPair read[64];
+    status = enclosure.TxGetLocalPresetDefinitionRequest(kHostedVM, 9, read, count);
+    EXPECT_EQ(status, kStatusSuccess) << StatusWordToString(status);
+    EXPECT_EQ(std::vector<QvNetPresetPair>(read, read + count), pairs);
+
+    // An acknowledgement from one device to another (product family, to
+    // transaction 0x00123405 of node 0x001234) as the table's last 16 bytes.
+    std::vector<std::uint8_t> table = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::vector<std::uint8_t> ack = {0x40, 0x00, 0x00, 0x10, 0x01, 0x00, 0x00, 0x12,
+                                           0x34, 0x01, 0x20, 0x01, 0x00, 0x12, 0x34, 0x05};
+    table.insert(table.end(), ack.begin(), ack.end());
+    ASSERT_EQ(enclosure.TxSetSlotEepromRequest(2, 0x100, table), kStatusSuccess);
+    std::vector<std::uint8_t> back(table.size());
+    status = enclosure.TxGetSlotEepromRequest(2, 0x100, back);
+    EXPECT_EQ(status, kStatusSuccess) << StatusWordToString(status);
+    EXPECT_EQ(back, table);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, TcpSessionTest,
                          ::testing::Values(Link::Udp, Link::Tcp, Link::TcpLogin),
                          [](const auto& info) {

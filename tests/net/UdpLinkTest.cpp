@@ -221,6 +221,72 @@ TEST(UdpLinkBurst, EveryDatagramIsDeliveredOrCountedAsDropped) {
     }
 }
 
+// While a delivery waits for its taker, the datagrams that keep coming are
+// read from the socket as they arrive, so a receive buffer of room for some
+// hundred and fifty overflows no more: 600 answers paced over some 120 ms,
+// with the first one's delivery held throughout, are all delivered and none
+// dropped. (Before, the receive thread delivered and read in turn, and the
+// socket dropped all but what it held.)
+TEST(UdpLinkBurst, DatagramsAreReadWhileADeliveryWaits) {
+    constexpr std::uint32_t kAnswers = 600;
+    constexpr std::uint32_t kSmallBuffer = 64 * 1024;
+    sim::SimUdpPeer device;
+    HeldCollector upper;
+    QvNullFrame frame(UdpSettings(device.Port()), kTcpConnectTimeout, kStreamRestTimeout,
+                      kSmallBuffer);
+    frame.SetUpper(&upper);
+    const auto& driver = static_cast<const UDPDriver&>(*frame.GetDriver());
+    const auto answer = [](std::uint32_t n) {
+        const sim::SimPacket request = sim::Decode(UdpRequest(n)).value();
+        return sim::Encode(sim::AnswerTo(
+            request, 0, 0, {static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)}));
+    };
+    device.SendTo(driver.GetLocalPort(), answer(0));
+    ASSERT_TRUE(upper.WaitHeld());
+    for (std::uint32_t n = 1; n <= kAnswers; ++n) {
+        device.SendTo(driver.GetLocalPort(), answer(n));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const std::uint64_t dropped = driver.GetReceiveDropCount();
+    upper.Release();
+    EXPECT_EQ(dropped, 0u) << driver.GetReceiveBufferSize();
+    ASSERT_TRUE(upper.WaitFor(kAnswers + 1 - dropped));
+    frame.DetachUpper();
+}
+
+// Asked for more than the system's limit (net.core.rmem_max) grants, a
+// process with CAP_NET_ADMIN raises the buffer past it and says so in the
+// log; within the limit nothing is forced.
+TEST(UdpLink, AReceiveBufferPastTheSystemsLimitIsForcedWhereTheProcessMay) {
+    const test_support::TempStateDir state;
+    std::uint32_t limit = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> limit;
+    ASSERT_GT(limit, 0u);
+    sim::SimUdpPeer device;
+    {
+        QvNullFrame frame(UdpSettings(device.Port()), kTcpConnectTimeout, kStreamRestTimeout,
+                          64 * 1024);
+        const auto& driver = static_cast<const UDPDriver&>(*frame.GetDriver());
+        EXPECT_FALSE(driver.IsReceiveBufferForced());
+        EXPECT_EQ(driver.GetReceiveBufferSize(), 128u * 1024u);
+    }
+    const std::uint32_t asked = 2 * limit;
+    QvNullFrame frame(UdpSettings(device.Port()), kTcpConnectTimeout, kStreamRestTimeout, asked);
+    const auto& driver = static_cast<const UDPDriver&>(*frame.GetDriver());
+    if (!driver.IsReceiveBufferForced()) {
+        EXPECT_EQ(driver.GetReceiveBufferSize(), 2 * limit);
+        GTEST_SKIP() << "the process may not pass net.core.rmem_max (no CAP_NET_ADMIN)";
+    }
+    EXPECT_EQ(driver.GetReceiveBufferSize(), 2 * asked);
+    std::ifstream log(StateFilePath(kLogFileName));
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("UDPDriver: receive buffer raised past the system's limit "
+                              "(net.core.rmem_max) with CAP_NET_ADMIN"),
+              std::string::npos)
+        << text.str();
+}
+
 TEST(UdpLink, InvalidDeviceAddressFails) {
     CommunicationSettings s = UdpSettings(5000);
     s.SetIPAddress("device.example");
@@ -239,7 +305,8 @@ TEST(UdpLink, StopsWithinItsBoundAndLeavesNoThread) {
     sim::SimUdpPeer device;
     const std::set<int> before = test::ThreadIds();
     auto frame = std::make_unique<QvNullFrame>(UdpSettings(device.Port()));
-    EXPECT_EQ(test::NewThreadCount(before), 2u);
+    // The reader, the receive thread that delivers, the transmit thread.
+    EXPECT_EQ(test::NewThreadCount(before), 3u);
     auto* driver = frame->GetDriver();
     EXPECT_EQ(driver->StopTimeout(), std::chrono::milliseconds(1000));
     EXPECT_TRUE(driver->Stop(driver->StopTimeout()));

@@ -156,6 +156,27 @@ TEST_F(FacilityDiscovery, EveryOneOfSixHundredDevicesIsFoundInRepeatedRuns) {
     }
 }
 
+// A stock system caps an ordinary user's request at net.core.rmem_max
+// (212,992 bytes, granted twice that): held there, the link still reads the
+// whole burst of 600 answers as it arrives, in repeated runs. The first
+// broadcast finds every device, and the system drops nothing.
+TEST_F(FacilityDiscovery, AtTheStockCapTheFirstBroadcastFindsEveryDevice) {
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(fmt::format("run {}", run));
+        auto stack = Network(kStockReceiveLimit);
+        EXPECT_EQ(Driver(*stack).GetReceiveBufferSize(), 2 * kStockReceiveLimit);
+        stack->windowClock = AnswersOrSilenceClock(kFacilityDevices);
+        ExceptionAccumulator errors;
+        const Walked walked = Walk(errors);
+        EXPECT_TRUE(walked.found);
+        EXPECT_FALSE(walked.lost) << Texts(errors);
+        EXPECT_EQ(walked.listed, kFacilityDevices);
+        EXPECT_EQ(walked.declared, kFacilityDevices) << Texts(errors);
+        EXPECT_EQ(Driver(*stack).GetReceiveDropCount(), 0u);
+        EXPECT_EQ(Broadcasts(*stack), 1u);
+    }
+}
+
 // The link asks for room for the burst and says in the log what it got.
 TEST_F(FacilityDiscovery, TheReceiveBufferAskedAndGrantedGoesToTheLog) {
     auto stack = Network(kUdpReceiveBufferRequest, 1);
@@ -210,6 +231,11 @@ TEST_F(FacilityDiscovery, AnswersLostInEveryBroadcastFailTheDiscovery) {
     EXPECT_NE(text.find("The network discovery is incomplete: "), std::string::npos) << text;
     EXPECT_NE(text.find(fmt::format("to the last of {} broadcasts were lost",
                                     kMaxDiscoveryBroadcasts)),
+              std::string::npos)
+        << text;
+    // It says how to raise the system's limit, and to what: the buffer the
+    // link asks for.
+    EXPECT_NE(text.find(fmt::format("sysctl -w net.core.rmem_max={}", kUdpReceiveBufferRequest)),
               std::string::npos)
         << text;
 

@@ -25,7 +25,10 @@ inline constexpr const char* kAnswersLostTrace =
 inline constexpr const char* kAnswersLost =
     "The network discovery is incomplete: {} answer(s) to the last of {} broadcasts were lost "
     "before they could be read, so devices would be missing. The link's receive buffer is too "
-    "small for this network (the program's log says what the system granted).";
+    "small for this network (the program's log says what the system granted). Raise the "
+    "system's limit to 4194304 bytes (as root: sysctl -w net.core.rmem_max=4194304, and "
+    "net.core.rmem_max=4194304 in a file of /etc/sysctl.d to keep it), or give the program "
+    "CAP_NET_ADMIN, and discover again.";
 inline constexpr const char* kNeuronHalvexWithoutVMs =
     "Neuron-based Halvex do not support VM discovery";
 inline constexpr const char* kVMNamePrefix = "VM ";
