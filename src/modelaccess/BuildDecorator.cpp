@@ -531,12 +531,16 @@ void BuildDecorator::GetDependentNodes(const ConfigNode& node, DependentNodeSet&
 }
 
 void BuildDecorator::DeleteEnclosure(Enclosure& enclosure) {
+    DissociateDependentVMs(enclosure);
+    DeleteAnyNode(enclosure);
+}
+
+void BuildDecorator::DissociateDependentVMs(Enclosure& enclosure) {
     DependentNodeSet dependants;
     GetDependentNodes(enclosure, dependants);
     for (ConfigNode* node : dependants) {
         static_cast<VirtualMatrix*>(node)->DissociateEnclosure(&enclosure);
     }
-    DeleteAnyNode(enclosure);
 }
 
 void BuildDecorator::DeleteBoard(IOSlot& slot) {

@@ -210,6 +210,11 @@ public:
     virtual void GetDependentNodes(const ConfigNode& node, DependentNodeSet& nodes);
     // Every dependant VM drops the enclosure's matrices; then DeleteAnyNode.
     virtual void DeleteEnclosure(Enclosure& enclosure);
+    // Every VM that depends on the enclosure drops its signals' associations
+    // with the enclosure's matrices, and with them its connectors there. Run
+    // while the matrices the VMs point at still exist, before they are made
+    // anew for another board population.
+    void DissociateDependentVMs(Enclosure& enclosure);
     // Removes the slot's board, once every VM has let go of its connectors,
     // and refreshes the connector lists. Nothing for an empty slot or one that
     // no enclosure of the model has.

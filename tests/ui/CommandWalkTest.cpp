@@ -657,6 +657,10 @@ TEST_F(CommandWalkTest, TheWalksThatFoundFaultsNowKeepWhatTheyMade) {
         {"halvex-suite.zcf", 1, 15, "the enclosure's emptied IO Slots item went, which a fill shows"},
         {"studio-torvane.zcf", 27, 30, "the VM tree kept the keys of replaced channels"},
         {"facility-mixed.zcf", 21, 10, "a channel name longer than a file keeps was cut on reading"},
+        {"halvex-suite.zcf", 1, 20,
+         "after the tree's Remove Board the VM's associations and connectors disagreed: the reader dropped the "
+         "connectors (matrix association conflict)"},
+        {"halvex-suite.zcf", 6, 10, "the same, with a signal left on no physical matrix"},
     };
     for (const auto& walk : walks) {
         SCOPED_TRACE(walk.found);
@@ -674,10 +678,6 @@ TEST_F(CommandWalkTest, DISABLED_TheWalksThatFindFaultsNotMendedYet) {
         const char* found;
     } walks[] = {
         {"halvex-suite.zcf", 30, 15, "a joined VM's sync flag without sync participants is not written"},
-        {"halvex-suite.zcf", 1, 20,
-         "after the tree's Remove Board the VM's associations and connectors disagree: the reader drops the "
-         "connectors (matrix association conflict)"},
-        {"halvex-suite.zcf", 6, 10, "the same, with a signal left on no physical matrix"},
         {"facility-mixed.zcf", 3, 30, "a Torvane RTV's second matrix does not exist when the file is read"},
     };
     for (const auto& walk : walks) {

@@ -14,6 +14,9 @@
 #include "model/RemapButton.h"
 #include "model/SerialPort.h"
 #include "model/Slot.h"
+#include "model/VirtualChannel.h"
+#include "model/VirtualMatrix.h"
+#include "modelaccess/BuildDecorator.h"
 #include "test_support/ScriptedKeyRemapDialogs.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +260,52 @@ TEST_F(HardwareTreeCommandsTest, ARemovalThatThrowsStillUpdatesTheMatricesAndPos
     // The guard showed the failure.
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "removal failed half way");
+}
+
+// A connector a VM holds for a signal on a matrix lies in that matrix: what
+// the file reader demands of every assignment.
+std::vector<std::string> MatrixConflicts(ZoModel& model) {
+    std::vector<std::string> conflicts;
+    NodeList vms;
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (ConfigNode* node : vms) {
+        const auto* vm = dynamic_cast<const VirtualMatrix*>(node);
+        if (vm == nullptr) continue;
+        for (const ChannelDirection direction : {ChannelDirection::Source, ChannelDirection::Destination}) {
+            for (const auto& channel : vm->GetChannels(direction)) {
+                for (const auto& [signal, ref] : channel->GetConnectorMap()) {
+                    const auto* connector = dynamic_cast<const Connector*>(ref);
+                    const auto entry = vm->GetSignalMatrixMap().find(signal);
+                    if (connector == nullptr || entry == vm->GetSignalMatrixMap().end() || entry->second == nullptr ||
+                        connector->GetMatrix() == nullptr || connector->GetMatrix() == entry->second) {
+                        continue;
+                    }
+                    conflicts.push_back(vm->GetName() + " " + channel->GetName() + " " + signal->GetName());
+                }
+            }
+        }
+    }
+    return conflicts;
+}
+
+TEST_F(HardwareTreeCommandsTest, ARemovedBoardLeavesTheVMsOffTheEnclosuresMatricesAsThePopulationDialogDoes) {
+    Open("halvex-suite.zcf");
+    Enclosure* halvex = Find<Enclosure>("HX-LECT", ConfigNodeType_Enclosure);
+    ASSERT_NE(halvex, nullptr);
+    NodeList dependants;
+    BuildDecorator(Model()).GetDependentNodeList(*halvex, dependants);
+    ASSERT_FALSE(dependants.empty()) << "the sample has VMs on the enclosure";
+    ASSERT_TRUE(MatrixConflicts(Model()).empty());
+    IOSlot* slot = FirstFilledSlot(*halvex);
+    ASSERT_NE(slot, nullptr);
+    SelectNode(*slot);
+    dialogs_.deletions = {true};
+    ASSERT_TRUE(registry_.Invoke(tc::kRemoveBoard));
+    ASSERT_TRUE(slot->IsEmpty());
+    EXPECT_TRUE(MatrixConflicts(Model()).empty());
+    for (ConfigNode* node : dependants) {
+        EXPECT_FALSE(dynamic_cast<VirtualMatrix&>(*node).ReferencesEnclosure(halvex)) << node->GetName();
+    }
 }
 
 TEST_F(HardwareTreeCommandsTest, AnEmptySlotChangesNothingAndAsksNothing) {

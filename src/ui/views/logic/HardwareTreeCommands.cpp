@@ -29,6 +29,7 @@
 #include "model/PushbuttonController.h"
 #include "model/SerialPort.h"
 #include "model/Slot.h"
+#include "modelaccess/BuildDecorator.h"
 #include "modelaccess/ZoModel.h"
 #include "ui/views/logic/HardwareTreeTexts.h"
 
@@ -155,6 +156,7 @@ void HardwareTreeCommands::RemoveSelectedBoard(ConfigNode& node) {
     Enclosure* enclosure = first != nullptr ? first->GetEnclosure() : nullptr;
     // An empty slot has no connector to find its enclosure by: nothing to remove.
     if (enclosure == nullptr) return;
+    const std::uint16_t board = slot->GetBoardId();
     std::exception_ptr failure;
     try {
         (void)deleteNode(document_, slot);
@@ -163,6 +165,11 @@ void HardwareTreeCommands::RemoveSelectedBoard(ConfigNode& node) {
     } catch (...) {
         failure = std::current_exception();
     }
+    // The matrices are made anew below: once the board went, the VMs let go
+    // of the present ones first, as a change of population in the board
+    // dialog has them do, or their signals would keep a matrix their
+    // connectors no longer belong to.
+    if (slot->GetBoardId() != board) BuildDecorator(document_.GetModel()).DissociateDependentVMs(*enclosure);
     // The matrices follow the boards the enclosure holds now, whatever the
     // removal did.
     if (std::unique_ptr<MatrixFactory> factory = enclosure->CreateMatrixFactory()) {
