@@ -657,6 +657,7 @@ TEST_F(CommandWalkTest, TheWalksThatFoundFaultsNowKeepWhatTheyMade) {
         {"halvex-suite.zcf", 1, 15, "the enclosure's emptied IO Slots item went, which a fill shows"},
         {"studio-torvane.zcf", 27, 30, "the VM tree kept the keys of replaced channels"},
         {"facility-mixed.zcf", 21, 10, "a channel name longer than a file keeps was cut on reading"},
+        {"halvex-suite.zcf", 30, 15, "a joined VM's sync flag without sync participants is not written"},
     };
     for (const auto& walk : walks) {
         SCOPED_TRACE(walk.found);
@@ -673,7 +674,6 @@ TEST_F(CommandWalkTest, DISABLED_TheWalksThatFindFaultsNotMendedYet) {
         int steps;
         const char* found;
     } walks[] = {
-        {"halvex-suite.zcf", 30, 15, "a joined VM's sync flag without sync participants is not written"},
         {"halvex-suite.zcf", 1, 20,
          "after the tree's Remove Board the VM's associations and connectors disagree: the reader drops the "
          "connectors (matrix association conflict)"},
