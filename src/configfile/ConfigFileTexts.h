@@ -47,6 +47,13 @@ inline constexpr const char* kUnknownSerialNumber = "xxx-xxx";
 inline constexpr const char* kUnsavableText =
     "The configuration cannot be saved: the {} of {} holds {}, which a configuration file "
     "cannot hold.";
+// A VM marked synchronous on none of its participants while one of them (the
+// second field) has a vertical timing board: the VM's name first.
+inline constexpr const char* kUnsavableSyncNone =
+    "The configuration cannot be saved: the virtual matrix '{}' switches synchronously but on "
+    "none of its participants, which a configuration file cannot hold while its participant "
+    "'{}' has a vertical timing board. Mark a participant synchronous or clear the sync "
+    "setting.";
 inline constexpr const char* kWhatName = "name";
 inline constexpr const char* kWhatLabel = "label";
 inline constexpr const char* kWhatSerialNumber = "serial number";

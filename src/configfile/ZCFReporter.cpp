@@ -5,7 +5,10 @@
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "configfile/ConfigFileTexts.h"
+#include "configfile/ZCFExporter.h"
 #include "foundation/QvError.h"
 #include "model/BindTarget.h"
 #include "model/Connector.h"
@@ -298,7 +301,20 @@ void ZCFReporter::ReportVirtualMatrix(VirtualMatrixReport& report) {
         for (const auto& [enclosure, sync] : Ordered(report.syncParticipants)) {
             if (sync) nodes.push_back(enclosure->GetQvNetID());
         }
-        builder_.SetFlagOnNodes(bit, nodes);
+        if (!nodes.empty()) {
+            builder_.SetFlagOnNodes(bit, nodes);
+            continue;
+        }
+        // Synchronous on no participant: the bare flag, which reads back as
+        // the flag with every participant that has a vertical timing board
+        // synchronous. With such a participant the file cannot say "none".
+        for (const Enclosure* enclosure : participants_) {
+            if (enclosure->HasVertTimingBoard()) {
+                throw ZCFWriteError(fmt::format(fmt::runtime(texts::kUnsavableSyncNone),
+                                                report.name, enclosure->GetName()));
+            }
+        }
+        builder_.SetFlag(bit);
     }
     for (const auto& [signal, matrix] : signals_) {
         if (matrix != nullptr) {

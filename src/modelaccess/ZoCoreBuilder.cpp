@@ -351,7 +351,8 @@ void ZoCoreBuilder::SetFlag(std::int32_t flagBit) { vm_.SetFlag(flagBit); }
 
 void ZoCoreBuilder::SetFlagOnNodes(std::int32_t flagBit, ZCFAddresses nodes) {
     constexpr std::int32_t kSyncBit = 2;
-    if (flagBit != kSyncBit) {
+    // Without a node list the statement is the bare flag, sync as well.
+    if (flagBit != kSyncBit || nodes.empty()) {
         vm_.SetFlag(flagBit);
         return;
     }

@@ -623,6 +623,68 @@ TEST_F(SaveKeepsTest, AHalvexFileWithoutSlotStatementsStillGetsItsDefaultBoards)
     EXPECT_EQ(saved.find("= 0x0\t"), std::string::npos) << saved;
 }
 
+// The sync flag of a VM that switches synchronously on none of its
+// participants: a join or an assignment with "Sync" ticked, a breakaway, or
+// every participant unticked. 'Over' lies on A, which has no vertical timing
+// board, 'Alone' on no matrix.
+constexpr const char* kSyncSystem =
+    "signal 'V' = video\n"
+    "declare torvane 'A' 0x20\n\tio slot 1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+    "define 'Over' 1\n\tsignal set = 'V':'A':1\nend define\n"
+    "define 'Alone' 2\n\tsignal set = 'V'\nend define\n";
+
+struct SyncCase {
+    const char* vm;
+    bool unticked;  // every participant unticked, else the bare flag set
+};
+
+TEST_F(SaveKeepsTest, ASyncFlagWithoutSyncParticipantsComesBack) {
+    for (const SyncCase& c : {SyncCase{"Over", false}, SyncCase{"Over", true},
+                              SyncCase{"Alone", false}}) {
+        SCOPED_TRACE(std::string(c.vm) + (c.unticked ? " unticked" : " flag"));
+        ZoModel& model = Open(kSyncSystem);
+        auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName(c.vm));
+        ASSERT_NE(vm, nullptr);
+        if (c.unticked) {
+            ASSERT_TRUE(vm->SetSyncParticipant(&EnclosureNamed(model, "A"), false));
+        } else {
+            vm->SetSync(true);
+        }
+        ASSERT_TRUE(vm->IsSync());
+        auto* again = dynamic_cast<VirtualMatrix*>(Reopened(model).FindNodeByName(c.vm));
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->IsSync());
+    }
+}
+
+TEST_F(SaveKeepsTest, NoSyncParticipantBesideAVerticalTimingBoardIsRefusedByName) {
+    // With the board a bare flag would read back as A synchronous: the save
+    // says so. Ticked, A is written by name as before.
+    for (const bool ticked : {false, true}) {
+        ZoModel& model = Open(kSyncSystem);
+        Enclosure& a = EnclosureNamed(model, "A");
+        ASSERT_EQ(a.InsertCPUBoard(0x0304, 2), 0x0304);  // vertical timing
+        ASSERT_TRUE(a.HasVertTimingBoard());
+        auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("Over"));
+        ASSERT_NE(vm, nullptr);
+        ASSERT_TRUE(vm->SetSyncParticipant(&a, ticked));
+        if (ticked) {
+            EXPECT_NE(Save(Reopened(model)).find("set sync flag 'A'"), std::string::npos);
+            continue;
+        }
+        std::ostringstream out;
+        ZCFExporter exporter(out);
+        try {
+            ExportModel(model, exporter);
+            ADD_FAILURE() << "not refused";
+        } catch (const ZCFWriteError& e) {
+            const std::string text = e.GetText();
+            EXPECT_NE(text.find("'Over'"), std::string::npos) << text;
+            EXPECT_NE(text.find("'A' has a vertical timing board"), std::string::npos) << text;
+        }
+    }
+}
+
 // A Torvane RTV made without a product type, as "Add new enclosure..." made
 // one like a selected frame: each slot count comes back with its boards.
 class NewRTVFrame : public SaveKeepsTest, public ::testing::WithParamInterface<std::int32_t> {};

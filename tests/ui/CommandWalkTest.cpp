@@ -661,6 +661,7 @@ TEST_F(CommandWalkTest, TheWalksThatFoundFaultsNowKeepWhatTheyMade) {
          "after the tree's Remove Board the VM's associations and connectors disagreed: the reader dropped the "
          "connectors (matrix association conflict)"},
         {"halvex-suite.zcf", 6, 10, "the same, with a signal left on no physical matrix"},
+        {"halvex-suite.zcf", 30, 15, "a joined VM's sync flag without sync participants is not written"},
     };
     for (const auto& walk : walks) {
         SCOPED_TRACE(walk.found);
@@ -677,7 +678,6 @@ TEST_F(CommandWalkTest, DISABLED_TheWalksThatFindFaultsNotMendedYet) {
         int steps;
         const char* found;
     } walks[] = {
-        {"halvex-suite.zcf", 30, 15, "a joined VM's sync flag without sync participants is not written"},
         {"facility-mixed.zcf", 3, 30, "a Torvane RTV's second matrix does not exist when the file is read"},
     };
     for (const auto& walk : walks) {
