@@ -11,6 +11,7 @@
 #include "model/AbstractController.h"
 #include "model/BindTarget.h"
 #include "model/BindableNode.h"
+#include "model/DefaultNames.h"
 #include "model/Enclosure.h"
 #include "model/PushbuttonController.h"
 #include "model/QRD_Controller.h"
@@ -35,7 +36,7 @@ bool IsBoundControllerKind(ZoCoreRootNode kind) {
 }
 
 std::string WithControllerCount(const char* prefix) {
-    return prefix + DecimalString(AbstractController::GetControllerCount());
+    return CountedName(prefix, AbstractController::GetControllerCount());
 }
 
 void AnnounceChanged(ZoDocument& document, const ConfigNode& node) {

@@ -9,9 +9,14 @@ namespace qv {
 // default.
 inline constexpr const char* kDefaultNameRequest = "None";
 
+// A name the program makes of a prefix and a running count ("12 key Preset
+// QRD - 1284"): the count is kept whole and the prefix cut (FittedName), so
+// that the name is stored, saved and read back as the same bytes.
+std::string CountedName(const std::string& prefix, std::int32_t count);
+
 // prefix followed by the decimal count when given is exactly "None" (case
 // matters), else given unchanged. A made name longer than a name is stored
-// keeps its number whole and its prefix cut (FittedName), so that two nodes
+// keeps its number whole and its prefix cut (CountedName), so that two nodes
 // of one class never come back from a file with one name.
 std::string DefaultedName(const std::string& given, const std::string& prefix, std::int32_t count);
 

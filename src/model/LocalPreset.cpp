@@ -6,6 +6,7 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/SourceFileIds.h"
 #include "model/Reporter.h"
+#include "model/DefaultNames.h"
 #include "model/TypedText.h"
 #include "model/ZoModelError.h"
 
@@ -90,7 +91,7 @@ void CompareEntries(const Container& mine, const Container& theirs, Holds holds,
 }  // namespace
 
 LocalPreset::LocalPreset(std::int32_t number, const std::string& name, const std::string& label)
-    : ConfigNode(name == "None" ? "LP-" + std::to_string(number) : name),
+    : ConfigNode(DefaultedName(name, "LP-", number)),
       number_(number),
       label_(label) {}
 

@@ -426,7 +426,9 @@ public:
     // master; every other has 255.
     void ResetParticipantPriorities();
     void GetParticipantPriorities(ParticipantPriorityMap& priorities) const;
-    const ParticipantPriorityMap& GetParticipantPriorities() const { return priorities_; }
+    // Priorities nobody defined follow the participants' QvNet IDs as they
+    // are now (ResetParticipantPriorities), as a file read derives them.
+    const ParticipantPriorityMap& GetParticipantPriorities() const { return CurrentPriorities(); }
     // Refused (false) unless exactly one entry is 0 and every key takes part.
     // Participants left out have no entry (and read 255).
     bool SetParticipantPriorities(const ParticipantPriorityMap& priorities);
@@ -709,7 +711,12 @@ private:
     std::array<SignalEntryMemo, 4> entryMemo_{};
     std::size_t entryMemoNext_ = 0;
     bool prioritiesDefined_ = false;
-    ParticipantPriorityMap priorities_;
+    // Priorities nobody defined are derived again from the QvNet IDs when
+    // read (CurrentPriorities), since an enclosure's ID may change after
+    // they were set: a saved file keeps no such priorities, and the read
+    // derives them from the IDs it finds.
+    mutable ParticipantPriorityMap priorities_;
+    const ParticipantPriorityMap& CurrentPriorities() const;
     SyncParticipantMap syncParticipants_;
     SignalPMFlagsMap pmFlags_;
     std::uint16_t vmFlags_ = 0;

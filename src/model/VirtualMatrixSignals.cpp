@@ -56,7 +56,7 @@ void VirtualMatrix::Accept(Reporter& reporter) {
     report.localPresetCount = GetLocalPresetCount();
     report.signalMatrixMap = signalMatrixMap_;
     report.prioritiesDefined = prioritiesDefined_;
-    report.participantPriorities = priorities_;
+    report.participantPriorities = CurrentPriorities();
     GetSyncParticipants(report.syncParticipants);
     report.nodeId = GetId();
     report.checkDuplicateConnectors = checkDuplicateConnectors_;
@@ -300,13 +300,25 @@ void VirtualMatrix::AddParticipant(Enclosure* enclosure) {
     if (!prioritiesDefined_) ResetParticipantPriorities();
 }
 
-void VirtualMatrix::ResetParticipantPriorities() {
-    if (priorities_.empty()) return;
+namespace {
+
+// The first entry of the lowest QvNet ID is master, every other 255.
+void MakeLowestAddressMaster(ParticipantPriorityMap& priorities) {
+    if (priorities.empty()) return;
     const auto lowest = std::min_element(
-        priorities_.begin(), priorities_.end(),
+        priorities.begin(), priorities.end(),
         [](const auto& a, const auto& b) { return a.first->GetQvNetID() < b.first->GetQvNetID(); });
-    for (auto& [enclosure, priority] : priorities_) priority = kOtherPriority;
+    for (auto& [enclosure, priority] : priorities) priority = kOtherPriority;
     lowest->second = kMasterPriority;
+}
+
+}  // namespace
+
+void VirtualMatrix::ResetParticipantPriorities() { MakeLowestAddressMaster(priorities_); }
+
+const ParticipantPriorityMap& VirtualMatrix::CurrentPriorities() const {
+    if (!prioritiesDefined_) MakeLowestAddressMaster(priorities_);
+    return priorities_;
 }
 
 void VirtualMatrix::UpdateParticipants() {
@@ -328,7 +340,8 @@ void VirtualMatrix::UpdateParticipants() {
 }
 
 void VirtualMatrix::GetParticipantPriorities(ParticipantPriorityMap& priorities) const {
-    priorities.insert(priorities_.begin(), priorities_.end());
+    const ParticipantPriorityMap& current = CurrentPriorities();
+    priorities.insert(current.begin(), current.end());
 }
 
 bool VirtualMatrix::SetParticipantPriorities(const ParticipantPriorityMap& priorities) {
@@ -349,7 +362,7 @@ bool VirtualMatrix::SetParticipantPriorities(const ParticipantPriorityMap& prior
 }
 
 bool VirtualMatrix::SetParticipantPriority(Enclosure* enclosure, std::uint8_t priority) {
-    ParticipantPriorityMap copy = priorities_;
+    ParticipantPriorityMap copy = CurrentPriorities();
     const auto it = copy.find(enclosure);
     if (it == copy.end()) return false;
     it->second = priority;
@@ -357,12 +370,13 @@ bool VirtualMatrix::SetParticipantPriority(Enclosure* enclosure, std::uint8_t pr
 }
 
 std::uint8_t VirtualMatrix::GetParticipantPriority(Enclosure* enclosure) const {
-    const auto it = priorities_.find(enclosure);
-    return it == priorities_.end() ? kOtherPriority : it->second;
+    const ParticipantPriorityMap& current = CurrentPriorities();
+    const auto it = current.find(enclosure);
+    return it == current.end() ? kOtherPriority : it->second;
 }
 
 std::uint32_t VirtualMatrix::GetMasterQvNetID() const {
-    for (const auto& [enclosure, priority] : priorities_) {
+    for (const auto& [enclosure, priority] : CurrentPriorities()) {
         if (priority == kMasterPriority) return enclosure->GetQvNetID();
     }
     throw QvError("No VM Master Defined", ErrorClass_UnknownQvError, 0, 0, QV_LOC(kFile),

@@ -10,6 +10,7 @@
 #include "foundation/TextHelpers.h"
 #include "model/PowerSupply.h"
 #include "model/RemapButton.h"
+#include "model/TypedText.h"
 
 namespace qv {
 namespace {
@@ -102,6 +103,37 @@ TEST_F(ControllerCommandsTest, PresetQRDIsATwelveKeyQRDInPresetModeZero) {
     EXPECT_EQ(Hints().Kinds(), (std::vector<ZoViewHintKind>{
                                    ZoViewHintKind::NodeAdded, ZoViewHintKind::NodeAdded,
                                    ZoViewHintKind::NodeChanged}));
+}
+
+// The names the finishing steps give count all controllers; a count of four
+// digits keeps its number whole and cuts the text before it, so that the
+// name is read back from a file as it was saved.
+TEST_F(ControllerCommandsTest, AFinishedControllerNameKeepsItsCountWholeAndFitsANameField) {
+    struct Case {
+        std::uint32_t command;
+        std::int32_t madeBefore;
+        const char* name;
+    };
+    const std::vector<Case> cases{
+        {CommandId::kNewPresetQRD, 1, "12 key Preset QRD - 2"},
+        {CommandId::kNewPresetQRD, 999, "12 key Preset QRD -1000"},
+        {CommandId::kNewPresetQRD, 1283, "12 key Preset QRD -1284"},
+        {CommandId::kNewLM20A, 9998, "LM-20A - 9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().OnNewDocument();
+        AbstractController::ResetControllerCountForTesting();
+        for (std::int32_t i = 0; i < c.madeBefore; ++i) {
+            SimpleController counted(ZoCoreRootNode_LM10Controller, 0, HardwareText::kNone,
+                                     HardwareText::kNone);
+        }
+        ASSERT_TRUE(registry_.Invoke(c.command));
+        AbstractController* made = OnlyController(Doc());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetName(), c.name);
+        EXPECT_TRUE(NameFits(made->GetName()));
+    }
 }
 
 TEST_F(ControllerCommandsTest, AControllerThatCannotBeMadeStopsTheFinishingSteps) {

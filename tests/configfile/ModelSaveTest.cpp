@@ -50,6 +50,10 @@ std::string ReadFile(const std::filesystem::path& path) {
     return out.str();
 }
 
+std::string FirstText(const ExceptionAccumulator& errors) {
+    return errors.Errors().empty() ? std::string() : std::string(errors.Errors().front()->GetText());
+}
+
 class ModelSaveTest : public OpenModelFixture {
 protected:
     ZoModel& Open(const std::string& text, ExceptionAccumulator& errors) {
@@ -60,7 +64,7 @@ protected:
     ZoModel& Open(const std::string& text) {
         ExceptionAccumulator errors;
         ZoModel& model = OpenText(text, errors);
-        EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << errors.Summary();
+        EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << errors.Summary() << FirstText(errors);
         return model;
     }
 
@@ -241,6 +245,33 @@ TEST_F(ModelSaveTest, VMBindingModifiersReadBack) {
     ZoModel& again = Open(saved, errors);
     EXPECT_EQ(errors.Count(ErrorRating_Error), 0);
     EXPECT_EQ(Save(again), saved);
+    EXPECT_EQ(DumpModel(again), DumpModel(model));
+}
+
+// Priorities nobody set are not saved: the read derives them from the
+// enclosures' addresses. A change of an address after they were derived
+// moves the master in the model as the read moves it.
+TEST_F(ModelSaveTest, UndefinedPrioritiesFollowAChangedAddressAndReadBackAsSaved) {
+    ZoModel& model = Open(
+        "signal 'S' = video\nsignal 'T' = video\n"
+        "declare torvane 'A' 0x1001\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "declare torvane 'B' 0x1002\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "define 'V' 1\n\tsignal set = 'S':'A':1 'T':'B':1\nend define\n");
+    auto* a = dynamic_cast<Enclosure*>(model.FindNodeByName("A"));
+    auto* b = dynamic_cast<Enclosure*>(model.FindNodeByName("B"));
+    auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("V"));
+    ASSERT_TRUE(a && b && vm);
+    ASSERT_FALSE(vm->ArePrioritiesDefined());
+    EXPECT_EQ(vm->GetParticipantPriority(a), 0);
+    EXPECT_EQ(vm->GetParticipantPriority(b), 255);
+    a->SetQvNetID(0x1003);
+    EXPECT_EQ(vm->GetParticipantPriority(a), 255);
+    EXPECT_EQ(vm->GetParticipantPriority(b), 0);
+    EXPECT_EQ(vm->GetMasterQvNetID(), 0x1002u);
+    const std::string saved = Save(model);
+    ExceptionAccumulator errors;
+    ZoModel& again = Open(saved, errors);
+    EXPECT_EQ(errors.Count(ErrorRating_Error), 0);
     EXPECT_EQ(DumpModel(again), DumpModel(model));
 }
 
