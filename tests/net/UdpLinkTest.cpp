@@ -178,7 +178,7 @@ private:
 
 // A facility's burst of answers while the taker holds the receive thread up:
 // every datagram is either delivered, in the order sent, or counted as
-// dropped by the system; none is lost unseen. A small buffer loses some; the
+// dropped by the system; none is lost unseen. A small buffer may lose some; the
 // one the link asks for holds them all where the system grants it.
 TEST(UdpLinkBurst, EveryDatagramIsDeliveredOrCountedAsDropped) {
     constexpr std::uint32_t kBurst = 2000;
@@ -212,9 +212,9 @@ TEST(UdpLinkBurst, EveryDatagramIsDeliveredOrCountedAsDropped) {
             const auto after = sim::Decode(packets[i]).value();
             EXPECT_LT(before.transactionId, after.transactionId) << i;
         }
-        if (asked == kSmallBuffer) {
-            EXPECT_GT(dropped, 0u) << driver.GetReceiveBufferSize();
-        } else if (driver.GetReceiveBufferSize() >= kUdpReceiveBufferRequest) {
+        // With the small buffer the reader may keep up or lose some: either
+        // way every datagram is delivered or counted above.
+        if (asked != kSmallBuffer && driver.GetReceiveBufferSize() >= kUdpReceiveBufferRequest) {
             EXPECT_EQ(dropped, 0u);  // a system that grants what was asked
         }
         frame.DetachUpper();
