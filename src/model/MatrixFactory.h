@@ -30,6 +30,11 @@ public:
     virtual void GetMatrixSizes(int& inputs, int& outputs) const = 0;
     // Brings the matrices in line with a changed board population.
     virtual bool UpdateMatrices() = 0;
+    // The same after a person changed the boards, where the enclosure must
+    // end with the matrices a saved file gives it back: a factory whose
+    // update leaves a frame without boards as it was makes its default set
+    // instead.
+    virtual bool RefitMatrices() { return UpdateMatrices(); }
     // Reports each of the enclosure's matrices, in matrix-number order.
     virtual void ReportMatrices(Reporter& reporter) const = 0;
 };

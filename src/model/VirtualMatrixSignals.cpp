@@ -333,6 +333,10 @@ void VirtualMatrix::UpdateParticipants() {
     for (auto it = syncParticipants_.begin(); it != syncParticipants_.end();) {
         it = participants.count(it->first) != 0 ? std::next(it) : syncParticipants_.erase(it);
     }
+    // Priorities a person gave belong to the participants they name: with
+    // the last of them gone there is nothing left to define, and the VM
+    // takes the automatic ones again when a participant comes back.
+    if (priorities_.empty()) prioritiesDefined_ = false;
     if (std::none_of(priorities_.begin(), priorities_.end(),
                      [](const auto& entry) { return entry.second == kMasterPriority; })) {
         ResetParticipantPriorities();

@@ -110,4 +110,10 @@ bool StandardMatrixFactory::UpdateMatrices() {
     return result;
 }
 
+bool StandardMatrixFactory::RefitMatrices() {
+    std::set<int> present;
+    GetEnclosure().GetSignalPaths(present);
+    return present.empty() ? CreateMatrices() : UpdateMatrices();
+}
+
 }  // namespace qv

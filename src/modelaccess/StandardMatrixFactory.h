@@ -25,6 +25,10 @@ public:
     // Resizes and renumbers the matrix of each path present, creates missing
     // ones, and destroys the matrices of paths that have gone.
     bool UpdateMatrices() override;
+    // UpdateMatrices; a frame left without boards gets the one default
+    // matrix on path 1 that a new frame has and that a file is read into,
+    // not the matrices its last boards had.
+    bool RefitMatrices() override;
 
 private:
     bool CreateOnPaths(const std::set<int>& paths, int inputs, int outputs, bool defaultSizes);

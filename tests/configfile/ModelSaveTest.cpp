@@ -275,6 +275,40 @@ TEST_F(ModelSaveTest, UndefinedPrioritiesFollowAChangedAddressAndReadBackAsSaved
     EXPECT_EQ(DumpModel(again), DumpModel(model));
 }
 
+// Priorities a person gave name participants; once the last of them has
+// left the VM there is nothing a file could say about them, and the VM is
+// back to the automatic ones, which a participant coming back takes.
+TEST_F(ModelSaveTest, GivenPrioritiesGoWithTheLastParticipantAndTheSaveKeepsWhatIsLeft) {
+    ZoModel& model = Open(
+        "signal 'S' = video\nsignal 'T' = video\n"
+        "declare torvane 'A' 0x1001\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "declare torvane 'B' 0x1002\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "define 'V' 1\n\tset 'A' master priority = 7\n\tset 'B' master priority = 0\n"
+        "\tsignal set = 'S':'A':1 'T':'B':1\nend define\n");
+    auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("V"));
+    auto* s = dynamic_cast<ZoSignal*>(model.FindNodeByName("S"));
+    auto* t = dynamic_cast<ZoSignal*>(model.FindNodeByName("T"));
+    auto* a = dynamic_cast<Enclosure*>(model.FindNodeByName("A"));
+    ASSERT_TRUE(vm && s && t && a);
+    ASSERT_TRUE(vm->ArePrioritiesDefined());
+    vm->RemoveSignal(t);
+    EXPECT_TRUE(vm->ArePrioritiesDefined()) << "A still takes part";
+    EXPECT_EQ(vm->GetParticipantPriority(a), 0);
+    const std::string withOne = Save(model);
+    EXPECT_NE(withOne.find("master priority"), std::string::npos) << withOne;
+    EXPECT_EQ(DumpModel(Open(withOne)), DumpModel(model));
+
+    vm->RemoveSignal(s);
+    EXPECT_FALSE(vm->ArePrioritiesDefined());
+    const std::string withNone = Save(model);
+    ExceptionAccumulator errors;
+    ZoModel& again = Open(withNone, errors);
+    EXPECT_EQ(DumpModel(again), DumpModel(model));
+    // The first comment line holds the discovery string as it was set.
+    const auto body = [](const std::string& text) { return text.substr(text.find('\n')); };
+    EXPECT_EQ(body(Save(again)), body(withNone));
+}
+
 TEST_F(ModelSaveTest, ABindingTheKeyCannotTakeIsReportedAndTheKeySavedAsItWas) {
     const std::string declaration = "declare lm15_40key 'P' 0x30\n";
     ExceptionAccumulator errors;

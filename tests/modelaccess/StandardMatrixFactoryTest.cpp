@@ -189,6 +189,31 @@ TEST_F(MatrixFactories, UpdateFollowsThePopulation) {
     EXPECT_EQ(e.GetMatrix(1), kept);
 }
 
+// After a person's change of boards the frame ends with what a new frame of
+// its kind has once its last board is gone: the default matrix on path 1,
+// the matrices of the boards that went removed.
+TEST_F(MatrixFactories, RefitAfterTheLastBoardGoesGivesTheDefaultMatrix) {
+    Enclosure e(Of(ZoCoreRootNode_16W, 4));
+    e.InsertBoard(0x52, 1, ConfigNodeType_IOBoard);
+    e.InsertBoard(0x54, 3, ConfigNodeType_IOBoard);
+    ASSERT_TRUE(e.CreateMatrixFactory()->RefitMatrices());
+    const std::vector<Shape> populated = FactoryShapes(e);
+    EXPECT_EQ(populated, (std::vector<Shape>{{"Matrix 1.1", 1, 1, 32, 1, 32, 1},
+                                             {"Matrix 2.2", 2, 2, 32, 1, 32, 1}}));
+
+    e.RemoveBoard(1, ConfigNodeType_IOBoard);
+    e.RemoveBoard(3, ConfigNodeType_IOBoard);
+    EXPECT_TRUE(e.CreateMatrixFactory()->UpdateMatrices());
+    EXPECT_EQ(FactoryShapes(e), populated) << "the update alone leaves a frame without paths as it was";
+    EXPECT_TRUE(e.CreateMatrixFactory()->RefitMatrices());
+    const std::vector<Shape> refitted = FactoryShapes(e);
+    Enclosure fresh(Of(ZoCoreRootNode_16W, 4));
+    ASSERT_TRUE(fresh.CreateMatrixFactory()->CreateMatrices());
+    EXPECT_EQ(refitted, FactoryShapes(fresh));
+    ASSERT_EQ(refitted.size(), 1u);
+    EXPECT_EQ(refitted[0].name, "Matrix 1.1");
+}
+
 TEST_F(MatrixFactories, UpdateReportsPathsItCouldNotPopulate) {
     Enclosure e(Of(ZoCoreRootNode_Torvane, 4));
     e.InsertBoard(0x12, 1, ConfigNodeType_IOBoard);

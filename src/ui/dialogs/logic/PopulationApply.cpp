@@ -94,7 +94,7 @@ void BuilderPopulationEditor::RebuildMatrices(Enclosure& enclosure) {
     if (none) {
         factory->CreateMatrices();
     } else {
-        factory->UpdateMatrices();
+        factory->RefitMatrices();
     }
 }
 

@@ -173,7 +173,7 @@ void HardwareTreeCommands::RemoveSelectedBoard(ConfigNode& node) {
     // The matrices follow the boards the enclosure holds now, whatever the
     // removal did.
     if (std::unique_ptr<MatrixFactory> factory = enclosure->CreateMatrixFactory()) {
-        (void)factory->UpdateMatrices();
+        (void)factory->RefitMatrices();
     }
     document_.UpdateAllViews(nullptr, ZoViewHint(ZoViewHintKind::NodeChanged, enclosure->GetId()));
     if (failure) std::rethrow_exception(failure);
