@@ -675,5 +675,21 @@ TEST_F(TabTreeLogicTest, AVMThatTookOverItsWorkingCopyHasItemsOfItsNewChannels) 
     EXPECT_NE(vms_.FindItem("Taken over"), nullptr);
 }
 
+// A constituent's items are made again where a fill puts them, under its
+// meta VM in the meta VM's order, and not after the constituents that
+// followed it; whichever constituent changed, and in either tab.
+TEST_F(TabTreeLogicTest, AChangedConstituentKeepsItsPlaceAmongItsMetaVMsConstituents) {
+    Open("halvex-suite.zcf");
+    const std::string outline = vms_.Outline();
+    for (const char* name : {"Loop-Master", "Loop-Support1", "Loop-Support2"}) {
+        for (const int tab : {0, 1}) {
+            SwitchTo(tab);
+            Post(HintKind::VirtualMatrixChanged, Key(name));
+            EXPECT_EQ(vms_.Outline(), outline) << name << " in tab " << tab;
+        }
+    }
+    EXPECT_TRUE(Recorded().messages.empty());
+}
+
 }  // namespace
 }  // namespace qv::ui

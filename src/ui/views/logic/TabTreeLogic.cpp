@@ -404,8 +404,19 @@ void TabTreeLogic::OnVirtualMatrixChanged(const ZoViewHint& hint) {
     if (document_.IsBusy()) return;
     ConfigNode* node = LookupOrTell(hint.nodeId);
     if (node == nullptr) return;
-    // VMs show in the virtual-matrix tree only.
-    if (const TreeItem item = virtualMatrices_.FindItemByKey(hint.nodeId)) virtualMatrices_.Remove(item);
+    // VMs show in the virtual-matrix tree only. A constituent stands under
+    // its meta VM in the order the meta VM gives its constituents, as a fill
+    // shows it: the meta VM's items are made again with it, not the
+    // constituent's alone after its last sibling.
+    TreeItem item = virtualMatrices_.FindItemByKey(hint.nodeId);
+    if (const TreeItem top = TopLevelAncestor(virtualMatrices_, item);
+        top != nullptr && IsNodeKey(virtualMatrices_.Key(top))) {
+        if (ConfigNode* meta = LookupOrTell(virtualMatrices_.Key(top))) {
+            item = top;
+            node = meta;
+        }
+    }
+    if (item != nullptr) virtualMatrices_.Remove(item);
     TreeReporter reporter(FillTarget());
     node->Accept(reporter);
 }
