@@ -443,6 +443,9 @@ public:
     bool SetSyncParticipant(Enclosure* enclosure, bool sync);
     // The explicit setting only; false without one.
     bool IsSyncParticipant(Enclosure* enclosure) const;
+    // Clears the SYNC flag and the explicit settings with it: no
+    // participant is synchronous afterwards.
+    void StopSync();
 
     // --- Connectors ------------------------------------------------------------
     // Source channels take input connectors, destination channels output

@@ -420,6 +420,11 @@ bool VirtualMatrix::SetSyncParticipant(Enclosure* enclosure, bool sync) {
     return SetSyncParticipants(participants);
 }
 
+void VirtualMatrix::StopSync() {
+    syncParticipants_.clear();
+    SetSync(false);
+}
+
 bool VirtualMatrix::IsSyncParticipant(Enclosure* enclosure) const {
     const auto it = syncParticipants_.find(enclosure);
     return it != syncParticipants_.end() && it->second;

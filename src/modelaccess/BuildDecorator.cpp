@@ -576,8 +576,15 @@ void BuildDecorator::RefreshVMSync(const ConfigNode& node) {
         vm->GetParticipants(participants);
         const bool timed = std::any_of(participants.begin(), participants.end(),
                                        [](const Enclosure* e) { return e->HasVertTimingBoard(); });
+        // Without a participant that keeps time the VM is not synchronous,
+        // and neither is a participant it named synchronous: the file names
+        // participants of a synchronous VM only.
+        if (!timed) {
+            vm->StopSync();
+            continue;
+        }
         vm->SetSync(false);
-        if (timed) vm->SetSync(true);
+        vm->SetSync(true);
     }
 }
 

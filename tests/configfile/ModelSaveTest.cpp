@@ -309,6 +309,41 @@ TEST_F(ModelSaveTest, GivenPrioritiesGoWithTheLastParticipantAndTheSaveKeepsWhat
     EXPECT_EQ(body(Save(again)), body(withNone));
 }
 
+// The VM is synchronous on named participants; the one with the timing
+// board loses it, no participant can keep time and the VM stops being
+// synchronous: no participant stays synchronous in the model either, as the
+// file, which names participants only of a synchronous VM, reads it back.
+TEST_F(ModelSaveTest, ParticipantsNamedSynchronousStopWithTheVMWhenTheLastTimingBoardGoes) {
+    const std::string text = ReadFile(std::string(QV_SOURCE_DATA_DIR) + "/samples/studio-torvane.zcf");
+    ZoModel& model = Open(text);
+    auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("Program"));
+    auto* a = dynamic_cast<Enclosure*>(model.FindNodeByName("RTR-A"));
+    auto* b = dynamic_cast<Enclosure*>(model.FindNodeByName("RTR-B"));
+    ASSERT_TRUE(vm && a && b);
+    ASSERT_TRUE(vm->IsSync());
+    ASSERT_TRUE(vm->IsSyncParticipant(a) && vm->IsSyncParticipant(b));
+    ASSERT_TRUE(a->HasVertTimingBoard());
+    ASSERT_FALSE(b->HasVertTimingBoard());
+    BuildDecorator builder(model);
+    builder.RemoveCPUBoard(*a, 2);
+    ASSERT_FALSE(a->HasVertTimingBoard());
+    EXPECT_FALSE(vm->IsSync());
+    EXPECT_FALSE(vm->IsSyncParticipant(a));
+    EXPECT_FALSE(vm->IsSyncParticipant(b));
+    const std::string saved = Save(model);
+    EXPECT_EQ(DumpModel(Open(saved)), DumpModel(model));
+
+    // With a timing board left the VM stays synchronous on what it named.
+    ZoModel& other = Open(text);
+    auto* kept = dynamic_cast<VirtualMatrix*>(other.FindNodeByName("Program"));
+    auto* otherB = dynamic_cast<Enclosure*>(other.FindNodeByName("RTR-B"));
+    ASSERT_TRUE(kept && otherB);
+    BuildDecorator(other).RemoveCPUBoard(*otherB, 1);
+    EXPECT_TRUE(kept->IsSync());
+    EXPECT_TRUE(kept->IsSyncParticipant(otherB));
+    EXPECT_EQ(DumpModel(Open(Save(other))), DumpModel(other));
+}
+
 TEST_F(ModelSaveTest, ABindingTheKeyCannotTakeIsReportedAndTheKeySavedAsItWas) {
     const std::string declaration = "declare lm15_40key 'P' 0x30\n";
     ExceptionAccumulator errors;
