@@ -35,6 +35,8 @@
 #include "model/BindTarget.h"
 #include "model/BindableNode.h"
 #include "model/ConfigNode.h"
+#include "model/Enclosure.h"
+#include "model/MatrixFactory.h"
 #include "model/RootNode.h"
 #include "modelaccess/BuildDecorator.h"
 #include "modelaccess/ZoModel.h"
@@ -372,6 +374,14 @@ void ZoDocument::CloneNode(const ConfigNode* node) {
         // The copy is not bound to the original's device.
         if (auto* bindable = dynamic_cast<BindableNode*>(copy.get())) bindable->SetQvNetID(0);
         if (auto* target = dynamic_cast<BindTarget*>(copy.get())) target->SetQvNetID(0);
+        // A plain enclosure's copy comes without matrices; it gets the ones
+        // its boards make, which are what a saved file of it reads back with.
+        auto* enclosure = dynamic_cast<Enclosure*>(copy.get());
+        if (enclosure != nullptr && enclosure->GetMatrixCount() == 0) {
+            if (std::unique_ptr<MatrixFactory> factory = enclosure->CreateMatrixFactory()) {
+                (void)factory->CreateMatrices();
+            }
+        }
         BuildDecorator builder(*model_);
         ConfigNode* added = builder.AddNode(std::move(copy));
         if (added == nullptr) return;

@@ -38,6 +38,8 @@
 #include "hwdb/SignalCatalogue.h"
 #include "model/AbstractController.h"
 #include "model/BindableNode.h"
+#include "model/Enclosure.h"
+#include "model/Matrix.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/BuildDecorator.h"
 #include "modelaccess/ZoModel.h"
@@ -828,6 +830,38 @@ TEST_F(ZoDocumentTest, ACloneIsUnboundAndAnnounced) {
     Doc().CloneNode(nullptr);
     EXPECT_EQ(Messages(), std::vector<std::string>{DocText::kCloneInvalid});
     EXPECT_TRUE(first_.hints.empty());
+}
+
+// Every kind of frame's copy has the matrices of the original, which came
+// from a file: the matrices a file of the copy gives back.
+TEST_F(ZoDocumentTest, AnEnclosuresCloneHasTheMatricesOfItsOriginal) {
+    ASSERT_TRUE(Doc().OpenFile((kDocSamples / "facility-mixed.zcf").string()));
+    const auto shapes = [](const Enclosure& enclosure) {
+        std::vector<std::string> lines;
+        std::vector<Matrix*> matrices;
+        enclosure.GetMatrices(matrices);
+        for (const Matrix* m : matrices) {
+            lines.push_back(m->GetName() + " path " + std::to_string(m->GetSignalPath()) + " number " +
+                            std::to_string(m->GetNumber()) + " " + std::to_string(m->GetInputCount()) + "x" +
+                            std::to_string(m->GetOutputCount()) + " from " + std::to_string(m->GetFirstInput()) +
+                            "/" + std::to_string(m->GetFirstOutput()) + " replicas " +
+                            std::to_string(m->GetReplicationLevel()));
+        }
+        return lines;
+    };
+    NodeList enclosures;
+    Doc().GetModel().GetNodesByType(ConfigNodeType_Enclosure, enclosures);
+    ASSERT_GE(enclosures.size(), 5u);
+    for (ConfigNode* node : enclosures) {
+        const auto& original = dynamic_cast<const Enclosure&>(*node);
+        ClearRecords();
+        Doc().CloneNode(node);
+        ASSERT_EQ(first_.hints.size(), 1u) << original.GetName();
+        const auto* copy = dynamic_cast<const Enclosure*>(Doc().LookupNode(first_.hints[0]->nodeId));
+        ASSERT_NE(copy, nullptr) << original.GetName();
+        EXPECT_FALSE(shapes(original).empty()) << original.GetName();
+        EXPECT_EQ(shapes(*copy), shapes(original)) << original.GetName();
+    }
 }
 
 // --- Start-up with the document --------------------------------------------------------------
