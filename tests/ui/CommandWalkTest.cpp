@@ -622,7 +622,7 @@ const char* const kSamples[] = {"studio-torvane.zcf", "halvex-suite.zcf", "facil
 TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
     const int steps = EnvNumber("QV_WALK_STEPS", 40);
     const int saveEvery = EnvNumber("QV_WALK_SAVE_EVERY", 5);
-    const std::vector<std::uint32_t> seeds = EnvSeeds({7});
+    const std::vector<std::uint32_t> seeds = EnvSeeds({2, 8});
     int allSteps = 0;
     int allSaves = 0;
     const auto began = std::chrono::steady_clock::now();
@@ -648,6 +648,7 @@ TEST_F(CommandWalkTest, TheWalksThatFoundFaultsNowKeepWhatTheyMade) {
         std::uint32_t seed;
         int steps;
         const char* found;
+        int saveEvery = 5;
     } walks[] = {
         {"studio-torvane.zcf", 1, 10,
          "a frame saved without boards came back with its default boards; after a label edit and a join "
@@ -661,31 +662,19 @@ TEST_F(CommandWalkTest, TheWalksThatFoundFaultsNowKeepWhatTheyMade) {
          "connectors (matrix association conflict)"},
         {"halvex-suite.zcf", 6, 10, "the same, with a signal left on no physical matrix"},
         {"halvex-suite.zcf", 30, 15, "a joined VM's sync flag without sync participants is not written"},
-    };
-    for (const auto& walk : walks) {
-        SCOPED_TRACE(walk.found);
-        (void)Walk({walk.sample, walk.seed, walk.steps, 5});
-    }
-}
-
-// Walks that find faults not mended yet; run them with
-// --gtest_also_run_disabled_tests.
-TEST_F(CommandWalkTest, DISABLED_TheWalksThatFindFaultsNotMendedYet) {
-    const struct {
-        const char* sample;
-        std::uint32_t seed;
-        int steps;
-        const char* found;
-    } walks[] = {
-        {"facility-mixed.zcf", 3, 30, "a Torvane RTV's second matrix does not exist when the file is read"},
+        {"facility-mixed.zcf", 3, 30,
+         "a Torvane RTV emptied of its boards kept its second matrix, which the file does not give back"},
         {"studio-torvane.zcf", 27, 30,
          "the VM tree kept the keys of replaced channels; then a VM's priorities, defined with no "
          "participant left to hold them, read back as undefined"},
         {"studio-torvane.zcf", 2, 20, "the same priorities"},
+        {"facility-mixed.zcf", 8, 180, "a 4WTRa frame's clone had no matrices, which the file gives it", 20},
+        {"halvex-suite.zcf", 8, 275,
+         "a constituent VM's items, made again, went after the meta VM's other constituents"},
     };
     for (const auto& walk : walks) {
         SCOPED_TRACE(walk.found);
-        (void)Walk({walk.sample, walk.seed, walk.steps, 5});
+        (void)Walk({walk.sample, walk.seed, walk.steps, walk.saveEvery});
     }
 }
 
