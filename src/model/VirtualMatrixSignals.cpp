@@ -302,12 +302,16 @@ void VirtualMatrix::AddParticipant(Enclosure* enclosure) {
 
 namespace {
 
-// The first entry of the lowest QvNet ID is master, every other 255.
+// The participant of the lowest QvNet ID is master, every other 255. Among
+// participants of one address (enclosures not given one yet) the first in the
+// order a saved file lists them: by kind, then in the order they were made,
+// so that the master a file is read back with is the same.
 void MakeLowestAddressMaster(ParticipantPriorityMap& priorities) {
     if (priorities.empty()) return;
-    const auto lowest = std::min_element(
-        priorities.begin(), priorities.end(),
-        [](const auto& a, const auto& b) { return a.first->GetQvNetID() < b.first->GetQvNetID(); });
+    const auto lowest = std::min_element(priorities.begin(), priorities.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first->GetQvNetID(), static_cast<int>(a.first->GetRootNodeType())) <
+               std::pair(b.first->GetQvNetID(), static_cast<int>(b.first->GetRootNodeType()));
+    });
     for (auto& [enclosure, priority] : priorities) priority = kOtherPriority;
     lowest->second = kMasterPriority;
 }

@@ -344,6 +344,29 @@ TEST_F(ModelSaveTest, ParticipantsNamedSynchronousStopWithTheVMWhenTheLastTiming
     EXPECT_EQ(DumpModel(Open(Save(other))), DumpModel(other));
 }
 
+// Two participants without an address: the master is the one a file lists
+// first, so the model and the file read back agree whichever was made first.
+TEST_F(ModelSaveTest, UndefinedPrioritiesAmongEnclosuresWithoutAnAddressReadBackAsSaved) {
+    ZoModel& model = Open(
+        "signal 'S' = video\nsignal 'T' = video\n"
+        "declare torvaneRTV 'R' 0x2001\n\tio slot  1 = 0xd01\n\tio slot  9 = 0xd02\nend declare\n"
+        "declare torvane 'A' 0x2002\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "define 'V' 1\n\tsignal set = 'S':'A':1 'T':'R':1\nend define\n");
+    auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("V"));
+    auto* rtv = dynamic_cast<Enclosure*>(model.FindNodeByName("R"));
+    auto* torvane = dynamic_cast<Enclosure*>(model.FindNodeByName("A"));
+    ASSERT_TRUE(vm && rtv && torvane);
+    ASSERT_FALSE(vm->ArePrioritiesDefined());
+    ASSERT_EQ(vm->GetParticipantCount(), 2);
+    rtv->SetQvNetID(0);
+    torvane->SetQvNetID(0);
+    const std::string saved = Save(model);
+    ASSERT_LT(saved.find("declare torvane 'A'"), saved.find("declare torvaneRTV 'R'")) << saved;
+    EXPECT_EQ(vm->GetParticipantPriority(torvane), 0);
+    EXPECT_EQ(vm->GetParticipantPriority(rtv), 255);
+    EXPECT_EQ(DumpModel(Open(saved)), DumpModel(model));
+}
+
 TEST_F(ModelSaveTest, ABindingTheKeyCannotTakeIsReportedAndTheKeySavedAsItWas) {
     const std::string declaration = "declare lm15_40key 'P' 0x30\n";
     ExceptionAccumulator errors;
