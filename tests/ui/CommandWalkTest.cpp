@@ -671,6 +671,10 @@ TEST_F(CommandWalkTest, TheWalksThatFoundFaultsNowKeepWhatTheyMade) {
         {"facility-mixed.zcf", 8, 180, "a 4WTRa frame's clone had no matrices, which the file gives it", 20},
         {"halvex-suite.zcf", 8, 275,
          "a constituent VM's items, made again, went after the meta VM's other constituents"},
+        {"studio-torvane.zcf", 14, 1260,
+         "of two participants without an address the master was the one made first, in the file the one "
+         "listed first",
+         20},
     };
     for (const auto& walk : walks) {
         SCOPED_TRACE(walk.found);
