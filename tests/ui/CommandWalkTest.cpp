@@ -625,10 +625,12 @@ TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
     const std::vector<std::uint32_t> seeds = EnvSeeds({2, 8});
     int allSteps = 0;
     int allSaves = 0;
+    int samples = 0;
     const auto began = std::chrono::steady_clock::now();
     const char* only = std::getenv("QV_WALK_SAMPLE");
     for (const char* sample : kSamples) {
         if (only != nullptr && *only != '\0' && std::string(sample).find(only) == std::string::npos) continue;
+        ++samples;
         for (const std::uint32_t seed : seeds) {
             const auto [made, saves] = Walk({sample, seed, steps, saveEvery});
             allSteps += made;
@@ -638,7 +640,7 @@ TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
     std::cout << fmt::format("walked {} steps with {} saves: {} seeds x {} samples, {} s\n", allSteps, allSaves,
-                             seeds.size(), std::size(kSamples), seconds);
+                             seeds.size(), samples, seconds);
 }
 
 // Walks that found faults, each as far as the save that found it.
