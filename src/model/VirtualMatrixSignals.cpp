@@ -298,6 +298,10 @@ void VirtualMatrix::AddParticipant(Enclosure* enclosure) {
     if (enclosure == nullptr) return;
     priorities_.emplace(enclosure, priorities_.empty() ? kMasterPriority : kOtherPriority);
     if (!prioritiesDefined_) ResetParticipantPriorities();
+    // Explicit sync settings name every participant, as a file read back
+    // gives them: one that comes after them is not synchronous until it is
+    // set so.
+    if (!syncParticipants_.empty()) syncParticipants_.emplace(enclosure, false);
 }
 
 namespace {

@@ -367,6 +367,33 @@ TEST_F(ModelSaveTest, UndefinedPrioritiesAmongEnclosuresWithoutAnAddressReadBack
     EXPECT_EQ(DumpModel(Open(saved)), DumpModel(model));
 }
 
+// A VM synchronous on a named participant takes a signal on another
+// enclosure: the newcomer is a participant that is not synchronous, in the
+// model as in the file read back, and can be made synchronous.
+TEST_F(ModelSaveTest, AParticipantThatCameAfterTheSyncSettingsIsNotSynchronousAndCanBeMadeSo) {
+    ZoModel& model = Open(
+        "signal 'S' = video\nsignal 'T' = video\n"
+        "declare torvane 'A' 0x1001\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "declare torvane 'B' 0x1002\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "define 'V' 1\n\tset sync flag 'A'\n\tsignal set = 'S':'A':1\nend define\n");
+    auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("V"));
+    auto* t = dynamic_cast<ZoSignal*>(model.FindNodeByName("T"));
+    auto* a = dynamic_cast<Enclosure*>(model.FindNodeByName("A"));
+    auto* b = dynamic_cast<Enclosure*>(model.FindNodeByName("B"));
+    ASSERT_TRUE(vm && t && a && b);
+    ASSERT_TRUE(vm->IsSyncParticipant(a));
+    vm->AddSignal(t, b->GetMatrix(1));
+    ASSERT_EQ(vm->GetParticipantCount(), 2);
+    SyncParticipantMap sync;
+    vm->GetSyncParticipants(sync);
+    EXPECT_EQ(sync, (SyncParticipantMap{{a, true}, {b, false}}));
+    EXPECT_EQ(DumpModel(Open(Save(model))), DumpModel(model));
+
+    EXPECT_TRUE(vm->SetSyncParticipant(b, true));
+    EXPECT_TRUE(vm->IsSyncParticipant(b));
+    EXPECT_EQ(DumpModel(Open(Save(model))), DumpModel(model));
+}
+
 TEST_F(ModelSaveTest, ABindingTheKeyCannotTakeIsReportedAndTheKeySavedAsItWas) {
     const std::string declaration = "declare lm15_40key 'P' 0x30\n";
     ExceptionAccumulator errors;

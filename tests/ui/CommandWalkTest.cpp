@@ -353,7 +353,8 @@ protected:
         sample_ = walk.sample;
         keepGoing_ = std::getenv("QV_WALK_KEEP_GOING") != nullptr;
         lastSaved_.reset();
-        const std::filesystem::path start = dir_ / walk.sample;
+        // A sample by its name, or any file by its path.
+        const std::filesystem::path start = dir_ / std::filesystem::path(walk.sample).filename();
         std::filesystem::copy_file(test_support::kSampleFolder / walk.sample, start,
                                    std::filesystem::copy_options::overwrite_existing);
         if (!Doc().OpenFile(start.string())) {
@@ -628,8 +629,12 @@ TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
     int samples = 0;
     const auto began = std::chrono::steady_clock::now();
     const char* only = std::getenv("QV_WALK_SAMPLE");
-    for (const char* sample : kSamples) {
-        if (only != nullptr && *only != '\0' && std::string(sample).find(only) == std::string::npos) continue;
+    // QV_WALK_FILE walks a file of one's own (a path) in place of the samples.
+    const char* file = std::getenv("QV_WALK_FILE");
+    std::vector<std::string> files(std::begin(kSamples), std::end(kSamples));
+    if (file != nullptr && *file != '\0') files = {file};
+    for (const std::string& sample : files) {
+        if (only != nullptr && *only != '\0' && sample.find(only) == std::string::npos) continue;
         ++samples;
         for (const std::uint32_t seed : seeds) {
             const auto [made, saves] = Walk({sample, seed, steps, saveEvery});
@@ -677,6 +682,9 @@ TEST_F(CommandWalkTest, TheWalksThatFoundFaultsNowKeepWhatTheyMade) {
          "of two participants without an address the master was the one made first, in the file the one "
          "listed first",
          20},
+        {"studio-torvane.zcf", 46, 345,
+         "a VM synchronous on named participants took a signal on another enclosure; the file read back named "
+         "the newcomer not synchronous, the model did not name it"},
     };
     for (const auto& walk : walks) {
         SCOPED_TRACE(walk.found);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/QvError.h"
@@ -44,9 +45,17 @@ public:
         node->parent = N(parent);
         Node* made = node.get();
         Children(N(parent)).push_back(std::move(node));
+        byKey_[key].push_back(made);
         return T(made);
     }
     ui::TreeItem FindItemByKey(std::uint32_t key, ui::TreeItem start = nullptr) const override {
+        // From the top, a key that one item holds needs no walk: a large
+        // model's fill looks up every node it reports.
+        if (start == nullptr) {
+            const auto held = byKey_.find(key);
+            if (held == byKey_.end()) return nullptr;
+            if (held->second.size() == 1) return T(held->second.front());
+        }
         return Find(start, [&](const Node& n) { return n.key == key; });
     }
     ui::TreeItem FindItem(const std::string& label, ui::TreeItem start = nullptr) const override {
@@ -72,12 +81,14 @@ public:
     void Remove(ui::TreeItem item) override {
         Node* node = N(item);
         if (Contains(node, selected_)) selected_ = nullptr;
+        Unindex(*node);
         auto& siblings = Children(node->parent);
         siblings.erase(std::find_if(siblings.begin(), siblings.end(),
                                     [&](const auto& child) { return child.get() == node; }));
     }
     void RemoveAll() override {
         top_.clear();
+        byKey_.clear();
         selected_ = nullptr;
     }
     void SortTopLevel() override {
@@ -124,17 +135,29 @@ private:
         }
         return false;
     }
+    void Unindex(const Node& node) {
+        for (const auto& child : node.children) Unindex(*child);
+        const auto held = byKey_.find(node.key);
+        if (held == byKey_.end()) return;
+        auto& items = held->second;
+        items.erase(std::remove(items.begin(), items.end(), &node), items.end());
+        if (items.empty()) byKey_.erase(held);
+    }
+    // Depth first over the start item, its descendants and its following
+    // siblings (from the first top-level item without one).
     ui::TreeItem Find(ui::TreeItem start, const std::function<bool(const Node&)>& match) const {
-        const Node* node = start != nullptr ? N(start) : (top_.empty() ? nullptr : top_.front().get());
-        while (node != nullptr) {
-            if (match(*node)) return T(node);
-            if (!node->children.empty()) {
-                if (ui::TreeItem found = Find(T(node->children.front().get()), match)) return found;
-            }
-            const auto& siblings = Children(node->parent);
-            auto at = std::find_if(siblings.begin(), siblings.end(),
-                                   [&](const auto& child) { return child.get() == node; });
-            node = at + 1 != siblings.end() ? (at + 1)->get() : nullptr;
+        if (start == nullptr) return FindFrom(top_, 0, match);
+        const Node* node = N(start);
+        const auto& siblings = Children(node->parent);
+        const auto at = std::find_if(siblings.begin(), siblings.end(),
+                                     [&](const auto& child) { return child.get() == node; });
+        return FindFrom(siblings, static_cast<std::size_t>(at - siblings.begin()), match);
+    }
+    static ui::TreeItem FindFrom(const std::vector<std::unique_ptr<Node>>& nodes, std::size_t first,
+                                 const std::function<bool(const Node&)>& match) {
+        for (std::size_t i = first; i < nodes.size(); ++i) {
+            if (match(*nodes[i])) return T(nodes[i].get());
+            if (ui::TreeItem found = FindFrom(nodes[i]->children, 0, match)) return found;
         }
         return nullptr;
     }
@@ -146,6 +169,8 @@ private:
     }
 
     std::vector<std::unique_ptr<Node>> top_;
+    // The items of each key, to find a key's only item at once.
+    std::unordered_map<std::uint32_t, std::vector<const Node*>> byKey_;
     Node* selected_ = nullptr;
 };
 
