@@ -248,14 +248,18 @@ TEST_F(ModelSaveTest, VMBindingModifiersReadBack) {
     EXPECT_EQ(DumpModel(again), DumpModel(model));
 }
 
+// Two video signals and two Torvanes with a video board of each direction.
+constexpr const char* kTwoVideoSignalsAndTwoTorvanes =
+    "signal 'S' = video\nsignal 'T' = video\n"
+    "declare torvane 'A' 0x1001\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+    "declare torvane 'B' 0x1002\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n";
+
 // Priorities nobody set are not saved: the read derives them from the
 // enclosures' addresses. A change of an address after they were derived
 // moves the master in the model as the read moves it.
 TEST_F(ModelSaveTest, UndefinedPrioritiesFollowAChangedAddressAndReadBackAsSaved) {
     ZoModel& model = Open(
-        "signal 'S' = video\nsignal 'T' = video\n"
-        "declare torvane 'A' 0x1001\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
-        "declare torvane 'B' 0x1002\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        std::string(kTwoVideoSignalsAndTwoTorvanes) +
         "define 'V' 1\n\tsignal set = 'S':'A':1 'T':'B':1\nend define\n");
     auto* a = dynamic_cast<Enclosure*>(model.FindNodeByName("A"));
     auto* b = dynamic_cast<Enclosure*>(model.FindNodeByName("B"));
@@ -280,9 +284,7 @@ TEST_F(ModelSaveTest, UndefinedPrioritiesFollowAChangedAddressAndReadBackAsSaved
 // back to the automatic ones, which a participant coming back takes.
 TEST_F(ModelSaveTest, GivenPrioritiesGoWithTheLastParticipantAndTheSaveKeepsWhatIsLeft) {
     ZoModel& model = Open(
-        "signal 'S' = video\nsignal 'T' = video\n"
-        "declare torvane 'A' 0x1001\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
-        "declare torvane 'B' 0x1002\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        std::string(kTwoVideoSignalsAndTwoTorvanes) +
         "define 'V' 1\n\tset 'A' master priority = 7\n\tset 'B' master priority = 0\n"
         "\tsignal set = 'S':'A':1 'T':'B':1\nend define\n");
     auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("V"));
@@ -372,9 +374,7 @@ TEST_F(ModelSaveTest, UndefinedPrioritiesAmongEnclosuresWithoutAnAddressReadBack
 // model as in the file read back, and can be made synchronous.
 TEST_F(ModelSaveTest, AParticipantThatCameAfterTheSyncSettingsIsNotSynchronousAndCanBeMadeSo) {
     ZoModel& model = Open(
-        "signal 'S' = video\nsignal 'T' = video\n"
-        "declare torvane 'A' 0x1001\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
-        "declare torvane 'B' 0x1002\n\tio slot  1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        std::string(kTwoVideoSignalsAndTwoTorvanes) +
         "define 'V' 1\n\tset sync flag 'A'\n\tsignal set = 'S':'A':1\nend define\n");
     auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("V"));
     auto* t = dynamic_cast<ZoSignal*>(model.FindNodeByName("T"));
