@@ -643,16 +643,22 @@ bool FindWay(const fs::path& path, Destination& d, Way& way, FileWriteFailure& r
 
 // Writes the bytes as the file's whole content (see WriteFileAtomically).
 // With keptOpen given, the file stays open and *keptOpen is its descriptor.
+// Where a write to the path goes and how; false with the refusal told to
+// failure (when given) and its text in refusal.
+bool FindWayFor(const fs::path& path, Destination& d, Way& way, FileWriteFailure* failure,
+                FileWriteFailure& refusal) {
+    if (failure != nullptr) *failure = {};
+    if (FindWay(path, d, way, refusal)) return true;
+    if (failure != nullptr) *failure = refusal;
+    return false;
+}
+
 std::string ReplaceFile(const fs::path& path, std::string_view bytes, bool secret,
                         FileWriteSteps& steps, FileWriteFailure* failure, int* keptOpen) {
-    if (failure != nullptr) *failure = {};
     Destination d;
     Way way = Way::Create;
     FileWriteFailure refusal;
-    if (!FindWay(path, d, way, refusal)) {
-        if (failure != nullptr) *failure = refusal;
-        return refusal.text;
-    }
+    if (!FindWayFor(path, d, way, failure, refusal)) return refusal.text;
     const Request request{bytes, secret, steps, failure, keptOpen};
     if (way == Way::AsItIs) return WriteAsItIs(d, request);
     if (way == Way::Create || way == Way::Replace) {
@@ -769,14 +775,10 @@ FileWriteFailure CheckFileWrite(const std::filesystem::path& path) {
 
 std::string AppendToFile(const std::filesystem::path& path, std::string_view bytes,
                          FileWriteFailure* failure) {
-    if (failure != nullptr) *failure = {};
     Destination d;
     Way way = Way::Create;
     FileWriteFailure refusal;
-    if (!FindWay(path, d, way, refusal)) {
-        if (failure != nullptr) *failure = refusal;
-        return refusal.text;
-    }
+    if (!FindWayFor(path, d, way, failure, refusal)) return refusal.text;
     const Request request{bytes, false, SystemFileWriteSteps(), failure, nullptr};
     if (way == Way::AsItIs) return WriteAsItIs(d, request);
     const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (d.followOpen ? 0 : O_NOFOLLOW);
