@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -197,26 +198,49 @@ std::optional<fs::path> ReadLink(const fs::path& link) {
     }
 }
 
+// The longest name the folder takes, in bytes.
+std::size_t NameLimit(const fs::path& folder) {
+    const int saved = errno;
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    errno = saved;
+    return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
+}
+
+// Why the system takes no file of that name: the name, or the whole path,
+// is longer than it takes.
+std::string NameTooLongReason(const fs::path& name, bool throughLink) {
+    std::string reason = ErrnoText(ENAMETOOLONG);
+    const std::size_t bytes = name.filename().string().size();
+    const std::size_t limit = NameLimit(name.parent_path());
+    if (bytes > limit) {
+        reason += " (the name has " + std::to_string(bytes) + " bytes, the folder takes at most " +
+                  std::to_string(limit) + ")";
+    } else if (name.string().size() >= PATH_MAX) {
+        reason += " (the path has " + std::to_string(name.string().size()) +
+                  " bytes, the system takes at most " + std::to_string(PATH_MAX - 1) + ")";
+    }
+    if (throughLink) reason += " (the link leads to " + name.string() + ")";
+    return reason;
+}
+
 // Finds the file the path names (see WriteFileAtomically); false with
-// *failure set when the path leads nowhere a file may be written.
+// *failure set when the path leads nowhere a file may be written. Every
+// link on the way is checked, whatever it leads to.
 bool FindDestination(const fs::path& path, Destination& d, FileWriteFailure* failure) {
     struct stat followed {};
     const bool reached = ::stat(path.c_str(), &followed) == 0;
     d.file = path;
     d.opened = path;
-    if (reached && !S_ISREG(followed.st_mode)) {
-        // Not a regular file: it is never replaced, so its name is not
-        // needed; the system's resolution opens it.
-        d.exists = true;
-        d.followOpen = true;
-        d.status = followed;
-        return true;
-    }
     fs::path current = path;
     for (int hops = 0;; ++hops) {
         struct stat own {};
         if (::lstat(current.c_str(), &own) != 0) {
             if (reached) break;  // reached by the system alone: written in place
+            if (errno == ENAMETOOLONG) {
+                Refuse(FileWriteStep::Opening, ENAMETOOLONG,
+                       NameTooLongReason(current, d.throughLink), failure);
+                return false;
+            }
             // Nothing there: a new file (what keeps one from being made
             // there is said when it is made).
             d.file = d.opened = current;
@@ -292,10 +316,15 @@ fs::path FolderOf(const fs::path& file) {
 }
 
 // Why no file can be made at the destination: the folder, when it refuses a
-// new entry; the name a link led to, when it did.
+// new entry or the temporary file's name; the name a link led to, when it
+// did.
 std::string CreationReason(const Destination& d, int error) {
     if (IsRefusedEntry(error)) {
         return "the folder " + FolderOf(d.file).string() + " takes no new file: " + ErrnoText(error);
+    }
+    if (error == ENAMETOOLONG) {
+        return "the folder " + FolderOf(d.file).string() +
+               " takes no name as long as the temporary file's: " + ErrnoText(error);
     }
     if (d.throughLink) return ErrnoText(error) + " (the link leads to " + d.file.string() + ")";
     return {};
@@ -488,10 +517,36 @@ private:
     bool pendingBefore_ = false;
 };
 
+// What a file of passwords tells when it would be readable by others.
+std::string ReadableByOthers(const std::string& why) {
+    return "the passwords would be readable by others, and this user may not narrow the file's "
+           "access to its owner (" + why + ")";
+}
+
+// Why passwords may not go into the FIFO or device: another user's, or open
+// to more than its owner (its access is left as it stands); empty when they
+// may.
+std::string SecretExposure(const struct stat& status) {
+    const std::string what = S_ISFIFO(status.st_mode) ? "FIFO" : "device";
+    if (status.st_uid != ::geteuid()) return "the " + what + " is another user's";
+    if ((status.st_mode & 07777 & ~kSecretFileMode) != 0) {
+        return "a " + what + " keeps its access, which is wider than its owner's";
+    }
+    return {};
+}
+
 // A FIFO or a character device, as it stands. A FIFO is opened without
-// waiting: nobody reading is an answer at once.
+// waiting: nobody reading is an answer at once. Passwords go only into one
+// that is this user's alone: checked before the open (which a reader or a
+// device sees) and again on what was opened.
 std::string WriteAsItIs(const Destination& d, const Request& r) {
-    const int fd = ::open(d.opened.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (r.secret) {
+        if (const std::string why = SecretExposure(d.status); !why.empty()) {
+            return Refuse(FileWriteStep::Opening, EACCES, ReadableByOthers(why), r.failure);
+        }
+    }
+    const int fd = ::open(d.opened.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                                (d.followOpen ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         if (errno == ENXIO && S_ISFIFO(d.status.st_mode)) {
             return Failure(FileWriteStep::Opening, r.failure, "no program reads from the pipe");
@@ -499,10 +554,17 @@ std::string WriteAsItIs(const Destination& d, const Request& r) {
         return Failure(FileWriteStep::Opening, r.failure);
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || (status.st_mode & S_IFMT) != (d.status.st_mode & S_IFMT)) {
+    if (::fstat(fd, &status) != 0 || (status.st_mode & S_IFMT) != (d.status.st_mode & S_IFMT) ||
+        status.st_ino != d.status.st_ino || status.st_dev != d.status.st_dev) {
         CloseQuietly(fd);
         return Refuse(FileWriteStep::Opening, EAGAIN, "the file changed while it was opened",
                       r.failure);
+    }
+    if (r.secret) {
+        if (const std::string why = SecretExposure(status); !why.empty()) {
+            CloseQuietly(fd);
+            return Refuse(FileWriteStep::Opening, EACCES, ReadableByOthers(why), r.failure);
+        }
     }
     // From here on a full pipe waits for its reader, as any writer does.
     const int flags = ::fcntl(fd, F_GETFL);
@@ -532,10 +594,7 @@ std::string WriteInPlace(const Destination& d, const Request& r) {
     if (r.secret && (mode & ~kSecretFileMode) != 0 && ::fchmod(fd, mode & kSecretFileMode) != 0) {
         const int error = errno;
         CloseQuietly(fd);
-        return Refuse(FileWriteStep::Opening, error,
-                      "the passwords would be readable by others, and this user may not narrow "
-                      "the file's access to its owner (" + ErrnoText(error) + ")",
-                      r.failure);
+        return Refuse(FileWriteStep::Opening, error, ReadableByOthers(ErrnoText(error)), r.failure);
     }
     // Room for the bytes first, so that a full disk leaves the old bytes.
     if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(r.bytes.size())) != 0 &&
@@ -550,21 +609,52 @@ std::string WriteInPlace(const Destination& d, const Request& r) {
     return WriteOpened(fd, r, /*sync=*/true);
 }
 
+// The name of a temporary file for the file's name (see
+// kTemporaryFilePrefix), within `limit` bytes: the file's name is cut (at a
+// character's start) to fit, down to its first character.
+std::string TemporaryName(const std::string& fileName, std::size_t limit) {
+    const std::size_t fixed = kTemporaryFilePrefix.size() + 1 + kRandomCharacters;
+    std::size_t kept = fileName.size();
+    if (fixed + kept > limit) {
+        kept = limit > fixed ? limit - fixed : 0;
+        // Not within a UTF-8 character.
+        while (kept > 0 && (static_cast<unsigned char>(fileName[kept]) & 0xC0) == 0x80) --kept;
+        if (kept == 0) {
+            kept = 1;
+            while (kept < fileName.size() &&
+                   (static_cast<unsigned char>(fileName[kept]) & 0xC0) == 0x80) {
+                ++kept;
+            }
+        }
+    }
+    std::string name(kTemporaryFilePrefix);
+    name.append(fileName, 0, kept);
+    name += '.';
+    name.append(kRandomCharacters, 'X');
+    return name;
+}
+
 // Through a temporary file renamed into place. `fallBack`: set when the
 // file could not be replaced with everything it has (it is then written in
 // place); nothing was changed.
 std::string WriteThroughTemporary(const Destination& d, bool replacing, const Request& r,
                                   bool& fallBack) {
     const fs::path folder = FolderOf(d.file);
-    std::string name(kTemporaryFilePrefix);
-    name += d.file.filename().string();
-    name += '.';
-    name.append(kRandomCharacters, 'X');
-    std::string temporary = (folder / name).string();
+    const std::string fileName = d.file.filename().string();
+    const mode_t mode = r.secret ? kSecretFileMode : kPlainFileMode;
+    std::string temporary = (folder / TemporaryName(fileName, NameLimit(folder))).string();
     errno = 0;
-    const int fd = r.steps.CreateTemporary(temporary, r.secret ? kSecretFileMode : kPlainFileMode);
+    int fd = r.steps.CreateTemporary(temporary, mode);
+    if (fd < 0 && errno == ENAMETOOLONG) {
+        // A folder that counts its names otherwise than in bytes: the
+        // shortest form.
+        temporary = (folder / TemporaryName(fileName, 0)).string();
+        errno = 0;
+        fd = r.steps.CreateTemporary(temporary, mode);
+    }
     if (fd < 0) {
-        if (replacing && IsRefusedEntry(errno)) {
+        // A file that cannot be replaced is written where it is.
+        if (replacing && (IsRefusedEntry(errno) || errno == ENAMETOOLONG)) {
             fallBack = true;
             return {};
         }

@@ -86,7 +86,9 @@ struct FileWriteFailure {
 };
 
 // Temporary files of the writes below are named ".qvtessaly-" + the file's
-// name + "." + six random characters, beside the file. A write that is cut
+// name + "." + six random characters, beside the file; where that is longer
+// than the folder takes, the file's name is cut (at a character's start) to
+// fit, down to its first character. A write that is cut
 // short (a kill, a power cut) leaves one behind; the next write into that
 // folder removes those older than kStaleTemporaryAge.
 inline constexpr std::string_view kTemporaryFilePrefix = ".qvtessaly-";
@@ -107,7 +109,11 @@ std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
 //   folder: the link stays as it is. A link to nowhere makes the file it
 //   names. A link of another user in a shared folder (sticky and writable by
 //   all) is not followed unless the folder is that user's, as the system
-//   does for its own opens.
+//   does for its own opens, whatever it leads to (a file, a FIFO, a device,
+//   nothing).
+// - A name longer than the system takes is refused as such ("File name too
+//   long", with the name's length and the folder's limit); any other name is
+//   written.
 // - A regular file is replaced, all or nothing: a temporary file in the same
 //   folder is made, given the file's owner, group, extended attributes
 //   (access control lists among them) and mode, written, flushed to the disk,
@@ -117,7 +123,8 @@ std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
 // - A regular file is written in place (emptied and written anew: not
 //   atomic) when it cannot be replaced with everything it has: its folder
 //   takes no new file, or it is another user's (or of a group this user is
-//   not in), or its access control list cannot be given to a new file. Room
+//   not in), or its access control list cannot be given to a new file, or
+//   the folder takes no temporary file's name. Room
 //   for the bytes is reserved first where the file system can.
 // - A FIFO or a character device is written as it stands (/dev/null stays
 //   /dev/null); a FIFO nobody reads from is refused at once, never waited on,
@@ -129,7 +136,8 @@ std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
 //   the rename needs only the folder's permission.
 // `secret`: the bytes hold passwords: the file keeps no access beyond
 // kSecretFileMode, and one written in place whose access this user cannot
-// narrow is refused. Answers the empty text on success, else what failed
+// narrow is refused; so is a FIFO or a device (whose access is left as it
+// stands) that is another user's or open to more than its owner. Answers the empty text on success, else what failed
 // (the step and the reason); *failure, when given, gets the step too (None
 // on success).
 inline constexpr int kMaxFollowedLinks = 40;

@@ -1,6 +1,7 @@
 // Each way the program writes a file the user names goes to the file the
-// path names, whatever stands there: File > Save and Save As, automation's
-// SaveModel and its error report, the preference file and the packet log,
+// path names, whatever stands there: File > Save and Save As and
+// automation's SaveModel (of a design with panel passwords and of one
+// without), automation's error report, the preference file and the packet log,
 // for every kind of path, as root and as an ordinary user (the batch runs
 // are in BatchRunsTest). Each write runs in a child process, as that user.
 
@@ -28,23 +29,38 @@ namespace {
 namespace fs = std::filesystem;
 namespace pk = test_support::path_kinds;
 
+constexpr const char* kPlainDesign = "cli/plain-studio.zcf";
+// A design whose controllers have panel passwords.
+constexpr const char* kDesignWithPasswords = "app/studio-one-preset.zcf";
+
 struct WayCase {
     const char* name;
     pk::WayTraits traits;
     // What the file (or a FIFO's reader) holds after the write.
     std::function<bool(const std::string&)> holds;
+    // The design open while it writes, in the test data.
+    const char* design = kPlainDesign;
 };
 
 bool HoldsModel(const std::string& bytes) { return bytes.find("declare") != std::string::npos; }
+
+bool HoldsPasswords(const std::string& bytes) {
+    return HoldsModel(bytes) && bytes.find("password = 3 1 4 1 5") != std::string::npos;
+}
 
 class SaveKindsTest : public test_support::ConfigureTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ConfigureTest::SetUp());
         automation_ = std::make_unique<DocumentAutomation>(Doc());
+        ASSERT_NO_FATAL_FAILURE(Open(kPlainDesign));
+    }
+    // Opens a copy of the design of the test data.
+    void Open(const char* design) {
         const fs::path source = dir_ / "source.zcf";
-        fs::copy_file(fs::path(QV_TEST_DATA_DIR) / "cli" / "plain-studio.zcf", source);
-        ASSERT_TRUE(Doc().OpenFile(source.string()));
+        fs::copy_file(fs::path(QV_TEST_DATA_DIR) / design, source,
+                      fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(Doc().OpenFile(source.string())) << design;
         Errors().Clear();
         Errors().Add(QvError("something went wrong", ErrorRating_Error));
     }
@@ -113,6 +129,9 @@ TEST_F(SaveKindsTest, EveryKindOfPathEveryWayEveryUser) {
         {"File > Save", {}, HoldsModel},
         {"File > Save As", {}, HoldsModel},
         {"automation's SaveModel", {}, HoldsModel},
+        {"File > Save", {true}, HoldsPasswords, kDesignWithPasswords},
+        {"File > Save As", {true}, HoldsPasswords, kDesignWithPasswords},
+        {"automation's SaveModel", {true}, HoldsPasswords, kDesignWithPasswords},
         {"automation's error report", {false, true, false},
          [](const std::string& bytes) {
              return bytes.find("something went wrong") != std::string::npos;
@@ -126,8 +145,10 @@ TEST_F(SaveKindsTest, EveryKindOfPathEveryWayEveryUser) {
     const test_support::ScopedUmask mask(022);
     for (const pk::User& user : pk::Users()) {
         for (const WayCase& way : ways) {
+            ASSERT_NO_FATAL_FAILURE(Open(way.design));
             for (const pk::Kind& kind : pk::Kinds()) {
-                SCOPED_TRACE(std::string(kind.name) + ", " + way.name + ", as " + user.name);
+                SCOPED_TRACE(std::string(kind.name) + ", " + way.name + " (" + way.design +
+                             "), as " + user.name);
                 const test_support::TempDir dir("qvkinds");
                 ASSERT_TRUE(::geteuid() != 0 ||
                             ::chown(dir.Path().c_str(), user.uid, user.gid) == 0);

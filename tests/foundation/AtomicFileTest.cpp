@@ -216,5 +216,139 @@ TEST(AtomicFileTest, AFileStartedWithItsHeaderIsWholeAndOpenForMore) {
     EXPECT_EQ(failure, "creating a temporary file: No such file or directory");
 }
 
+// Steps that keep the names of the temporary files asked for, and refuse
+// (ENAMETOOLONG) those longer than the folder is made to take.
+class NamesKept : public FileWriteSteps {
+public:
+    explicit NamesKept(std::size_t longest = 1000) : longest_(longest) {}
+    int CreateTemporary(std::string& pattern, mode_t mode) override {
+        asked.push_back(std::filesystem::path(pattern).filename().string());
+        if (asked.back().size() > longest_) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        return FileWriteSteps::CreateTemporary(pattern, mode);
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::size_t longest_;
+};
+
+// A name of the length: ASCII, or three-byte letters and ASCII for the rest.
+std::string NameOf(std::size_t bytes, bool threeByteLetters) {
+    std::string name;
+    while (threeByteLetters && name.size() + 3 + 4 <= bytes) name += "\xe5\xad\x97";
+    name.append(bytes - 4 - name.size(), 'n');
+    return name + ".zcf";
+}
+
+bool StartsAtACharacter(const std::string& text, std::size_t at) {
+    return at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
+// Whatever the file's name, up to the longest the system takes, the
+// temporary file's name fits: the whole name where it fits, else the name
+// cut at a character's start; and it is still known for a temporary name.
+TEST(AtomicFileTest, TheTemporaryNameFitsTheFolderForEveryNameItTakes) {
+    const test_support::TempDir dir;
+    const long limit = ::pathconf(dir.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 0);
+    const std::size_t fixed = kTemporaryFilePrefix.size() + 1 + 6;
+    for (const bool letters : {false, true}) {
+        for (const std::size_t bytes : {std::size_t{5}, std::size_t{200}, limit - fixed,
+                                        limit - fixed + 1, std::size_t{250},
+                                        static_cast<std::size_t>(limit)}) {
+            const std::string name = NameOf(bytes, letters);
+            SCOPED_TRACE(std::to_string(name.size()) + (letters ? " bytes, with letters" : " bytes"));
+            for (const bool exists : {false, true}) {
+                NamesKept steps;
+                EXPECT_EQ(WriteFileAtomically(dir / name, exists ? "again" : "new", false, steps), "");
+                EXPECT_EQ(Read(dir / name), exists ? "again" : "new");
+                ASSERT_EQ(steps.asked.size(), 1u);
+                const std::string& temporary = steps.asked[0];
+                EXPECT_LE(temporary.size(), static_cast<std::size_t>(limit));
+                EXPECT_TRUE(IsTemporaryFileName(temporary)) << temporary;
+                const std::size_t kept = temporary.size() - fixed;
+                EXPECT_EQ(temporary.substr(kTemporaryFilePrefix.size(), kept), name.substr(0, kept));
+                EXPECT_TRUE(StartsAtACharacter(name, kept));
+                if (name.size() + fixed <= static_cast<std::size_t>(limit)) {
+                    EXPECT_EQ(kept, name.size());
+                } else {
+                    EXPECT_GT(kept + 3, static_cast<std::size_t>(limit) - fixed);
+                }
+            }
+            std::filesystem::remove(dir / name);
+            EXPECT_EQ(Entries(dir.Path()), 0);
+        }
+    }
+}
+
+// A folder that takes shorter names than it says: the shortest form of the
+// temporary name; none at all: a file there is written in place, and a new
+// file is refused naming the cause.
+TEST(AtomicFileTest, AFolderThatTakesNoTemporaryNameGetsTheShortestOrTheFileInPlace) {
+    const test_support::TempDir dir;
+    const std::string name = NameOf(60, true);
+    {
+        NamesKept steps(30);
+        EXPECT_EQ(WriteFileAtomically(dir / name, "new", false, steps), "");
+        ASSERT_EQ(steps.asked.size(), 2u);
+        // The prefix, the first letter, "." and the random characters.
+        EXPECT_EQ(steps.asked[1].size(), kTemporaryFilePrefix.size() + 3 + 1 + 6);
+        EXPECT_TRUE(IsTemporaryFileName(steps.asked[1]));
+        EXPECT_EQ(Read(dir / name), "new");
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &before), 0);
+    {
+        NamesKept steps(0);
+        EXPECT_EQ(WriteFileAtomically(dir / name, "in place", true, steps), "");
+        EXPECT_EQ(steps.asked.size(), 2u);
+        EXPECT_EQ(Read(dir / name), "in place");
+        struct stat after {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, 0600u);
+    }
+    {
+        NamesKept steps(0);
+        FileWriteFailure failure;
+        EXPECT_EQ(WriteFileAtomically(dir / "other.zcf", "new", false, steps, &failure),
+                  "creating a temporary file: the folder " + dir.Path().string() +
+                      " takes no name as long as the temporary file's: File name too long");
+        EXPECT_EQ(failure.step, FileWriteStep::Creating);
+        EXPECT_EQ(failure.error, ENAMETOOLONG);
+    }
+    EXPECT_EQ(Entries(dir.Path()), 1);
+}
+
+// A name longer than the system takes is refused as such, by the check
+// before a write as by the write, and nothing is made.
+TEST(AtomicFileTest, ANameLongerThanTheSystemTakesIsRefusedNamingTheCause) {
+    const test_support::TempDir dir;
+    const long limit = ::pathconf(dir.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 0);
+    const std::string name = NameOf(static_cast<std::size_t>(limit) + 1, true);
+    const std::string reason = "File name too long (the name has " + std::to_string(limit + 1) +
+                               " bytes, the folder takes at most " + std::to_string(limit) + ")";
+    FileWriteFailure failure;
+    EXPECT_EQ(WriteFileAtomically(dir / name, "new", false, SystemFileWriteSteps(), &failure),
+              "opening the file for writing: " + reason);
+    EXPECT_EQ(failure.Reason(), reason);
+    EXPECT_TRUE(failure.BeforeWriting());
+    EXPECT_EQ(CheckFileWrite(dir / name).Reason(), reason);
+    EXPECT_EQ(AppendToFile(dir / name, "more"), "opening the file for writing: " + reason);
+    std::string told;
+    EXPECT_EQ(CreateFileStartingWith(dir / name, "head", true, &told), -1);
+    EXPECT_EQ(told, "opening the file for writing: " + reason);
+    // Through a link, the name it leads to.
+    std::filesystem::create_symlink(name, dir / "link.zcf");
+    EXPECT_EQ(WriteFileAtomically(dir / "link.zcf", "new", false),
+              "opening the file for writing: " + reason + " (the link leads to " +
+                  (dir / name).string() + ")");
+    EXPECT_EQ(Entries(dir.Path()), 1);
+}
+
 }  // namespace
 }  // namespace qv::test

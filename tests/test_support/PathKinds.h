@@ -176,6 +176,135 @@ inline fs::path OwnFile(const fs::path& dir, const std::string& name, const User
     return file;
 }
 
+// A shared folder (sticky and writable by all) of a third user, dir/shared:
+// neither the writer nor the other user owns it.
+inline fs::path SharedFolder(const fs::path& dir) {
+    const fs::path folder = dir / "shared";
+    fs::create_directory(folder);
+    if (::chown(folder.c_str(), kThirdUser, kThirdUser) != 0) ::abort();
+    ::chmod(folder.c_str(), 01777);
+    return folder;
+}
+
+// A FIFO at the path of the owner, with the bits, and its reading end (kept
+// by the test in p.reader).
+inline void Fifo(const fs::path& path, uid_t owner, mode_t mode, Prepared& p) {
+    ::mkfifo(path.c_str(), mode);
+    if (::lchown(path.c_str(), owner, owner) != 0 && ::geteuid() == 0) ::abort();
+    ::chmod(path.c_str(), mode);
+    p.reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ::fcntl(p.reader, F_SETPIPE_SZ, 1 << 20);
+}
+
+// A character device (1, 3) that takes bytes and keeps none, of the owner,
+// with the bits; false with p.skip set when it cannot be made or opened here.
+inline bool NullDevice(const fs::path& path, uid_t owner, mode_t mode, Prepared& p) {
+    if (::mknod(path.c_str(), S_IFCHR | mode, ::makedev(1, 3)) != 0) {
+        p.skip = "needs root to make a device node";
+        return false;
+    }
+    if (::lchown(path.c_str(), owner, owner) != 0) ::abort();
+    ::chmod(path.c_str(), mode);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        p.skip = "devices cannot be opened on this file system";
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// Another user's link in a shared folder of a third user, leading to what
+// `target` makes (it answers the link's target; p.skip set when it cannot
+// be made): never followed.
+inline Kind OthersLinkInASharedFolder(
+    const char* kindName,
+    std::function<fs::path(const fs::path& dir, const fs::path& folder, const std::string& name,
+                           const User& user, Prepared& p)>
+        target) {
+    return {kindName, [=](const fs::path& dir, const std::string& name, const User& user,
+                          const WayTraits&, const std::function<void(const fs::path&)>& beside,
+                          Prepared& p) {
+                if (::geteuid() != 0) {
+                    p.skip = "needs root to give a link to another user";
+                    return;
+                }
+                const fs::path folder = SharedFolder(dir);
+                const fs::path leadsTo = target(dir, folder, name, user, p);
+                if (!p.skip.empty()) return;
+                p.named = folder / name;
+                fs::create_symlink(leadsTo, p.named);
+                if (::lchown(p.named.c_str(), user.other, user.other) != 0) ::abort();
+                p.refusal = "another user's link in a shared folder";
+                beside(p.named);
+            }};
+}
+
+// What a write with passwords is refused with where others could read them.
+inline constexpr const char* kReadableByOthers = "the passwords would be readable by others";
+
+// The other user's FIFO (read by that user) or device, open to all, at
+// folder/"o-"+name; answers its name there.
+inline fs::path OthersBeside(bool fifo, const fs::path& folder, const std::string& name,
+                             const User& user, Prepared& p) {
+    const fs::path beside = folder / ("o-" + name);
+    if (fifo) {
+        Fifo(beside, user.other, 0666, p);
+    } else {
+        NullDevice(beside, user.other, 0666, p);
+    }
+    return beside.filename();
+}
+
+// Another user's FIFO, read by that user, in a shared folder: written as it
+// stands when this user may open it, never with passwords.
+inline Kind OthersFifoInASharedFolder(const char* kindName, mode_t mode) {
+    return {kindName, [=](const fs::path& dir, const std::string& name, const User& user,
+                          const WayTraits& way, const std::function<void(const fs::path&)>& beside,
+                          Prepared& p) {
+                if (::geteuid() != 0) {
+                    p.skip = "needs root to give a FIFO to another user";
+                    return;
+                }
+                p.named = p.written = SharedFolder(dir) / name;
+                Fifo(p.named, user.other, mode, p);
+                beside(p.named);
+                if ((mode & 0006) == 0 && !IsRoot(user)) {
+                    p.refusal = "Permission denied";
+                } else if (way.secret) {
+                    p.refusal = kReadableByOthers;
+                }
+            }};
+}
+
+// A name of `bytes` bytes with the extension of `name`: ASCII letters, or as
+// many three-byte letters as fit (and ASCII for the rest).
+inline std::string LongName(const std::string& name, std::size_t bytes, bool threeByteLetters) {
+    const std::string extension = fs::path(name).extension().string();
+    std::string stem;
+    const std::size_t length = bytes - extension.size();
+    if (threeByteLetters) {
+        while (stem.size() + 3 <= length) stem += "\xe5\xad\x97";  // U+5B57
+    }
+    stem.append(length - stem.size(), 'n');
+    return stem + extension;
+}
+
+// A file, or a new file, of a long name.
+inline Kind LongNamed(const char* kindName, std::size_t bytes, bool threeByteLetters, bool exists) {
+    return {kindName, [=](const fs::path& dir, const std::string& name, const User& user,
+                          const WayTraits&, const std::function<void(const fs::path&)>& beside,
+                          Prepared& p) {
+                const std::string longName = LongName(name, bytes, threeByteLetters);
+                if (exists) {
+                    p.named = p.written = OwnFile(dir, longName, user);
+                } else {
+                    p.named = p.written = dir / longName;
+                }
+                beside(p.named);
+            }};
+}
+
 inline const std::vector<Kind>& Kinds() {
     using B = std::function<void(const fs::path&)>;
     static const std::vector<Kind> kinds = {
@@ -230,39 +359,45 @@ inline const std::vector<Kind>& Kinds() {
              beside(p.named);
          }},
         {"a FIFO with a reader",
+         [](const fs::path& dir, const std::string& name, const User& user, const WayTraits& way,
+            const B& beside, Prepared& p) {
+             p.named = p.written = dir / name;
+             Fifo(p.named, user.uid, 0644, p);
+             beside(p.named);
+             // Others may read it: never passwords.
+             if (way.secret) p.refusal = kReadableByOthers;
+         }},
+        {"a FIFO of the user's alone, with a reader",
          [](const fs::path& dir, const std::string& name, const User& user, const WayTraits&,
             const B& beside, Prepared& p) {
              p.named = p.written = dir / name;
-             ::mkfifo(p.named.c_str(), 0644);
-             Own(p.named, user);
-             p.reader = ::open(p.named.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-             ::fcntl(p.reader, F_SETPIPE_SZ, 1 << 20);
+             Fifo(p.named, user.uid, 0600, p);
              beside(p.named);
          }},
         {"a FIFO nobody reads",
-         [](const fs::path& dir, const std::string& name, const User& user, const WayTraits&,
+         [](const fs::path& dir, const std::string& name, const User& user, const WayTraits& way,
             const B& beside, Prepared& p) {
              p.named = dir / name;
              ::mkfifo(p.named.c_str(), 0644);
              Own(p.named, user);
-             p.refusal = "no program reads from the pipe";
+             // Passwords are refused before anyone is asked to read.
+             p.refusal = way.secret ? kReadableByOthers : "no program reads from the pipe";
              beside(p.named);
          }},
         {"a character device (1, 3)",
-         [](const fs::path& dir, const std::string& name, const User&, const WayTraits&,
+         [](const fs::path& dir, const std::string& name, const User&, const WayTraits& way,
             const B& beside, Prepared& p) {
              p.named = dir / name;
-             if (::mknod(p.named.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
-                 p.skip = "needs root to make a device node";
-                 return;
-             }
-             ::chmod(p.named.c_str(), 0666);
-             const int fd = ::open(p.named.c_str(), O_WRONLY | O_CLOEXEC);
-             if (fd < 0) {
-                 p.skip = "devices cannot be opened on this file system";
-                 return;
-             }
-             ::close(fd);
+             // Root's, as /dev/null: open to all.
+             if (!NullDevice(p.named, 0, 0666, p)) return;
+             beside(p.named);
+             if (way.secret) p.refusal = kReadableByOthers;
+         }},
+        {"a character device (1, 3) of the user's alone",
+         [](const fs::path& dir, const std::string& name, const User& user, const WayTraits&,
+            const B& beside, Prepared& p) {
+             p.named = dir / name;
+             if (!NullDevice(p.named, user.uid, 0600, p)) return;
              beside(p.named);
          }},
         {"a socket",
@@ -333,26 +468,43 @@ inline const std::vector<Kind>& Kinds() {
                  }
              }
          }},
-        {"another user's link in a sticky folder",
-         [](const fs::path& dir, const std::string& name, const User& user, const WayTraits&,
+        OthersLinkInASharedFolder(
+            "another user's link in a sticky folder",
+            [](const fs::path& dir, const fs::path&, const std::string& name, const User& user,
+               Prepared&) { return OwnFile(dir, "victim-" + name, user); }),
+        OthersLinkInASharedFolder("another user's link to a FIFO in a sticky folder",
+                                  [](const fs::path&, const fs::path& folder,
+                                     const std::string& name, const User& user, Prepared& p) {
+                                      return OthersBeside(true, folder, name, user, p);
+                                  }),
+        OthersLinkInASharedFolder("another user's link to a device in a sticky folder",
+                                  [](const fs::path&, const fs::path& folder,
+                                     const std::string& name, const User& user, Prepared& p) {
+                                      return OthersBeside(false, folder, name, user, p);
+                                  }),
+        OthersLinkInASharedFolder(
+            "another user's link to nowhere in a sticky folder",
+            [](const fs::path& dir, const fs::path&, const std::string& name, const User&,
+               Prepared&) { return dir / ("made-" + name); }),
+        OthersFifoInASharedFolder("another user's FIFO in a sticky folder", 0666),
+        OthersFifoInASharedFolder("another user's FIFO of that user's alone, in a sticky folder",
+                                  0600),
+        {"another user's device in a sticky folder",
+         [](const fs::path& dir, const std::string& name, const User& user, const WayTraits& way,
             const B& beside, Prepared& p) {
-             if (::geteuid() != 0) {
-                 p.skip = "needs root to give a link to another user";
-                 return;
-             }
-             // A shared folder of a third user: neither the link's owner nor
-             // the writer owns it.
-             const fs::path folder = dir / "shared";
-             fs::create_directory(folder);
-             if (::chown(folder.c_str(), kThirdUser, kThirdUser) != 0) ::abort();
-             ::chmod(folder.c_str(), 01777);
-             OwnFile(dir, "victim-" + name, user);
-             p.named = folder / name;
-             fs::create_symlink(dir / ("victim-" + name), p.named);
-             if (::lchown(p.named.c_str(), user.other, user.other) != 0) ::abort();
-             p.refusal = "another user's link in a shared folder";
+             p.named = SharedFolder(dir) / name;
+             if (!NullDevice(p.named, user.other, 0666, p)) return;
              beside(p.named);
+             if (way.secret) p.refusal = kReadableByOthers;
          }},
+        LongNamed("a file of a 200-byte name", 200, false, true),
+        LongNamed("a new file of a 200-byte name", 200, false, false),
+        LongNamed("a file of a 238-byte name of three-byte letters", 238, true, true),
+        LongNamed("a new file of a 238-byte name of three-byte letters", 238, true, false),
+        LongNamed("a new file of a 250-byte name", 250, false, false),
+        LongNamed("a file of a 255-byte name", 255, false, true),
+        LongNamed("a file of a 255-byte name of three-byte letters", 255, true, true),
+        LongNamed("a new file of a 255-byte name of three-byte letters", 255, true, false),
         {"a file with an access control list",
          [](const fs::path& dir, const std::string& name, const User& user, const WayTraits&,
             const B& beside, Prepared& p) {
@@ -560,6 +712,10 @@ inline void CheckWrite(const Snapshot& before, const Snapshot& after, const Prep
                        const std::function<bool(const std::string&)>& holds) {
     if (!p.refusal.empty()) {
         EXPECT_FALSE(told.wrote);
+        // Not a byte reached a FIFO's reader.
+        if (p.reader >= 0) {
+            EXPECT_EQ(Drain(p.reader), "") << "the pipe's reader";
+        }
         if (way.tellsReason) {
             EXPECT_NE(told.text.find(p.refusal), std::string::npos) << told.text;
         }
