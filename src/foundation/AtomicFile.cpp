@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -198,6 +199,52 @@ std::optional<fs::path> ReadLink(const fs::path& link) {
     }
 }
 
+bool RefuseForeignLink(const fs::path& link, FileWriteFailure* failure) {
+    Refuse(FileWriteStep::Opening, EACCES,
+           link.string() + " is another user's link in a shared folder, which is not followed",
+           failure);
+    return false;
+}
+
+// The first link on the way to the folder (an absolute path) that the
+// system would follow but MayFollowLink does not: another user's link, in a
+// shared folder, to a folder. The way is gone as the system goes (".." after
+// a link leads out of where the link led); where it cannot be gone (no such
+// folder, no search permission, too many links) the system says why when
+// the file is opened.
+std::optional<fs::path> ForeignLinkOnTheWay(const fs::path& folder) {
+    std::vector<fs::path> rest(folder.begin(), folder.end());
+    std::reverse(rest.begin(), rest.end());
+    fs::path reached = "/";
+    int hops = 0;
+    while (!rest.empty()) {
+        const fs::path name = std::move(rest.back());
+        rest.pop_back();
+        if (name.empty() || name == "/" || name == ".") continue;
+        if (name == "..") {
+            reached = reached.parent_path();
+            continue;
+        }
+        const fs::path next = reached / name;
+        struct stat own {};
+        if (::lstat(next.c_str(), &own) != 0) return std::nullopt;
+        if (!S_ISLNK(own.st_mode)) {
+            reached = next;
+            continue;
+        }
+        if (!MayFollowLink(reached, own)) return next;
+        if (++hops > kMaxFollowedLinks) return std::nullopt;
+        const std::optional<fs::path> target = ReadLink(next);
+        if (!target) return std::nullopt;
+        if (target->is_absolute()) reached = "/";
+        for (auto it = std::make_reverse_iterator(target->end());
+             it != std::make_reverse_iterator(target->begin()); ++it) {
+            rest.push_back(*it);
+        }
+    }
+    return std::nullopt;
+}
+
 // The longest name the folder takes, in bytes.
 std::size_t NameLimit(const fs::path& folder) {
     const int saved = errno;
@@ -233,6 +280,10 @@ bool FindDestination(const fs::path& path, Destination& d, FileWriteFailure* fai
     d.opened = path;
     fs::path current = path;
     for (int hops = 0;; ++hops) {
+        // The folders on the way, as the links of the last name lead.
+        if (const std::optional<fs::path> link = ForeignLinkOnTheWay(current.parent_path())) {
+            return RefuseForeignLink(*link, failure);
+        }
         struct stat own {};
         if (::lstat(current.c_str(), &own) != 0) {
             if (reached) break;  // reached by the system alone: written in place
@@ -258,13 +309,7 @@ bool FindDestination(const fs::path& path, Destination& d, FileWriteFailure* fai
             return false;
         }
         const fs::path folder = current.parent_path();
-        if (!MayFollowLink(folder, own)) {
-            Refuse(FileWriteStep::Opening, EACCES,
-                   current.string() + " is another user's link in a shared folder, which is "
-                                      "not followed",
-                   failure);
-            return false;
-        }
+        if (!MayFollowLink(folder, own)) return RefuseForeignLink(current, failure);
         const std::optional<fs::path> target = ReadLink(current);
         if (!target) {
             Failure(FileWriteStep::Opening, failure);

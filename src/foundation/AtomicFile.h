@@ -110,7 +110,7 @@ std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
 //   names. A link of another user in a shared folder (sticky and writable by
 //   all) is not followed unless the folder is that user's, as the system
 //   does for its own opens, whatever it leads to (a file, a FIFO, a device,
-//   nothing).
+//   nothing, a folder on the way to the file).
 // - A name longer than the system takes is refused as such ("File name too
 //   long", with the name's length and the folder's limit); any other name is
 //   written.

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <functional>
 #include <string>
@@ -120,6 +122,66 @@ TEST(AtomicFileKindsTest, TheCheckBeforeAWriteRefusesWhatTheWriteRefuses) {
             for (const auto& [path, entry] : before) {
                 EXPECT_TRUE(after.count(path) && pk::SameEntry(entry, after.at(path), true)) << path;
             }
+        }
+    }
+}
+
+// Links to folders on the way to the file, in a shared folder of a third
+// user: followed when they are the writer's or the folder owner's, refused
+// when another user's, wherever on the way (".." after one included, and
+// behind a link of the writer's own).
+TEST(AtomicFileKindsTest, LinksToFoldersInASharedFolderFollowTheLinkRule) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give links to other users";
+    const pk::User user = pk::Users().back();
+    struct Case {
+        const char* name;
+        uid_t linkOwner;
+        // The path written, below the test's folder.
+        const char* path;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"the writer's link", pk::kOrdinaryUser, "shared/link/system.zcf", true},
+        {"the shared folder owner's link", pk::kThirdUser, "shared/link/system.zcf", true},
+        {"another user's link", pk::kOtherUser, "shared/link/system.zcf", false},
+        {"another user's link, and out by ..", pk::kOtherUser, "shared/link/../mine/system.zcf",
+         false},
+        {"another user's link behind the writer's own", pk::kOtherUser, "mine-to-link/system.zcf",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test_support::TempDir dir("qvkinds");
+        ASSERT_EQ(::chown(dir.Path().c_str(), user.uid, user.gid), 0);
+        const fs::path mine = dir / "mine";
+        fs::create_directory(mine);
+        ASSERT_EQ(::chown(mine.c_str(), user.uid, user.gid), 0);
+        const fs::path file = pk::OwnFile(mine, "system.zcf", user);
+        const fs::path shared = pk::SharedFolder(dir.Path());
+        fs::create_symlink(mine, shared / "link");
+        ASSERT_EQ(::lchown((shared / "link").c_str(), c.linkOwner, c.linkOwner), 0);
+        fs::create_symlink(shared / "link", dir / "mine-to-link");
+        ASSERT_EQ(::lchown((dir / "mine-to-link").c_str(), user.uid, user.gid), 0);
+        const pk::Told told = pk::RunInChild(user, {}, [&](std::string& text) {
+            text = WriteFileAtomically(dir / c.path, kBytes, false);
+            if (!text.empty()) return false;
+            return CheckFileWrite(dir / c.path).step == FileWriteStep::None;
+        });
+        EXPECT_EQ(told.wrote, c.followed) << told.text;
+        std::ifstream in(file);
+        const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(now, c.followed ? kBytes : pk::kOldText);
+        if (!c.followed) {
+            EXPECT_EQ(told.text, "opening the file for writing: " + (shared / "link").string() +
+                                     " is another user's link in a shared folder, which is not "
+                                     "followed");
+            const pk::Told checked = pk::RunInChild(user, {}, [&](std::string& text) {
+                text = CheckFileWrite(dir / c.path).Reason();
+                return text.empty();
+            });
+            EXPECT_NE(checked.text.find("another user's link in a shared folder"),
+                      std::string::npos)
+                << checked.text;
         }
     }
 }

@@ -482,6 +482,25 @@ inline const std::vector<Kind>& Kinds() {
                                      const std::string& name, const User& user, Prepared& p) {
                                       return OthersBeside(false, folder, name, user, p);
                                   }),
+        {"a file through another user's link to a folder, in a sticky folder",
+         [](const fs::path& dir, const std::string& name, const User& user, const WayTraits&,
+            const B& beside, Prepared& p) {
+             if (::geteuid() != 0) {
+                 p.skip = "needs root to give a link to another user";
+                 return;
+             }
+             // The link leads into the writer's own folder, where the file is.
+             const fs::path mine = dir / "mine";
+             fs::create_directory(mine);
+             Own(mine, user);
+             OwnFile(mine, name, user);
+             const fs::path link = SharedFolder(dir) / "o-folder";
+             fs::create_symlink(mine, link);
+             if (::lchown(link.c_str(), user.other, user.other) != 0) ::abort();
+             p.named = link / name;
+             p.refusal = "another user's link in a shared folder";
+             beside(p.named);
+         }},
         OthersLinkInASharedFolder(
             "another user's link to nowhere in a sticky folder",
             [](const fs::path& dir, const fs::path&, const std::string& name, const User&,
