@@ -511,6 +511,10 @@ inline const std::vector<Kind>& Kinds() {
         {"another user's device in a sticky folder",
          [](const fs::path& dir, const std::string& name, const User& user, const WayTraits& way,
             const B& beside, Prepared& p) {
+             if (::geteuid() != 0) {
+                 p.skip = "needs root to make a device node";
+                 return;
+             }
              p.named = SharedFolder(dir) / name;
              if (!NullDevice(p.named, user.other, 0666, p)) return;
              beside(p.named);
