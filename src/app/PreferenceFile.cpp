@@ -67,12 +67,20 @@ fs::path PreferenceFile::VendorFilePath(std::string_view vendor, std::string_vie
 
 PreferenceFile::PreferenceFile(fs::path path) : path_(std::move(path)) {}
 
+fs::path PreferenceFile::KeptPath() const {
+    // A long name is cut to leave room for the suffix.
+    const fs::path folder = path_.parent_path();
+    return folder / NameWithin("", path_.filename().string(), kDamagedSuffix,
+                               FolderNameLimit(folder));
+}
+
 PreferenceFile::State PreferenceFile::Read() {
     preamble_.clear();
     sections_.clear();
     message_.clear();
     keepOldFile_ = false;
     const std::string shown = path_.string();
+    const std::string kept = KeptPath().string();
     std::error_code ec;
     if (path_.empty()) {
         message_ = "No folder for the preference file is known ($XDG_CONFIG_HOME and $HOME are "
@@ -85,7 +93,9 @@ PreferenceFile::State PreferenceFile::Read() {
     if (ec && ec != std::errc::no_such_file_or_directory) {
         message_ = fmt::format("The preference file {} cannot be read ({}); the defaults are used.",
                                shown, ec.message());
-        keepOldFile_ = true;
+        // A name longer than the system takes names no file to keep aside:
+        // the save says why it cannot be written.
+        keepOldFile_ = ec != std::errc::filename_too_long;
         return state_ = State::Unreadable;
     }
     if (!fs::exists(status)) {
@@ -114,8 +124,8 @@ PreferenceFile::State PreferenceFile::Read() {
     if (!fs::is_regular_file(status) || !in) {
         message_ = fmt::format(
             "The preference file {} cannot be read (it is no readable file); the defaults are "
-            "used, and the next save keeps it as {}{}.",
-            shown, shown, kDamagedSuffix);
+            "used, and the next save keeps it as {}.",
+            shown, kept);
         return state_ = State::Unreadable;
     }
     std::string text;
@@ -124,24 +134,24 @@ PreferenceFile::State PreferenceFile::Read() {
     if (in.bad()) {
         message_ = fmt::format(
             "The preference file {} cannot be read (read error); the defaults are used, and the "
-            "next save keeps it as {}{}.",
-            shown, shown, kDamagedSuffix);
+            "next save keeps it as {}.",
+            shown, kept);
         return state_ = State::Unreadable;
     }
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxFileSize) {
         message_ = fmt::format(
             "The preference file {} is damaged (longer than {} bytes); the defaults are used, and "
-            "the next save keeps it as {}{}.",
-            shown, kMaxFileSize, shown, kDamagedSuffix);
+            "the next save keeps it as {}.",
+            shown, kMaxFileSize, kept);
         return state_ = State::Damaged;
     }
     const State state = LoadText(text);
     if (state == State::Damaged) {
         message_ = fmt::format(
             "The preference file {} is damaged ({}); the defaults are used, and the next save "
-            "keeps it as {}{}.",
-            shown, message_, shown, kDamagedSuffix);
+            "keeps it as {}.",
+            shown, message_, kept);
         return state_;
     }
     keepOldFile_ = false;
@@ -290,7 +300,7 @@ bool PreferenceFile::Write(std::string* error) {
         ::chmod(path_.parent_path().c_str(), 0700);
     }
     if (keepOldFile_) {
-        const fs::path kept = path_.string() + kDamagedSuffix;
+        const fs::path kept = KeptPath();
         // A file reached through a link is copied aside, so that the link
         // stays and leads to the new file.
         if (fs::is_symlink(fs::symlink_status(path_, ec))) {

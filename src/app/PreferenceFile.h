@@ -24,7 +24,8 @@ namespace qv {
 // A missing file or one that cannot be read or parsed gives no values, so
 // every group keeps its defaults; Message() then says why in one sentence.
 // A file that could not be read or parsed is kept: the first write renames
-// it to "<name>.damaged" before the new file takes its place.
+// it to "<name>.damaged" (a long name cut to fit) before the new file takes
+// its place.
 class PreferenceFile {
 public:
     enum class State { NotRead, Read, Missing, Damaged, Unreadable };
@@ -80,6 +81,11 @@ public:
     static std::string Unescape(std::string_view stored);
 
 private:
+    // Where a file that could not be read or parsed is kept:
+    // "<name>.damaged" beside it, the name cut where that is longer than
+    // the folder takes.
+    std::filesystem::path KeptPath() const;
+
     struct Line {
         std::string key;   // empty for a comment or blank line
         std::string text;  // the stored value, or the whole comment line

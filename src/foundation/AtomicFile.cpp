@@ -245,20 +245,12 @@ std::optional<fs::path> ForeignLinkOnTheWay(const fs::path& folder) {
     return std::nullopt;
 }
 
-// The longest name the folder takes, in bytes.
-std::size_t NameLimit(const fs::path& folder) {
-    const int saved = errno;
-    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    errno = saved;
-    return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
-}
-
 // Why the system takes no file of that name: the name, or the whole path,
 // is longer than it takes.
 std::string NameTooLongReason(const fs::path& name, bool throughLink) {
     std::string reason = ErrnoText(ENAMETOOLONG);
     const std::size_t bytes = name.filename().string().size();
-    const std::size_t limit = NameLimit(name.parent_path());
+    const std::size_t limit = FolderNameLimit(name.parent_path());
     if (bytes > limit) {
         reason += " (the name has " + std::to_string(bytes) + " bytes, the folder takes at most " +
                   std::to_string(limit) + ")";
@@ -655,28 +647,11 @@ std::string WriteInPlace(const Destination& d, const Request& r) {
 }
 
 // The name of a temporary file for the file's name (see
-// kTemporaryFilePrefix), within `limit` bytes: the file's name is cut (at a
-// character's start) to fit, down to its first character.
+// kTemporaryFilePrefix), within `limit` bytes.
 std::string TemporaryName(const std::string& fileName, std::size_t limit) {
-    const std::size_t fixed = kTemporaryFilePrefix.size() + 1 + kRandomCharacters;
-    std::size_t kept = fileName.size();
-    if (fixed + kept > limit) {
-        kept = limit > fixed ? limit - fixed : 0;
-        // Not within a UTF-8 character.
-        while (kept > 0 && (static_cast<unsigned char>(fileName[kept]) & 0xC0) == 0x80) --kept;
-        if (kept == 0) {
-            kept = 1;
-            while (kept < fileName.size() &&
-                   (static_cast<unsigned char>(fileName[kept]) & 0xC0) == 0x80) {
-                ++kept;
-            }
-        }
-    }
-    std::string name(kTemporaryFilePrefix);
-    name.append(fileName, 0, kept);
-    name += '.';
-    name.append(kRandomCharacters, 'X');
-    return name;
+    std::string suffix(".");
+    suffix.append(kRandomCharacters, 'X');
+    return NameWithin(kTemporaryFilePrefix, fileName, suffix, limit);
 }
 
 // Through a temporary file renamed into place. `fallBack`: set when the
@@ -687,7 +662,7 @@ std::string WriteThroughTemporary(const Destination& d, bool replacing, const Re
     const fs::path folder = FolderOf(d.file);
     const std::string fileName = d.file.filename().string();
     const mode_t mode = r.secret ? kSecretFileMode : kPlainFileMode;
-    std::string temporary = (folder / TemporaryName(fileName, NameLimit(folder))).string();
+    std::string temporary = (folder / TemporaryName(fileName, FolderNameLimit(folder))).string();
     errno = 0;
     int fd = r.steps.CreateTemporary(temporary, mode);
     if (fd < 0 && errno == ENAMETOOLONG) {
@@ -807,6 +782,34 @@ std::string ReplaceFile(const fs::path& path, std::string_view bytes, bool secre
 }
 
 }  // namespace
+
+std::size_t FolderNameLimit(const std::filesystem::path& folder) {
+    const int saved = errno;
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    errno = saved;
+    return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
+}
+
+std::string NameWithin(std::string_view prefix, std::string_view name, std::string_view suffix,
+                       std::size_t limit) {
+    const auto within = [&](std::size_t at) {
+        return at < name.size() && (static_cast<unsigned char>(name[at]) & 0xC0) == 0x80;
+    };
+    const std::size_t fixed = prefix.size() + suffix.size();
+    std::size_t kept = name.size();
+    if (fixed + kept > limit) {
+        kept = limit > fixed ? limit - fixed : 0;
+        while (kept > 0 && within(kept)) --kept;
+        if (kept == 0 && !name.empty()) {
+            kept = 1;
+            while (within(kept)) ++kept;
+        }
+    }
+    std::string made(prefix);
+    made.append(name.substr(0, kept));
+    made.append(suffix);
+    return made;
+}
 
 std::string FileWriteFailure::Reason() const {
     if (!reason.empty()) return reason;

@@ -88,11 +88,21 @@ struct FileWriteFailure {
 // Temporary files of the writes below are named ".qvtessaly-" + the file's
 // name + "." + six random characters, beside the file; where that is longer
 // than the folder takes, the file's name is cut (at a character's start) to
-// fit, down to its first character. A write that is cut
-// short (a kill, a power cut) leaves one behind; the next write into that
-// folder removes those older than kStaleTemporaryAge.
+// fit, down to its first character. A write that is cut short (a kill, a
+// power cut) leaves one behind; the next write into that folder removes
+// those older than kStaleTemporaryAge.
 inline constexpr std::string_view kTemporaryFilePrefix = ".qvtessaly-";
 inline constexpr std::chrono::minutes kStaleTemporaryAge{5};
+
+// The longest name the folder takes, in bytes (NAME_MAX where the system
+// does not say).
+std::size_t FolderNameLimit(const std::filesystem::path& folder);
+
+// prefix + name + suffix, for a name made beside a file from the file's
+// name: the name is cut (at a character's start, down to its first
+// character) so that the whole fits within `limit` bytes.
+std::string NameWithin(std::string_view prefix, std::string_view name, std::string_view suffix,
+                       std::size_t limit);
 
 // Whether a file name is one of those temporary names.
 bool IsTemporaryFileName(std::string_view name);
@@ -124,8 +134,8 @@ std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
 //   atomic) when it cannot be replaced with everything it has: its folder
 //   takes no new file, or it is another user's (or of a group this user is
 //   not in), or its access control list cannot be given to a new file, or
-//   the folder takes no temporary file's name. Room
-//   for the bytes is reserved first where the file system can.
+//   the folder takes no temporary file's name. Room for the bytes is
+//   reserved first where the file system can.
 // - A FIFO or a character device is written as it stands (/dev/null stays
 //   /dev/null); a FIFO nobody reads from is refused at once, never waited on,
 //   and one whose reader goes away fails the write (EPIPE), never ending the
@@ -137,9 +147,9 @@ std::size_t RemoveStaleTemporaryFiles(const std::filesystem::path& folder,
 // `secret`: the bytes hold passwords: the file keeps no access beyond
 // kSecretFileMode, and one written in place whose access this user cannot
 // narrow is refused; so is a FIFO or a device (whose access is left as it
-// stands) that is another user's or open to more than its owner. Answers the empty text on success, else what failed
-// (the step and the reason); *failure, when given, gets the step too (None
-// on success).
+// stands) that is another user's or open to more than its owner. Answers
+// the empty text on success, else what failed (the step and the reason);
+// *failure, when given, gets the step too (None on success).
 inline constexpr int kMaxFollowedLinks = 40;
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 bool secret, FileWriteSteps& steps = SystemFileWriteSteps(),

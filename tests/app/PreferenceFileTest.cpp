@@ -194,6 +194,57 @@ TEST_F(PreferenceFileTest, ADamagedFileGivesTheDefaultsAndIsKeptAside) {
     }
 }
 
+// Any name the system takes: a damaged file of the longest name is kept
+// aside under that name cut to leave room for ".damaged", at a character's
+// start, as the message says; a name the system does not take keeps
+// nothing aside, and the save says why it cannot be written.
+TEST_F(PreferenceFileTest, ADamagedFileOfALongNameIsKeptAsideAndALongerNameIsRefusedAsSuch) {
+    const long limit = ::pathconf(dir_.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 10);
+    std::string name;
+    while (name.size() + 3 + 5 <= static_cast<std::size_t>(limit)) name += "\xe5\xad\x97";
+    name.append(static_cast<std::size_t>(limit) - 5 - name.size(), 'n');
+    name += ".conf";
+    ASSERT_EQ(name.size(), static_cast<std::size_t>(limit));
+    {
+        const fs::path path = dir_ / name;
+        WriteText(path, "not a preference line\n");
+        PreferenceFile file(path);
+        Group g(file);
+        EXPECT_FALSE(g.group.Load());
+        EXPECT_EQ(file.GetState(), PreferenceFile::State::Damaged);
+        ASSERT_TRUE(g.group.Save()) << file.LastWriteError();
+        EXPECT_NE(ReadText(path).find("Baud=9600"), std::string::npos);
+        std::vector<std::string> entries = FolderEntries(dir_.Path());
+        ASSERT_EQ(entries.size(), 2u);
+        const std::string& kept = entries[0] == name ? entries[1] : entries[0];
+        EXPECT_EQ(ReadText(dir_ / kept), "not a preference line\n");
+        EXPECT_LE(kept.size(), static_cast<std::size_t>(limit));
+        ASSERT_GT(kept.size(), std::string(".damaged").size());
+        const std::string cut = kept.substr(0, kept.size() - 8);
+        EXPECT_EQ(kept.substr(cut.size()), ".damaged");
+        EXPECT_EQ(name.rfind(cut, 0), 0u);
+        EXPECT_EQ(cut.size() % 3, 0u);  // whole letters
+        EXPECT_NE(file.Message().find("keeps it as " + (dir_ / kept).string() + "."),
+                  std::string::npos)
+            << file.Message();
+        fs::remove(path);
+        fs::remove(dir_ / kept);
+    }
+    {
+        const fs::path path = dir_ / ("n" + name);
+        PreferenceFile file(path);
+        Group g(file);
+        EXPECT_FALSE(g.group.Load());
+        EXPECT_THROW(g.group.Save(), HostSystemError);
+        EXPECT_NE(file.LastWriteError().find("File name too long (the name has " +
+                                         std::to_string(limit + 1) + " bytes"),
+                  std::string::npos)
+            << file.LastWriteError();
+        EXPECT_TRUE(FolderEntries(dir_.Path()).empty());
+    }
+}
+
 TEST_F(PreferenceFileTest, AFolderInPlaceOfTheFileIsUnreadable) {
     fs::create_directories(Path());
     PreferenceFile file(Path());

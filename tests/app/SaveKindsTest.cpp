@@ -167,5 +167,37 @@ TEST_F(SaveKindsTest, EveryKindOfPathEveryWayEveryUser) {
     }
 }
 
+// A name longer than the system takes: each way refuses it, saying so
+// (those that tell a reason), and makes nothing.
+TEST_F(SaveKindsTest, ANameLongerThanTheSystemTakesIsRefusedAsSuchEveryWay) {
+    const test_support::TempDir dir("qvkinds");
+    const long limit = ::pathconf(dir.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 0);
+    const fs::path path = dir / (std::string(static_cast<std::size_t>(limit) - 3, 'n') + ".zcf");
+    const std::string cause = "File name too long (the name has " + std::to_string(limit + 1) +
+                              " bytes, the folder takes at most " + std::to_string(limit) + ")";
+    struct Case {
+        const char* way;
+        // Whether it tells a reason (automation's error report answers only
+        // false; the packet log's box says only that it cannot be opened).
+        bool tellsReason;
+    };
+    const Case cases[] = {
+        {"File > Save", true},          {"File > Save As", true},
+        {"automation's SaveModel", true}, {"automation's error report", false},
+        {"the preference file", true},  {"the packet log", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::string told;
+        EXPECT_FALSE(Write(c.way, path, told));
+        if (c.tellsReason) {
+            EXPECT_NE(told.find(cause), std::string::npos) << told;
+            EXPECT_EQ(told.find(".damaged"), std::string::npos) << told;
+        }
+        EXPECT_TRUE(fs::is_empty(dir.Path()));
+    }
+}
+
 }  // namespace
 }  // namespace qv::save_kinds_test
