@@ -10,6 +10,7 @@
 #include "app/PreferenceFile.h"
 #include "foundation/TypedErrors.h"
 #include "test_support/FileAccess.h"
+#include "test_support/PathKinds.h"
 
 namespace qv {
 namespace {
@@ -201,10 +202,8 @@ TEST_F(PreferenceFileTest, ADamagedFileGivesTheDefaultsAndIsKeptAside) {
 TEST_F(PreferenceFileTest, ADamagedFileOfALongNameIsKeptAsideAndALongerNameIsRefusedAsSuch) {
     const long limit = ::pathconf(dir_.Path().c_str(), _PC_NAME_MAX);
     ASSERT_GT(limit, 10);
-    std::string name;
-    while (name.size() + 3 + 5 <= static_cast<std::size_t>(limit)) name += "\xe5\xad\x97";
-    name.append(static_cast<std::size_t>(limit) - 5 - name.size(), 'n');
-    name += ".conf";
+    const std::string name =
+        test_support::path_kinds::LongName("QvTessaly.conf", static_cast<std::size_t>(limit), true);
     ASSERT_EQ(name.size(), static_cast<std::size_t>(limit));
     {
         const fs::path path = dir_ / name;

@@ -13,6 +13,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "test_support/FileAccess.h"
+#include "test_support/PathKinds.h"
 #include "test_support/TempDir.h"
 
 // Replacing a file all or nothing.
@@ -237,10 +238,7 @@ private:
 
 // A name of the length: ASCII, or three-byte letters and ASCII for the rest.
 std::string NameOf(std::size_t bytes, bool threeByteLetters) {
-    std::string name;
-    while (threeByteLetters && name.size() + 3 + 4 <= bytes) name += "\xe5\xad\x97";
-    name.append(bytes - 4 - name.size(), 'n');
-    return name + ".zcf";
+    return test_support::path_kinds::LongName("system.zcf", bytes, threeByteLetters);
 }
 
 bool StartsAtACharacter(const std::string& text, std::size_t at) {
