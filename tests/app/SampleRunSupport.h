@@ -53,6 +53,9 @@ struct SampleRow {
     // What the verification took over from the sample, as the devices do not
     // report it back (TakenOver::unverified).
     std::vector<std::string> unverified = {};
+    // The file's open says that it read names or descriptions as the devices
+    // keep them (warnings), which a comparison with the file offers to show.
+    bool openFitsTexts = false;
 };
 
 // A run is named by its row in test output.
@@ -208,7 +211,8 @@ inline const std::vector<SampleRow>& Samples() {
          .verdict = ExactMatch("VM flags, signal matrix flags, controller serial numbers, "
                                "panel passwords"),
          .unverified = {"VM flags", "signal matrix flags", "controller serial numbers",
-                        "panel passwords"}},
+                        "panel passwords"},
+         .openFitsTexts = true},
         {.name = "FacilityMixed",
          .sample = "facility-mixed.zcf",
          .scenario = "sample-facility-mixed.sim",
