@@ -815,6 +815,25 @@ TEST_F(NameLengthTest, AFilesNamePastTheLimitIsReadAsTheDevicesKeepItAndTwoItWou
     }
 }
 
+// A file that gives two channels of a VM and direction one name keeps the
+// first; the second takes its default name, and the open says so.
+TEST_F(NameLengthTest, ASecondChannelOfANameInAFileIsNamedByDefaultAndSaidSo) {
+    const std::filesystem::path file = dir_ / "twice.zcf";
+    test_support::WriteText(file, test_support::ReplacedEverywhere(StudioWithMetaVMs(), "'CAM 2'",
+                                                                   "'CAM 1'"));
+    ExceptionAccumulator& errors = Doc().GetErrorAccumulator();
+    errors.Clear();
+    ASSERT_TRUE(Doc().OpenFile(file.string()));
+    EXPECT_EQ(AllTexts(errors),
+              "warning: The name 'CAM 1' of the input channel 2 of the VM 'Program' is another "
+              "channel's of the VM and direction: the channel is read with its default name.\n");
+    const auto& channels = Vm("Program").GetChannels(ChannelDirection::Source);
+    EXPECT_EQ(channels.at(0)->GetChannelName(), "CAM 1");
+    EXPECT_EQ(channels.at(1)->GetChannelName(), "I_Ch:0002");
+    errors.Clear();
+    ExpectKeptOverSaveAndReopen();
+}
+
 // A name or description stored longer than its editor holds (a model of an
 // older program or made by code) is never cut by an edit that leaves it
 // alone: the property pane's Apply that changes another field or none, the
