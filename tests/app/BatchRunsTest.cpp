@@ -544,6 +544,10 @@ TEST_F(BatchDeviceRunsTest, AFilesLongNamesAreConfiguredAsReadAndTwoTheDevicesWo
         EXPECT_NE(said.find("The names 'Studio-Router-Long-NameP' and 'Studio-Router-Long-NameV'"),
                   std::string::npos)
             << said;
+        // The file's line of the second name.
+        EXPECT_NE(said.find(": 'Studio-Router-Long-NameV': names alike in the bytes the devices keep"),
+                  std::string::npos)
+            << said;
     }
     EXPECT_FALSE(fs::exists(dir_ / "long-names.lsm"));
 }
