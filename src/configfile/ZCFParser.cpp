@@ -206,6 +206,22 @@ bool ZCFParser::TakeDescriptionInto(std::string& text) {
     return true;
 }
 
+namespace {
+
+// A builder's call whose refusal (an unplaced error) is placed at the name
+// the statement gives.
+template <class Call>
+void PlacedAt(std::int32_t line, std::string_view text, Call&& call) {
+    try {
+        call();
+    } catch (const ZCFParseError& e) {
+        if (e.IsPlaced()) throw;
+        throw e.At(line, text);
+    }
+}
+
+}  // namespace
+
 std::int32_t ZCFParser::LookUp(std::string_view word, std::int32_t line, int table) const {
     try {
         return ZCFBuilder::Lookup(word, table);
@@ -503,7 +519,8 @@ void ZCFParser::ParseDeclare() {
     Name name = TakeName();
     const auto description = TakeDescription();
     const std::uint32_t address = TakeHex();
-    builder_.Declare(kind, address, name.text, View(description));
+    PlacedAt(name.line, name.text,
+             [&] { builder_.Declare(kind, address, name.text, View(description)); });
     nodeNames_.insert_or_assign(std::move(name.text), address);
     ForgetRecentNodes();
 
@@ -826,7 +843,9 @@ void ZCFParser::ParseDefine() {
     Name name = TakeName();
     const auto description = TakeDescription();
     const std::uint32_t number = TakeNumber();
-    builder_.Declare(ZoCoreRootNode_VirtualMatrix, number, name.text, View(description));
+    PlacedAt(name.line, name.text, [&] {
+        builder_.Declare(ZoCoreRootNode_VirtualMatrix, number, name.text, View(description));
+    });
     vmNames_.insert_or_assign(std::move(name.text), number);
 
     while (token_ == ZCFToken_Set) ParseVMSet();
@@ -970,8 +989,10 @@ void ZCFParser::ParseChannel() {
         numbers_.push_back(TakeDecimal16());
         defaultMapping_ = ZCFMappingClass::Direct;
     }
-    builder_.BeginChannel(direction, numbers_, named ? ZCFText(channelName_) : std::nullopt,
-                          described ? ZCFText(channelDescription_) : std::nullopt);
+    PlacedAt(scanner_.Line(), named ? channelName_ : std::string(), [&] {
+        builder_.BeginChannel(direction, numbers_, named ? ZCFText(channelName_) : std::nullopt,
+                              described ? ZCFText(channelDescription_) : std::nullopt);
+    });
     numbers_.clear();
 
     while (token_ == ',') ParseObsoleteSuffix();
@@ -1069,8 +1090,10 @@ void ZCFParser::ParseLocalPreset() {
     const auto name = TakeOptionalName();
     const auto description = TakeDescription();
     const std::uint16_t preset = TakeDecimal16();
-    builder_.BeginLocalPreset(preset, name ? ZCFText(name->text) : std::nullopt,
-                              View(description));
+    PlacedAt(name ? name->line : scanner_.Line(), name ? name->text : std::string(), [&] {
+        builder_.BeginLocalPreset(preset, name ? ZCFText(name->text) : std::nullopt,
+                                  View(description));
+    });
     for (;;) {
         numbers_.clear();
         std::uint16_t from = 0;

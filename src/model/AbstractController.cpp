@@ -106,7 +106,7 @@ bool AbstractController::GetPassword(std::span<std::uint8_t> buffer) const {
 }
 
 void AbstractController::SetProperties(const BindableReport& report) {
-    SetName(FittedName(report.name));
+    SetName(EditedName(report.name, GetName()));
     SetAbbreviation(report.abbreviation);
     SetSerialNumber(report.serialNumber);
 }

@@ -114,7 +114,7 @@ void BindableNode::FillReport(BindableReport& report) const {
 
 void BindableNode::ApplyReport(const BindableReport& report) {
     if (report.kind != kind_ || report.nodeId != GetId()) throw QvCodingError(QV_LOC(kFile));
-    SetName(FittedName(report.name));
+    SetName(EditedName(report.name, GetName()));
     SetAbbreviation(report.abbreviation);
     SetVersionText(report.versionText);
     SetSerialNumber(report.serialNumber);

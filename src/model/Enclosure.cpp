@@ -212,7 +212,7 @@ void Enclosure::SetAbbreviation(const std::string& text) {
 }
 
 void Enclosure::SetProperties(const EnclosureReport& report) {
-    if (const std::string name = FittedName(report.name); name != GetName()) {
+    if (const std::string name = EditedName(report.name, GetName()); name != GetName()) {
         ConfigNode::SetName(name);
         UpdateConnectorNames();
     }

@@ -252,7 +252,7 @@ void LocalPreset::Assign(const LocalPreset& other) {
 }
 
 void LocalPreset::SetNameAndLabel(const LocalPresetReport& record) {
-    ConfigNode::SetName(FittedName(record.name));
+    ConfigNode::SetName(EditedName(record.name, GetName()));
     SetLabel(record.label);
 }
 

@@ -158,7 +158,7 @@ VirtualChannel* MetaVM::GetChannel(ChannelDirection /*direction*/, std::uint16_t
 }
 
 void MetaVM::ApplyProperties(const VMReportHead& record) {
-    ConfigNode::SetName(FittedName(record.name));
+    ConfigNode::SetName(EditedName(record.name, GetName()));
     SetNumber(record.number);
     SetAbbreviation(record.abbreviation);
 }

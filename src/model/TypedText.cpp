@@ -22,6 +22,10 @@ std::string FittedName(std::string_view start, std::string_view ending) {
     return FittedName(std::string(base).append(ending));
 }
 
+std::string EditedName(std::string_view given, std::string_view stored) {
+    return given == stored ? std::string(stored) : FittedName(given);
+}
+
 std::string FittedText(std::string_view text, std::size_t maxBytes) {
     return std::string(CutToBytes(text, maxBytes));
 }

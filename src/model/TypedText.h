@@ -22,6 +22,12 @@ namespace qv {
 // back and sent as the same bytes.
 inline constexpr std::size_t kNameBytes = 23;
 
+// A description (a node's description, a channel's or preset's label) is
+// held the same way to this many bytes: what the devices keep of it (a
+// namespace entry read back into 64 bytes with its closing zero; a meta VM
+// constituent's label is its VM's description).
+inline constexpr std::size_t kDescriptionBytes = 63;
+
 // True when the name is stored as it stands (at most kNameBytes bytes).
 constexpr bool NameFits(std::string_view name) { return name.size() <= kNameBytes; }
 
@@ -35,6 +41,11 @@ std::string FittedName(std::string_view name);
 // and without the blanks the cut leaves at its end, so that the whole fits
 // kNameBytes. Two made names with different endings stay different.
 std::string FittedName(std::string_view start, std::string_view ending);
+
+// The name an edited record gives a node that bears stored: stored itself
+// when the record holds it unchanged (an edit of another field keeps a name
+// as it stands, however long), else the given name fitted (FittedName).
+std::string EditedName(std::string_view given, std::string_view stored);
 
 // The start of a text that fits maxBytes bytes, on a character boundary
 // (CutToBytes): the rule of a name's length for a field of its own size

@@ -196,7 +196,7 @@ void VirtualChannel::StoreLabel(std::string_view label) {
 void VirtualChannel::Assign(const VirtualChannelReport& record) {
     ConfigNode::SetName(record.nodeName);
     number_ = record.number;
-    channelName_ = FittedName(record.channelName);
+    channelName_ = EditedName(record.channelName, channelName_);
     CountKeyChange();
     StoreLabel(record.label);
 }

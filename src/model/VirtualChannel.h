@@ -12,6 +12,7 @@
 #include "model/Composite.h"
 #include "model/ConnectorRef.h"
 #include "model/ReportRecords.h"
+#include "model/TypedText.h"
 #include "model/ZoSignal.h"
 
 namespace qv {
@@ -35,7 +36,7 @@ public:
     static constexpr ChannelDirection kSource = ChannelDirection::Source;
     static constexpr ChannelDirection kDestination = ChannelDirection::Destination;
     // The longest label kept.
-    static constexpr std::size_t kMaxLabelLength = 63;
+    static constexpr std::size_t kMaxLabelLength = kDescriptionBytes;
 
     // An empty channel name gives the node name; the label is cut to
     // kMaxLabelLength characters.

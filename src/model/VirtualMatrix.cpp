@@ -735,7 +735,7 @@ bool VirtualMatrix::TestFlag(int bit) const {
 }
 
 void VirtualMatrix::ApplyProperties(const VMReportHead& record) {
-    ConfigNode::SetName(FittedName(record.name));
+    ConfigNode::SetName(EditedName(record.name, GetName()));
     SetNumber(record.number);
     SetAbbreviation(record.abbreviation);
 }

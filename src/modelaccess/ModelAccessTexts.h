@@ -58,6 +58,38 @@ inline constexpr const char* kSignalSetTargetMissing =
 inline constexpr const char* kTheSignal = "The signal {}";
 inline constexpr const char* kTheEnclosure = "The enclosure {}";
 inline constexpr const char* kSignalExists = "A signal named {} already exists.";
+// Our own: the rule of a name's length for the names a file gives (the
+// whole name, what it names, the bytes kept, the name kept).
+inline constexpr const char* kNameFitted =
+    "The name '{}' of the {} is longer than the {} bytes that the devices keep: it is read as "
+    "'{}'.";
+// The description's kind and owner, the bytes kept, the description kept.
+inline constexpr const char* kDescriptionFitted =
+    "The {} of '{}' is longer than the {} bytes that the devices keep: it is read as '{}'.";
+// The two whole names, what the second names, the bytes kept, the one name.
+inline constexpr const char* kNamesMerged =
+    "The names '{}' and '{}' (the {}) are the same in the {} bytes that the devices keep "
+    "('{}'): rename one of them in the file so that they differ within those bytes.";
+// The same as a place in the file (a parse error's message).
+inline constexpr const char* kNamesMergedShort = "names alike in the bytes the devices keep";
+// A channel's name that another channel of the VM and direction bears
+// (the name, what names the channel).
+inline constexpr const char* kChannelNameRepeated =
+    "The name '{}' of the {} is another channel's of the VM and direction: the channel is "
+    "read with its default name.";
+// What ReadNames names in its messages.
+inline constexpr const char* kWhatEnclosure = "enclosure";
+inline constexpr const char* kWhatDevice = "device";
+inline constexpr const char* kWhatVM = "VM";
+inline constexpr const char* kWhatMetaVM = "meta VM";
+inline constexpr const char* kWhatChannel = "{} channel {} of the VM '{}'";
+inline constexpr const char* kWhatInput = "input";
+inline constexpr const char* kWhatOutput = "output";
+inline constexpr const char* kWhatInputOutput = "input and output";
+inline constexpr const char* kWhatPreset = "preset {} of the VM '{}'";
+inline constexpr const char* kWhatDescription = "description";
+inline constexpr const char* kWhatChannelLabel = "label of channel {}";
+inline constexpr const char* kWhatPresetLabel = "label of preset {}";
 inline constexpr const char* kSignalNotValid = "The signal {}, failed the test for validity.";
 inline constexpr const char* kInputSlotSizeDefault =
     "GetInputSlotSize was given invalid address of {}. Returning a default 16.";
@@ -198,6 +230,13 @@ inline constexpr const char* kNoValidLinkLayer = "Please configure a valid link 
 // The texts of the network validator and of the validation tests, as users see
 // them in the error list (typos included). {} stand for the values each names.
 namespace qv::texts::validation {
+
+// Our own: a name or description longer than the devices keep (the node's
+// name, the bytes kept).
+inline constexpr const char* kNameTooLong =
+    "the name '{}' is longer than the {} bytes that the devices keep";
+inline constexpr const char* kDescriptionTooLong =
+    "the description of '{}' is longer than the {} bytes that the devices keep";
 
 inline constexpr const char* kSuiteName = "Validate Network suite";
 

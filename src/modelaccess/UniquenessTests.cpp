@@ -9,6 +9,7 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "foundation/TextHelpers.h"
+#include "model/TypedText.h"
 #include "model/ZoModelError.h"
 #include "modelaccess/ModelAccessTexts.h"
 #include "modelaccess/ValidationTests.h"
@@ -168,6 +169,20 @@ void ValidAbbreviation::CheckNode(const NodeFacts& facts) {
     if (!candidate_.empty()) return;  // checked when the run started
     CheckText(facts.name);
     CheckText(facts.label);
+    // What the devices cannot hold is refused before anything is sent: a
+    // configure would send a cut text and read back another node.
+    if (facts.key == VisitKey::Signal) return;
+    if (!NameFits(facts.name)) {
+        ReportModelError(ZoModelError::ErrorType_Validation_InvalidAbbreviation,
+                         fmt::format(fmt::runtime(vtexts::kNameTooLong), facts.name, kNameBytes),
+                         ErrorRating_Error, __LINE__);
+    }
+    if (facts.label.size() > kDescriptionBytes) {
+        ReportModelError(ZoModelError::ErrorType_Validation_InvalidAbbreviation,
+                         fmt::format(fmt::runtime(vtexts::kDescriptionTooLong), facts.name,
+                                     kDescriptionBytes),
+                         ErrorRating_Error, __LINE__);
+    }
 }
 
 void ValidAbbreviation::CheckText(const std::string& text) const {

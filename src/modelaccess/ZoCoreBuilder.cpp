@@ -14,6 +14,7 @@
 #include "model/Enclosure.h"
 #include "model/MetaVM.h"
 #include "model/Slot.h"
+#include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/BuiltNodeList.h"
@@ -56,15 +57,32 @@ ZoSignal* ZoCoreBuilder::FindSignal(std::string_view name) const { return nodes_
 void ZoCoreBuilder::Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
                             ZCFText description) {
     lineEnclosures_ = {};
-    if (IsBindableKind(kind)) {
+    const bool bindable = IsBindableKind(kind);
+    const bool vm = kind == ZoCoreRootNode_VirtualMatrix;
+    const bool metaVM = kind == ZoCoreRootNode_MSRVM || kind == ZoCoreRootNode_LoopingVM;
+    if (!bindable && !vm && !metaVM) return;
+    // The file's nodes are named apart from one another: a file refers to
+    // them by name.
+    const char* what = vm       ? texts::kWhatVM
+                       : metaVM ? texts::kWhatMetaVM
+                       : kind >= ZoCoreRootNode_Matrix && kind <= ZoCoreRootNode_TorvaneRTV
+                           ? texts::kWhatEnclosure
+                           : texts::kWhatDevice;
+    const std::string kept = names_.Name({std::string_view()}, what, name);
+    std::string keptDescription;
+    if (description) keptDescription = names_.Description(texts::kWhatDescription, kept, *description);
+    const ZCFText keptText = description ? ZCFText(keptDescription) : ZCFText();
+    if (bindable) {
         state_ = CoreBuilderState_Bindable;
-        bindable_.Create(kind, address, name, description);
-    } else if (kind == ZoCoreRootNode_VirtualMatrix) {
+        bindable_.Create(kind, address, kept, keptText);
+    } else if (vm) {
         state_ = CoreBuilderState_VirtualMatrix;
-        vm_.Declare(static_cast<std::uint16_t>(address), std::string(name), Text(description));
-    } else if (kind == ZoCoreRootNode_MSRVM || kind == ZoCoreRootNode_LoopingVM) {
+        vmName_ = kept;
+        vmScope_ = std::to_string(++vmCount_);
+        vm_.Declare(static_cast<std::uint16_t>(address), kept, Text(keptText));
+    } else {
         state_ = CoreBuilderState_MetaVM;
-        metaVM_.Declare(kind, static_cast<std::uint16_t>(address), name, description);
+        metaVM_.Declare(kind, static_cast<std::uint16_t>(address), kept, keptText);
     }
 }
 
@@ -251,8 +269,31 @@ void ZoCoreBuilder::SetDisplay(std::uint16_t value) { bindable_.SetDisplay(value
 
 void ZoCoreBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
                                  ZCFText description) {
-    vm_.BeginChannel(direction, channels, name.value_or(std::string_view()),
-                     description.value_or(std::string_view()));
+    // The names of a VM's channels of one direction stay apart; several
+    // channels of one statement take no name.
+    std::string kept(name.value_or(std::string_view()));
+    std::string label(description.value_or(std::string_view()));
+    const std::string number = channels.empty() ? std::string() : std::to_string(channels.front());
+    if (!kept.empty() && channels.size() == 1) {
+        const char* way = direction == ConnectorDirection_Input    ? texts::kWhatInput
+                          : direction == ConnectorDirection_Output ? texts::kWhatOutput
+                                                                   : texts::kWhatInputOutput;
+        const std::string what = fmt::format(fmt::runtime(texts::kWhatChannel), way, number, vmName_);
+        const std::string sources = vmScope_ + "\ni";
+        const std::string destinations = vmScope_ + "\no";
+        if (direction == ConnectorDirection_Input) {
+            kept = names_.Name({sources}, what, kept, texts::kChannelNameRepeated);
+        } else if (direction == ConnectorDirection_Output) {
+            kept = names_.Name({destinations}, what, kept, texts::kChannelNameRepeated);
+        } else {
+            kept = names_.Name({sources, destinations}, what, kept, texts::kChannelNameRepeated);
+        }
+    }
+    if (!label.empty()) {
+        label = names_.Description(fmt::format(fmt::runtime(texts::kWhatChannelLabel), number),
+                                   vmName_, label);
+    }
+    vm_.BeginChannel(direction, channels, kept, label);
 }
 
 void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
@@ -269,7 +310,18 @@ void ZoCoreBuilder::BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText
     // A preset without a name is named after its number ("None" asks for
     // that); one without a description keeps none, so that it is saved
     // without one again.
-    vm_.BeginLocalPreset(preset, name ? std::string(*name) : "None", Text(description));
+    const std::string number = std::to_string(preset);
+    std::string kept = "None";
+    if (name) {
+        kept = names_.Name({vmScope_ + "\np"},
+                           fmt::format(fmt::runtime(texts::kWhatPreset), number, vmName_), *name);
+    }
+    std::string label = Text(description);
+    if (!label.empty()) {
+        label = names_.Description(fmt::format(fmt::runtime(texts::kWhatPresetLabel), number),
+                                   vmName_, label);
+    }
+    vm_.BeginLocalPreset(preset, kept, label);
 }
 
 void ZoCoreBuilder::AddSwitch(std::uint16_t input, ZCFNumbers outputs) {
@@ -329,7 +381,9 @@ void ZoCoreBuilder::AddParticipant(std::uint16_t channel, std::uint32_t enclosur
 }
 
 void ZoCoreBuilder::AddSubVM(std::uint16_t position, std::string_view vmName) {
-    if (VirtualMatrix* vm = nodes_.FindVirtualMatrix(vmName)) {
+    // The file names the VM as it stands in the file; the model holds the
+    // name as the open kept it (ReadNames keeps no two names as one).
+    if (VirtualMatrix* vm = nodes_.FindVirtualMatrix(FittedName(vmName))) {
         metaVM_.AddConstituent(position, *vm);
         return;
     }
@@ -390,7 +444,8 @@ void ZoCoreBuilder::AddSignalOnEnclosure(std::string_view signal, Enclosure* enc
 
 void ZoCoreBuilder::AddSignalSetOnNamedEnclosure(std::string_view signal,
                                                  std::string_view enclosure, std::uint16_t matrix) {
-    AddSignalOnEnclosure(signal, nodes_.FindEnclosure(enclosure), std::string(enclosure), matrix);
+    AddSignalOnEnclosure(signal, nodes_.FindEnclosure(FittedName(enclosure)),
+                         std::string(enclosure), matrix);
 }
 
 void ZoCoreBuilder::AddSignalSetOnEnclosure(std::string_view signal, std::uint32_t enclosure,

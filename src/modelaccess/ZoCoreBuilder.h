@@ -9,6 +9,7 @@
 #include "modelaccess/BindableNodeBuilder.h"
 #include "modelaccess/BuildErrors.h"
 #include "modelaccess/MetaVMBuilder.h"
+#include "modelaccess/ReadNames.h"
 #include "modelaccess/VMBuilder.h"
 
 namespace qv {
@@ -186,6 +187,13 @@ private:
 
     BuiltNodeList& nodes_;
     BuildErrors errors_;
+    // The rule of a name's length for every name and description given.
+    ReadNames names_{errors_};
+    // The VM under construction: its name (for messages) and the scopes of
+    // its channels' and presets' names.
+    std::string vmName_;
+    std::string vmScope_;
+    std::uint32_t vmCount_ = 0;
     CoreBuilderState state_ = CoreBuilderState_Idle;
     BindableNodeBuilder bindable_;
     VMBuilder vm_;

@@ -18,6 +18,7 @@
 #include "model/BindTarget.h"
 #include "model/CompareFlags.h"
 #include "model/ZoMonitor.h"
+#include "ui/NamesAroundTheLimit.h"
 
 namespace qv {
 namespace {
@@ -125,6 +126,29 @@ TEST_F(AutomationTest, OpenSaveAndTheDiscoveryString) {
     // Empty: the model's default.
     Config().SetDDDPConfigString("");
     EXPECT_EQ(Config().GetDDDPConfigString(), Doc().GetModel().MakeDefaultDDConfigString());
+}
+
+// Automation's OpenFile reads a file as the desktop and the batch runs do:
+// two names that differ only past the 23 bytes that the devices keep are
+// refused, naming both, and the document keeps what it held.
+TEST_F(AutomationTest, OpenFileRefusesTwoNamesTheDevicesWouldKeepAsOne) {
+    ASSERT_TRUE(Config().OpenFile(sample_));
+    using test_support::ReplacedEverywhere;
+    const std::string merging = (dir_ / "merging.zcf").string();
+    test_support::WriteText(
+        merging, ReplacedEverywhere(
+                     ReplacedEverywhere(ReadText(sample_), "'RTR-A'", "'Studio-Router-Long-NameP'"),
+                     "'RTR-B'", "'Studio-Router-Long-NameV'"));
+    EXPECT_FALSE(Config().OpenFile(merging));
+    EXPECT_EQ(Doc().GetPathName(), sample_);
+    EXPECT_NE(Doc().FindNode("RTR-A", ConfigNodeType_Enclosure), nullptr);
+    bool named = false;
+    for (const auto& error : Doc().GetErrorAccumulator().Errors()) {
+        const std::string said = error->GetText();
+        named = named || said.find("The names 'Studio-Router-Long-NameP' and "
+                                   "'Studio-Router-Long-NameV'") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
 }
 
 TEST_F(AutomationTest, ComparisonsAnswerTheFlagsAsBits) {

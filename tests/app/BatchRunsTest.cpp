@@ -11,6 +11,7 @@
 
 #include "app/AppPreferences.h"
 #include "app/AppTestSupport.h"
+#include "ui/NamesAroundTheLimit.h"
 #include "app/BatchRuns.h"
 #include "app/ConfigurationOpen.h"
 #include "app/ConfigureCommands.h"
@@ -504,6 +505,51 @@ TEST_F(BatchDeviceRunsTest, ConfigureWritesEveryDeviceStampsTheRoutersAndEndsWit
     EXPECT_TRUE(NamespaceHolds(kRouterA, "QvTessaly v2.12.3"));
     EXPECT_TRUE(NamespaceHolds(kRouterB, "plain-studio.zcf"));
     EXPECT_EQ(App().GetErrorAccumulator().Count(ErrorRating_Error), 0) << Diagnostics();
+}
+
+// A file's name past the 23 bytes that the devices keep is configured as the
+// open reads it (its first 23 bytes, said in a warning); two names that the
+// devices would keep as one are refused at the open by every run that opens
+// a file, naming both, and nothing is sent.
+TEST_F(BatchDeviceRunsTest, AFilesLongNamesAreConfiguredAsReadAndTwoTheDevicesWouldMergeAreRefused) {
+    const std::string plain = ReadText(PlainStudio());
+    const auto renamed = [&](const std::string& a, const std::string& b) {
+        const fs::path file = dir_ / "long-names.zcf";
+        WriteText(file, test_support::ReplacedEverywhere(
+                            test_support::ReplacedEverywhere(plain, "'RTR-A'", a), "'RTR-B'", b));
+        return file;
+    };
+    EXPECT_EQ(Run("-config", renamed("'Studio-Router-Long-NameP'", "'RTR-B'")), 0)
+        << Diagnostics();
+    EXPECT_EQ(stack.network.Node(kRouterA).setName, "Studio-Router-Long-Name");
+    EXPECT_EQ(stack.network.Node(kRouterB).setName, "RTR-B");
+    // The open said so, naming both forms.
+    const ExceptionAccumulator& said = App().GetErrorAccumulator();
+    EXPECT_TRUE(std::any_of(said.Errors().begin(), said.Errors().end(), [](const auto& e) {
+        const std::string text = e->GetText();
+        return e->GetRating() == ErrorRating_Warning &&
+               text.find("'Studio-Router-Long-NameP'") != std::string::npos &&
+               text.find("'Studio-Router-Long-Name'") != std::string::npos;
+    })) << said.Summary();
+
+    const fs::path merging = renamed("'Studio-Router-Long-NameP'", "'Studio-Router-Long-NameV'");
+    for (const char* option : {"-convert", "-config"}) {
+        SCOPED_TRACE(option);
+        app_.reset();
+        ports_.diagnostics.str("");
+        const std::size_t mark = stack.network.Log().size();
+        EXPECT_EQ(Run(option, merging), 2) << Diagnostics();
+        EXPECT_EQ(stack.network.Log(mark).size(), 0u);
+        const std::string said = Diagnostics();
+        EXPECT_NE(said.find("The names 'Studio-Router-Long-NameP' and 'Studio-Router-Long-NameV'"),
+                  std::string::npos)
+            << said;
+        // The file's line of the second name.
+        EXPECT_NE(said.find(": 'Studio-Router-Long-NameV': names alike in the bytes the devices keep"),
+                  std::string::npos)
+            << said;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "long-names.lsm"));
 }
 
 TEST_F(BatchDeviceRunsTest, EachFailingStepOfTheConfigureRunHasItsCode) {

@@ -27,6 +27,8 @@
 #include "app/ConfigurationOpen.h"
 #include "app/ConfigureCommands.h"
 #include "app/Startup.h"
+#include "app/ValidationBeforeConfigure.h"
+#include "configfile/ModelSave.h"
 #include "app/ZoCmdLineInfo.h"
 #include "devices/DeviceModelOperations.h"
 #include "model/CompareFlags.h"
@@ -114,6 +116,30 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
         std::sort(mine.begin(), mine.end());
         std::sort(theirs.begin(), theirs.end());
         EXPECT_EQ(theirs, mine) << type;
+    }
+    // The discovered system saved is a file that opens without a word and
+    // validates.
+    {
+        const std::string discovered = (dir_ / "discovered.zcf").string();
+        ExceptionAccumulator saving;
+        ASSERT_TRUE(SaveModelToFile(found, discovered, {}, saving)) << test::Texts(saving);
+        App().GetErrorAccumulator().Clear();
+        std::unique_ptr<ZoModel> reopened = LoadConfigurationModel(App(), discovered);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(App().GetErrorAccumulator().Errors().size(), 0u)
+            << test::Texts(App().GetErrorAccumulator());
+        // A panel's key mapped to a VM or channel that no device reports is
+        // the one error such a file holds.
+        ExceptionAccumulator validation;
+        const bool valid = BuildValidationSuite(validation, *reopened, ConfigureKind::Full, App());
+        std::vector<std::string> refused = RatedTexts(validation, ErrorRating_Error);
+        std::erase_if(refused, [](const std::string& text) {
+            return !GetParam().unreported.empty() &&
+                   text.find(" is mapped to ") != std::string::npos;
+        });
+        EXPECT_EQ(refused, std::vector<std::string>{});
+        EXPECT_TRUE(valid || !GetParam().unreported.empty()) << test::Texts(validation);
+        reopened->Clear();
     }
     // Before the takeover, the flag words that differ make their VMs' signal
     // associations incompatible, and nothing else.

@@ -21,6 +21,7 @@
 #include "model/Slot.h"
 #include "modelaccess/ZoModel.h"
 #include "net/sim/SimNetwork.h"
+#include "ui/NamesAroundTheLimit.h"
 
 namespace qv::sample_runs {
 
@@ -52,6 +53,9 @@ struct SampleRow {
     // What the verification took over from the sample, as the devices do not
     // report it back (TakenOver::unverified).
     std::vector<std::string> unverified = {};
+    // The file's open says that it read names or descriptions as the devices
+    // keep them (warnings), which a comparison with the file offers to show.
+    bool openFitsTexts = false;
 };
 
 // A run is named by its row in test output.
@@ -123,6 +127,70 @@ inline std::vector<std::string> LoopWarnings() {
         ChannelsDiffer("Loop-Support2", "Source", 1, 8));
 }
 
+// Edits that rename every quoted occurrence of each name in the sample (a
+// file names its nodes by name in many places).
+inline std::vector<std::pair<std::string, std::string>> RenamedEverywhere(
+    const char* sample, const std::vector<std::pair<std::string, std::string>>& names) {
+    std::ifstream in(fs::path(QV_SOURCE_DATA_DIR) / "samples" / sample, std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    std::vector<std::pair<std::string, std::string>> edits;
+    for (const auto& [from, to] : names) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += from.size()) {
+            edits.emplace_back(from, to);
+        }
+    }
+    return edits;
+}
+
+// The studio sample with a name past the 23 bytes that the devices keep for
+// every kind of node it holds (in ASCII and two-byte letters) and
+// descriptions past their 63 bytes: the open reads each as the devices keep
+// it, so that the devices, configured, read back exactly the design.
+inline std::vector<std::pair<std::string, std::string>> StudioOverLongNames() {
+    const std::string two = "\xC3\xA7";  // ç
+    return RenamedEverywhere(
+        "studio-torvane.zcf",
+        {{"'RTR-A'", "'Studio-A-Router-Torvane-Main'"},
+         {"'RTR-B'", "'Studio-B-Router-Torvane-128'"},
+         {"'Program'", "'Programa" + two + "ao-Est" + two + "udio-A-Principal'"},
+         {"'Preview'", "'Preview-Monitors-Studio-A-Wall'"},
+         {"'CAM 1'", "'Studio-Camera-1-On-The-Crane'"},
+         {"'PGM 1'", "'Program-Output-1-To-Transmitter'"},
+         {"'Morning'", "'Morning-Show-With-Long-Preset-Name'"},
+         {"'PNL-CR1'", "'Control-Room-Panel-1-Of-Studio-A'"},
+         {"'PSU-A1'", "'Power-Supply-A1-For-Router-A'"},
+         {"\"Studio A router\"",
+          "\"Studio A router: the main Torvane frame of the studio A control room\""},
+         {"\"Program bus\"", "\"Program bus " + std::string(30, 'x') + two + two + two +
+                                  std::string(30, 'y') + "\""}});
+}
+
+// The Halvex suite with its stage frames on CPU32 controllers, with more
+// edits of the sample's text.
+inline SampleRow HalvexStagesOnCPU32(const char* name,
+                                     const std::vector<std::pair<std::string, std::string>>& more) {
+    SampleRow row{
+        .name = name,
+        .sample = "halvex-suite.zcf",
+        .scenario = "sample-halvex-suite-cpu32-stages.sim",
+        .inevitable =
+            {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
+             "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ"},
+        .unreported = {"Lectern"},
+        .warnings = Joined(ChannelsDiffer("Stage-A", "Destination", 1, 4),
+                           ChannelsDiffer("Stage-B", "Destination", 1, 4),
+                           ChannelsDiffer("Stage-Final", "Source", 1, 8), LoopWarnings()),
+        .edits = {{"declare halvex8x4 'HX-STA'", "declare halvex8x4cpu32 'HX-STA'"},
+                  {"declare halvex12x8 'HX-STB'", "declare halvex12x8cpu32 'HX-STB'"},
+                  {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}},
+        .verdict = DoesNotMatch("Virtual Inclusion Superset", "panel passwords"),
+        .unverified = {"panel passwords"}};
+    row.edits.insert(row.edits.end(), more.begin(), more.end());
+    return row;
+}
+
 inline const std::vector<SampleRow>& Samples() {
     static const std::vector<SampleRow> rows{
         {.name = "StudioTorvane",
@@ -134,6 +202,17 @@ inline const std::vector<SampleRow>& Samples() {
                                "panel passwords"),
          .unverified = {"VM flags", "signal matrix flags", "controller serial numbers",
                         "panel passwords"}},
+        {.name = "StudioTorvaneOverLongNames",
+         .sample = "studio-torvane.zcf",
+         .scenario = "sample-studio-torvane.sim",
+         .inevitable = {},
+         .unreported = {},
+         .edits = StudioOverLongNames(),
+         .verdict = ExactMatch("VM flags, signal matrix flags, controller serial numbers, "
+                               "panel passwords"),
+         .unverified = {"VM flags", "signal matrix flags", "controller serial numbers",
+                        "panel passwords"},
+         .openFitsTexts = true},
         {.name = "FacilityMixed",
          .sample = "facility-mixed.zcf",
          .scenario = "sample-facility-mixed.sim",
@@ -174,21 +253,18 @@ inline const std::vector<SampleRow>& Samples() {
         // The same suite with its stage frames on CPU32 controllers, which
         // list their VMs: the DSR and its stages come back. The tie lines
         // between the stages are not named on the devices.
-        {.name = "HalvexSuiteStagesOnCPU32",
-         .sample = "halvex-suite.zcf",
-         .scenario = "sample-halvex-suite-cpu32-stages.sim",
-         .inevitable =
-             {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
-              "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ"},
-         .unreported = {"Lectern"},
-         .warnings = Joined(ChannelsDiffer("Stage-A", "Destination", 1, 4),
-                            ChannelsDiffer("Stage-B", "Destination", 1, 4),
-                            ChannelsDiffer("Stage-Final", "Source", 1, 8), LoopWarnings()),
-         .edits = {{"declare halvex8x4 'HX-STA'", "declare halvex8x4cpu32 'HX-STA'"},
-                   {"declare halvex12x8 'HX-STB'", "declare halvex12x8cpu32 'HX-STB'"},
-                   {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}},
-         .verdict = DoesNotMatch("Virtual Inclusion Superset", "panel passwords"),
-         .unverified = {"panel passwords"}},
+        HalvexStagesOnCPU32("HalvexSuiteStagesOnCPU32", {}),
+        // The same, with the labels of the DSR's constituents (their VMs'
+        // descriptions) past the 63 bytes that the devices keep: 66 ASCII
+        // letters, 33 two-byte letters, and exactly 63 bytes; and the
+        // looping router's master's.
+        HalvexStagesOnCPU32(
+            "HalvexSuiteStagesOnCPU32LongLabels",
+            {{"\"Stage A cameras\"", "\"" + std::string(66, 'A') + "\""},
+             {"\"Stage B cameras\"",
+              "\"" + test_support::Repeated(test_support::kTwoByteLetter, 33) + "\""},
+             {"\"Final stage\" 13", "\"" + std::string(63, 'F') + "\" 13"},
+             {"\"Audio master\"", "\"" + std::string(70, 'M') + "\""}}),
     };
     return rows;
 }

@@ -9,6 +9,7 @@
 #include "configfile/ZCFExporter.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/TextHelpers.h"
+#include "model/TypedText.h"
 #include "ModelDump.h"
 #include "OpenModelFixture.h"
 
@@ -240,29 +241,41 @@ TEST_F(QuotedTextRoundTrip, EveryFieldWithEveryCharacterSavesAsItStandsOrIsRefus
     EXPECT_GT(refused, 40);
 }
 
-// A name holding every byte a name can hold and a label holding every byte a
-// label can hold (a NUL byte and a lone CR included) are saved byte for byte
-// and read back as they were.
+// Every byte a name can hold and every byte a label can hold (a NUL byte and
+// a lone CR included) are saved byte for byte and read back as they were:
+// taken a name's length (23 bytes) and a description's (63 bytes) at a time,
+// which the devices keep and a file reads whole.
 TEST_F(QuotedTextRoundTrip, NamesAndLabelsOfEveryByteTheyCanHoldComeBackByteForByte) {
-    std::string name;
-    std::string label;
+    std::string names;
+    std::string labels;
     for (int byte = 1; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
-        if (c != '\'' && c != '\n' && c != '\r') name += c;
-        if (c != '"') label += c;
+        if (c != '\'' && c != '\n' && c != '\r') names += c;
+        if (c != '"') labels += c;
     }
-    label += std::string(1, '\0') + "\r";
-    const std::string file = Replace(Replace(FileWith(kFields[0], "Sig"), "'Program'",
-                                             "'" + name + "'"),
-                                     "\"Program bus\"", "\"" + label + "\"");
-    ExceptionAccumulator errors;
-    ZoModel& model = OpenText(file, errors);
-    ASSERT_EQ(OpenFailure(errors), std::nullopt);
-    ConfigNode* vm = model.FindNodeByName(name);
-    ASSERT_NE(vm, nullptr);
-    const std::string saved = RoundTrip(file, "every byte");
-    EXPECT_NE(saved.find("define '" + name + "' \"" + label + "\" 1\n"), std::string::npos)
-        << Printable(saved);
+    labels += std::string(1, '\0') + "\r";
+    for (std::size_t at = 0; at * kNameBytes < names.size() || at * kDescriptionBytes < labels.size();
+         ++at) {
+        const std::string name = at * kNameBytes < names.size()
+                                     ? names.substr(at * kNameBytes, kNameBytes)
+                                     : std::string("Program");
+        const std::string label = at * kDescriptionBytes < labels.size()
+                                      ? labels.substr(at * kDescriptionBytes, kDescriptionBytes)
+                                      : std::string("Program bus");
+        const std::string trace = "bytes from " + std::to_string(at * kNameBytes);
+        const std::string file = Replace(Replace(FileWith(kFields[0], "Sig"), "'Program'",
+                                                 "'" + name + "'"),
+                                         "\"Program bus\"", "\"" + label + "\"");
+        ExceptionAccumulator errors;
+        ZoModel& model = OpenText(file, errors);
+        ASSERT_EQ(OpenFailure(errors), std::nullopt) << trace;
+        EXPECT_EQ(errors.Count(ErrorRating_Warning), 0) << trace;
+        ConfigNode* vm = model.FindNodeByName(name);
+        ASSERT_NE(vm, nullptr) << trace;
+        const std::string saved = RoundTrip(file, trace);
+        EXPECT_NE(saved.find("define '" + name + "' \"" + label + "\" 1\n"), std::string::npos)
+            << trace << "\n" << Printable(saved);
+    }
 }
 
 }  // namespace

@@ -198,6 +198,35 @@ TEST_F(Tests, ForbiddenCharactersInNamesAndLabels) {
     EXPECT_EQ(FileOf(errors.Errors().front()->GetLocationCode()), 990);
 }
 
+// A name past the 23 bytes or a description past the 63 bytes that the
+// devices keep, which no file or editor gives but a model may hold from
+// elsewhere, is refused before anything is sent, naming the node; a name
+// and a description of exactly those lengths pass.
+TEST_F(Tests, NamesAndDescriptionsPastWhatTheDevicesKeep) {
+    Enclosure& studio = Add(model, MakeFrame("Studio", 0x10));
+    VirtualMatrix& fits = AddVM(1, std::string(21, 'F') + "\xC3\x89", studio, {1}, {1});
+    fits.SetAbbreviation(std::string(61, 'd') + "\xC3\x89");
+    VirtualMatrix& longer = AddVM(2, "Show", studio, {2}, {2});
+    ASSERT_TRUE(longer.ConfigNode::SetName(std::string(23, 'L') + "x"));
+    longer.SetAbbreviation(std::string(64, 'd'));
+    NetworkValidator validator(errors, model);
+    validator.Add<ValidAbbreviation>("Valid Abbreviation Test");
+    EXPECT_FALSE(Run(validator));
+    const std::string name = std::string(23, 'L') + "x";
+    EXPECT_EQ(Texts(errors),
+              (Strings{"error: Invalid Abbreviation: the name '" + name +
+                           "' is longer than the 23 bytes that the devices keep",
+                       "error: Invalid Abbreviation: the description of '" + name +
+                           "' is longer than the 63 bytes that the devices keep"}));
+
+    ExceptionAccumulator none;
+    longer.SetAbbreviation(std::string(63, 'd'));
+    ASSERT_TRUE(longer.ConfigNode::SetName(std::string(23, 'L')));
+    NetworkValidator again(none, model);
+    again.Add<ValidAbbreviation>("Valid Abbreviation Test");
+    EXPECT_TRUE(again.Validate()) << Texts(none).size();
+}
+
 // A candidate is checked once, also in a model that holds nothing.
 TEST_F(Tests, ACandidateAbbreviationIsCheckedItself) {
     for (const bool empty : {true, false}) {

@@ -182,7 +182,8 @@ TEST_P(DesktopDiscoveredRun, TheDiscoveredSystemComparedWithItsFileIsGradedAsVer
     ASSERT_FALSE(note.empty());
 
     const std::string identical = "Comparison Result: Identical" + note;
-    EXPECT_EQ(CompareWith(file.string()), std::vector<std::string>{identical})
+    const std::string displayed = GetParam().openFitsTexts ? "  Display Errors?" : "";
+    EXPECT_EQ(CompareWith(file.string()), std::vector<std::string>{identical + displayed})
         << test::Texts(errors);
     EXPECT_EQ(sample_runs::RatedTexts(errors, ErrorRating_Error), std::vector<std::string>{});
     {

@@ -10,6 +10,16 @@
 
 namespace qv::test_support {
 
+// The text with every occurrence of from replaced by to (a file names its
+// nodes by name in many places).
+inline std::string ReplacedEverywhere(std::string text, const std::string& from,
+                                      const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 inline std::string Repeated(const std::string& letter, int n) {
     std::string text;
     for (int i = 0; i < n; ++i) text += letter;
@@ -62,6 +72,22 @@ inline std::vector<TypedName> NamesAroundTheLimit(char mark) {
         {"a 4-byte letter straddling byte 23", std::string(19, 'N') + m + four},
         {"a 4-byte letter from byte 22", std::string(20, 'N') + m + four},
     };
+}
+
+// 23 letters of a file in a one-byte code page (Windows-1252), whose names
+// are counted by their bytes too.
+inline const std::string kWindows1252Letters =
+    "Z\xC9\xE9\xE4\xA9\xFC\xF6\xC4\xD6\xDC\xDF\xE8\xE0\xF1\xE7\xEA\xEE\xF4\xFB\xE2\xEB\xEF\xFF";
+
+// The names a file may hold: those above, Windows-1252 names at and past the
+// limit, and one far past it (66 bytes, a description's length and more).
+inline std::vector<TypedName> FileNamesAroundTheLimit(char mark) {
+    std::vector<TypedName> names = NamesAroundTheLimit(mark);
+    const std::string m(1, mark);
+    names.push_back({"23 Windows-1252 letters", kWindows1252Letters.substr(0, 22) + m});
+    names.push_back({"24 Windows-1252 letters", kWindows1252Letters + m});
+    names.push_back({"66 ASCII bytes", std::string(65, 'N') + m});
+    return names;
 }
 
 }  // namespace qv::test_support

@@ -25,6 +25,7 @@
 #include "model/Enclosure.h"
 #include "model/LocalPreset.h"
 #include "model/TypedText.h"
+#include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/BuildDecorator.h"
 #include "modelaccess/LocalPresetDecorator.h"
@@ -721,6 +722,228 @@ TEST_F(NameLengthTest, AFileHoldsEveryNameTheEditorsLetThrough) {
             const std::string saved = test_support::ReadText(dir_ / "first.zcf");
             EXPECT_NE(saved.find("'" + stored + "'"), std::string::npos);
         }
+    }
+}
+
+// Two nodes of a kind in the studio file, as it quotes their names.
+struct FilePair {
+    const char* kind;
+    const char* first;
+    const char* second;
+};
+
+constexpr FilePair kFilePairs[] = {
+    {"enclosure", "'RTR-A'", "'RTR-B'"},
+    {"controller", "'PNL-CR1'", "'PNL-CR2'"},
+    {"bindable device", "'STAT-A'", "'PSU-A1'"},
+    {"VM", "'Program'", "'Preview'"},
+    {"meta VM and VM", "'DSR'", "'Intercom'"},
+    {"source channel", "'CAM 1'", "'CAM 2'"},
+    {"destination channel", "'PGM 1'", "'PGM 2'"},
+    {"preset", "'Morning'", "'Late'"},
+};
+
+std::string AllTexts(const ExceptionAccumulator& errors) {
+    std::string all;
+    for (const auto& error : errors.Errors()) all += std::string(error->GetText()) + "\n";
+    return all;
+}
+
+bool AnyTextHolds(const ExceptionAccumulator& errors, std::int32_t rating,
+                  const std::vector<std::string>& parts) {
+    return std::any_of(errors.Errors().begin(), errors.Errors().end(), [&](const auto& error) {
+        const std::string text = error->GetText();
+        return error->GetRating() == rating &&
+               std::all_of(parts.begin(), parts.end(), [&](const std::string& part) {
+                   return text.find(part) != std::string::npos;
+               });
+    });
+}
+
+// A file's name longer than the devices keep (23 bytes) is read as its start
+// that fits, and the open says so, naming both forms; what is read is what a
+// save writes and a reopen reads without a word. Two names of a file that the
+// fitting would make one are refused at the open, naming both: never merged,
+// never renamed.
+TEST_F(NameLengthTest, AFilesNamePastTheLimitIsReadAsTheDevicesKeepItAndTwoItWouldMergeAreRefused) {
+    const std::vector<TypedName> firsts = test_support::FileNamesAroundTheLimit('A');
+    const std::vector<TypedName> seconds = test_support::FileNamesAroundTheLimit('B');
+    for (const FilePair& pair : kFilePairs) {
+        for (std::size_t i = 0; i < firsts.size(); ++i) {
+            SCOPED_TRACE(std::string(pair.kind) + ", " + firsts[i].what);
+            const std::string& first = firsts[i].typed;
+            const std::string& second = seconds[i].typed;
+            using test_support::ReplacedEverywhere;
+            const std::string text = ReplacedEverywhere(
+                ReplacedEverywhere(StudioWithMetaVMs(), pair.first, "'" + first + "'"), pair.second,
+                "'" + second + "'");
+            const std::filesystem::path file = dir_ / "long.zcf";
+            test_support::WriteText(file, text);
+            ExceptionAccumulator& errors = Doc().GetErrorAccumulator();
+            errors.Clear();
+            const std::string keptFirst = FittedName(first);
+            const std::string keptSecond = FittedName(second);
+            if (keptFirst == keptSecond) {
+                EXPECT_FALSE(Doc().OpenFile(file.string()));
+                EXPECT_TRUE(AnyTextHolds(errors, ErrorRating_Error,
+                                         {"'" + first + "'", "'" + second + "'", "23 bytes"}))
+                    << errors.Summary();
+                continue;
+            }
+            ASSERT_TRUE(Doc().OpenFile(file.string())) << errors.Summary();
+            EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << AllTexts(errors);
+            std::size_t fitted = 0;
+            for (const auto& [whole, kept] : {std::pair{first, keptFirst}, {second, keptSecond}}) {
+                if (whole == kept) continue;
+                ++fitted;
+                EXPECT_TRUE(AnyTextHolds(errors, ErrorRating_Warning,
+                                         {"'" + whole + "'", "'" + kept + "'", "23 bytes"}))
+                    << errors.Summary();
+            }
+            EXPECT_EQ(errors.Errors().size(), fitted) << AllTexts(errors);
+            const std::vector<std::string> held = Names(Model());
+            for (const std::string& kept : {keptFirst, keptSecond}) {
+                EXPECT_TRUE(std::any_of(held.begin(), held.end(), [&](const std::string& entry) {
+                    return entry.size() >= kept.size() &&
+                           entry.compare(entry.size() - kept.size(), kept.size(), kept) == 0;
+                })) << kept;
+            }
+            // Saved and reopened: nothing more said, nothing changed.
+            errors.Clear();
+            ExpectKeptOverSaveAndReopen();
+        }
+    }
+}
+
+// A file that gives two channels of a VM and direction one name keeps the
+// first; the second takes its default name, and the open says so.
+TEST_F(NameLengthTest, ASecondChannelOfANameInAFileIsNamedByDefaultAndSaidSo) {
+    const std::filesystem::path file = dir_ / "twice.zcf";
+    test_support::WriteText(file, test_support::ReplacedEverywhere(StudioWithMetaVMs(), "'CAM 2'",
+                                                                   "'CAM 1'"));
+    ExceptionAccumulator& errors = Doc().GetErrorAccumulator();
+    errors.Clear();
+    ASSERT_TRUE(Doc().OpenFile(file.string()));
+    EXPECT_EQ(AllTexts(errors),
+              "warning: The name 'CAM 1' of the input channel 2 of the VM 'Program' is another "
+              "channel's of the VM and direction: the channel is read with its default name.\n");
+    const auto& channels = Vm("Program").GetChannels(ChannelDirection::Source);
+    EXPECT_EQ(channels.at(0)->GetChannelName(), "CAM 1");
+    EXPECT_EQ(channels.at(1)->GetChannelName(), "I_Ch:0002");
+    errors.Clear();
+    ExpectKeptOverSaveAndReopen();
+}
+
+// A name or description stored longer than its editor holds (a model of an
+// older program or made by code) is never cut by an edit that leaves it
+// alone: the property pane's Apply that changes another field or none, the
+// tree's editor confirmed as it showed the text. Two such VMs that share
+// their first 23 bytes keep their names without a question.
+TEST_F(NameLengthTest, AnEditOfAnotherFieldOrOfNothingKeepsEveryByteOfALongNameAndDescription) {
+    const std::string longName = std::string(23, 'P') + "rogram-Bus";
+    std::string longDescription;
+    while (longDescription.size() < 390) longDescription += "Studio A " + test_support::kTwoByteLetter;
+    const auto shown = [](const std::string& text, std::size_t limit) {
+        return FittedText(text, limit);
+    };
+    struct Edit {
+        const char* what;
+        std::function<void(NameLengthTest&, ConfigNode&, const FormTexts& loaded)> apply;
+        const char* number;  // the VM's number after the edit
+    };
+    const auto apply = [](NameLengthTest& t, ConfigNode& node, const FormTexts& loaded,
+                          const FormTexts& entered) {
+        t.Document().SetCurrentTab(1);
+        t.Document().SelectNode(node.GetName(), node.GetNodeType(), node.GetId());
+        PropertyPresentation presentation;
+        static_cast<void>(ApplyPropertyEdits(t.Document(), presentation, loaded, entered, nullptr));
+    };
+    const Edit edits[] = {
+        {"Apply of the number alone",
+         [&](NameLengthTest& t, ConfigNode& node, const FormTexts& loaded) {
+             FormTexts entered{shown(loaded.name, kNameBytes), "", shown(loaded.description, 63), "",
+                               "7", ""};
+             apply(t, node, loaded, entered);
+         },
+         "7"},
+        {"Apply of nothing",
+         [&](NameLengthTest& t, ConfigNode& node, const FormTexts& loaded) {
+             FormTexts entered{shown(loaded.name, kNameBytes), "", shown(loaded.description, 63), "",
+                               loaded.number, ""};
+             apply(t, node, loaded, entered);
+         },
+         "1"},
+        {"the tree's name editor confirmed",
+         [&](NameLengthTest& t, ConfigNode& node, const FormTexts& loaded) {
+             static_cast<void>(ApplyLabelEdit(t.Document(), node.GetId(), ZoTreeLabelMode::Name,
+                                              shown(loaded.name, kNameBytes), nullptr));
+         },
+         "1"},
+        {"the tree's description editor confirmed",
+         [&](NameLengthTest& t, ConfigNode& node, const FormTexts& loaded) {
+             static_cast<void>(ApplyLabelEdit(t.Document(), node.GetId(),
+                                              ZoTreeLabelMode::Description,
+                                              shown(loaded.description, 63), nullptr));
+         },
+         "1"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        ASSERT_NO_FATAL_FAILURE(OpenNames());
+        VirtualMatrix& program = Vm("Program");
+        VirtualMatrix& preview = Vm("Preview");
+        ASSERT_TRUE(program.ConfigNode::SetName(longName));
+        ASSERT_TRUE(preview.ConfigNode::SetName(longName + "2"));
+        program.SetAbbreviation(longDescription);
+        for (VirtualMatrix* vm : {&program, &preview}) {
+            Reset();
+            const std::string name = vm->GetName();
+            const FormTexts loaded{name, "", longDescription, "", "1", ""};
+            vm->SetAbbreviation(longDescription);
+            vm->SetNumber(1);
+            edit.apply(*this, *vm, loaded);
+            EXPECT_EQ(vm->GetName(), name);
+            EXPECT_EQ(vm->GetAbbreviation(), longDescription);
+            EXPECT_EQ(std::to_string(vm->GetNumber()), edit.number);
+            EXPECT_FALSE(Told()) << (Said().empty() ? "" : Said().front());
+        }
+    }
+    // An enclosure's description, when only its name is changed.
+    ASSERT_NO_FATAL_FAILURE(OpenNames());
+    Enclosure& router = *Find<Enclosure>("RTR-A", ConfigNodeType_Enclosure);
+    router.SetDescription(longDescription);
+    Document().SetCurrentTab(0);
+    Document().SelectNode(router.GetName(), ConfigNodeType_Enclosure, router.GetId());
+    PropertyPresentation presentation;
+    const FormTexts loaded{"RTR-A", "", longDescription, router.GetSerialNumber(), "", ""};
+    FormTexts entered = loaded;
+    entered.name = "RTR-Z";
+    entered.description = shown(longDescription, 63);
+    static_cast<void>(ApplyPropertyEdits(Document(), presentation, loaded, entered, nullptr));
+    EXPECT_EQ(router.GetName(), "RTR-Z");
+    EXPECT_EQ(router.GetDescription(), longDescription);
+}
+
+// In every label mode a channel takes no name another channel of its VM and
+// direction bears: the Number mode refuses it as the Name mode does, and the
+// file saved and reopened keeps every name.
+TEST_F(NameLengthTest, EveryLabelModeRefusesAChannelNameInUse) {
+    for (const ZoTreeLabelMode mode : {ZoTreeLabelMode::Name, ZoTreeLabelMode::Number}) {
+        SCOPED_TRACE(GetLabelModeName(static_cast<std::int32_t>(mode)));
+        ASSERT_NO_FATAL_FAILURE(OpenNames());
+        const auto& channels = Vm("Program").GetChannels(ChannelDirection::Source);
+        VirtualChannel& second = *channels.at(1);
+        const std::string before = second.GetChannelName();
+        const LabelEditResult result =
+            ApplyLabelEdit(Document(), second.GetId(), mode, channels.at(0)->GetChannelName(), nullptr);
+        EXPECT_FALSE(result.accepted);
+        EXPECT_EQ(second.GetChannelName(), before);
+        EXPECT_EQ(Said(), std::vector<std::string>{"This type of item requires a unique name"});
+        // A free name is taken in both modes.
+        Reset();
+        static_cast<void>(ApplyLabelEdit(Document(), second.GetId(), mode, "CAM 2B", nullptr));
+        EXPECT_EQ(second.GetChannelName(), "CAM 2B");
+        ExpectKeptOverSaveAndReopen();
     }
 }
 

@@ -205,7 +205,7 @@ bool ReadDefinitions(MetaVM& meta, ExceptionAccumulator& errors, MetaDefinition&
         if (query.GetVMName(errors, answer.master, meta.GetNumber(), abbreviation,
                             kTextCapacity) &&
             !abbreviation.empty()) {
-            meta.SetAbbreviation(abbreviation);
+            meta.SetAbbreviation(FittedText(abbreviation, kDescriptionBytes));
         }
     }
     return holders.size() == definition.participantCount;
@@ -344,7 +344,7 @@ bool DiscoverStage(MetaVM& meta, ExceptionAccumulator& errors, QvProgress& progr
         if (query.GetConstituentVMDetails(errors, stage->GetMasterQvNetID(), number, stageNumber,
                                           stageName, abbreviation)) {
             stage->SetName(FittedName(stageName));
-            stage->SetAbbreviation(abbreviation);
+            stage->SetAbbreviation(FittedText(abbreviation, kDescriptionBytes));
             stage->SetNumber(stageNumber);
         }
         stage->SetSync(sync);

@@ -184,7 +184,10 @@ bool Merge(VirtualMatrix& vm, ExceptionAccumulator& errors, QvProgress& progress
                      return false;
                  }
                  // A device without the text keeps the abbreviation the VM has.
-                 if (!abbreviation.empty()) vm.SetAbbreviation(abbreviation);
+                 // It is held to a description's length, as every source of one.
+                 if (!abbreviation.empty()) {
+                     vm.SetAbbreviation(FittedText(abbreviation, kDescriptionBytes));
+                 }
                  return true;
              }) &&
              result;
@@ -371,7 +374,9 @@ bool DiscoverLocalPresets(VirtualMatrix& vm, ExceptionAccumulator& errors, QvPro
             if (query.GetLocalPresetName(errors, master, vm.GetNumber(), number, text,
                                          kTextCapacity) &&
                 !text.empty()) {
-                name = text;
+                // A preset's name is held to a name's length, as every name
+                // a device gives.
+                name = FittedName(text);
             }
             std::string label = T::kDiscoveredPresetLabel + std::to_string(k);
             if (query.GetLocalPresetLabel(errors, master, vm.GetNumber(), number, text,

@@ -40,7 +40,7 @@ public:
     static constexpr int kRemoveSignal = 1017;
     static constexpr int kCreate = 1041;
     static constexpr std::size_t kMaxName = kNameBytes;
-    static constexpr std::size_t kMaxDescription = 63;
+    static constexpr std::size_t kMaxDescription = kDescriptionBytes;
 
     // Whether a name is legal and no node of the model bears it.
     using NameRule = std::function<bool(const std::string&)>;

@@ -67,7 +67,7 @@ public:
     static constexpr int kChannelEdit = 1376;
     static constexpr int kChannelCombo = 1007;
     static constexpr std::size_t kMaxName = kNameBytes;
-    static constexpr std::size_t kMaxDescription = 63;
+    static constexpr std::size_t kMaxDescription = kDescriptionBytes;
 
     // What OK hands back.
     struct Result {

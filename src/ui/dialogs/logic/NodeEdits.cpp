@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "app/HardwareCommands.h"
@@ -82,6 +83,11 @@ bool ChannelNameTaken(ZoDocument& document, const ConfigNode& node, const std::s
     return false;
 }
 
+// The text is the stored one as its editor, held to limit bytes, shows it.
+bool UnchangedInEditor(const std::string& text, const std::string& stored, std::size_t limit) {
+    return text == stored || text == FittedText(stored, limit);
+}
+
 ConfigNode* LookupOrShow(ZoDocument& document, std::uint32_t key) {
     try {
         return &ConfigNode::Lookup(key);
@@ -151,6 +157,12 @@ bool ApplyNumberLabel(ZoDocument& document, ConfigNode& node, const std::string&
             return true;
         }
         case ConfigNodeType_VirtualChannel:
+            // Another channel's name is refused here as in the Name mode.
+            if (text != node.GetName() && ChannelNameTaken(document, node, FittedName(text))) {
+                Tip(document, vt::kUniqueNameRequired);
+                result.itemText.reset();
+                return true;  // refused, the message said why
+            }
             if (node.SetName(FittedName(text))) {
                 result.itemText = FittedName(text);
                 return true;
@@ -191,6 +203,18 @@ LabelEditResult ApplyLabelEdit(ZoDocument& document, std::uint32_t nodeKey, ZoTr
     if (node == nullptr) return result;
     if (document.RefuseWhenBusy()) return result;
     auto* root = dynamic_cast<RootNode*>(node);
+    // The editor confirmed as it was shown (the stored text, or the start of
+    // it that the editor holds) changes nothing: the stored text stays whole.
+    if (limit > 0) {
+        const auto* channel = dynamic_cast<const VirtualChannel*>(node);
+        const std::string stored = mode == ZoTreeLabelMode::Name ? node->GetName()
+                                   : root != nullptr             ? root->GetAbbreviation()
+                                   : channel != nullptr          ? channel->GetLabel()
+                                                                 : std::string();
+        if (!stored.empty() && UnchangedInEditor(typed, stored, static_cast<std::size_t>(limit))) {
+            return result;
+        }
+    }
     if (const auto refusal = TypedTextRefusal(text)) {
         result.itemText = node->GetName();
         Tip(document, *refusal);
@@ -329,10 +353,14 @@ std::optional<FormTexts> ApplyPropertyEdits(ZoDocument& document, PropertyPresen
     ConfigNode* node = SelectedOrShow(document);
     if (node == nullptr) return std::nullopt;
     if (document.RefuseWhenBusy()) return std::nullopt;
-    // What the form's edits would have refused.
-    entered.name = FittedName(entered.name);
-    entered.second = FittedName(entered.second);
-    entered.description = FittedText(entered.description, kDescriptionLimit);
+    // A field left as its editor showed it keeps the stored text, however
+    // long; a changed one is held to what the editor would have taken.
+    for (auto [text, previous, limit] :
+         {std::tuple{&entered.name, &loaded.name, kNameLimit},
+          std::tuple{&entered.second, &loaded.second, kNameLimit},
+          std::tuple{&entered.description, &loaded.description, kDescriptionLimit}}) {
+        *text = UnchangedInEditor(*text, *previous, limit) ? *previous : FittedText(*text, limit);
+    }
     IPrompt& prompt = document.App().Prompt();
     if (entered.name.empty()) {
         prompt.Message(vt::kBlankName, PromptIcon::Warning, vt::kModifyPropertyHelpTip);

@@ -36,7 +36,9 @@ struct LabelEditResult {
 // Applies the edited label to the node of that key, with the name and
 // address rules and their messages through the document's prompt. A name or
 // description is first held to its length (FittedName), as its editor holds
-// it, and the name rules judge what will be stored. An
+// it, and the name rules judge what will be stored; a label confirmed as the
+// editor showed it (the stored text, or its start that the editor holds)
+// changes nothing and says nothing. An
 // accepted edit marks the document modified and sends ZoViewHint_NodeChanged
 // from the sender; a refused one changes nothing in the model and sends
 // nothing.
@@ -56,9 +58,11 @@ struct FormTexts {
 
 // The longest name and description, in bytes of UTF-8 (kNameBytes).
 inline constexpr std::size_t kNameLimit = kNameBytes;
-inline constexpr std::size_t kDescriptionLimit = 63;
+inline constexpr std::size_t kDescriptionLimit = kDescriptionBytes;
 
-// Apply: checks the entered texts against the loaded ones, writes them into
+// Apply: a field left as its editor showed the loaded text keeps the loaded
+// text, however long; a changed one is held to its editor's length. Checks
+// the entered texts against the loaded ones, writes them into
 // the node selected in the current tab, stores them in the current tab's
 // fields, sends ZoViewHint_NodeChanged from the sender and marks the
 // document modified. Answers the form's texts after the checks (an offending
