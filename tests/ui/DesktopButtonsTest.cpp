@@ -28,12 +28,16 @@
 #include "app/VirtualMatrixCommands.h"
 #include "hwdb/SignalCatalogue.h"
 #include "model/ZoSignal.h"
+#include "ui/HelpWindow.h"
 #include "ui/MainMenuBar.h"
 #include "ui/SplashWindow.h"
 #include "ui/dialogs/ConnectorGroupingDialogs.h"
 #include "ui/dialogs/VMSignalDialogs.h"
 #include "ui/dialogs/logic/AssignConnectorsLogic.h"
+#include "ui/dialogs/logic/GettingStartedModel.h"
+#include "ui/dialogs/logic/HelpTopics.h"
 #include "ui/dialogs/logic/MainMenu.h"
+#include "ui/dialogs/logic/UiTexts.h"
 #include "ui/framework/ControlIds.h"
 #include "ui/views/PropertyPageView.h"
 #include "ui/views/TabTreeView.h"
@@ -212,6 +216,63 @@ TEST_F(DesktopButtonsTest, EveryToolBarButtonAndWindowShortcutRunsItsCommand) {
     EXPECT_TRUE(Session().Commands().Query(udp.id)->checked);
     EXPECT_TRUE(boxes.Texts().empty());
     Session().Finish();
+}
+
+// The buttons of Help > Getting Started run what the menu items of the same
+// names run: Open the file dialog of File > Open, Discover the discovery
+// (refused while a file is open, as the dialog's own rule says), Common
+// Tasks the help page.
+TEST_F(DesktopButtonsTest, GettingStartedButtonsRunTheirCommands) {
+    StartOnTheSample();
+    const struct {
+        int button;
+        const char* shows;
+    } cases[] = {
+        {getting_started_id::kOpen, "the open dialog"},
+        {getting_started_id::kDiscover, "the refusal"},
+        {getting_started_id::kCommonTasks, "the help"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shows);
+        std::vector<std::string> windows;
+        BoxResponder boxes([&](QWidget& modal) {
+            if (auto* files = qobject_cast<QFileDialog*>(&modal)) {
+                windows.push_back(files->acceptMode() == QFileDialog::AcceptOpen ? "open" : "save");
+                files->reject();
+                return;
+            }
+            if (findCtl(modal, c.button) != nullptr) {
+                windows.push_back("getting started");
+                Click(modal, c.button);
+                return;
+            }
+            windows.push_back(modal.windowTitle().toStdString());
+            if (auto* dialog = qobject_cast<QDialog*>(&modal)) dialog->reject();
+        });
+        ASSERT_TRUE(Session().Invoke(static_cast<std::uint32_t>(kGettingStartedCommand)));
+        QCoreApplication::processEvents();
+        HelpWindow* help = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* shown = dynamic_cast<HelpWindow*>(widget); shown != nullptr && shown->isVisible()) help = shown;
+        }
+        switch (c.button) {
+            case getting_started_id::kOpen:
+                EXPECT_EQ(windows, (std::vector<std::string>{"getting started", "open"}));
+                EXPECT_TRUE(boxes.Texts().empty());
+                break;
+            case getting_started_id::kDiscover:
+                EXPECT_EQ(windows, std::vector<std::string>{"getting started"});
+                EXPECT_EQ(boxes.Texts(), std::vector<std::string>{ui_text::kCannotDiscoverWhileOpen});
+                break;
+            default:
+                EXPECT_EQ(windows, std::vector<std::string>{"getting started"});
+                ASSERT_NE(help, nullptr);
+                EXPECT_FALSE(help->CurrentPage().isEmpty());
+                help->close();
+                break;
+        }
+    }
+    EXPECT_EQ(Session().Document()->GetPathName(), (dir_ / "studio.zcf").string());
 }
 
 // --- Save As ----------------------------------------------------------------------------------
