@@ -25,6 +25,7 @@
 #include "app/CommandRegistry.h"
 #include "app/LinkCommands.h"
 #include "app/ModelessWindows.h"
+#include "app/OperationTexts.h"
 #include "app/VirtualMatrixCommands.h"
 #include "hwdb/SignalCatalogue.h"
 #include "model/ZoSignal.h"
@@ -150,6 +151,18 @@ TEST_F(DesktopButtonsTest, ManageGroupingsOverASignalWithoutMatrixWarnsAndLeadsT
         "All signals assigned to VM Program must first be associated to a matrix.\n"
         "Press OK to launch the 'Assign Signals to Matrices'\ndialog, or CANCEL to quit";
 
+    // While a worker holds the model the button reads nothing of it: it says
+    // the system is busy, as the menu item does.
+    {
+        Session().Document()->WorkerSlot() = std::make_unique<IdleThread>();
+        BoxResponder boxes;
+        MouseClick(PaneButton());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{OperationText::kSystemBusy});
+        ASSERT_TRUE(Session().Invoke(CommandId::kManageConnectorGroupings));
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{OperationText::kSystemBusy, OperationText::kSystemBusy}));
+        Session().Document()->WorkerSlot().reset();
+    }
     for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
         SCOPED_TRACE(answer == QMessageBox::Ok ? "OK" : "Cancel");
         std::vector<std::string> captions;

@@ -480,6 +480,8 @@ void PropertyPageView::OnActionButton() {
 
 void PropertyPageView::OnManageConnectorGroupings() {
     document_.RunGuarded([&] {
+        // The VM's signals are read only while no worker holds the model.
+        if (document_.RefuseWhenBusy()) return;
         document_.BeginCommand();
         auto* vm = dynamic_cast<VirtualMatrix*>(document_.LookupSelectedNode());
         if (vm == nullptr) return;
