@@ -151,16 +151,15 @@ TEST_F(DesktopButtonsTest, ManageGroupingsOverASignalWithoutMatrixWarnsAndLeadsT
         "All signals assigned to VM Program must first be associated to a matrix.\n"
         "Press OK to launch the 'Assign Signals to Matrices'\ndialog, or CANCEL to quit";
 
-    // While a worker holds the model the button reads nothing of it: it says
-    // the system is busy, as the menu item does.
+    // While a worker holds the model the menu item is disabled, and the
+    // button reads nothing of the model: it says the system is busy.
     {
         Session().Document()->WorkerSlot() = std::make_unique<IdleThread>();
         BoxResponder boxes;
+        EXPECT_FALSE(Session().Commands().Query(CommandId::kManageConnectorGroupings)->enabled);
         MouseClick(PaneButton());
         QCoreApplication::processEvents();
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{OperationText::kSystemBusy});
-        ASSERT_TRUE(Session().Invoke(CommandId::kManageConnectorGroupings));
-        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{OperationText::kSystemBusy, OperationText::kSystemBusy}));
         Session().Document()->WorkerSlot().reset();
     }
     for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
