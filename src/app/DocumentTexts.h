@@ -34,6 +34,12 @@ inline constexpr const char* kAllFilesLabel = "All Files (*.*)";
 inline constexpr const char* kAllFilesPattern = "*.*";
 inline constexpr const char* kDefaultExtension = "zcf";
 inline constexpr const char* kInitialFileName = "*.zcf";
+// The name Save As proposes for a document without a file.
+inline constexpr const char* kUntitledFileName = "Untitled.zcf";
+// Follows the name chosen in a save dialog that holds '*' or '?'.
+inline constexpr const char* kNameIsAPattern =
+    " is not a file name: '*' and '?' stand for the names of other files. Choose a name "
+    "without them.";
 
 // Errors reported at the end of a command.
 inline constexpr const char* kErrorsInProcess = "Errors in Process.  See Error dialog for details";

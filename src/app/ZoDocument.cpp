@@ -14,6 +14,7 @@
 #include "app/DiscoveryCommands.h"
 #include "app/DocumentTexts.h"
 #include "app/ErrorGuard.h"
+#include "app/FileDialogNames.h"
 #include "app/HardwareCommands.h"
 #include "app/LastConfigurationCommands.h"
 #include "app/LinkCommands.h"
@@ -530,6 +531,19 @@ FileDialogRequest ZoDocument::FileRequest(bool forOpening) const {
                          ? app_.GetFilePath(forOpening)
                          : HomeFolder();
     request.fileName = DocText::kInitialFileName;
+    if (!forOpening) {
+        // A save proposes the document's own name beside its file, and a
+        // name to keep for a document without one.
+        request.fileName = DocText::kUntitledFileName;
+        if (!pathName_.empty()) {
+            std::error_code error;
+            const std::filesystem::path file = std::filesystem::absolute(pathName_, error);
+            if (!error) {
+                request.folder = file.parent_path().string();
+                request.fileName = file.filename().string();
+            }
+        }
+    }
     request.extension = std::string(".") + DocText::kDefaultExtension;
     request.filters = {{DocText::kFilterLabel, DocText::kFilterPattern},
                        {DocText::kAllFilesLabel, DocText::kAllFilesPattern}};
@@ -545,6 +559,11 @@ void ZoDocument::RememberFolder(const std::string& path, bool forOpening) {
 std::string ZoDocument::AskSavePath() {
     const std::optional<std::string> chosen = ChooseFileToSaveGuarded(FileRequest(false));
     if (!chosen || chosen->empty()) return {};
+    // A pattern names the files it matches, never the file to write.
+    if (const std::string name = FileNameOf(*chosen); IsFileNamePattern(name)) {
+        app_.Prompt().Message(name + DocText::kNameIsAPattern, PromptIcon::Warning);
+        return {};
+    }
     return *chosen;
 }
 

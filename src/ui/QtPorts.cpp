@@ -11,6 +11,7 @@
 #include "ui/dialogs/LinkDialogs.h"
 #include "ui/dialogs/ModelComparisonDialog.h"
 #include "ui/dialogs/NodeDialogs.h"
+#include "ui/dialogs/SaveFileDialog.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 
 namespace qv::ui {
@@ -94,12 +95,11 @@ std::optional<std::string> QtDialogs::ChooseFileToOpen(const FileDialogRequest& 
 }
 
 std::optional<std::string> QtDialogs::ChooseFileToSave(const FileDialogRequest& request) {
-    QString file = QFileDialog::getSaveFileName(
-        parent_, QString::fromStdString(request.title), StartPath(request), Filters(request));
-    if (file.isEmpty()) return std::nullopt;
-    const QString extension = QString::fromStdString(request.extension);
-    if (!extension.isEmpty() && !file.contains(QLatin1Char('.'))) file += extension;
-    return file.toStdString();
+    SaveFileDialog dialog(request, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const std::string file = dialog.ChosenPath();
+    if (file.empty()) return std::nullopt;
+    return file;
 }
 
 bool QtDialogs::EditDDConfigString(std::string& text) {

@@ -382,6 +382,76 @@ TEST_F(ZoDocumentTest, SaveAsRemembersTheFolderOfASaveThatWorkedOnly) {
     }
 }
 
+// Save As proposes the document's own name in the folder of its file, and
+// "Untitled.zcf" in the last save folder for a document without a file; a
+// save that asks for its path on closing proposes the same.
+TEST_F(ZoDocumentTest, SaveAsProposesTheDocumentsOwnNameBesideItsFile) {
+    App().SetBoolPreference(Pref::kUseRecentFilePaths, true, Pref::kUserPreferences);
+    App().SetFilePath("/saved/", false);
+    const std::string path = Sample("studio-torvane.zcf", "halvex-suite.zcf");
+    const struct {
+        std::string opened;
+        std::string folder;
+        std::string name;
+    } cases[] = {
+        {"", "/saved/", "Untitled.zcf"},
+        {path, dir_.Path().string(), "halvex-suite.zcf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.opened.empty()) {
+            Doc().OnNewDocument();
+        } else {
+            ASSERT_TRUE(Doc().OnOpenDocument(c.opened));
+        }
+        for (const bool closing : {false, true}) {
+            ports_.dialogs.requests.clear();
+            if (closing) {
+                (void)Doc().DoSave(std::nullopt);
+            } else {
+                Doc().OnFileSaveAs();
+            }
+            ASSERT_EQ(ports_.dialogs.requests.size(), 1u);
+            const FileDialogRequest& request = ports_.dialogs.requests[0];
+            EXPECT_EQ(request.folder, c.folder);
+            EXPECT_EQ(request.fileName, c.name);
+            EXPECT_EQ(request.extension, ".zcf");
+        }
+    }
+    // The open dialog keeps its pattern: it lists the files it matches.
+    EXPECT_EQ(Doc().OpenFileRequest().fileName, "*.zcf");
+}
+
+// A name holding '*' or '?' that a save dialog hands back is refused with a
+// message naming it; nothing is written and the document keeps its name.
+// Any other name is saved as it stands.
+TEST_F(ZoDocumentTest, ASaveDialogsPatternIsNeverTheFileWritten) {
+    const std::string path = Sample();
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    const struct {
+        std::string name;
+        bool saved;
+    } cases[] = {
+        {"*.zcf", false}, {"halvex-suite.*", false}, {"studio?.zcf", false}, {"*", false},
+        {"plain.zcf", true}, {"with space.zcf", true}, {"[brackets].zcf", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRecords();
+        Doc().SetPathName(path, false);
+        const std::string target = (dir_ / c.name).string();
+        ports_.dialogs.answers.push_back(target);
+        Doc().OnFileSaveAs();
+        EXPECT_EQ(fs::exists(target), c.saved);
+        EXPECT_EQ(Doc().GetPathName(), c.saved ? target : path);
+        if (c.saved) {
+            EXPECT_TRUE(Messages().empty());
+        } else {
+            EXPECT_EQ(Messages(), std::vector<std::string>{c.name + DocText::kNameIsAPattern});
+        }
+    }
+}
+
 TEST_F(ZoDocumentTest, TemporarySignalsLeaveWithTheModelThatUsedThem) {
     const auto temporaries = [] {
         NameList names;

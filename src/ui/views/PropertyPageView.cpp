@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppPorts.h"
+#include "app/VirtualMatrixCommands.h"
 #include "app/ZoApp.h"
 #include "app/ZoDocument.h"
 #include "foundation/QvError.h"
@@ -112,6 +113,12 @@ PropertyPageView::PropertyPageView(ZoDocument& document, QWidget* parent)
     connect(apply_, &QPushButton::clicked, this, [this] { OnApply(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { OnCancelEdits(); });
     connect(action_, &QPushButton::clicked, this, [this] { OnActionButton(); });
+    onManageGroupings = [this](std::uint32_t vm) {
+        ManageConnectorGroupings(document_, document_.LookupNode(vm));
+    };
+    onAssignSignalsToMatrices = [this](std::uint32_t vm) {
+        if (ConfigNode* node = document_.LookupNode(vm)) SpecifyVMSignalMatrices(document_, node);
+    };
     document_.AddListener(*this);
 }
 
@@ -473,6 +480,8 @@ void PropertyPageView::OnActionButton() {
 
 void PropertyPageView::OnManageConnectorGroupings() {
     document_.RunGuarded([&] {
+        // The VM's signals are read only while no worker holds the model.
+        if (document_.RefuseWhenBusy()) return;
         document_.BeginCommand();
         auto* vm = dynamic_cast<VirtualMatrix*>(document_.LookupSelectedNode());
         if (vm == nullptr) return;

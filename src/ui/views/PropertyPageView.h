@@ -84,8 +84,11 @@ public:
     void OnActionButton();
     void OnManageConnectorGroupings();
 
-    // The virtual-matrix operations the action button leads to (their
-    // dialogs belong to the document's commands): the VM's node id.
+    // The virtual-matrix operations the action button leads to, given the
+    // VM's node id. They start as the document's own operations (the ones
+    // the Virtual Matrix menu reaches: the groupings hub, Specify
+    // Signal/Matrix Associations), so every window that shows the pane has
+    // them; a test may put its own in their place.
     std::function<void(std::uint32_t)> onManageGroupings;
     std::function<void(std::uint32_t)> onAssignSignalsToMatrices;
 
