@@ -11,6 +11,7 @@
 #include "foundation/TextHelpers.h"
 #include "hwdb/SignalCatalogue.h"
 #include "model/BindTarget.h"
+#include "model/DefaultNames.h"
 #include "model/Enclosure.h"
 #include "model/MetaVM.h"
 #include "model/Slot.h"
@@ -267,9 +268,10 @@ void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
 
 void ZoCoreBuilder::BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) {
     // A preset without a name is named after its number ("None" asks for
-    // that); one without a description keeps none, so that it is saved
-    // without one again.
-    vm_.BeginLocalPreset(preset, name ? std::string(*name) : "None", Text(description));
+    // that); one named "None" in the file keeps that name; one without a
+    // description keeps none, so that it is saved without one again.
+    vm_.BeginLocalPreset(preset, name ? std::string(*name) : kDefaultNameRequest, Text(description),
+                         name.has_value());
 }
 
 void ZoCoreBuilder::AddSwitch(std::uint16_t input, ZCFNumbers outputs) {
