@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -260,13 +261,24 @@ public:
         }
         return random->Chance(85) && logic.OnOk() == L::OkAnswer::Accept;
     }
+    // The choices of the next sync dialogs (0 every box unticked, 1 OK as
+    // shown, 2 a few boxes changed), where a test names them.
+    std::deque<int> syncChoices;
     bool SelectSyncParticipants(VirtualMatrix& vm) override {
         ui::ParticipantSyncLogic logic(&vm);
+        const bool chosen = !syncChoices.empty();
         // A VM that fails its own test shows the explanation: Cancel.
-        if (!logic.IsEditable() || random->Chance(10)) return false;
+        if (!logic.IsEditable() || (!chosen && random->Chance(10))) return false;
         const int boxes = static_cast<int>(logic.Checks().size());
         ++reached.syncDialogs;
-        switch (random->Below(3)) {
+        int choice = 0;
+        if (chosen) {
+            choice = syncChoices.front();
+            syncChoices.pop_front();
+        } else {
+            choice = random->Below(3);
+        }
+        switch (choice) {
             case 0:
                 // Every participant unticked.
                 for (int i = 0; i < boxes; ++i) logic.OnCheck(i, false);
@@ -297,6 +309,8 @@ public:
     }
     std::optional<std::uint32_t> CreateDSRVM(const std::vector<ConfigNode*>& vms, BuildDecorator& builder,
                                              const std::set<std::uint16_t>& usedNumbers) override {
+        // A scripted answer, where a test gives one, stands for the person.
+        if (!dsrAnswers.empty()) return ScriptedVMDialogs::CreateDSRVM(vms, builder, usedNumbers);
         ui::MetaVmModelServices services = ui::ModelServicesOf(builder, vms, false);
         const std::vector<ui::MetaVmEntry> entries = ui::ReadMetaVmEntries(vms);
         ui::MsrVmDialogLogic logic(entries,
@@ -317,6 +331,7 @@ public:
     }
     std::optional<std::uint32_t> CreateAPRVM(const std::vector<ConfigNode*>& vms, BuildDecorator& builder,
                                              const std::set<std::uint16_t>& usedNumbers) override {
+        if (!aprAnswers.empty()) return ScriptedVMDialogs::CreateAPRVM(vms, builder, usedNumbers);
         ui::MetaVmModelServices services = ui::ModelServicesOf(builder, vms, true);
         const std::vector<ui::MetaVmEntry> entries = ui::ReadMetaVmEntries(vms);
         ui::LoopingVmDialogLogic logic(entries,

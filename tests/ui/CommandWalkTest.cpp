@@ -809,6 +809,62 @@ TEST_F(SelectionByKeyTest, ACommandShowingTheVMTabKeepsTheChosenNodeThoughAnothe
     }
 }
 
+// The states through the walk's own ways in, on the studio sample
+// whose RTR-A keeps time (a vertical-timing board): Set Participant Sync
+// Flags with OK as shown and with every participant unticked, and Add DSR VM
+// over two VMs of RTR-A. After each the model is written without a refusal,
+// and no meta VM the validation refuses is made.
+TEST_F(SelectionByKeyTest, TheSyncAndDSRDialogsOverOneEnclosureLeaveWhatTheSaveTakes) {
+    for (const int choice : {1, 0}) {
+        SCOPED_TRACE(choice == 0 ? "every participant unticked" : "OK as shown");
+        ShowTab(ZoDocument::kVirtualMatrixTab);
+        ASSERT_NE(ClickNode("Preview"), nullptr);
+        auto* preview = dynamic_cast<VirtualMatrix*>(Doc().FindNodeByName("Preview"));
+        ASSERT_NE(preview, nullptr);
+        if (choice == 0) {
+            auto* rack = dynamic_cast<Enclosure*>(Doc().FindNodeByName("RTR-A"));
+            ASSERT_NE(rack, nullptr);
+            ASSERT_TRUE(rack->HasVertTimingBoard());
+            ASSERT_TRUE(preview->SetSyncParticipant(rack, true));
+        }
+        dialogs_.syncChoices.push_back(choice);
+        ASSERT_TRUE(registry_.Invoke(tc::kSetParticipantSyncFlags));
+        EXPECT_TRUE(dialogs_.syncChoices.empty());
+        EXPECT_FALSE(preview->IsSync());
+        CheckSaves();
+        EXPECT_EQ(fault_, "");
+    }
+    dialogs_.dsrAnswers.push_back([this](const std::vector<ConfigNode*>& vms,
+                                         BuildDecorator& builder) -> std::optional<std::uint32_t> {
+        using L = ui::MsrVmDialogLogic;
+        ui::MetaVmModelServices services = ui::ModelServicesOf(builder, vms, false);
+        L logic(ui::ReadMetaVmEntries(vms), {ports_.prompt, services.isLegalUniqueName, services.create,
+                                              services.usedNumbers, services.check});
+        const auto pick = [&](const std::string& name) {
+            const auto rows = logic.Rows(L::kAvailable);
+            for (std::size_t row = 0; row < rows.size(); ++row) {
+                if (rows[row].at(1) == name) logic.OnSelectionChanged(L::kAvailable, {static_cast<int>(row)});
+            }
+        };
+        pick("Preview");
+        logic.OnAddPreStage();
+        pick("Intercom");
+        logic.OnAddFinalStage();
+        EXPECT_FALSE(logic.OnOk());
+        return std::nullopt;
+    });
+    ClearRecords();
+    ASSERT_TRUE(registry_.Invoke(frame_command::kAddDSRVM));
+    EXPECT_TRUE(dialogs_.dsrAnswers.empty());
+    ASSERT_FALSE(ports_.prompt.messages.empty());
+    EXPECT_NE(ports_.prompt.messages.back().text.find("New DSR VM - Constituents 0 and 1 lie in one enclosure: RTR-A"),
+              std::string::npos)
+        << ports_.prompt.messages.back().text;
+    EXPECT_EQ(Doc().FindNodeByName("New DSR VM"), nullptr);
+    CheckSaves();
+    EXPECT_EQ(fault_, "");
+}
+
 // Removing the last board of an enclosure leaves its "IO Slots" item, as a
 // fresh fill shows it.
 TEST_F(SelectionByKeyTest, AnEnclosureKeepsItsSlotGroupsWhenItsLastBoardGoes) {
