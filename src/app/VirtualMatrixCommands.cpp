@@ -255,9 +255,12 @@ bool SpecifyVMSignalMatrices(ZoDocument& document, ConfigNode* node) {
                        ? ZoDocument::kModalOk
                        : ZoDocument::kModalCancel;
         });
-        // A constituent of a meta VM keeps to one enclosure: associations
-        // that would put it in a second are refused, the VM left as it was.
-        const std::string spanRefusal = vm->SpanRefusal(working.GetParticipantCount());
+        // A constituent of a meta VM keeps to one enclosure, where no other
+        // constituent lies: associations that would put it in a second, or
+        // in another constituent's, are refused, the VM left as it was.
+        ParticipantSet enclosures;
+        working.GetParticipants(enclosures);
+        const std::string spanRefusal = vm->SpanRefusal(enclosures);
         if (result == ZoDocument::kModalOk && !spanRefusal.empty()) {
             document.App().Prompt().Message(spanRefusal, PromptIcon::Warning);
             result = ZoDocument::kModalCancel;

@@ -15,6 +15,7 @@
 #include "model/Enclosure.h"
 #include "model/Matrix.h"
 #include "model/RemapButton.h"
+#include "model/SerialPort.h"
 #include "model/Slot.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
@@ -27,13 +28,6 @@ constexpr std::int32_t kVMBindingProductAlso = 6;
 constexpr int kSyncFlagBit = 2;
 constexpr int kVMFlagBits = 16;
 constexpr int kMatrixFlagBits = 32;
-constexpr std::uint16_t kDefaultControlClass = 0xFFFF;
-
-bool IsDefaultPort(const SerialPortReport& port) {
-    return port.baud == ZoCoreSerialBaud_9600 && port.flowControl == ZoCoreSerialFlow_None &&
-           port.mode == ZoCoreSerialMode_Character232 &&
-           port.controlClass == kDefaultControlClass && port.echo && !port.status;
-}
 
 bool IsKeyPanelLM15(ZoCoreRootNode kind) {
     return kind == ZoCoreRootNode_40Key_LM15Controller ||
@@ -230,7 +224,9 @@ void ZCFReporter::ReportCPUSlot(SlotReport& report) {
 void ZCFReporter::ReportCenterSlot(SlotReport& /*report*/) {}
 
 void ZCFReporter::ReportSerialPort(SerialPortReport& report) {
-    if (IsDefaultPort(report)) return;
+    // A port is written whenever the reader would not give it what it holds:
+    // a USB port's rate is its own default, not a plain port's.
+    if (HoldsMadeSettings(report)) return;
     builder_.BeginSerialPort(static_cast<std::uint8_t>(report.number));
     // The whole rate: 115200 and above do not fit 16 bits.
     builder_.SetBaud(static_cast<std::uint32_t>(report.baud));

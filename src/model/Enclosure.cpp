@@ -55,9 +55,7 @@ TypeDefaults DefaultsOf(ZoCoreRootNode type, std::int32_t slotCount) {
 }
 
 std::unique_ptr<SerialPort> DefaultSerialPort(std::int32_t number) {
-    return std::make_unique<SerialPort>(number, ZoCoreSerialBaud_9600, ZoCoreSerialFlow_None,
-                                        ZoCoreSerialMode_Character232, kNoControlClass, true, false,
-                                        false);
+    return SerialPort::MakeDefault(number, false);
 }
 
 }  // namespace

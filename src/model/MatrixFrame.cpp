@@ -63,9 +63,7 @@ MatrixFrame::MatrixFrame(const MatrixFrame& other, bool deep, StencilBoards sten
 MatrixFrame::~MatrixFrame() = default;
 
 void MatrixFrame::AddSecondSerialPort(bool usb) {
-    AddSerialPort(std::make_unique<SerialPort>(
-        2, usb ? ZoCoreSerialBaud_57600 : ZoCoreSerialBaud_9600, ZoCoreSerialFlow_None,
-        ZoCoreSerialMode_Character232, kNoControlClass, true, false, usb));
+    AddSerialPort(SerialPort::MakeDefault(2, usb));
 }
 
 std::uint32_t MatrixFrame::GenericCenterBoardId() const {

@@ -1,6 +1,7 @@
 #include "model/SerialPort.h"
 
 #include "foundation/TextHelpers.h"
+#include "model/ReportRecords.h"
 #include "model/Reporter.h"
 
 namespace qv {
@@ -26,6 +27,18 @@ SerialPort::SerialPort(std::int32_t number, ZoCoreSerialBaud baud, ZoCoreSerialF
       usb_(usb) {}
 
 SerialPort::SerialPort(const SerialPort& other) = default;
+
+std::unique_ptr<SerialPort> SerialPort::MakeDefault(std::int32_t number, bool usb) {
+    return std::make_unique<SerialPort>(number, DefaultSerialBaud(usb), ZoCoreSerialFlow_None,
+                                        ZoCoreSerialMode_Character232, kNoControlClass, true,
+                                        false, usb);
+}
+
+bool HoldsMadeSettings(const SerialPortReport& port) {
+    return port.baud == DefaultSerialBaud(port.usb) && port.flowControl == ZoCoreSerialFlow_None &&
+           port.mode == ZoCoreSerialMode_Character232 && port.controlClass == kNoControlClass &&
+           port.echo && !port.status;
+}
 
 void SerialPort::Accept(Reporter& reporter) {
     SerialPortReport report;

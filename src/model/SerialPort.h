@@ -14,6 +14,17 @@ inline constexpr std::uint8_t kSerialEchoBit = 0x80;
 inline constexpr std::uint8_t kSerialNoStatusBit = 0x40;
 inline constexpr std::uint16_t kNoControlClass = 0xFFFF;
 
+struct SerialPortReport;
+
+// The rate a port is made with: 9600 baud, a USB port 57600.
+constexpr ZoCoreSerialBaud DefaultSerialBaud(bool usb) {
+    return usb ? ZoCoreSerialBaud_57600 : ZoCoreSerialBaud_9600;
+}
+// Whether the port holds the settings it is made with (and a file that
+// leaves it out gives it): the default rate of its kind, no flow control,
+// RS-232 character mode, no control class, echo on, status reporting off.
+bool HoldsMadeSettings(const SerialPortReport& port);
+
 // One serial port of an enclosure: its baud rate, flow control, character mode
 // with the echo and status-reporting flags, and control class. Ports carry
 // generated names ("Serial Port-1", "USB Serial Port-2") that cannot be
@@ -24,6 +35,8 @@ public:
                ZoCoreSerialMode mode, std::uint16_t controlClass, bool echo, bool status, bool usb);
     // All fields and the name; a new node id.
     SerialPort(const SerialPort& other);
+    // A port as an enclosure makes it (HoldsMadeSettings).
+    static std::unique_ptr<SerialPort> MakeDefault(std::int32_t number, bool usb);
 
     void Accept(Reporter& reporter) override;
     // Ports are copied only with their enclosure: null.

@@ -725,8 +725,13 @@ bool VirtualMatrix::SetFlag(int bit, bool value) {
     if (bit < 0 || bit >= kFlagCount) return false;
     const bool previous = TestFlag(bit);
     const auto mask = static_cast<std::uint16_t>(1u << bit);
-    vmFlags_ = static_cast<std::uint16_t>(value ? (vmFlags_ | mask) : (vmFlags_ & ~mask));
+    SetFlags(static_cast<std::uint16_t>(value ? (vmFlags_ | mask) : (vmFlags_ & ~mask)));
     return previous;
+}
+
+void VirtualMatrix::SetFlags(std::uint16_t flags) {
+    vmFlags_ = flags;
+    if (!IsSync()) syncParticipants_.clear();
 }
 
 bool VirtualMatrix::TestFlag(int bit) const {

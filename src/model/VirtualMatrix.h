@@ -335,12 +335,15 @@ public:
     void SetCheckDuplicateConnectors(bool check) { checkDuplicateConnectors_ = check; }
     bool ChecksDuplicateConnectors() const { return checkDuplicateConnectors_; }
     // Bits 0 to 15; another bit changes nothing and reads clear. SetFlag
-    // answers the bit's previous value.
+    // answers the bit's previous value. Clearing the SYNC bit (here, by
+    // SetSync or by SetFlags) drops the explicit sync settings with it: a VM
+    // that is not synchronous names no participant synchronous, as a file
+    // without its sync flag reads back.
     bool SetFlag(int bit, bool value);
     bool TestFlag(int bit) const;
     bool SetSync(bool value) { return SetFlag(kFlagSync, value); }
     bool IsSync() const { return TestFlag(kFlagSync); }
-    void SetFlags(std::uint16_t flags) { vmFlags_ = flags; }
+    void SetFlags(std::uint16_t flags);
     std::uint16_t GetFlags() const { return vmFlags_; }
     // The meta VM that holds this VM as a constituent. Only the meta VM sets
     // it (MetaVM::AddConstituent and the removals).
@@ -349,6 +352,12 @@ public:
     // Why this VM cannot have matrices in that many enclosures: a constituent
     // of a meta VM lies in one. Empty when it can.
     std::string SpanRefusal(std::size_t enclosureCount) const;
+    // Why this VM cannot have its matrices in these enclosures instead of
+    // those it has now: a constituent of a meta VM lies in one enclosure,
+    // and in none where another constituent of its meta VM lies (the
+    // validation refuses such a meta VM for the devices). Empty when it can,
+    // and when the enclosures are those it lies in now.
+    std::string SpanRefusal(const ParticipantSet& enclosures) const;
     // Whether associating a signal with the matrix (moving the signal moved
     // there, when given) would put this constituent in a second enclosure.
     bool WouldSpanWith(const Matrix* matrix, const ZoSignal* moved = nullptr) const;
@@ -420,7 +429,9 @@ public:
     void AddParticipant(Enclosure* enclosure);
     // Drops the priorities and the explicit sync settings of enclosures that
     // take no part any more; without a master left,
-    // ResetParticipantPriorities.
+    // ResetParticipantPriorities. Explicit sync settings left with no
+    // participant synchronous stop the VM's sync (StopSync): it switches
+    // synchronously nowhere, which is what a VM without the flag does.
     void UpdateParticipants();
     // The first participant (by node id) of the lowest QvNet ID becomes
     // master; every other has 255.
@@ -438,7 +449,13 @@ public:
     // true when the VM's SYNC flag is set and the enclosure has a
     // vertical-timing board.
     void GetSyncParticipants(SyncParticipantMap& participants) const;
-    // Refused (false) when a key takes no part; sets the SYNC flag.
+    // Refused (false) when a key takes no part. Otherwise the map becomes
+    // the explicit settings and the SYNC flag is set; a map that names no
+    // participant synchronous (every value false) stops the VM's sync
+    // instead (StopSync): "synchronous on none" is a VM that is not
+    // synchronous, the one form of it a configuration file holds (the bare
+    // flag reads back synchronous on every participant with a
+    // vertical-timing board). An empty map leaves the settings derived.
     bool SetSyncParticipants(const SyncParticipantMap& participants);
     bool SetSyncParticipant(Enclosure* enclosure, bool sync);
     // The explicit setting only; false without one.

@@ -25,6 +25,12 @@ constexpr std::uint8_t kOtherPriority = 255;
 constexpr std::uint32_t kPointToPointBit = 1;
 constexpr std::uint32_t kYSignalBit = 2;
 
+// Sync settings that name no participant synchronous.
+bool NoneSynchronous(const SyncParticipantMap& participants) {
+    return std::none_of(participants.begin(), participants.end(),
+                        [](const auto& entry) { return entry.second; });
+}
+
 Enclosure* EnclosureOf(const Matrix* matrix) {
     return matrix == nullptr ? nullptr : matrix->GetEnclosure();
 }
@@ -276,6 +282,27 @@ std::string VirtualMatrix::SpanRefusal(std::size_t enclosureCount) const {
            " and cannot have signals on the matrices of more than one enclosure.";
 }
 
+std::string VirtualMatrix::SpanRefusal(const ParticipantSet& enclosures) const {
+    if (metaVM_ == nullptr) return {};
+    ParticipantSet now;
+    GetParticipants(now);
+    if (enclosures == now) return {};
+    if (enclosures.size() > 1) return SpanRefusal(enclosures.size());
+    for (Enclosure* enclosure : enclosures) {
+        for (const auto& [key, other] : metaVM_->GetConstituents()) {
+            if (other == nullptr || other == this) continue;
+            ParticipantSet used;
+            other->GetParticipants(used);
+            if (used.count(enclosure) != 0) {
+                return GetName() + " is a constituent of " + metaVM_->GetName() +
+                       " and cannot lie in " + enclosure->GetName() + ", where its constituent " +
+                       other->GetName() + " lies.";
+            }
+        }
+    }
+    return {};
+}
+
 bool VirtualMatrix::WouldSpanWith(const Matrix* matrix, const ZoSignal* moved) const {
     if (metaVM_ == nullptr) return false;
     Enclosure* enclosure = EnclosureOf(matrix);
@@ -341,6 +368,7 @@ void VirtualMatrix::UpdateParticipants() {
     for (auto it = syncParticipants_.begin(); it != syncParticipants_.end();) {
         it = participants.count(it->first) != 0 ? std::next(it) : syncParticipants_.erase(it);
     }
+    if (!syncParticipants_.empty() && NoneSynchronous(syncParticipants_)) StopSync();
     // Priorities a person gave belong to the participants they name: with
     // the last of them gone there is nothing left to define, and the VM
     // takes the automatic ones again when a participant comes back.
@@ -414,6 +442,10 @@ bool VirtualMatrix::SetSyncParticipants(const SyncParticipantMap& participants) 
                     [&all](const auto& entry) { return all.count(entry.first) == 0; })) {
         return false;
     }
+    if (!participants.empty() && NoneSynchronous(participants)) {
+        StopSync();
+        return true;
+    }
     syncParticipants_ = participants;
     SetSync(true);
     return true;
@@ -428,10 +460,7 @@ bool VirtualMatrix::SetSyncParticipant(Enclosure* enclosure, bool sync) {
     return SetSyncParticipants(participants);
 }
 
-void VirtualMatrix::StopSync() {
-    syncParticipants_.clear();
-    SetSync(false);
-}
+void VirtualMatrix::StopSync() { SetSync(false); }
 
 bool VirtualMatrix::IsSyncParticipant(Enclosure* enclosure) const {
     const auto it = syncParticipants_.find(enclosure);

@@ -10,6 +10,7 @@
 #include "model/AbstractController.h"
 #include "model/BindTarget.h"
 #include "model/BindableNode.h"
+#include "model/DefaultNames.h"
 #include "model/Enclosure.h"
 #include "model/EnclosureModels.h"
 #include "model/PowerSupply.h"
@@ -70,6 +71,19 @@ std::unique_ptr<BindableNode> MakeDevice(ZoCoreRootNode kind, std::uint32_t id,
     }
 }
 
+// A device as the file names it: the constructors take a name or
+// description of "None" as a request for their default, while a file holds
+// the text a node bears; "None" among them, which stays as it is.
+std::unique_ptr<BindableNode> MakeNamedDevice(ZoCoreRootNode kind, std::uint32_t id,
+                                              const std::string& name,
+                                              const std::string& description) {
+    std::unique_ptr<BindableNode> device = MakeDevice(kind, id, name, description);
+    if (device == nullptr) return device;
+    if (name == kDefaultNameRequest) device->SetName(name);
+    if (description == kDefaultNameRequest) device->SetAbbreviation(description);
+    return device;
+}
+
 }  // namespace
 
 BindableNodeBuilder::BindableNodeBuilder(ExceptionAccumulator& errors, bool genericBoards)
@@ -112,7 +126,7 @@ void BindableNodeBuilder::Create(ZoCoreRootNode kind, std::uint32_t id, std::str
             enclosure = CreateEnclosureModel(
                 EnclosureDeclaration{kind, shortName, label, id, variant}, errors_.Accumulator());
         } else {
-            device = MakeDevice(kind, id, shortName, label);
+            device = MakeNamedDevice(kind, id, shortName, label);
         }
     } catch (BuildLimitError&) {
         throw;

@@ -579,12 +579,10 @@ void BuildDecorator::RefreshVMSync(const ConfigNode& node) {
         // Without a participant that keeps time the VM is not synchronous,
         // and neither is a participant it named synchronous: the file names
         // participants of a synchronous VM only.
-        if (!timed) {
-            vm->StopSync();
-            continue;
-        }
-        vm->SetSync(false);
-        vm->SetSync(true);
+        // With one the VM stays synchronous as it was, its explicit
+        // settings too (clearing the flag and setting it again would drop
+        // them).
+        if (!timed) vm->StopSync();
     }
 }
 

@@ -219,9 +219,9 @@ public:
     // and refreshes the connector lists. Nothing for an empty slot or one that
     // no enclosure of the model has.
     virtual void DeleteBoard(IOSlot& slot);
-    // Every dependant VM with the SYNC flag keeps it only while one of its
-    // participants has a vertical-timing board (flag cleared, then set again);
-    // otherwise the flag is cleared.
+    // Every dependant VM with the SYNC flag keeps it, and its explicit sync
+    // settings, only while one of its participants has a vertical-timing
+    // board; otherwise its sync stops (VirtualMatrix::StopSync).
     virtual void RefreshVMSync(const ConfigNode& node);
     // Every VM drops the signal; then DeleteAnyNode, which leaves the signal
     // to the catalogue.

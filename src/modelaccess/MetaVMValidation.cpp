@@ -3,10 +3,15 @@
 #include <cstdint>
 #include <map>
 
+#include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
 #include "model/Enclosure.h"
+#include "model/Looping_VM.h"
+#include "model/MSR_VM.h"
 #include "model/VirtualMatrix.h"
+#include "modelaccess/NetworkValidator.h"
+#include "modelaccess/ValidationSuite.h"
 
 namespace qv {
 namespace T = texts::meta_vm_validation;
@@ -47,6 +52,41 @@ void MetaVMConstituentValidation::Check(const MetaVMReport& report) const {
         const std::string text = report.name + T::kKeysWithGaps;
         Report(QvError(text.c_str(), ErrorRating_Error));
     }
+}
+
+std::vector<std::string> MetaVMFindings(AbstractZoModel& model, bool looping, std::uint16_t number,
+                                        const std::string& name, const std::string& description,
+                                        const ConstituentMap& constituents) {
+    std::unique_ptr<MetaVM> meta;
+    if (looping) {
+        meta = std::make_unique<Looping_VM>(number, name, description);
+    } else {
+        meta = std::make_unique<MSR_VM>(number, name, description);
+    }
+    std::vector<std::string> findings;
+    for (const auto& [role, vm] : constituents) {
+        std::string reason;
+        if (!meta->AddConstituent(role, vm, reason)) findings.push_back(reason);
+    }
+    ExceptionAccumulator errors;
+    {
+        NetworkValidator validator(errors, model);
+        for (const ValidationTestKind kind : TestsOfMode(ValidationMode::Full)) {
+            AddValidationTest(validator, kind, {});
+        }
+        static_cast<void>(validator.ValidateNode(*meta));
+    }
+    // The meta VM goes before the answer: its constituents are free again.
+    meta.reset();
+    // Each finding as the test worded it, without the rating before it.
+    for (const auto& error : errors.Errors()) {
+        if (error->GetRating() < ErrorRating_Error) continue;
+        std::string text = error->GetText();
+        const std::string rating = RatingPrefix(error->GetRating());
+        if (text.rfind(rating, 0) == 0) text.erase(0, rating.size());
+        findings.push_back(std::move(text));
+    }
+    return findings;
 }
 
 }  // namespace qv

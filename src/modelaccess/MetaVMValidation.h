@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "model/ReportRecords.h"
 #include "modelaccess/Validation.h"
 
 namespace qv {
@@ -31,5 +34,16 @@ public:
 private:
     void Check(const MetaVMReport& report) const;
 };
+
+// What a full validation would refuse of a meta VM before it is made: the
+// texts of the errors its tests find in the meta VM's own reports (the
+// constituent checks above among them), in their order; none when it would
+// pass. The meta VM is of the looping kind or the dual-stage kind, with that
+// number, name and description and these constituents (role → VM, none of
+// them a constituent yet); it is made aside and gone again, the VMs as
+// they were.
+std::vector<std::string> MetaVMFindings(AbstractZoModel& model, bool looping, std::uint16_t number,
+                                        const std::string& name, const std::string& description,
+                                        const ConstituentMap& constituents);
 
 }  // namespace qv

@@ -145,6 +145,19 @@ bool NetworkValidator::Validate() {
     return errors_.Count(ErrorRating_Error) == 0;
 }
 
+bool NetworkValidator::ValidateNode(ConfigNode& node) {
+    {
+        SuiteUndo undo(suite_);
+        try {
+            suite_.RunAll(errors_, model_);
+            node.Accept(*this);
+        } catch (QvError& e) {
+            errors_.Add(std::move(e));
+        }
+    }
+    return errors_.Count(ErrorRating_Error) == 0;
+}
+
 bool NetworkValidator::ValidateNetwork() {
     {
         // Only for the checks of this run: the model may change after it.

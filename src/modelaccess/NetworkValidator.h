@@ -66,6 +66,10 @@ public:
     // (CheckEnclosure), virtual matrix (CheckVirtualMatrix; a warning when
     // there is none) and controller (CheckController), then Validate.
     bool ValidateNetwork();
+    // The suite over one node alone: the tests' runs, the node's reports,
+    // their undos; as Validate, for a node about to be made (a command asks
+    // before it makes the node whether the validation would refuse it).
+    bool ValidateNode(ConfigNode& node);
 
     // The checks of one node of the model; each adds its findings to the
     // accumulator.

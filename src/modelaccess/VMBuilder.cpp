@@ -102,11 +102,15 @@ void VMBuilder::EndChannel(const std::vector<VirtualMatrix*>& vms) {
 // --- Local presets -------------------------------------------------------------------
 
 void VMBuilder::BeginLocalPreset(std::uint16_t number, const std::string& name,
-                                 const std::string& label) {
+                                 const std::string& label, bool named) {
     if (!vm_) return;
     presetNumber_ = 0;
     errors_.Guard(texts::kTooManyErrorsNoStop, [&] {
-        if (vm_->AddLocalPreset(number, name, label)) presetNumber_ = number;
+        if (!vm_->AddLocalPreset(number, name, label)) return;
+        presetNumber_ = number;
+        // The preset takes "None" as a request for its default name; a name
+        // given is the preset's, "None" too.
+        if (named) vm_->GetLocalPreset(number)->SetName(name);
     });
 }
 

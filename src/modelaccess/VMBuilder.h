@@ -92,8 +92,10 @@ public:
 
     // --- Local presets ---------------------------------------------------------------
     // Adds the preset; switches and disconnects that follow extend it, unless
-    // the VM refused it (a number in use).
-    void BeginLocalPreset(std::uint16_t number, const std::string& name, const std::string& label);
+    // the VM refused it (a number in use). Unless named, a name of "None"
+    // asks for the preset's default name.
+    void BeginLocalPreset(std::uint16_t number, const std::string& name, const std::string& label,
+                          bool named = false);
     // Each output takes the input (output 0 disconnects the input).
     void AddSwitch(std::uint16_t input, ZCFNumbers outputs);
     void AddInputDisconnect(ZCFNumbers inputs);

@@ -11,6 +11,7 @@
 #include "foundation/TextHelpers.h"
 #include "hwdb/SignalCatalogue.h"
 #include "model/BindTarget.h"
+#include "model/DefaultNames.h"
 #include "model/Enclosure.h"
 #include "model/MetaVM.h"
 #include "model/Slot.h"
@@ -308,10 +309,10 @@ void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
 
 void ZoCoreBuilder::BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) {
     // A preset without a name is named after its number ("None" asks for
-    // that); one without a description keeps none, so that it is saved
-    // without one again.
+    // that); one named "None" in the file keeps that name; one without a
+    // description keeps none, so that it is saved without one again.
     const std::string number = std::to_string(preset);
-    std::string kept = "None";
+    std::string kept = kDefaultNameRequest;
     if (name) {
         kept = names_.Name({vmScope_ + "\np"},
                            fmt::format(fmt::runtime(texts::kWhatPreset), number, vmName_), *name);
@@ -321,7 +322,7 @@ void ZoCoreBuilder::BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText
         label = names_.Description(fmt::format(fmt::runtime(texts::kWhatPresetLabel), number),
                                    vmName_, label);
     }
-    vm_.BeginLocalPreset(preset, kept, label);
+    vm_.BeginLocalPreset(preset, kept, label, name.has_value());
 }
 
 void ZoCoreBuilder::AddSwitch(std::uint16_t input, ZCFNumbers outputs) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -788,6 +789,9 @@ struct SyncCase {
     bool unticked;  // every participant unticked, else the bare flag set
 };
 
+// A VM synchronous on no participant is a VM that is not synchronous: the
+// bare flag (a VM whose participants keep no time) comes back as the flag,
+// an unticked participant as a VM without it.
 TEST_F(SaveKeepsTest, ASyncFlagWithoutSyncParticipantsComesBack) {
     for (const SyncCase& c : {SyncCase{"Over", false}, SyncCase{"Over", true},
                               SyncCase{"Alone", false}}) {
@@ -800,38 +804,83 @@ TEST_F(SaveKeepsTest, ASyncFlagWithoutSyncParticipantsComesBack) {
         } else {
             vm->SetSync(true);
         }
-        ASSERT_TRUE(vm->IsSync());
+        EXPECT_EQ(vm->IsSync(), !c.unticked);
         auto* again = dynamic_cast<VirtualMatrix*>(Reopened(model).FindNodeByName(c.vm));
         ASSERT_NE(again, nullptr);
-        EXPECT_TRUE(again->IsSync());
+        EXPECT_EQ(again->IsSync(), !c.unticked);
     }
 }
 
-TEST_F(SaveKeepsTest, NoSyncParticipantBesideAVerticalTimingBoardIsRefusedByName) {
-    // With the board a bare flag would read back as A synchronous: the save
-    // says so. Ticked, A is written by name as before.
-    for (const bool ticked : {false, true}) {
-        ZoModel& model = Open(kSyncSystem);
+// Every way a VM comes to have no synchronous participant while one of its
+// participants keeps time (a vertical-timing board, which the bare flag
+// would make synchronous): the model holds it as a VM that is not
+// synchronous, which the save writes and the open reads back. A VM with a
+// participant ticked is saved naming it.
+TEST_F(SaveKeepsTest, NoSyncParticipantBesideAVerticalTimingBoardIsSavedAndReadBack) {
+    struct Way {
+        const char* name;
+        std::function<void(VirtualMatrix&, Enclosure& a, Enclosure& b)> make;
+        bool sync;
+        const char* saved;  // a line of the file
+    };
+    const std::vector<Way> ways{
+        {"every participant unticked",
+         [](VirtualMatrix& vm, Enclosure& a, Enclosure& b) {
+             ASSERT_TRUE(vm.SetSyncParticipants({{&a, false}, {&b, false}}));
+         },
+         false, nullptr},
+        {"the one ticked participant unticked",
+         [](VirtualMatrix& vm, Enclosure& a, Enclosure& b) {
+             ASSERT_TRUE(vm.SetSyncParticipants({{&a, false}, {&b, true}}));
+             ASSERT_TRUE(vm.SetSyncParticipant(&b, false));
+         },
+         false, nullptr},
+        {"the synchronous participant leaves the VM",
+         [](VirtualMatrix& vm, Enclosure& a, Enclosure& b) {
+             ASSERT_TRUE(vm.SetSyncParticipants({{&a, false}, {&b, true}}));
+             ASSERT_EQ(vm.RemoveSignal(vm.FindSignalByName("T")), 1u);
+             ASSERT_EQ(vm.GetParticipantCount(), 1);
+         },
+         false, nullptr},
+        {"sync cleared, then set again",
+         [](VirtualMatrix& vm, Enclosure& a, Enclosure& b) {
+             ASSERT_TRUE(vm.SetSyncParticipants({{&a, false}, {&b, true}}));
+             vm.SetSync(false);
+             vm.SetSync(true);
+         },
+         true, "set sync flag 'A'"},
+        {"a participant ticked",
+         [](VirtualMatrix& vm, Enclosure& a, Enclosure& b) {
+             ASSERT_TRUE(vm.SetSyncParticipants({{&a, true}, {&b, false}}));
+         },
+         true, "set sync flag 'A'"},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ZoModel& model = Open(std::string(kTwoVideoSignalsAndTwoTorvanes) +
+                              "define 'Over' 1\n\tsignal set = 'S':'A':1 'T':'B':1\nend define\n");
         Enclosure& a = EnclosureNamed(model, "A");
+        Enclosure& b = EnclosureNamed(model, "B");
         ASSERT_EQ(a.InsertCPUBoard(0x0304, 2), 0x0304);  // vertical timing
         ASSERT_TRUE(a.HasVertTimingBoard());
         auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("Over"));
         ASSERT_NE(vm, nullptr);
-        ASSERT_TRUE(vm->SetSyncParticipant(&a, ticked));
-        if (ticked) {
-            EXPECT_NE(Save(Reopened(model)).find("set sync flag 'A'"), std::string::npos);
+        ASSERT_EQ(vm->GetParticipantCount(), 2);
+        way.make(*vm, a, b);
+        EXPECT_EQ(vm->IsSync(), way.sync);
+        std::string saved;
+        try {
+            saved = Save(model);
+        } catch (const ZCFWriteError& e) {
+            ADD_FAILURE() << "refused: " << e.GetText();
             continue;
         }
-        std::ostringstream out;
-        ZCFExporter exporter(out);
-        try {
-            ExportModel(model, exporter);
-            ADD_FAILURE() << "not refused";
-        } catch (const ZCFWriteError& e) {
-            const std::string text = e.GetText();
-            EXPECT_NE(text.find("'Over'"), std::string::npos) << text;
-            EXPECT_NE(text.find("'A' has a vertical timing board"), std::string::npos) << text;
+        if (way.saved != nullptr) {
+            EXPECT_NE(saved.find(way.saved), std::string::npos) << saved;
         }
+        auto* again = dynamic_cast<VirtualMatrix*>(Reopened(model).FindNodeByName("Over"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->IsSync(), way.sync);
     }
 }
 
@@ -864,6 +913,91 @@ TEST_P(NewRTVFrame, ReopensWithItsSlotCountAndItsLastBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SlotCounts, NewRTVFrame, ::testing::Values(4, 8, 16, 32));
+
+
+
+// A USB serial port of each kind of frame that has one: whatever settings
+// it holds come back, those of a plain port's defaults too; one left at its
+// own defaults is not written and comes back at them.
+TEST_F(SaveKeepsTest, AUSBSerialPortComesBackAsItWasSet) {
+    struct Frame {
+        const char* text;
+        const char* name;
+    };
+    const Frame frames[] = {
+        {"declare torvaneRTV 'R' 0x40\nend declare\n", "R"},
+        {"declare quillet 'Q' 0x41\n\tproduct type = 2\nend declare\n", "Q"},
+    };
+    struct Settings {
+        ZoCoreSerialBaud baud;
+        bool echo;
+        bool status;
+        bool written;
+    };
+    const Settings table[] = {
+        {ZoCoreSerialBaud_9600, true, false, true},    // a plain port's defaults
+        {ZoCoreSerialBaud_57600, true, false, false},  // the USB port's own
+        {ZoCoreSerialBaud_57600, false, true, true},
+        {ZoCoreSerialBaud_115200, true, false, true},
+    };
+    for (const Frame& frame : frames) {
+        for (const Settings& settings : table) {
+            SCOPED_TRACE(std::string(frame.name) + " " + std::to_string(settings.baud) +
+                         (settings.echo ? " echo" : "") + (settings.status ? " status" : ""));
+            ZoModel& model = Open(frame.text);
+            Enclosure& enclosure = EnclosureNamed(model, frame.name);
+            ASSERT_NE(enclosure.GetSerialPort(2), nullptr);
+            ASSERT_TRUE(enclosure.GetSerialPort(2)->IsUSB());
+            ASSERT_EQ(enclosure.GetSerialPortBaud(2), ZoCoreSerialBaud_57600);
+            ASSERT_TRUE(enclosure.SetSerialPortBaud(settings.baud, 2));
+            ASSERT_TRUE(enclosure.SetSerialPortEcho(settings.echo, 2));
+            ASSERT_TRUE(enclosure.SetSerialPortStatus(settings.status, 2));
+            const std::string saved = Save(model);
+            EXPECT_EQ(saved.find("serial port 2") != std::string::npos, settings.written) << saved;
+            Enclosure& again = EnclosureNamed(Reopened(model), frame.name);
+            EXPECT_EQ(again.GetSerialPortBaud(2), settings.baud);
+            EXPECT_EQ(again.GetSerialPort(2)->GetEcho(), settings.echo);
+            EXPECT_EQ(again.GetSerialPort(2)->GetStatus(), settings.status);
+        }
+    }
+}
+
+// "None" as the name a person gave a node or a local preset, or a device's
+// description: the file keeps it and the open gives it back, not the
+// default name the constructors make of it. A preset the file names not at
+// all still takes its default name.
+TEST_F(SaveKeepsTest, ANodeOrPresetNamedNoneKeepsItsName) {
+    ZoModel& model = Open(
+        "signal 'V' = video\n"
+        "declare torvane 'A' 0x20\n\tio slot 1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "declare qrd12 'Panel' \"Desk\" 0x30\nend declare\n"
+        "declare lm10Controller 'Front' \"Front\" 0x31\nend declare\n"
+        "declare status panel 'Status' \"Rack\" 0x32\nend declare\n"
+        "define 'Over' 1\n\tsignal set = 'V':'A':1\n\tinput 'I' 1\n\toutput 'O' 1\n"
+        "\tlocal preset 'P' 2\n\t\tswitch 1 -> 1\n\tlocal preset 3\nend define\n");
+    for (const char* name : {"Panel", "Front", "Status"}) {
+        ConfigNode* node = model.FindNodeByName(name);
+        ASSERT_NE(node, nullptr) << name;
+        ASSERT_TRUE(node->SetName("None")) << name;
+        ASSERT_EQ(node->GetName(), "None");
+    }
+    auto* vm = dynamic_cast<VirtualMatrix*>(model.FindNodeByName("Over"));
+    ASSERT_NE(vm, nullptr);
+    ASSERT_NE(vm->GetLocalPreset(2), nullptr);
+    ASSERT_TRUE(vm->GetLocalPreset(2)->SetName("None"));
+    ASSERT_NE(vm->GetLocalPreset(3), nullptr);
+    EXPECT_EQ(vm->GetLocalPreset(3)->GetName(), "LP-3");
+    ZoModel& again = Reopened(model);
+    auto* vmAgain = dynamic_cast<VirtualMatrix*>(again.FindNodeByName("Over"));
+    ASSERT_NE(vmAgain, nullptr);
+    EXPECT_EQ(vmAgain->GetLocalPreset(2)->GetName(), "None");
+    EXPECT_EQ(vmAgain->GetLocalPreset(3)->GetName(), "LP-3");
+    NodeList nodes;
+    again.GetNodesByType(ConfigNodeType_Unclassified, nodes);
+    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(),
+                            [](const ConfigNode* node) { return node->GetName() == "None"; }),
+              3);
+}
 
 }  // namespace
 }  // namespace qv::test

@@ -82,5 +82,74 @@ TEST_F(MetaVMValidation, TheFullVirtualMatrixAndNamespaceModesRunTheRule) {
     EXPECT_EQ(std::count(local.begin(), local.end(), ValidationTestKind::MetaVMConstituents), 0);
 }
 
+// What a command asks before it makes a meta VM: the validation's findings
+// on it, the same as a validation of the model with it finds; the VMs are
+// left as they were, none of them a constituent.
+TEST_F(MetaVMValidation, TheFindingsOnAMetaVMAboutToBeMadeAreThoseOfTheValidation) {
+    VirtualMatrix& first = AddVM(1, "First", *north, {1, 2}, {1});
+    VirtualMatrix& second = AddVM(2, "Second", *north, {1}, {1});
+    VirtualMatrix& third = AddVM(3, "Third", *south, {1}, {1});
+    const struct {
+        bool looping;
+        ConstituentMap constituents;
+        Strings findings;
+    } cases[] = {
+        {false, {{0, &first}, {1, &second}}, {"Made - Constituents 0 and 1 lie in one enclosure: North"}},
+        {true, {{0, &first}, {1, &second}}, {"Made - Constituents 0 and 1 lie in one enclosure: North"}},
+        {false, {{0, &first}, {1, &third}}, {}},
+        {true, {{0, &third}, {1, &second}}, {}},
+        {false, {{0, &first}, {2, &third}}, {"Made - Constituents are not numbered from 0 without gaps"}},
+    };
+    const std::size_t nodes = model.GetNodeSet().GetEntries().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.findings));
+        EXPECT_EQ(MetaVMFindings(model, c.looping, 40, "Made", "", c.constituents), c.findings);
+        for (const VirtualMatrix* vm : {&first, &second, &third}) EXPECT_EQ(vm->GetMetaVM(), nullptr);
+        EXPECT_EQ(model.GetNodeSet().GetEntries().size(), nodes);
+        // The same as the validation finds with the meta VM made.
+        std::unique_ptr<MetaVM> made;
+        if (c.looping) {
+            made = std::make_unique<Looping_VM>(40, "Made", "");
+        } else {
+            made = std::make_unique<MSR_VM>(40, "Made", "");
+        }
+        for (const auto& [key, vm] : c.constituents) ASSERT_TRUE(made->AddConstituent(key, vm));
+        MetaVM& added = Add(model, std::move(made));
+        Strings found;
+        for (const std::string& text : Validate()) found.push_back(text.substr(text.find(": ") + 2));
+        EXPECT_EQ(found, c.findings);
+        model.RemoveNode(added);
+    }
+}
+
+// A constituent's associations may move it into an enclosure of its own,
+// never into a second one, nor into one where another constituent lies.
+TEST_F(MetaVMValidation, AConstituentMayMoveOnlyIntoAnEnclosureNoOtherConstituentUses) {
+    auto& dsr = Add(model, std::make_unique<MSR_VM>(9, "DSR", "D"));
+    VirtualMatrix& finalStage = AddVM(1, "Final", *north, {1, 2}, {1});
+    VirtualMatrix& pre = AddVM(2, "Pre", *south, {1}, {1});
+    VirtualMatrix& loose = AddVM(3, "Loose", *south, {1}, {1});
+    ASSERT_TRUE(dsr.AddConstituent(0, &finalStage));
+    ASSERT_TRUE(dsr.AddConstituent(1, &pre));
+    const struct {
+        const VirtualMatrix* vm;
+        ParticipantSet enclosures;
+        std::string refusal;
+    } cases[] = {
+        {&pre, {south}, ""},   // where it lies now
+        {&pre, {east}, ""},    // an enclosure of its own
+        {&pre, {}, ""},        // no matrix at all
+        {&pre, {north}, "Pre is a constituent of DSR and cannot lie in North, where its constituent Final lies."},
+        {&pre, {north, east},
+         "Pre is a constituent of DSR and cannot have signals on the matrices of more than one enclosure."},
+        {&finalStage, {south}, "Final is a constituent of DSR and cannot lie in South, where its constituent Pre lies."},
+        {&loose, {north}, ""},  // no constituent
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vm->GetName() + " " + std::to_string(c.enclosures.size()));
+        EXPECT_EQ(c.vm->SpanRefusal(c.enclosures), c.refusal);
+    }
+}
+
 }  // namespace
 }  // namespace qv

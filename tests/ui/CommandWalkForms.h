@@ -9,7 +9,10 @@
 // The application test support first: it names things Qt defines as macros.
 #include "test_support/ScriptedVMDialogs.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -19,12 +22,15 @@
 
 #include "app/ZoApp.h"
 #include "app/ZoDocument.h"
+#include "foundation/ExceptionAccumulator.h"
 #include "model/BindableNode.h"
 #include "model/Enclosure.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/BuildDecorator.h"
 #include "modelaccess/LocalPresetDecorator.h"
+#include "modelaccess/NetworkValidator.h"
 #include "modelaccess/VMConfigDecorator.h"
+#include "modelaccess/ValidationSuite.h"
 #include "modelaccess/ZoModel.h"
 #include "ui/dialogs/logic/AddBoundNodeLogic.h"
 #include "ui/dialogs/logic/AssignSignalsLogic.h"
@@ -34,6 +40,7 @@
 #include "ui/dialogs/logic/LoopingVmDialogLogic.h"
 #include "ui/dialogs/logic/MsrVmDialogLogic.h"
 #include "ui/dialogs/logic/NodeDialogLogic.h"
+#include "ui/dialogs/logic/ParticipantSettingsLogic.h"
 #include "ui/dialogs/logic/PopulationApply.h"
 #include "ui/dialogs/logic/PresetDialogLogic.h"
 #include "ui/dialogs/logic/SetPopulationsLogic.h"
@@ -113,6 +120,7 @@ public:
     using ScriptedVMDialogs::CreateAPRVM;
     using ScriptedVMDialogs::CreateDSRVM;
     using ScriptedVMDialogs::JoinVirtualMatrices;
+    using ScriptedVMDialogs::SelectSyncParticipants;
 
     // Set before the walk: its choices, the prompt the forms show their
     // boxes with, and the document.
@@ -120,6 +128,18 @@ public:
     IPrompt* prompt = nullptr;
     ZoDocument* document = nullptr;
     int names = 0;
+    // A meta VM a dialog made that the validation's meta-VM checks refuse:
+    // what they found (the walk reports it after the step).
+    std::string metaFault;
+    // What the walk reached, for its summary.
+    struct Reached {
+        int syncDialogs = 0;
+        int syncAllUnticked = 0;
+        int metaDialogs = 0;
+        int metaOneEnclosure = 0;
+        int metaRefusedAtOk = 0;
+        int metaMade = 0;
+    } reached;
 
     // --- Hardware ------------------------------------------------------------------------------
     BoardPopulationResult EditBoardPopulation(Enclosure& enclosure, BuildDecorator& builder) override {
@@ -241,6 +261,37 @@ public:
         }
         return random->Chance(85) && logic.OnOk() == L::OkAnswer::Accept;
     }
+    // The choices of the next sync dialogs (0 every box unticked, 1 OK as
+    // shown, 2 a few boxes changed), where a test names them.
+    std::deque<int> syncChoices;
+    bool SelectSyncParticipants(VirtualMatrix& vm) override {
+        ui::ParticipantSyncLogic logic(&vm);
+        const bool chosen = !syncChoices.empty();
+        // A VM that fails its own test shows the explanation: Cancel.
+        if (!logic.IsEditable() || (!chosen && random->Chance(10))) return false;
+        const int boxes = static_cast<int>(logic.Checks().size());
+        ++reached.syncDialogs;
+        int choice = 0;
+        if (chosen) {
+            choice = syncChoices.front();
+            syncChoices.pop_front();
+        } else {
+            choice = random->Below(3);
+        }
+        switch (choice) {
+            case 0:
+                // Every participant unticked.
+                for (int i = 0; i < boxes; ++i) logic.OnCheck(i, false);
+                ++reached.syncAllUnticked;
+                break;
+            case 1: break;  // OK as shown
+            default:
+                for (const int i : random->SomeRows(boxes, 2)) logic.OnCheck(i, !logic.Checks().at(static_cast<std::size_t>(i)));
+                break;
+        }
+        logic.OnOk();
+        return true;
+    }
     std::optional<JoinVMAnswer> JoinVirtualMatrices(std::uint16_t freeNumber, ZoDocument& doc,
                                                     const std::set<std::uint16_t>& usedNumbers) override {
         using L = ui::JoinVmDialogLogic;
@@ -258,33 +309,42 @@ public:
     }
     std::optional<std::uint32_t> CreateDSRVM(const std::vector<ConfigNode*>& vms, BuildDecorator& builder,
                                              const std::set<std::uint16_t>& usedNumbers) override {
+        // A scripted answer, where a test gives one, stands for the person.
+        if (!dsrAnswers.empty()) return ScriptedVMDialogs::CreateDSRVM(vms, builder, usedNumbers);
         ui::MetaVmModelServices services = ui::ModelServicesOf(builder, vms, false);
-        ui::MsrVmDialogLogic logic(ui::ReadMetaVmEntries(vms),
+        const std::vector<ui::MetaVmEntry> entries = ui::ReadMetaVmEntries(vms);
+        ui::MsrVmDialogLogic logic(entries,
                                    {*prompt, std::move(services.isLegalUniqueName), std::move(services.create),
-                                    usedNumbers});
+                                    usedNumbers, std::move(services.check)});
         for (int moves = 1 + random->Below(4); moves > 0; --moves) {
             const auto available = static_cast<int>(logic.Rows(ui::MsrVmDialogLogic::kAvailable).size());
-            logic.OnSelectionChanged(ui::MsrVmDialogLogic::kAvailable, random->SomeRows(available, 2));
+            logic.OnSelectionChanged(ui::MsrVmDialogLogic::kAvailable,
+                                     SomeRowsInOneEnclosure(logic, ui::MsrVmDialogLogic::kAvailable, entries, 1)
+                                         .value_or(random->SomeRows(available, 2)));
             if (random->Chance(70)) {
                 logic.OnAddPreStage();
             } else {
                 logic.OnAddFinalStage();
             }
         }
-        return FinishMeta(logic);
+        return FinishMeta(logic, builder);
     }
     std::optional<std::uint32_t> CreateAPRVM(const std::vector<ConfigNode*>& vms, BuildDecorator& builder,
                                              const std::set<std::uint16_t>& usedNumbers) override {
+        if (!aprAnswers.empty()) return ScriptedVMDialogs::CreateAPRVM(vms, builder, usedNumbers);
         ui::MetaVmModelServices services = ui::ModelServicesOf(builder, vms, true);
-        ui::LoopingVmDialogLogic logic(ui::ReadMetaVmEntries(vms),
+        const std::vector<ui::MetaVmEntry> entries = ui::ReadMetaVmEntries(vms);
+        ui::LoopingVmDialogLogic logic(entries,
                                        {*prompt, std::move(services.isLegalUniqueName),
-                                        std::move(services.create), usedNumbers});
+                                        std::move(services.create), usedNumbers, std::move(services.check)});
         for (int moves = 1 + random->Below(3); moves > 0; --moves) {
             const auto available = static_cast<int>(logic.Rows(ui::LoopingVmDialogLogic::kAvailable).size());
-            logic.OnSelectionChanged(ui::LoopingVmDialogLogic::kAvailable, random->SomeRows(available, 3));
+            logic.OnSelectionChanged(ui::LoopingVmDialogLogic::kAvailable,
+                                     SomeRowsInOneEnclosure(logic, ui::LoopingVmDialogLogic::kAvailable, entries, 2)
+                                         .value_or(random->SomeRows(available, 3)));
             logic.OnAddSupport();
         }
-        return FinishMeta(logic);
+        return FinishMeta(logic, builder);
     }
     bool DefineBreakaways(AbstractZoModel& model, VirtualMatrix* vm, const std::set<std::uint16_t>& usedNumbers,
                           std::vector<std::unique_ptr<VirtualMatrix>>& made) override {
@@ -385,10 +445,57 @@ public:
     }
 
 private:
-    std::optional<std::uint32_t> FinishMeta(ui::MetaVmDialogLogic& logic) {
+    // Now and then (a third of the moves) rows of VMs that lie in one
+    // enclosure, at least `least` of them, as a person tries them; none when
+    // the list has too few.
+    std::optional<std::vector<int>> SomeRowsInOneEnclosure(const ui::MetaVmDialogLogic& logic, int list,
+                                                           const std::vector<ui::MetaVmEntry>& entries,
+                                                           std::size_t least) {
+        if (!random->Chance(33)) return std::nullopt;
+        std::map<std::uint32_t, std::vector<int>> byEnclosure;
+        const auto rows = logic.Rows(list);
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            for (const ui::MetaVmEntry& entry : entries) {
+                if (entry.name == rows[row].at(1) && std::to_string(entry.number) == rows[row].at(0) &&
+                    entry.enclosures.size() == 1) {
+                    byEnclosure[entry.enclosures.front()].push_back(static_cast<int>(row));
+                    break;
+                }
+            }
+        }
+        std::vector<std::vector<int>> shared;
+        for (auto& [enclosure, found] : byEnclosure) {
+            if (found.size() >= std::max<std::size_t>(least, 2)) shared.push_back(found);
+        }
+        if (shared.empty()) return std::nullopt;
+        ++reached.metaOneEnclosure;
+        std::vector<int> picked = random->Pick(shared);
+        picked.resize(std::min(picked.size(), std::max<std::size_t>(least, 1) + static_cast<std::size_t>(random->Below(2))));
+        return picked;
+    }
+    std::optional<std::uint32_t> FinishMeta(ui::MetaVmDialogLogic& logic, BuildDecorator& builder) {
         if (random->Chance(60)) logic.OnNameChanged(WalkName(*random, document->GetModel(), names));
         if (random->Chance(20)) logic.OnNumberChanged(std::to_string(1 + random->Below(20)));
-        if (!random->Chance(85) || !logic.OnOk()) return std::nullopt;
+        ++reached.metaDialogs;
+        if (!random->Chance(85)) return std::nullopt;
+        if (!logic.OnOk()) {
+            ++reached.metaRefusedAtOk;
+            return std::nullopt;
+        }
+        if (logic.CreatedNodeId() != 0) ++reached.metaMade;
+        // The meta VM made passes the validation's meta-VM checks, run over
+        // the whole model as a configure runs them.
+        if (const std::uint32_t id = logic.CreatedNodeId(); id != 0) {
+            const ConfigNode* meta = document->LookupNode(id);
+            ExceptionAccumulator errors;
+            NetworkValidator validator(errors, builder);
+            AddValidationTest(validator, ValidationTestKind::MetaVMConstituents, {});
+            static_cast<void>(validator.Validate());
+            for (const auto& error : errors.Errors()) {
+                const std::string text = error->GetText();
+                if (meta != nullptr && text.rfind(meta->GetName() + " - ", 0) == 0) metaFault += "[" + text + "] ";
+            }
+        }
         return logic.CreatedNodeId();
     }
 };

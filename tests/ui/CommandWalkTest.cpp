@@ -5,10 +5,12 @@
 // model is saved, the file opened again and saved a second time: the opened
 // model is the saved one, and the second file is the first byte for byte
 // (the device-discovery comment line apart, which a file keeps as it was
-// set); a refused save says why and the file saved before still opens.
-// After every step the two trees hold what a fresh fill of them holds, and
-// the document's selection is the node of the item the current tree shows
-// selected.
+// set); a refused save is a fault (it says why, and the file saved before
+// still opens).
+// After every step the model is written without a refusal, a meta VM a
+// dialog made passes the validation's meta-VM checks, the two trees hold
+// what a fresh fill of them holds, and the document's selection is the node
+// of the item the current tree shows selected.
 //
 // A short walk runs here; QV_WALK_STEPS (steps per walk), QV_WALK_SEEDS
 // ("7", "1-20" or "3,8,11") and QV_WALK_SAVE_EVERY make a long one.
@@ -37,6 +39,8 @@
 #include "app/VirtualMatrixCommands.h"
 #include "configfile/ModelDump.h"
 #include "configfile/ModelFile.h"
+#include "configfile/ModelSave.h"
+#include "configfile/ZCFExporter.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "model/ReportRecords.h"
@@ -250,7 +254,8 @@ std::vector<std::uint32_t> WalkCommands() {
         tc::kDeleteLocalPreset, tc::kModifyEnclosureQvNetID, tc::kModifyBindableQvNetID,
         tc::kModifyControllerQvNetID, tc::kManageBoardSlots, tc::kAddBoundNode, tc::kCloneEnclosure,
         tc::kCloneDevice, tc::kDeleteEnclosure, tc::kDeleteBindable, tc::kDeleteController, tc::kExpandEnclosure,
-        tc::kAddEnclosureLikeThis, tc::kRemoveBoard, tc::kRemoveIOBoard, tc::kBindToEnclosure, tc::kSetVMBinding};
+        tc::kAddEnclosureLikeThis, tc::kRemoveBoard, tc::kRemoveIOBoard, tc::kBindToEnclosure, tc::kSetVMBinding,
+        tc::kSetParticipantSyncFlags};
     ids.insert(ids.end(), std::begin(more), std::end(more));
     return ids;
 }
@@ -368,6 +373,7 @@ protected:
             step_ = step;
             Clear();
             Step(random);
+            CheckSaves();
             if (fault_.empty()) CheckViews();
             if (fault_.empty() && step % walk.saveEvery == 0) SaveCycle();
         }
@@ -481,7 +487,10 @@ protected:
             }
         }
         if (offered.empty()) return;
-        const std::uint32_t id = random.Pick(offered);
+        // The sync dialog hides among a VM's many commands: a person who
+        // looks for it finds it now and then.
+        const bool sync = std::find(offered.begin(), offered.end(), tc::kSetParticipantSyncFlags) != offered.end();
+        const std::uint32_t id = sync && random.Chance(50) ? tc::kSetParticipantSyncFlags : random.Pick(offered);
         const bool ran = registry_.Invoke(id);
         Log(fmt::format("context command {}{}{}", id, ran ? "" : " (disabled)", Shown()));
     }
@@ -496,6 +505,23 @@ protected:
         if (result.itemText) tree.SetLabel(item, *result.itemText);
         if (result.accepted) Doc().RunGuarded([&] { view_->logic.OnLabelEdited(tree); });
         Log(fmt::format("rename '{}' to '{}'{}{}", tree.Label(item), name, result.accepted ? "" : " (refused)", Shown()));
+    }
+
+    // What the step made, the save takes: the model is written without a
+    // refusal; and a meta VM a dialog made passed the validation's meta-VM
+    // checks.
+    void CheckSaves() {
+        if (!dialogs_.metaFault.empty()) {
+            Fault("the validation refuses the meta VM the dialog made: " + dialogs_.metaFault);
+            dialogs_.metaFault.clear();
+        }
+        std::ostringstream unused;
+        ZCFExporter exporter(unused);
+        try {
+            ExportModel(Model(), exporter);
+        } catch (const QvError& e) {
+            Fault(std::string("the model cannot be saved: ") + e.GetText());
+        }
     }
 
     // The trees hold what a fresh fill holds; the document selects the node
@@ -548,6 +574,8 @@ protected:
         (void)registry_.Invoke(CommandId::kFileSaveAs);
         if (Doc().GetPathName() != first || Doc().IsModified() || !std::filesystem::exists(first)) {
             Log("save refused:" + Shown());
+            // What the commands make, a save takes: a refusal is a fault.
+            Fault("a save was refused:" + Shown());
             if (ports_.prompt.messages.empty()) {
                 Fault("a save was refused without a word");
                 return;
@@ -644,8 +672,13 @@ TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
     }
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
+    const WalkDialogs::Reached& reached = dialogs_.reached;
     std::cout << fmt::format("walked {} steps with {} saves: {} seeds x {} samples, {} s\n", allSteps, allSaves,
-                             seeds.size(), samples, seconds);
+                             seeds.size(), samples, seconds)
+              << fmt::format("sync dialogs {} ({} with every participant unticked); DSR/APR dialogs {} ({} moves "
+                             "over one enclosure), {} refused at OK, {} meta VMs made\n",
+                             reached.syncDialogs, reached.syncAllUnticked, reached.metaDialogs,
+                             reached.metaOneEnclosure, reached.metaRefusedAtOk, reached.metaMade);
 }
 
 // Walks that found faults, each as far as the save that found it.
@@ -774,6 +807,62 @@ TEST_F(SelectionByKeyTest, ACommandShowingTheVMTabKeepsTheChosenNodeThoughAnothe
         EXPECT_EQ(Doc().FindSelectedNode()->GetId(), previewKey);
         EXPECT_EQ(Doc().FindSelectedNode()->GetName(), "Preview");
     }
+}
+
+// The states through the walk's own ways in, on the studio sample
+// whose RTR-A keeps time (a vertical-timing board): Set Participant Sync
+// Flags with OK as shown and with every participant unticked, and Add DSR VM
+// over two VMs of RTR-A. After each the model is written without a refusal,
+// and no meta VM the validation refuses is made.
+TEST_F(SelectionByKeyTest, TheSyncAndDSRDialogsOverOneEnclosureLeaveWhatTheSaveTakes) {
+    for (const int choice : {1, 0}) {
+        SCOPED_TRACE(choice == 0 ? "every participant unticked" : "OK as shown");
+        ShowTab(ZoDocument::kVirtualMatrixTab);
+        ASSERT_NE(ClickNode("Preview"), nullptr);
+        auto* preview = dynamic_cast<VirtualMatrix*>(Doc().FindNodeByName("Preview"));
+        ASSERT_NE(preview, nullptr);
+        if (choice == 0) {
+            auto* rack = dynamic_cast<Enclosure*>(Doc().FindNodeByName("RTR-A"));
+            ASSERT_NE(rack, nullptr);
+            ASSERT_TRUE(rack->HasVertTimingBoard());
+            ASSERT_TRUE(preview->SetSyncParticipant(rack, true));
+        }
+        dialogs_.syncChoices.push_back(choice);
+        ASSERT_TRUE(registry_.Invoke(tc::kSetParticipantSyncFlags));
+        EXPECT_TRUE(dialogs_.syncChoices.empty());
+        EXPECT_FALSE(preview->IsSync());
+        CheckSaves();
+        EXPECT_EQ(fault_, "");
+    }
+    dialogs_.dsrAnswers.push_back([this](const std::vector<ConfigNode*>& vms,
+                                         BuildDecorator& builder) -> std::optional<std::uint32_t> {
+        using L = ui::MsrVmDialogLogic;
+        ui::MetaVmModelServices services = ui::ModelServicesOf(builder, vms, false);
+        L logic(ui::ReadMetaVmEntries(vms), {ports_.prompt, services.isLegalUniqueName, services.create,
+                                              services.usedNumbers, services.check});
+        const auto pick = [&](const std::string& name) {
+            const auto rows = logic.Rows(L::kAvailable);
+            for (std::size_t row = 0; row < rows.size(); ++row) {
+                if (rows[row].at(1) == name) logic.OnSelectionChanged(L::kAvailable, {static_cast<int>(row)});
+            }
+        };
+        pick("Preview");
+        logic.OnAddPreStage();
+        pick("Intercom");
+        logic.OnAddFinalStage();
+        EXPECT_FALSE(logic.OnOk());
+        return std::nullopt;
+    });
+    ClearRecords();
+    ASSERT_TRUE(registry_.Invoke(frame_command::kAddDSRVM));
+    EXPECT_TRUE(dialogs_.dsrAnswers.empty());
+    ASSERT_FALSE(ports_.prompt.messages.empty());
+    EXPECT_NE(ports_.prompt.messages.back().text.find("New DSR VM - Constituents 0 and 1 lie in one enclosure: RTR-A"),
+              std::string::npos)
+        << ports_.prompt.messages.back().text;
+    EXPECT_EQ(Doc().FindNodeByName("New DSR VM"), nullptr);
+    CheckSaves();
+    EXPECT_EQ(fault_, "");
 }
 
 // Removing the last board of an enclosure leaves its "IO Slots" item, as a

@@ -196,6 +196,21 @@ TEST_F(PresetLogicTest, AddCreatesAnEmptyPresetAndHandsItsNameBack) {
     EXPECT_TRUE(prompt.messages.empty());
 }
 
+// "None" typed as the new preset's name is its name, as any other: the
+// preset bears the name the dialog hands back (not its default "LP-3").
+TEST_F(PresetLogicTest, AddKeepsTheNameNone) {
+    for (const char* name : {"None", "none", "Night"}) {
+        SCOPED_TRACE(name);
+        vm->RemoveLocalPreset(3);
+        AddPresetLogic logic(*decorator, prompt);
+        EXPECT_EQ(logic.OnOk("3", name), Outcome::Ok);
+        EXPECT_EQ(logic.PresetName(), name);
+        ASSERT_NE(vm->GetLocalPreset(3), nullptr);
+        EXPECT_EQ(vm->GetLocalPreset(3)->GetName(), name);
+        EXPECT_EQ(decorator->FindPresetNumber(name), 3);
+    }
+}
+
 // --- Modify Preset ---------------------------------------------------------------------
 
 using M = ModifyPresetLogic;

@@ -1,8 +1,9 @@
 // A meta VM whose constituents lie in one enclosure is built whole through
-// every way that makes one (the dual-stage dialog's logic behind its command,
-// the build decorator, a stored file), passes its validity test, and is saved
-// and read back whole. Only the looping dialog keeps its VMs on enclosures of
-// their own.
+// the build decorator and a stored file, passes its validity test, and is
+// saved and read back whole. The dialogs make none: the validation refuses
+// such a meta VM for the devices, so the dual-stage dialog refuses it at OK
+// with the validation's findings, and the looping dialog with its own
+// words.
 
 #include <cstdint>
 #include <filesystem>
@@ -85,7 +86,7 @@ protected:
                                           BuildDecorator& builder) -> std::optional<std::uint32_t> {
             MetaVmModelServices model = ModelServicesOf(builder, vms, looping);
             Logic logic(ReadMetaVmEntries(vms),
-                        {ports_.prompt, model.isLegalUniqueName, model.create, model.usedNumbers});
+                        {ports_.prompt, model.isLegalUniqueName, model.create, model.usedNumbers, model.check});
             logic.OnNameChanged(name);
             moves(logic);
             if (!logic.OnOk()) return std::nullopt;
@@ -129,7 +130,10 @@ TEST_F(RouterOverOneRackTest, EveryWayInBuildsTheMetaVMWhole) {
                  dsr.OnAddFinalStage();
              });
          },
-         ConfigNodeType_MSRVM, "Router", router, {}},
+         ConfigNodeType_MSRVM, "Router", {},
+         {std::string(ui_text::kMetaValidationRefuses) +
+          "\nRouter - Constituents 0 and 1 lie in one enclosure: RACK"
+          "\nRouter - Constituents 0 and 2 lie in one enclosure: RACK"}},
         {"build decorator",
          [&] {
              BuildDecorator builder(Model());

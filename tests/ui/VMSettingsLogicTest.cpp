@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "configfile/ModelSave.h"
+#include "foundation/ExceptionAccumulator.h"
 #include "foundation/TextHelpers.h"
+#include "model/Enclosure.h"
 #include "model/Matrix.h"
 #include "ui/dialogs/logic/MatrixFlagsLogic.h"
 #include "ui/dialogs/logic/ParticipantSettingsLogic.h"
@@ -444,9 +447,13 @@ TEST_F(SyncLogicTest, TitleEntriesAndOkByName) {
     logic.OnCheck(0, false);
     logic.OnOk();
     EXPECT_FALSE(trio.IsSyncParticipant(&Router("RTR-B")));
+    // No participant is synchronous now: the VM is not synchronous, and
+    // every participant reads not synchronous.
+    EXPECT_FALSE(trio.IsSync());
     SyncParticipantMap after;
     trio.GetSyncParticipants(after);
-    EXPECT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.size(), 3u);
+    for (const auto& [enclosure, on] : after) EXPECT_FALSE(on) << enclosure->GetName();
 }
 
 TEST_F(SyncLogicTest, EveryParticipantWithoutStoredSettingsAndTheSyncFlagAfterOk) {
@@ -463,9 +470,49 @@ TEST_F(SyncLogicTest, EveryParticipantWithoutStoredSettingsAndTheSyncFlagAfterOk
     for (const char* name : {"RTR-A", "RTR-B", "RTR-C"}) {
         EXPECT_FALSE(trio.IsSyncParticipant(&Router(name))) << name;
     }
-    // As the VM stands: writing the participants sets its SYNC flag, also
-    // when every box is clear.
+    // The boxes as they were shown: OK changes nothing, the VM stays without
+    // its SYNC flag (with it and no participant synchronous, a participant
+    // that keeps time could not be saved as not synchronous).
+    EXPECT_FALSE(trio.IsSync());
+    // A box ticked makes the VM synchronous on that participant alone.
+    ParticipantSyncLogic tick(&trio);
+    tick.OnCheck(1, true);
+    tick.OnOk();
     EXPECT_TRUE(trio.IsSync());
+    EXPECT_TRUE(trio.IsSyncParticipant(&Router("RTR-B")));
+    EXPECT_FALSE(trio.IsSyncParticipant(&Router("RTR-A")));
+}
+
+// Unticking every participant of a synchronous VM, or OK on a VM whose
+// participants keep time and are shown unticked: the VM is not synchronous
+// afterwards, and the document saves it.
+TEST_F(SyncLogicTest, NoParticipantTickedLeavesAVMThatIsNotSynchronous) {
+    OpenTrio();
+    VirtualMatrix& trio = VM("Trio");
+    Enclosure& a = Router("RTR-A");
+    ASSERT_EQ(a.InsertCPUBoard(0x0303, 2), 0x0303);  // vertical timing
+    ASSERT_TRUE(a.HasVertTimingBoard());
+    for (const bool untick : {false, true}) {
+        SCOPED_TRACE(untick ? "every box unticked" : "OK as shown");
+        if (untick) {
+            ASSERT_TRUE(trio.SetSyncParticipants({{&Router("RTR-B"), true}}));
+        } else {
+            trio.StopSync();
+        }
+        ParticipantSyncLogic logic(&trio);
+        ASSERT_TRUE(logic.IsEditable());
+        if (untick) {
+            for (std::size_t i = 0; i < logic.Checks().size(); ++i) logic.OnCheck(static_cast<int>(i), false);
+        }
+        logic.OnOk();
+        EXPECT_FALSE(trio.IsSync());
+        SyncParticipantMap sync;
+        trio.GetSyncParticipants(sync);
+        for (const auto& [enclosure, on] : sync) EXPECT_FALSE(on) << enclosure->GetName();
+        ExceptionAccumulator errors;
+        EXPECT_TRUE(SaveModelToFile(Doc().GetModel(), (dir_ / "trio.zcf").string(), {}, errors));
+        EXPECT_EQ(errors.Count(), 0);
+    }
 }
 
 TEST_F(SyncLogicTest, AnInvalidVMShowsTheFourLinesAndDisablesOk) {

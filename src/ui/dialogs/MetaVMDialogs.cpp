@@ -197,10 +197,11 @@ void MetaVmForm::reject() {
 
 MSR_VMDialog::MSR_VMDialog(std::vector<MetaVmEntry> vms,
                            MetaVmDialogLogic::NameRule isLegalUniqueName, MetaVmCreator create,
-                           std::set<std::uint16_t> usedNumbers, QWidget* parent)
+                           std::set<std::uint16_t> usedNumbers, QWidget* parent,
+                           MetaVmChecker check)
     : MetaVmForm(parent),
       logic_(std::move(vms), {Prompt(), std::move(isLegalUniqueName), std::move(create),
-                              std::move(usedNumbers)}) {
+                              std::move(usedNumbers), std::move(check)}) {
     using D = MsrVmDialogLogic;
     setWindowTitle(Q(T::kDsrTitle));
     auto* available = MakeList(D::kAvailable,
@@ -245,10 +246,10 @@ MSR_VMDialog::MSR_VMDialog(std::vector<MetaVmEntry> vms,
 Looping_VMDialog::Looping_VMDialog(std::vector<MetaVmEntry> vms,
                                    MetaVmDialogLogic::NameRule isLegalUniqueName,
                                    MetaVmCreator create, std::set<std::uint16_t> usedNumbers,
-                                   QWidget* parent)
+                                   QWidget* parent, MetaVmChecker check)
     : MetaVmForm(parent),
       logic_(std::move(vms), {Prompt(), std::move(isLegalUniqueName), std::move(create),
-                              std::move(usedNumbers)}) {
+                              std::move(usedNumbers), std::move(check)}) {
     using A = LoopingVmDialogLogic;
     setWindowTitle(Q(T::kAprTitle));
     auto* available = MakeList(A::kAvailable,
@@ -288,7 +289,8 @@ std::optional<std::uint32_t> RunForm(const std::vector<ConfigNode*>& vms, BuildD
     MetaVmModelServices services = ModelServicesOf(builder, vms, looping);
     Form dialog(ReadMetaVmEntries(vms), std::move(services.isLegalUniqueName),
                 std::move(services.create),
-                usedNumbers != nullptr ? *usedNumbers : std::move(services.usedNumbers), nullptr);
+                usedNumbers != nullptr ? *usedNumbers : std::move(services.usedNumbers), nullptr,
+                std::move(services.check));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Logic().CreatedNodeId();
 }

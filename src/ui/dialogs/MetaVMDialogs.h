@@ -61,10 +61,11 @@ private:
 class MSR_VMDialog : public MetaVmForm {
     Q_OBJECT
 public:
-    // The logic's messages are the form's own message boxes.
+    // The logic's messages are the form's own message boxes; check refuses
+    // at OK what the validation would refuse (MetaVmDialogLogic::Services).
     MSR_VMDialog(std::vector<MetaVmEntry> vms, MetaVmDialogLogic::NameRule isLegalUniqueName,
                  MetaVmCreator create, std::set<std::uint16_t> usedNumbers,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, MetaVmChecker check = {});
     MsrVmDialogLogic& Logic() { return logic_; }
 
 private:
@@ -77,7 +78,7 @@ class Looping_VMDialog : public MetaVmForm {
 public:
     Looping_VMDialog(std::vector<MetaVmEntry> vms, MetaVmDialogLogic::NameRule isLegalUniqueName,
                      MetaVmCreator create, std::set<std::uint16_t> usedNumbers,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, MetaVmChecker check = {});
     LoopingVmDialogLogic& Logic() { return logic_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/dialogs/logic/MetaVmDialogLogic.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/BuildDecorator.h"
+#include "modelaccess/MetaVMValidation.h"
 #include "ui/dialogs/logic/BreakawayDialogLogic.h"
 #include "ui/dialogs/logic/JoinVmDialogLogic.h"
 #include "ui/dialogs/logic/MetaVmDialogTexts.h"
@@ -56,31 +58,50 @@ std::vector<MetaVmEntry> ReadMetaVmEntries(const std::vector<ConfigNode*>& vms) 
     return entries;
 }
 
+namespace {
+
+// The VMs among the nodes that the request names, by role; none when one of
+// them is not there.
+std::optional<ConstituentMap> ConstituentsOf(const std::vector<ConfigNode*>& vms,
+                                             const MetaVmRequest& request) {
+    ConstituentMap constituents;
+    for (std::size_t role = 0; role < request.constituents.size(); ++role) {
+        const auto found = std::find_if(vms.begin(), vms.end(), [&](const ConfigNode* node) {
+            return node != nullptr && node->GetId() == request.constituents[role];
+        });
+        auto* vm = found == vms.end() ? nullptr : dynamic_cast<VirtualMatrix*>(*found);
+        if (vm == nullptr) return std::nullopt;
+        constituents[static_cast<std::int32_t>(role)] = vm;
+    }
+    return constituents;
+}
+
+}  // namespace
+
 MetaVmCreator MakeMetaVmCreator(BuildDecorator& builder, const std::vector<ConfigNode*>& vms,
                                 bool looping) {
     return [&builder, vms, looping](const MetaVmRequest& request) -> std::uint32_t {
-        ConstituentMap constituents;
-        for (std::size_t role = 0; role < request.constituents.size(); ++role) {
-            const auto found = std::find_if(vms.begin(), vms.end(), [&](const ConfigNode* node) {
-                return node != nullptr && node->GetId() == request.constituents[role];
-            });
-            auto* vm = found == vms.end() ? nullptr : dynamic_cast<VirtualMatrix*>(*found);
-            if (vm == nullptr) return 0;
-            constituents[static_cast<std::int32_t>(role)] = vm;
-        }
+        std::optional<ConstituentMap> constituents = ConstituentsOf(vms, request);
+        if (!constituents) return 0;
         MetaVMDefinition definition;
         definition.number = request.number;
         definition.name = request.name;
         definition.label = request.description;
-        definition.constituents = std::move(constituents);
+        definition.constituents = std::move(*constituents);
         return looping ? builder.CreateLoopingVM(definition) : builder.CreateMSRVM(definition);
     };
 }
 
 MetaVmModelServices ModelServicesOf(BuildDecorator& builder, const std::vector<ConfigNode*>& vms,
                                     bool looping) {
+    MetaVmChecker check = [&builder, vms, looping](const MetaVmRequest& request) {
+        const std::optional<ConstituentMap> constituents = ConstituentsOf(vms, request);
+        if (!constituents) return std::vector<std::string>{};
+        return MetaVMFindings(builder, looping, request.number, request.name, request.description,
+                              *constituents);
+    };
     return {ModelNameRule(builder.GetModel()), MakeMetaVmCreator(builder, vms, looping),
-            UsedVMNumbers(builder.GetModel())};
+            UsedVMNumbers(builder.GetModel()), std::move(check)};
 }
 
 std::string DimensionText(const MetaVmEntry& vm) {
@@ -241,6 +262,16 @@ bool MetaVmDialogLogic::OnOk() {
     }
     MetaVmRequest request{number_, name_, description_, {}};
     for (const std::size_t i : constituents) request.constituents.push_back(vms_[i].nodeId);
+    // What the validation would refuse is refused here, in its words.
+    if (services_.check) {
+        const std::vector<std::string> findings = services_.check(request);
+        if (!findings.empty()) {
+            std::string text = T::kMetaValidationRefuses;
+            for (const std::string& finding : findings) text += "\n" + finding;
+            Warn(text);
+            return false;
+        }
+    }
     created_ = services_.create(request);
     return true;
 }

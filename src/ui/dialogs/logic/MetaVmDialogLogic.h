@@ -58,6 +58,9 @@ struct MetaVmRequest {
 
 // Makes the meta VM; answers its node id, 0 when none was made.
 using MetaVmCreator = std::function<std::uint32_t(const MetaVmRequest&)>;
+// What the validation would refuse of the meta VM asked for, each finding a
+// text that names what to change; none when it would pass.
+using MetaVmChecker = std::function<std::vector<std::string>(const MetaVmRequest&)>;
 
 // Makes a dual-stage (looping: false) or looping meta VM through the
 // decorator from the VMs among the nodes.
@@ -85,6 +88,9 @@ public:
         MetaVmCreator create;
         // Of every VM and meta VM: the new meta VM takes none of them.
         std::set<std::uint16_t> usedNumbers;
+        // Asked at OK before the meta VM is made; without one nothing is
+        // refused there.
+        MetaVmChecker check = {};
     };
 
     virtual ~MetaVmDialogLogic() = default;
@@ -163,6 +169,8 @@ struct MetaVmModelServices {
     MetaVmDialogLogic::NameRule isLegalUniqueName;
     MetaVmCreator create;
     std::set<std::uint16_t> usedNumbers;
+    // The validation's findings on the meta VM of the kind (MetaVMFindings).
+    MetaVmChecker check;
 };
 MetaVmModelServices ModelServicesOf(BuildDecorator& builder, const std::vector<ConfigNode*>& vms,
                                     bool looping);

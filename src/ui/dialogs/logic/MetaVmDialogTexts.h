@@ -19,6 +19,10 @@ inline constexpr const char* kMetaDimsSeparator = " x ";
 inline constexpr const char* kMetaEnterName = "Please enter a name";
 inline constexpr const char* kMetaSharedEnclosure =
     "None of the Specified VMs may share the same Enclosure.";
+// OK over constituents the validation refuses, followed by its findings,
+// one a line.
+inline constexpr const char* kMetaValidationRefuses =
+    "The validation would refuse this system; choose other VMs:";
 
 // "Configure a Dual Stage Routing System".
 inline constexpr const char* kDsrTitle = "Configure a Dual Stage Routing System";

@@ -218,6 +218,7 @@ ParticipantSyncLogic::ParticipantSyncLogic(VirtualMatrix* vm) : vm_(vm) {
         state_[kList].rows.push_back(enclosure->GetName());
         checks_.push_back(sync);
     }
+    opened_ = checks_;
 }
 
 void ParticipantSyncLogic::OnCheck(int entry, bool checked) {
@@ -226,7 +227,9 @@ void ParticipantSyncLogic::OnCheck(int entry, bool checked) {
 }
 
 void ParticipantSyncLogic::OnOk() {
-    if (!editable_) return;
+    // Boxes as they were shown change nothing: OK alone neither sets the
+    // VM's SYNC flag nor turns derived settings into explicit ones.
+    if (!editable_ || checks_ == opened_) return;
     SyncParticipantMap participants;
     vm_->GetSyncParticipants(participants);
     const std::vector<std::string>& names = state_[kList].rows;
@@ -236,7 +239,8 @@ void ParticipantSyncLogic::OnOk() {
             sync = checks_[static_cast<std::size_t>(entry - names.begin())];
         }
     }
-    // A refusal (a key that takes no part) cannot come from this map.
+    // A refusal (a key that takes no part) cannot come from this map. With
+    // every box clear the VM stops being synchronous.
     static_cast<void>(vm_->SetSyncParticipants(participants));
 }
 

@@ -87,7 +87,8 @@ public:
     const DialogState& State() const { return state_; }
 
     void OnCheck(int entry, bool checked);
-    // Writes the check boxes into the VM's sync participants by name.
+    // Writes the check boxes into the VM's sync participants by name, when
+    // a box was changed; every box clear stops the VM's sync.
     void OnOk();
 
 private:
@@ -95,6 +96,8 @@ private:
     bool editable_ = false;
     std::string title_;
     std::vector<bool> checks_;
+    // The boxes as the dialog opened.
+    std::vector<bool> opened_;
     DialogState state_;
 };
 

@@ -185,12 +185,18 @@ SpecifyVMSignalMatrixLogic::OkAnswer SpecifyVMSignalMatrixLogic::OnOk() {
                         T::kMatrixAssignmentHelpTip);
         return OkAnswer::StayOpen;
     }
-    // A constituent of a meta VM keeps to one enclosure.
-    std::set<std::string> enclosures;
-    for (const Association& row : rows_) enclosures.insert(row.enclosure);
+    // A constituent of a meta VM keeps to one enclosure, where no other
+    // constituent lies.
+    ParticipantSet enclosures;
+    for (const Association& row : rows_) {
+        if (auto* enclosure = dynamic_cast<Enclosure*>(
+                decorator_.FindNodeByNameAndType(row.enclosure, ConfigNodeType_Enclosure))) {
+            enclosures.insert(enclosure);
+        }
+    }
     if (const auto* held = dynamic_cast<const VirtualMatrix*>(
             decorator_.FindNodeByNameAndType(decorator_.GetVMName(), ConfigNodeType_VirtualMatrix))) {
-        if (const std::string refusal = held->SpanRefusal(enclosures.size()); !refusal.empty()) {
+        if (const std::string refusal = held->SpanRefusal(enclosures); !refusal.empty()) {
             prompt_.Message(refusal, PromptIcon::Warning);
             return OkAnswer::StayOpen;
         }
