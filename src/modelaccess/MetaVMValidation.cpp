@@ -18,7 +18,10 @@ MetaVMConstituentValidation::MetaVMConstituentValidation(std::string name,
     RegisterFor(VisitKey::LoopingVM);
 }
 
-void MetaVMConstituentValidation::VisitMSRVM(const MSRVMReport& report) { Check(report); }
+void MetaVMConstituentValidation::VisitMSRVM(const MSRVMReport& report) {
+    Check(report);
+    CheckStages(report);
+}
 
 void MetaVMConstituentValidation::VisitLoopingVM(const LoopingVMReport& report) { Check(report); }
 
@@ -45,6 +48,29 @@ void MetaVMConstituentValidation::Check(const MetaVMReport& report) const {
     }
     if (gaps) {
         const std::string text = report.name + T::kKeysWithGaps;
+        Report(QvError(text.c_str(), ErrorRating_Error));
+    }
+}
+
+void MetaVMConstituentValidation::CheckStages(const MSRVMReport& report) const {
+    const auto finalStage = report.constituents.find(0);
+    if (finalStage == report.constituents.end() || finalStage->second == nullptr) return;
+    const std::int32_t d = finalStage->second->GetDestinationChannelCount();
+    std::int32_t tieLines = 0;
+    for (const auto& [key, vm] : report.constituents) {
+        if (key == 0 || vm == nullptr) continue;
+        tieLines += d;
+        const std::int32_t own = vm->GetDestinationChannelCount();
+        if (own == d) continue;
+        const std::string text = report.name + T::kPrestageDestinationsLead + DecimalString(key) +
+                                 T::kPrestageDestinationsMiddle + DecimalString(own) +
+                                 T::kPrestageDestinationsTail + DecimalString(d);
+        Report(QvError(text.c_str(), ErrorRating_Error));
+    }
+    const std::int32_t sources = finalStage->second->GetSourceChannelCount();
+    if (sources < tieLines) {
+        const std::string text = report.name + T::kTieLinesLead + DecimalString(sources) +
+                                 T::kTieLinesMiddle + DecimalString(tieLines) + T::kTieLinesTail;
         Report(QvError(text.c_str(), ErrorRating_Error));
     }
 }
