@@ -57,9 +57,11 @@ void MetaVMConstituentValidation::CheckStages(const MSRVMReport& report) const {
     if (finalStage == report.constituents.end() || finalStage->second == nullptr) return;
     const std::int32_t d = finalStage->second->GetDestinationChannelCount();
     std::int32_t tieLines = 0;
+    std::int32_t prestageSources = 0;
     for (const auto& [key, vm] : report.constituents) {
         if (key == 0 || vm == nullptr) continue;
         tieLines += d;
+        prestageSources += vm->GetSourceChannelCount();
         const std::int32_t own = vm->GetDestinationChannelCount();
         if (own == d) continue;
         const std::string text = report.name + T::kPrestageDestinationsLead + DecimalString(key) +
@@ -71,6 +73,11 @@ void MetaVMConstituentValidation::CheckStages(const MSRVMReport& report) const {
     if (sources < tieLines) {
         const std::string text = report.name + T::kTieLinesLead + DecimalString(sources) +
                                  T::kTieLinesMiddle + DecimalString(tieLines) + T::kTieLinesTail;
+        Report(QvError(text.c_str(), ErrorRating_Error));
+    } else if (sources > tieLines && prestageSources < tieLines) {
+        const std::string text = report.name + T::kDirectSourcesLead +
+                                 DecimalString(prestageSources) + T::kDirectSourcesMiddle +
+                                 DecimalString(tieLines) + T::kDirectSourcesTail;
         Report(QvError(text.c_str(), ErrorRating_Error));
     }
 }

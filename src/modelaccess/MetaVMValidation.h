@@ -24,6 +24,13 @@ inline constexpr const char* kPrestageDestinationsTail = " destination channels,
 inline constexpr const char* kTieLinesLead = " - The final stage has ";
 inline constexpr const char* kTieLinesMiddle = " source channels, fewer than the ";
 inline constexpr const char* kTieLinesTail = " tie lines of its prestages";
+// name + " - The prestages have " + count + " source channels in all, fewer
+// than the " + count + " tie lines, which leaves the final stage's direct
+// sources no place"
+inline constexpr const char* kDirectSourcesLead = " - The prestages have ";
+inline constexpr const char* kDirectSourcesMiddle = " source channels in all, fewer than the ";
+inline constexpr const char* kDirectSourcesTail =
+    " tie lines, which leaves the final stage's direct sources no place";
 }  // namespace texts::meta_vm_validation
 
 // What a meta VM needs to be downloaded: its constituents are keyed 0 to
@@ -32,7 +39,11 @@ inline constexpr const char* kTieLinesTail = " tie lines of its prestages";
 // attributes, channel tables and partition records per meta VM). A DSR's
 // prestages each have as many destination channels as its final stage (the
 // devices hold one destination count per DSR, and the tie lines follow it),
-// and the final stage has a source channel for each tie line. Each broken
+// and the final stage has a source channel for each tie line; a final stage
+// with sources of its own beyond the tie lines (direct sources) needs
+// prestages of at least as many sources in all as tie lines (the devices
+// number the direct sources after the prestages' sources, in the table that
+// holds the tie lines first). Each broken
 // rule is an error naming the meta VM (and the counts). Registers for MSRVM
 // and LoopingVM.
 class MetaVMConstituentValidation : public ValidationTest {

@@ -77,6 +77,7 @@ const std::vector<std::string> kSetAside = {"VM flags", "signal matrix flags",
 // these texts.
 const std::vector<std::string> kDeviceLimits = {" destination channels, the final stage ",
                                                 " tie lines of its prestages",
+                                                " direct sources no place",
                                                 " its device can list"};
 
 // --- Names --------------------------------------------------------------------------------
@@ -334,8 +335,10 @@ private:
         std::vector<ZoSignal*> signals;
         for (const Pool* pool : chosen) signals.push_back(SignalOf(pool->type));
         const std::string name = names_.Text(settings_.names.first, settings_.names.second);
+        // The VM's label (a DSR stage's is the constituent's label the
+        // devices keep) of every length of the label range.
         if (!build_.CreateVirtualMatrix(number, name,
-                                        names_.Text(settings_.names.first, settings_.names.second),
+                                        names_.Text(settings_.labels.first, settings_.labels.second),
                                         signals, false)) {
             ADD_FAILURE() << "VM " << number << " not made";
             return nullptr;
@@ -596,6 +599,9 @@ protected:
                     return text.find(l) != std::string::npos;
                 });
                 if (!limit) return "refused for another reason: " + text;
+                for (const std::string& l : kDeviceLimits) {
+                    if (text.find(l) != std::string::npos) ++refusedBy_[l];
+                }
             }
             ++refused_;
             return stack.network.LogSize() == 0 ? "" : "a refused design reached the devices";
@@ -661,6 +667,8 @@ protected:
     }
 
     int refused_ = 0;
+    // How often each limit refused a design.
+    std::map<std::string, int> refusedBy_;
 
 private:
     std::unique_ptr<NodeDeviceOperations> previousNodes_;
@@ -668,7 +676,12 @@ private:
 };
 
 TEST_F(RandomDesignRoundTrip, WhatTheProgramConfiguresItReadsBack) {
-    const std::vector<std::uint32_t> seeds = test_support::EnvSeedList("QV_ROUNDTRIP_SEEDS", {1, 2, 3, 4});
+    // Seeds 1 and 2 hold packed frames with empty first output slots; the
+    // validation refuses 3 (a frame in 18 VMs), 25 (a final stage short of
+    // its tie lines), 29 (a prestage of another destination count) and 40
+    // (direct sources without a place).
+    const std::vector<std::uint32_t> seeds =
+        test_support::EnvSeedList("QV_ROUNDTRIP_SEEDS", {1, 2, 3, 25, 29, 40});
     const bool keepGoing = test_support::EnvFlag("QV_ROUNDTRIP_KEEP_GOING");
     Settings settings;
     settings.labels = test_support::EnvRange("QV_ROUNDTRIP_LABELS", settings.labels);
@@ -685,6 +698,9 @@ TEST_F(RandomDesignRoundTrip, WhatTheProgramConfiguresItReadsBack) {
     std::printf("round trips: %zu designs (%d refused by the validation), %d configures, %d "
                 "failed, link %s\n",
                 seeds.size(), refused_, rounds, failed, LinkName(link));
+    for (const auto& [limit, count] : refusedBy_) {
+        std::printf("  refused %d times for '...%s...'\n", count, limit.c_str());
+    }
 }
 
 }  // namespace

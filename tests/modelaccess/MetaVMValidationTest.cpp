@@ -69,9 +69,12 @@ TEST_F(MetaVMValidation, TwoConstituentsInOneEnclosureAreAnError) {
     auto& late = Add(model, std::make_unique<VirtualMatrix>(2, "Late", "L"));
     ASSERT_TRUE(dsr.AddConstituent(1, &late));
     late.AddSignal(video.get(), north->GetMatrix(1));
-    // As many destinations as the final stage: only the enclosure is wrong.
+    // As many destinations as the final stage, and a source for its tie
+    // line: only the enclosure is wrong.
     late.AddDestinationChannel(1);
     late.AssignConnector(ChannelDirection::Destination, 1, north, video.get(), 2, 0);
+    late.AddSourceChannel(1);
+    late.AssignConnector(ChannelDirection::Source, 1, north, video.get(), 3, 0);
     EXPECT_EQ(Validate(), (Strings{"error: DSR - Constituents 0 and 1 lie in one enclosure: North"}));
 }
 
@@ -85,6 +88,7 @@ TEST_F(MetaVMValidation, ADSRsStagesShareTheFinalStagesDestinationCount) {
         std::vector<std::uint16_t> finalDestinations;
         std::vector<std::uint16_t> prestageDestinations;  // of prestage 1
         Strings expected;
+        std::vector<std::uint16_t> prestageSources = {1, 2};
     };
     const Case cases[] = {
         {"equal", {1, 2, 3}, {1, 2}, {1, 2}, {}},
@@ -95,6 +99,13 @@ TEST_F(MetaVMValidation, ADSRsStagesShareTheFinalStagesDestinationCount) {
         {"short of tie lines", {1}, {1, 2}, {1, 2},
          {"error: DSR - The final stage has 1 source channels, fewer than the 2 tie lines of its "
           "prestages"}},
+        // The direct source would be numbered after the prestage's one
+        // source, where the second tie line is.
+        {"direct sources without a place", {1, 2, 3}, {1, 2}, {1, 2},
+         {"error: DSR - The prestages have 1 source channels in all, fewer than the 2 tie lines, "
+          "which leaves the final stage's direct sources no place"},
+         {1}},
+        {"no direct sources, one prestage source", {1, 2}, {1, 2}, {1, 2}, {}, {1}},
     };
     std::uint16_t number = 1;
     for (const Case& c : cases) {
@@ -104,7 +115,8 @@ TEST_F(MetaVMValidation, ADSRsStagesShareTheFinalStagesDestinationCount) {
         ASSERT_TRUE(dsr.AddConstituent(
             0, &AddVM(number++, "Final", *north, c.finalSources, c.finalDestinations)));
         ASSERT_TRUE(
-            dsr.AddConstituent(1, &AddVM(number++, "Pre", *south, {1, 2}, c.prestageDestinations)));
+            dsr.AddConstituent(1, &AddVM(number++, "Pre", *south, c.prestageSources,
+                                         c.prestageDestinations)));
         EXPECT_EQ(Validate(), c.expected);
         (void)model.RemoveNode(dsr);
     }
