@@ -20,11 +20,15 @@
 //
 // QV_ROUNDTRIP_LINK: inprocess (the default), udp, tcp, serial;
 // QV_ROUNDTRIP_LABELS: the byte lengths of labels, "1-65" unless set (a
-// label's limit is the field's: "1-126" asks for every length up to it).
+// label's limit is the field's: "1-126" asks for every length up to it);
+// QV_ROUNDTRIP_MINUTES: a bound on the run's time (0: none);
+// QV_ROUNDTRIP_KEEP_GOING: each failed seed is told and the run goes on.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -48,7 +52,9 @@
 #include "model/VirtualChannel.h"
 #include "model/Enclosure.h"
 #include "model/LocalPreset.h"
+#include "model/AbstractController.h"
 #include "model/MSR_VM.h"
+#include "model/PushbuttonController.h"
 #include "model/Matrix.h"
 #include "model/Slot.h"
 #include "model/VirtualMatrix.h"
@@ -92,7 +98,12 @@ const std::vector<std::vector<std::string>> kLetters = {
 
 class Names {
 public:
-    explicit Names(std::mt19937& random) : random_(random) {}
+    // The signals' names are taken already: a node may not bear one.
+    explicit Names(std::mt19937& random) : random_(random) {
+        for (const auto& signal : SignalCatalogue::Instance().StandardSignals()) {
+            used_.insert(signal->GetName());
+        }
+    }
 
     // A text of a byte length drawn from [least, most], of letters of one
     // width or mixed, never one the design holds already (among names).
@@ -232,7 +243,89 @@ public:
         }
     }
 
+    // Key panels bound to frames or to none, with passwords, serial numbers
+    // and keys mapped to the VMs' channels, the VMs themselves and nothing;
+    // the scenario lines of their devices.
+    std::string Controllers() {
+        std::string scenario;
+        NodeList vms;
+        model_.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+        const int panels = names_.Draw(0, 2);
+        for (int p = 0; p < panels; ++p) {
+            const std::uint32_t address = 0x2001u + static_cast<std::uint32_t>(p);
+            BindableDefinition d;
+            d.kind = ZoCoreRootNode_LM32Controller;
+            d.qvNetId = address;
+            d.name = names_.Text(settings_.names.first, settings_.names.second);
+            d.label = names_.Text(settings_.names.first, settings_.names.second);
+            if (names_.Draw(0, 2) != 0) {
+                d.bindTarget = frames_[static_cast<std::size_t>(
+                    names_.Draw(0, static_cast<int>(frames_.size()) - 1))];
+            }
+            AbstractController* controller = build_.CreateController(d);
+            if (controller == nullptr) {
+                ADD_FAILURE() << "panel not made";
+                continue;
+            }
+            controller->SetSerialNumber(names_.Text(1, 16));
+            std::array<std::int32_t, AbstractController::kPasswordLength> digits{};
+            for (std::int32_t& digit : digits) digit = names_.Draw(0, 9);
+            if (controller->HasPassword()) (void)controller->SetPassword(digits);
+            if (auto* panel = dynamic_cast<PushbuttonController*>(controller); panel && !vms.empty()) {
+                int leastSources = 0xFFFF;
+                int leastDestinations = 0xFFFF;
+                for (const ConfigNode* node : vms) {
+                    const auto* each = dynamic_cast<const VirtualMatrix*>(node);
+                    leastSources = std::min<int>(leastSources, each->GetSourceChannelCount());
+                    leastDestinations = std::min<int>(leastDestinations, each->GetDestinationChannelCount());
+                }
+                // Every key: one the VMs hold, or none.
+                for (int index = 0; index < panel->GetButtonCount(); ++index) {
+                    const auto* vm = dynamic_cast<const VirtualMatrix*>(
+                        vms[static_cast<std::size_t>(names_.Draw(0, static_cast<int>(vms.size()) - 1))]);
+                    // A channel's index, from 0, that every VM has (the
+                    // validation sets a key against the VMs it met before
+                    // the panel), or the VM's number.
+                    const int kind = names_.Draw(0, 3);
+                    bool set = false;
+                    if (kind == 0 && leastSources > 0) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Source,
+                                               names_.Draw(0, leastSources - 1), vm->GetNumber());
+                    } else if (kind == 1 && leastDestinations > 0) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Destination,
+                                               names_.Draw(0, leastDestinations - 1), vm->GetNumber());
+                    } else if (kind == 2) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_VirtualMatrix, vm->GetNumber(), 0);
+                    } else {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Noop, 0, 0);
+                    }
+                    // A key that takes only some classes: the first it takes.
+                    if (!set && leastSources > 0) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Source,
+                                               names_.Draw(0, leastSources - 1), vm->GetNumber());
+                    }
+                    if (!set && leastDestinations > 0) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Destination,
+                                               names_.Draw(0, leastDestinations - 1), vm->GetNumber());
+                    }
+                    if (!set) set = panel->SetButton(index, ZoCoreKeyClass_VirtualMatrix, vm->GetNumber(), 0);
+                    if (!set) ++unsetKeys_;
+                }
+            }
+            panels_.push_back(address);
+            scenario += "device lm-32 " + std::to_string(address) + " name \"FACTORY\"\n";
+        }
+        return scenario;
+    }
+
     const std::vector<Enclosure*>& GetFrames() const { return frames_; }
+    // The addresses of every device: frames, then panels.
+    std::vector<std::uint32_t> Devices() const {
+        std::vector<std::uint32_t> devices;
+        for (const Enclosure* frame : frames_) devices.push_back(frame->GetQvNetID());
+        for (const std::uint32_t panel : panels_) devices.push_back(panel);
+        return devices;
+    }
     // Each frame: its kind, slots and boards ("." an empty slot).
     std::string Describe() const {
         std::string text;
@@ -430,7 +523,14 @@ private:
     ZoModel& model_;
     Settings settings_;
     std::vector<Enclosure*> frames_;
+    std::vector<std::uint32_t> panels_;
     std::vector<Pool> pools_;
+
+public:
+    // Keys a panel refused to take.
+    int unsetKeys_ = 0;
+
+private:
     std::set<std::uint16_t> numbers_;
 };
 
@@ -467,19 +567,23 @@ using HeldTables = std::tuple<std::map<std::uint16_t, sim::Bytes>,
                               std::map<sim::Pair, std::vector<sim::Pair>>,
                               std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint16_t>, std::string>,
                               std::map<std::uint8_t, sim::Bytes>, std::map<std::uint8_t, std::uint32_t>,
-                              std::map<std::uint8_t, sim::Values>, std::string>;
+                              std::map<std::uint8_t, sim::Values>, std::string,
+                              std::map<std::pair<std::uint8_t, std::uint16_t>, std::uint16_t>,
+                              std::map<std::tuple<std::uint16_t, std::uint16_t, std::uint8_t>, sim::Bytes>,
+                              std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint8_t>, sim::Bytes>>;
 
-std::vector<HeldTables> Held(const sim::SimNetwork& network, const std::vector<Enclosure*>& frames) {
+std::vector<HeldTables> Held(const sim::SimNetwork& network, const std::vector<std::uint32_t>& devices) {
     std::vector<HeldTables> held;
-    for (const Enclosure* frame : frames) {
-        const sim::SimNode node = network.Node(frame->GetQvNetID());
+    for (const std::uint32_t device : devices) {
+        const sim::SimNode node = network.Node(device);
         auto names = node.store.names;
         std::erase_if(names, [](const auto& entry) {
             return std::get<0>(entry.first) == DeviceNamespaceTable_ApplicationDetails;
         });
         held.emplace_back(node.store.vmAttributes, node.store.channels, node.store.presets, names,
                           node.store.serialPorts, node.store.matrixFlags, node.store.linkTables,
-                          node.setName);
+                          node.setName, node.store.keyMappings, node.store.elementBindings,
+                          node.store.dataBlocks);
     }
     return held;
 }
@@ -583,7 +687,8 @@ protected:
         Design design(seed, build, model, settings);
         const std::string scenarioText = design.Frames();
         design.Matrices();
-        SimStack stack(sim::ParseScenario(scenarioText));
+        const std::string panels = design.Controllers();
+        SimStack stack(sim::ParseScenario(scenarioText + panels));
         for (const Enclosure* frame : design.GetFrames()) LoadBoards(stack.network, *frame);
         if (!stack.Connect(link)) return "the link did not come up";
         stack.PaceBroadcasts();
@@ -611,7 +716,7 @@ protected:
         Configure(model, errors);
         ++rounds;
         if (errors.Count(ErrorRating_Warning) > 0) faults += "configure:\n" + AllTexts(errors);
-        const auto first = Held(stack.network, design.GetFrames());
+        const auto first = Held(stack.network, design.Devices());
 
         ZoModel found;
         QvProgress progress;
@@ -636,7 +741,7 @@ protected:
         Configure(model, errors);
         ++rounds;
         if (errors.Count(ErrorRating_Warning) > 0) faults += "second configure:\n" + AllTexts(errors);
-        if (Held(stack.network, design.GetFrames()) != first) {
+        if (Held(stack.network, design.Devices()) != first) {
             faults += "the second configure changed what the devices hold\n";
         }
         return faults.empty() ? faults : faults + design.Describe();
@@ -686,9 +791,18 @@ TEST_F(RandomDesignRoundTrip, WhatTheProgramConfiguresItReadsBack) {
     Settings settings;
     settings.labels = test_support::EnvRange("QV_ROUNDTRIP_LABELS", settings.labels);
     const Transport link = LinkOfTheRun();
+    // A long run may be bounded in minutes: it ends after the seed that
+    // passes the bound, and says how many it covered.
+    const int minutes = test_support::EnvRange("QV_ROUNDTRIP_MINUTES", {0, 0}).first;
+    const auto start = std::chrono::steady_clock::now();
     int rounds = 0;
     int failed = 0;
+    std::size_t covered = 0;
     for (const std::uint32_t seed : seeds) {
+        if (minutes > 0 && std::chrono::steady_clock::now() - start > std::chrono::minutes(minutes)) {
+            break;
+        }
+        ++covered;
         const std::string faults = RoundTrip(seed, settings, link, rounds);
         if (faults.empty()) continue;
         ++failed;
@@ -696,8 +810,9 @@ TEST_F(RandomDesignRoundTrip, WhatTheProgramConfiguresItReadsBack) {
         if (!keepGoing) break;
     }
     std::printf("round trips: %zu designs (%d refused by the validation), %d configures, %d "
-                "failed, link %s\n",
-                seeds.size(), refused_, rounds, failed, LinkName(link));
+                "failed, link %s, seeds %u-%u, labels of %d-%d bytes\n",
+                covered, refused_, rounds, failed, LinkName(link), seeds.front(),
+                seeds[covered > 0 ? covered - 1 : 0], settings.labels.first, settings.labels.second);
     for (const auto& [limit, count] : refusedBy_) {
         std::printf("  refused %d times for '...%s...'\n", count, limit.c_str());
     }
