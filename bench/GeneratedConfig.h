@@ -44,10 +44,16 @@ inline constexpr const char* kHeader =
 // all, named "V<number>", spread over the first systems in turn; every
 // system keeps its enclosures and panels (a panel of a system without VMs
 // binds no buttons).
-enum class GeneratedVMs { Full, WithinDiscoveryLimit };
+//
+// OverDiscoveryLimit: 10 VMs in every system, named "VM-<number>": each
+// frame in no more VMs than its device lists (17), the discovery string of
+// three systems or more too long. (The full form's frames are each in 30
+// VMs, which the validation refuses first.)
+enum class GeneratedVMs { Full, WithinDiscoveryLimit, OverDiscoveryLimit };
 
 constexpr int kVMsPerSystem = 30;
 constexpr int kVMsWithinDiscoveryLimit = 24;
+constexpr int kVMsOverDiscoveryLimit = 10;
 
 // One system in the style of a saved file: a Torvane of video (matrix 1) and
 // audio (matrix 2), a Torvane 128 of audio, two Halvex frames, VMs of 16
@@ -130,6 +136,12 @@ inline std::string GenerateConfig(int systems, GeneratedVMs vms = GeneratedVMs::
     std::string out = kHeader;
     if (vms == GeneratedVMs::Full) {
         for (int system = 0; system < systems; ++system) AppendSystem(out, system);
+        return out;
+    }
+    if (vms == GeneratedVMs::OverDiscoveryLimit) {
+        for (int system = 0; system < systems; ++system) {
+            AppendSystem(out, system, kVMsOverDiscoveryLimit, system * kVMsOverDiscoveryLimit + 1);
+        }
         return out;
     }
     const int total = std::min(systems * kVMsPerSystem, kVMsWithinDiscoveryLimit);

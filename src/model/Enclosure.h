@@ -441,13 +441,14 @@ protected:
     // The numbering of the devices that pack slot, position and signal path
     // into one connector number: ((slot index x slot size) + position) x
     // pathsPerPosition + path, all from 0, the slot index of an output counted
-    // from the first output slot (GetInputSlotCount). Towards the device:
-    // (running number by slot sizes - 1) x pathsPerPosition + path - 1. A
+    // from the first output slot (GetInputSlotCount), every slot counted
+    // whether it holds a board or not; the same count both ways. A
     // device number that names no connector of the direction raises QvError
     // "Network query returned invalid connector# ..." (numbers before it stay
     // converted); a
     // direction other than 0 or 1, and a pair that names no connector towards
-    // the device, raise QvCodingError with the location code.
+    // the device (or one the device cannot number: an output in the input
+    // half), raise QvCodingError with the location code.
     void QueryPackedConnectors(std::vector<std::int32_t>& numbers, std::vector<std::int32_t>& paths,
                                std::int32_t direction, bool toDevice, std::int32_t pathsPerPosition,
                                std::int32_t locationCode) const;

@@ -556,20 +556,32 @@ void Enclosure::QueryPackedConnectors(std::vector<std::int32_t>& numbers,
     }
     const bool input = direction == ConnectorDirection_Input;
     const std::int64_t per = pathsPerPosition;
+    // The device counts an input's slot from slot 1 and an output's from the
+    // first output slot, every slot in between whether it holds a board or
+    // not, slot size places a slot; the place on the board is the
+    // connector's own. Both ways use that one count, so that what is sent is
+    // what comes back, whichever slots are empty.
+    const std::int64_t size = input ? inputSlotSize_ : outputSlotSize_;
+    const std::int64_t offset = input ? 0 : GetInputSlotCount();
     if (toDevice) {
         for (std::size_t k = 0; k < numbers.size(); ++k) {
             const int path = k < paths.size() ? paths[k] : 0;
             const Connector* c =
                 input ? GetInputConnector(numbers[k], path) : GetOutputConnector(numbers[k], path);
             if (!c) throw QvCodingError(locationCode);
-            const std::int64_t running = GetConnectorNumber(*c, ConnectorNumbering_BySlotSizes);
-            numbers[k] = static_cast<std::int32_t>((running - 1) * per + c->GetSignalPath() - 1);
+            const std::int64_t slotIndex = std::int64_t{c->GetSlotNumber()} - 1 - offset;
+            const std::int64_t position = c->GetIndexOnBoard();
+            // A connector outside its direction's half, or past its slot's
+            // places, has no number on the device.
+            if (slotIndex < 0 || position < 0 || position >= size) {
+                throw QvCodingError(locationCode);
+            }
+            numbers[k] = static_cast<std::int32_t>((slotIndex * size + position) * per +
+                                                   c->GetSignalPath() - 1);
         }
         return;
     }
     paths.clear();
-    const std::int64_t size = input ? inputSlotSize_ : outputSlotSize_;
-    const std::int64_t offset = input ? 0 : GetInputSlotCount();
     for (std::int32_t& d : numbers) {
         const Connector* c = nullptr;
         std::int64_t slot = 0;

@@ -28,8 +28,9 @@ public:
                                  std::int32_t portNumber) const override;
     // The first matrix on the connector's signal path.
     Matrix* GetMatrixOfConnector(const Connector& connector) const override;
-    // Towards the device: (running number by slot sizes - 1) x paths + path -
-    // 1. A device number that names no connector raises QvError "Network
+    // Both ways: ((slot index x slot size) + place on the board) x paths +
+    // path - 1, an output's slot index counted from the first output slot,
+    // empty slots included. A device number that names no connector raises QvError "Network
     // query returned invalid connector# ..."; numbers before it stay
     // converted. A direction other than 0 or 1, and a pair that names no
     // connector towards the device, raise QvCodingError.

@@ -23,7 +23,10 @@ MetaVMConstituentValidation::MetaVMConstituentValidation(std::string name,
     RegisterFor(VisitKey::LoopingVM);
 }
 
-void MetaVMConstituentValidation::VisitMSRVM(const MSRVMReport& report) { Check(report); }
+void MetaVMConstituentValidation::VisitMSRVM(const MSRVMReport& report) {
+    Check(report);
+    CheckStages(report);
+}
 
 void MetaVMConstituentValidation::VisitLoopingVM(const LoopingVMReport& report) { Check(report); }
 
@@ -87,6 +90,36 @@ std::vector<std::string> MetaVMFindings(AbstractZoModel& model, bool looping, st
         findings.push_back(std::move(text));
     }
     return findings;
+}
+
+void MetaVMConstituentValidation::CheckStages(const MSRVMReport& report) const {
+    const auto finalStage = report.constituents.find(0);
+    if (finalStage == report.constituents.end() || finalStage->second == nullptr) return;
+    const std::int32_t d = finalStage->second->GetDestinationChannelCount();
+    std::int32_t tieLines = 0;
+    std::int32_t prestageSources = 0;
+    for (const auto& [key, vm] : report.constituents) {
+        if (key == 0 || vm == nullptr) continue;
+        tieLines += d;
+        prestageSources += vm->GetSourceChannelCount();
+        const std::int32_t own = vm->GetDestinationChannelCount();
+        if (own == d) continue;
+        const std::string text = report.name + T::kPrestageDestinationsLead + DecimalString(key) +
+                                 T::kPrestageDestinationsMiddle + DecimalString(own) +
+                                 T::kPrestageDestinationsTail + DecimalString(d);
+        Report(QvError(text.c_str(), ErrorRating_Error));
+    }
+    const std::int32_t sources = finalStage->second->GetSourceChannelCount();
+    if (sources < tieLines) {
+        const std::string text = report.name + T::kTieLinesLead + DecimalString(sources) +
+                                 T::kTieLinesMiddle + DecimalString(tieLines) + T::kTieLinesTail;
+        Report(QvError(text.c_str(), ErrorRating_Error));
+    } else if (sources > tieLines && prestageSources < tieLines) {
+        const std::string text = report.name + T::kDirectSourcesLead +
+                                 DecimalString(prestageSources) + T::kDirectSourcesMiddle +
+                                 DecimalString(tieLines) + T::kDirectSourcesTail;
+        Report(QvError(text.c_str(), ErrorRating_Error));
+    }
 }
 
 }  // namespace qv

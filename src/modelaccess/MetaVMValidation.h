@@ -17,13 +17,38 @@ inline constexpr const char* kKeysWithGaps = " - Constituents are not numbered f
 inline constexpr const char* kSharedEnclosureLead = " - Constituents ";
 inline constexpr const char* kSharedEnclosureMiddle = " and ";
 inline constexpr const char* kSharedEnclosureTail = " lie in one enclosure: ";
+// name + " - Prestage " + key + " has " + count + " destination channels, the
+// final stage " + count
+inline constexpr const char* kPrestageDestinationsLead = " - Prestage ";
+inline constexpr const char* kPrestageDestinationsMiddle = " has ";
+inline constexpr const char* kPrestageDestinationsTail = " destination channels, the final stage ";
+// name + " - The final stage has " + count + " source channels, fewer than the
+// " + count + " tie lines of its prestages"
+inline constexpr const char* kTieLinesLead = " - The final stage has ";
+inline constexpr const char* kTieLinesMiddle = " source channels, fewer than the ";
+inline constexpr const char* kTieLinesTail = " tie lines of its prestages";
+// name + " - The prestages have " + count + " source channels in all, fewer
+// than the " + count + " tie lines, which leaves the final stage's direct
+// sources no place"
+inline constexpr const char* kDirectSourcesLead = " - The prestages have ";
+inline constexpr const char* kDirectSourcesMiddle = " source channels in all, fewer than the ";
+inline constexpr const char* kDirectSourcesTail =
+    " tie lines, which leaves the final stage's direct sources no place";
 }  // namespace texts::meta_vm_validation
 
 // What a meta VM needs to be downloaded: its constituents are keyed 0 to
 // n - 1 without gaps (the downloads walk the keys in that range), and no two
 // of them lie in the same enclosure (each enclosure keeps one set of
-// attributes, channel tables and partition records per meta VM). Each broken
-// rule is an error naming the meta VM. Registers for MSRVM and LoopingVM.
+// attributes, channel tables and partition records per meta VM). A DSR's
+// prestages each have as many destination channels as its final stage (the
+// devices hold one destination count per DSR, and the tie lines follow it),
+// and the final stage has a source channel for each tie line; a final stage
+// with sources of its own beyond the tie lines (direct sources) needs
+// prestages of at least as many sources in all as tie lines (the devices
+// number the direct sources after the prestages' sources, in the table that
+// holds the tie lines first). Each broken
+// rule is an error naming the meta VM (and the counts). Registers for MSRVM
+// and LoopingVM.
 class MetaVMConstituentValidation : public ValidationTest {
 public:
     MetaVMConstituentValidation(std::string name, NetworkValidator* validator);
@@ -33,6 +58,8 @@ public:
 
 private:
     void Check(const MetaVMReport& report) const;
+    // The DSR's stage counts.
+    void CheckStages(const MSRVMReport& report) const;
 };
 
 // What a full validation would refuse of a meta VM before it is made: the

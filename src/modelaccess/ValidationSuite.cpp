@@ -1,6 +1,7 @@
 #include "modelaccess/ValidationSuite.h"
 
 #include "foundation/QvError.h"
+#include "modelaccess/EnclosureVMListValidation.h"
 #include "modelaccess/MetaVMValidation.h"
 #include "modelaccess/ModelAccessTexts.h"
 #include "modelaccess/NetworkValidator.h"
@@ -15,7 +16,7 @@ std::vector<ValidationTestKind> TestsOfMode(ValidationMode mode) {
             return {K::UniqueVMNumbers,      K::UniqueAddress,   K::UniqueAbbreviation,
                     K::ConnectorUsed,        K::ConnectorGrouped,  K::Consistent422Signals,
                     K::CombinedSignals,      K::ValidAbbreviation, K::RemapKeys,
-                    K::MetaVMConstituents};
+                    K::MetaVMConstituents,  K::EnclosureVMLists};
         case ValidationMode::Communication:
         case ValidationMode::Password:
         case ValidationMode::Binding:
@@ -27,7 +28,7 @@ std::vector<ValidationTestKind> TestsOfMode(ValidationMode mode) {
         case ValidationMode::VirtualMatrix:
             return {K::UniqueVMNumbers,   K::UniqueAddress, K::UniqueAbbreviation,
                     K::ValidAbbreviation, K::ConnectorUsed, K::ConnectorGrouped,
-                    K::CombinedSignals,   K::MetaVMConstituents};
+                    K::CombinedSignals,   K::MetaVMConstituents, K::EnclosureVMLists};
         case ValidationMode::Namespace:
         case ValidationMode::LocalPreset:
             return mode == ValidationMode::Namespace
@@ -78,6 +79,9 @@ void AddValidationTest(NetworkValidator& validator, ValidationTestKind kind,
         case ValidationTestKind::MetaVMConstituents:
             validator.Add<MetaVMConstituentValidation>(
                 texts::meta_vm_validation::kTestName);
+            return;
+        case ValidationTestKind::EnclosureVMLists:
+            validator.Add<EnclosureVMListValidation>(texts::enclosure_vm_list::kTestName);
             return;
     }
 }

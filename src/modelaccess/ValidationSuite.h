@@ -36,6 +36,8 @@ enum class ValidationTestKind : std::int32_t {
     RemapKeys,
     // Meta VMs that can be downloaded (MetaVMValidation.h).
     MetaVMConstituents,
+    // Enclosures whose devices can list their VMs (EnclosureVMListValidation.h).
+    EnclosureVMLists,
 };
 
 // The settings of a validation that the preferences decide.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,22 @@ private:
     FailingRename rename_;
 };
 
+// The Halvex suite with its DSR's first prestage one destination short.
+fs::path SuiteWithAShortPrestage(const fs::path& file) {
+    std::ifstream in(kSamples / "halvex-suite.zcf", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string content = text.str();
+    const std::string fourth = "\toutput  'Stage-A-O4'   4\n\t\t 'HX-STA' direct (4)\n";
+    const auto at = content.find(fourth);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) content.erase(at, fourth.size());
+    std::ofstream(file, std::ios::binary) << content;
+    return file;
+}
+constexpr const char* kShortPrestage =
+    "DSR - Prestage 1 has 3 destination channels, the final stage 4";
+
 class BatchRunsTest : public test_support::AppTest {
 protected:
     int Convert(const fs::path& input) {
@@ -147,6 +164,16 @@ TEST_F(BatchRunsTest, ConvertWritesTheLsmFormOfTheSample) {
     const std::string lsm = ReadText(dir_ / "studio.lsm");
     EXPECT_EQ(lsm.rfind("Version|", 0), 0u);
     EXPECT_NE(lsm.find("Participants|"), std::string::npos);
+}
+
+// A DSR whose prestage has fewer destination channels than its final stage
+// cannot be held by the devices: the conversion refuses it, naming the DSR
+// and both counts (and so does the configure run, below).
+TEST_F(BatchRunsTest, ADSRWhosePrestageDiffersFromItsFinalStageIsRefused) {
+    const fs::path input = SuiteWithAShortPrestage(dir_ / "suite.zcf");
+    EXPECT_EQ(Convert(input), 6);
+    EXPECT_NE(Diagnostics().find(kShortPrestage), std::string::npos) << Diagnostics();
+    EXPECT_FALSE(fs::exists(dir_ / "suite.lsm"));
 }
 
 TEST_F(BatchRunsTest, AWriteThatFailsKeepsTheOldOutputAndEndsWithFive) {
@@ -567,6 +594,8 @@ TEST_F(BatchDeviceRunsTest, EachFailingStepOfTheConfigureRunHasItsCode) {
              return file;
          },
          6, "The configuration failed validation: "},
+        {"a DSR whose prestage differs from its final stage",
+         [&] { return SuiteWithAShortPrestage(dir_ / "suite.zcf"); }, 6, kShortPrestage},
         {"a silent device",
          [&] {
              stack.network.Edit(kPowerSupply, [](sim::SimNode& node) { node.silent = true; });
@@ -606,6 +635,29 @@ TEST_F(BatchDeviceRunsTest, EachFailingStepOfTheConfigureRunHasItsCode) {
         stack.network.ClearFaults();
         stack.network.Edit(kPowerSupply, [](sim::SimNode& node) { node.silent = false; });
     }
+}
+
+// A router that takes every setting but its names: the run goes through
+// every device, each name it refused is a warning, and the run fails, saying
+// that the devices now differ from the model.
+TEST_F(BatchDeviceRunsTest, AConfigureThatLeavesNamesUnwrittenIsNoSuccess) {
+    sim::SimFault refuse;
+    refuse.kind = sim::SimFault::Kind::ErrorStatus;
+    refuse.domain = 1;
+    refuse.code = 20;  // a namespace entry
+    refuse.destination = kRouterA;
+    stack.network.Inject(refuse);
+    EXPECT_EQ(Run("-config", PlainStudio()), 7) << Diagnostics();
+    const ExceptionAccumulator& errors = App().GetErrorAccumulator();
+    EXPECT_GT(errors.Count(ErrorRating_Warning), 0);
+    std::vector<std::string> texts;
+    for (const auto& e : errors.Errors()) {
+        if (e->GetRating() == ErrorRating_Error) texts.emplace_back(e->GetText());
+    }
+    ASSERT_EQ(texts.size(), 1u) << Diagnostics();
+    EXPECT_EQ(texts[0].rfind("error: The devices now differ from the model: ", 0), 0u) << texts[0];
+    // The other router has its name all the same.
+    EXPECT_EQ(stack.network.Node(kRouterB).setName, "RTR-B");
 }
 
 TEST_F(BatchDeviceRunsTest, ADiscoveryIsWrittenWithTheDatabaseVersionAndTheBanner) {

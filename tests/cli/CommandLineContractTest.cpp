@@ -316,18 +316,23 @@ TEST(CommandLine, ConvertWritesTheVirtualMatricesInTheLsmForm) {
 }
 
 // The benchmarks' generated systems: the form made for the batch runs passes
-// validation at the largest size the benchmarks use (300 systems), while the
-// full form, whose VMs make the discovery string too long, does not.
+// validation at the largest size the benchmarks use (300 systems), while a
+// form whose VMs make the discovery string too long does not, nor the full
+// form, whose frames are each in more VMs than their devices list.
 TEST(CommandLine, ConvertAcceptsTheLargestGeneratedSystemMadeForTheBatchRuns) {
     namespace gen = qv::bench;
     struct Row {
         int systems;
         gen::GeneratedVMs vms;
         int exitCode;
+        const char* reason = "";
     };
-    for (const Row& row : {Row{300, gen::GeneratedVMs::WithinDiscoveryLimit, 0},
-                           Row{3, gen::GeneratedVMs::WithinDiscoveryLimit, 0},
-                           Row{3, gen::GeneratedVMs::Full, 6}}) {
+    for (const Row& row :
+         {Row{300, gen::GeneratedVMs::WithinDiscoveryLimit, 0},
+          Row{3, gen::GeneratedVMs::WithinDiscoveryLimit, 0},
+          Row{3, gen::GeneratedVMs::OverDiscoveryLimit, 6, "Dynamic Discovery config string"},
+          Row{3, gen::GeneratedVMs::Full, 6,
+              "TV-0 takes part in 30 virtual matrices, more than the 17 its device can list"}}) {
         SCOPED_TRACE(row.systems);
         qv::test_support::TempDir folder("qvcli");
         std::ofstream(folder / "system.zcf", std::ios::binary) << gen::GenerateConfig(row.systems, row.vms);
@@ -340,7 +345,7 @@ TEST(CommandLine, ConvertAcceptsTheLargestGeneratedSystemMadeForTheBatchRuns) {
             for (std::size_t at = lsm.find("\nVM|"); at != std::string::npos; at = lsm.find("\nVM|", at + 1)) ++vms;
             EXPECT_EQ(vms, static_cast<std::size_t>(gen::kVMsWithinDiscoveryLimit));
         } else {
-            EXPECT_NE(run.err.find("Dynamic Discovery config string"), std::string::npos) << run.err.substr(0, 400);
+            EXPECT_NE(run.err.find(row.reason), std::string::npos) << run.err.substr(0, 400);
         }
     }
 }

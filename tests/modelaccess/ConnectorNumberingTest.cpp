@@ -271,6 +271,115 @@ TEST_F(ConnectorNumbering, PackedPathFrames) {
     EXPECT_EQ(FromDevice(qj, ConnectorDirection_Output, 0), Place(10, 1, 1));
 }
 
+// The packed frames counted as their devices count: an input's slot from
+// slot 1, an output's from the frame's first output slot, every slot in
+// between counted whether it holds a board or not; each connector's number
+// is ((slot index x slot size) + place on its board) x paths + path - 1, and
+// that number names the same connector again. Every frame kind, with empty
+// slots in every place of both halves.
+TEST_F(ConnectorNumbering, PackedFramesCountEmptySlotsAsTheirDevicesDo) {
+    struct Kind {
+        const char* name;
+        std::function<std::unique_ptr<Enclosure>()> make;
+        std::int32_t slotSize;
+        std::int32_t paths;
+        // Boards of each direction the arrangements take in turn.
+        std::vector<std::uint32_t> inputs;
+        std::vector<std::uint32_t> outputs;
+    };
+    const std::vector<Kind> kinds = {
+        {"Torvane RTV 16", [] { return std::make_unique<TorvaneRTV>(Record(8), 1); }, 4, 4,
+         {0x0d01, 0x0d05}, {0x0d02, 0x0d06}},
+        {"Torvane RTV 32", [] { return std::make_unique<TorvaneRTV>(Record(16), 4); }, 4, 4,
+         {0x0d03, 0x0d01, 0x0d07}, {0x0d08, 0x0d02, 0x0d04}},
+        {"Brevant RTV 64",
+         [] {
+             auto e = std::make_unique<TorvaneRTV>(Record(8), 1);
+             e->SetProductType(5);
+             return e;
+         },
+         4, 4, {0x0d09, 0x0d01}, {0x0d0a, 0x0d02}},
+        {"Torvane QJ", [] { return std::make_unique<SixteenW>(Record(18), 4); }, 16, 8,
+         {0x0b07, 0x0b0b, 0x0b03, 0x0b05}, {0x0b0c, 0x0b08, 0x0b04, 0x0b06}},
+    };
+    for (const Kind& kind : kinds) {
+        const std::int32_t slots = kind.make()->GetSlotCount();
+        const std::int32_t inputSlots = kind.make()->GetInputSlotCount();
+        // Which slots hold a board: all; each slot empty alone; each slot
+        // filled alone; and seeded random populations.
+        std::vector<std::vector<bool>> arrangements(1, std::vector<bool>(slots, true));
+        for (std::int32_t n = 0; n < slots; ++n) {
+            arrangements.emplace_back(slots, true).at(n) = false;
+            arrangements.emplace_back(slots, false).at(n) = true;
+        }
+        std::uint32_t seed = 12345;
+        for (int r = 0; r < 12; ++r) {
+            std::vector<bool> filled(slots);
+            for (std::int32_t n = 0; n < slots; ++n) {
+                seed = seed * 1103515245u + 12345u;
+                filled[n] = (seed >> 16) % 3 != 0;
+            }
+            arrangements.push_back(filled);
+        }
+        for (std::size_t a = 0; a < arrangements.size(); ++a) {
+            std::string layout;
+            for (const bool f : arrangements[a]) layout += f ? 'B' : '.';
+            SCOPED_TRACE(std::string(kind.name) + " " + layout);
+            std::unique_ptr<Enclosure> e = kind.make();
+            for (std::int32_t n = 1; n <= slots; ++n) {
+                if (!arrangements[a][n - 1]) continue;
+                const bool input = n <= inputSlots;
+                const auto& boards = input ? kind.inputs : kind.outputs;
+                e->InsertBoard(boards[(a + n) % boards.size()], n, ConfigNodeType_IOBoard);
+            }
+            e->RebuildConnectorLists();
+            std::set<int> paths;
+            e->GetSignalPaths(paths);
+            for (const int path : paths) {
+                for (const ConnectorDirection direction :
+                     {ConnectorDirection_Input, ConnectorDirection_Output}) {
+                    const std::int32_t length = e->GetConnectorListLength(direction, path);
+                    for (std::int32_t n = 1; n < length; ++n) {
+                        const Connector* c = direction == ConnectorDirection_Input
+                                                 ? e->GetInputConnector(n, path)
+                                                 : e->GetOutputConnector(n, path);
+                        if (!c) continue;
+                        const std::int32_t first =
+                            direction == ConnectorDirection_Input ? 1 : inputSlots + 1;
+                        const std::int32_t expected =
+                            ((c->GetSlotNumber() - first) * kind.slotSize + c->GetIndexOnBoard()) *
+                                kind.paths +
+                            path - 1;
+                        ASSERT_EQ(ToDevice(*e, *c), expected) << c->GetName();
+                    }
+                }
+            }
+            EXPECT_GT(ExpectRoundTrips(*e), 0);
+        }
+    }
+}
+
+// The devices' own examples: the first output of a frame whose first output
+// slot is empty is numbered from that empty slot.
+TEST_F(ConnectorNumbering, AnEmptyFirstOutputSlotStillCounts) {
+    SixteenW qj(Record(18), 4);
+    qj.InsertBoard(0x0b03, 1, ConfigNodeType_IOBoard);
+    qj.InsertBoard(0x0b04, 11, ConfigNodeType_IOBoard);
+    qj.RebuildConnectorLists();
+    // Slot 11 is output slot index 1: 1 x 16 x 8.
+    EXPECT_EQ(ToDevice(qj, *qj.GetConnector(11, 1, 1)), 128);
+    EXPECT_EQ(FromDevice(qj, ConnectorDirection_Output, 128), Place(11, 1, 1));
+    EXPECT_EQ(FromDeviceError(qj, ConnectorDirection_Output, 0),
+              "error: Network query returned invalid connector# 1, in slot# 10, sp# 1");
+
+    TorvaneRTV rtv(Record(16), 4);
+    rtv.InsertBoard(0x0d01, 1, ConfigNodeType_IOBoard);
+    rtv.InsertBoard(0x0d02, 10, ConfigNodeType_IOBoard);
+    rtv.RebuildConnectorLists();
+    EXPECT_EQ(ToDevice(rtv, *rtv.GetConnector(10, 2, 1)), (1 * 4 + 1) * 4);
+    EXPECT_EQ(FromDevice(rtv, ConnectorDirection_Output, 20), Place(10, 2, 1));
+}
+
 TEST_F(ConnectorNumbering, QuilletInterleavesThePaths) {
     Quillet q(Record(16, ZoCoreRootNode_4WR), 4);
     const std::uint32_t eightPaths = GenericBoard(ZoCoreRootNode_4WR, ConnectorDirection_Input, 8);

@@ -69,14 +69,65 @@ TEST_F(MetaVMValidation, TwoConstituentsInOneEnclosureAreAnError) {
     auto& late = Add(model, std::make_unique<VirtualMatrix>(2, "Late", "L"));
     ASSERT_TRUE(dsr.AddConstituent(1, &late));
     late.AddSignal(video.get(), north->GetMatrix(1));
+    // As many destinations as the final stage, and a source for its tie
+    // line: only the enclosure is wrong.
+    late.AddDestinationChannel(1);
+    late.AssignConnector(ChannelDirection::Destination, 1, north, video.get(), 2, 0);
+    late.AddSourceChannel(1);
+    late.AssignConnector(ChannelDirection::Source, 1, north, video.get(), 3, 0);
     EXPECT_EQ(Validate(), (Strings{"error: DSR - Constituents 0 and 1 lie in one enclosure: North"}));
+}
+
+// The devices hold one destination count per DSR, the final stage's; a
+// prestage of another count, or a final stage short of the tie lines, is
+// refused with the DSR's name and the counts. Equal counts pass.
+TEST_F(MetaVMValidation, ADSRsStagesShareTheFinalStagesDestinationCount) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> finalSources;
+        std::vector<std::uint16_t> finalDestinations;
+        std::vector<std::uint16_t> prestageDestinations;  // of prestage 1
+        Strings expected;
+        std::vector<std::uint16_t> prestageSources = {1, 2};
+    };
+    const Case cases[] = {
+        {"equal", {1, 2, 3}, {1, 2}, {1, 2}, {}},
+        {"fewer", {1, 2, 3}, {1, 2}, {1},
+         {"error: DSR - Prestage 1 has 1 destination channels, the final stage 2"}},
+        {"more", {1, 2, 3, 4}, {1}, {1, 2, 3},
+         {"error: DSR - Prestage 1 has 3 destination channels, the final stage 1"}},
+        {"short of tie lines", {1}, {1, 2}, {1, 2},
+         {"error: DSR - The final stage has 1 source channels, fewer than the 2 tie lines of its "
+          "prestages"}},
+        // The direct source would be numbered after the prestage's one
+        // source, where the second tie line is.
+        {"direct sources without a place", {1, 2, 3}, {1, 2}, {1, 2},
+         {"error: DSR - The prestages have 1 source channels in all, fewer than the 2 tie lines, "
+          "which leaves the final stage's direct sources no place"},
+         {1}},
+        {"no direct sources, one prestage source", {1, 2}, {1, 2}, {1, 2}, {}, {1}},
+    };
+    std::uint16_t number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& dsr = Add(model, std::make_unique<MSR_VM>(static_cast<std::uint16_t>(100 + number),
+                                                        "DSR", "D"));
+        ASSERT_TRUE(dsr.AddConstituent(
+            0, &AddVM(number++, "Final", *north, c.finalSources, c.finalDestinations)));
+        ASSERT_TRUE(
+            dsr.AddConstituent(1, &AddVM(number++, "Pre", *south, c.prestageSources,
+                                         c.prestageDestinations)));
+        EXPECT_EQ(Validate(), c.expected);
+        (void)model.RemoveNode(dsr);
+    }
 }
 
 TEST_F(MetaVMValidation, TheFullVirtualMatrixAndNamespaceModesRunTheRule) {
     for (const ValidationMode mode :
          {ValidationMode::Full, ValidationMode::VirtualMatrix, ValidationMode::Namespace}) {
         const auto kinds = TestsOfMode(mode);
-        EXPECT_EQ(kinds.back(), ValidationTestKind::MetaVMConstituents);
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), ValidationTestKind::MetaVMConstituents),
+                  1);
     }
     const auto local = TestsOfMode(ValidationMode::LocalPreset);
     EXPECT_EQ(std::count(local.begin(), local.end(), ValidationTestKind::MetaVMConstituents), 0);

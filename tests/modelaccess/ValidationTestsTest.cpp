@@ -563,7 +563,7 @@ TEST_F(Tests, TheTestsOfEachMode) {
               (std::vector<K>{K::UniqueVMNumbers, K::UniqueAddress, K::UniqueAbbreviation,
                               K::ConnectorUsed, K::ConnectorGrouped, K::Consistent422Signals,
                               K::CombinedSignals, K::ValidAbbreviation, K::RemapKeys,
-                              K::MetaVMConstituents}));
+                              K::MetaVMConstituents, K::EnclosureVMLists}));
     EXPECT_EQ(TestsOfMode(ValidationMode::Communication), std::vector<K>{K::UniqueAddress});
     EXPECT_EQ(TestsOfMode(ValidationMode::Time), std::vector<K>{K::UniqueAddress});
     EXPECT_EQ(TestsOfMode(ValidationMode::Hardware),
@@ -571,7 +571,7 @@ TEST_F(Tests, TheTestsOfEachMode) {
     EXPECT_EQ(TestsOfMode(ValidationMode::VirtualMatrix),
               (std::vector<K>{K::UniqueVMNumbers, K::UniqueAddress, K::UniqueAbbreviation,
                               K::ValidAbbreviation, K::ConnectorUsed, K::ConnectorGrouped,
-                              K::CombinedSignals, K::MetaVMConstituents}));
+                              K::CombinedSignals, K::MetaVMConstituents, K::EnclosureVMLists}));
     EXPECT_EQ(TestsOfMode(ValidationMode::LocalPreset),
               (std::vector<K>{K::UniqueVMNumbers, K::UniqueAddress, K::UniqueAbbreviation,
                               K::ValidAbbreviation}));
@@ -591,7 +591,7 @@ TEST_F(Tests, TheTestsOfEachMode) {
                  "Connectors only assigned once per grouping test",
                  "422 flags must be consistent across physical matrices", "Combined Signal Test",
                  "Valid Abbreviation Test", "Keys are mapped to valid VMs and Channels test",
-                 "Meta VM Constituent Test"}));
+                 "Meta VM Constituent Test", "Enclosure VM List Test"}));
 }
 
 TEST_F(Tests, AFullValidationPerMode) {

@@ -8,6 +8,9 @@
 
 #include "devices/requests/DeviceNamespace.h"
 #include "devices/requests/QvNetQuery.h"
+#include "modelaccess/EnclosureVMListValidation.h"
+#include "net/QvNetCoreProtocol.h"
+#include "net/QvNetPacketHeader.h"
 #include "net/QvNetSession.h"
 #include "net/SessionStatus.h"
 #include "net/sim/SimProfiles.h"
@@ -266,6 +269,35 @@ TEST_F(SimRoundTripTest, WhatTheScenarioStoresReadsBack) {
 
 // Devices answer only what their kind answers: a controller knows no matrix
 // requests, a Neuron-based Halvex takes VM tables but cannot list its VMs.
+// A device lists the VMs it holds in one answer of whole entries, as many
+// as a packet holds: the limit the validation puts on an enclosure's VMs.
+static_assert(static_cast<std::uint32_t>(kMostVMsAnEnclosureLists) ==
+              (kMaxPacketLength - kPacketHeaderLength - kStatusSubHeaderLength) / 4);
+
+TEST_F(SimRoundTripTest, TheVMListHoldsAsManyWholeEntriesAsAPacket) {
+    QvNetQuery query;
+    std::vector<std::uint16_t> expected{5, 6};
+    for (std::uint16_t vm = 100; vm < 123; ++vm) {
+        QvNetVMAttributes a;
+        a.vm = vm;
+        a.master = kRoundTripRack;
+        a.name = "VM";
+        ASSERT_EQ(rack.TxSetVMAttributesRequest(a), kStatusSuccess);
+        if (expected.size() < static_cast<std::size_t>(kMostVMsAnEnclosureLists)) {
+            expected.push_back(vm);
+        }
+    }
+    const std::size_t mark = stack.network.LogSize();
+    std::vector<std::uint16_t> vms;
+    std::vector<std::uint8_t> states;
+    ASSERT_TRUE(query.GetVMList(errors, kRoundTripRack, 73, vms, states));
+    EXPECT_EQ(vms, expected);
+    const auto log = stack.network.Log(mark);
+    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log[0].replies.size(), 1u);
+    EXPECT_EQ(log[0].replies[0].payload.size(), 4u * kMostVMsAnEnclosureLists);
+}
+
 TEST_F(SimRoundTripTest, ADeviceRefusesWhatItsKindDoesNotAnswer) {
     std::uint32_t flags = 0;
     auto desk = stack.Session(kDesk);

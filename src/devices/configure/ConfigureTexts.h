@@ -20,6 +20,11 @@ inline constexpr const char* kUnsupported[] = {
     "Specified Item does not support an individual Time Configuation.",
     "Specified Item does not support a device Reboot.",
 };
+// Our own text: a configure after which writes are missing from the devices
+// (lead + count + tail), an error, so that the run does not end as a success.
+inline constexpr const char* kUnwrittenLead = "The devices now differ from the model: ";
+inline constexpr const char* kUnwrittenTail =
+    " of its settings were not written (the warnings before this say which).";
 inline constexpr const char* kMetaVMLocalPresets =
     "Meta VMs do not support an individual Local Preset Configuation.";
 

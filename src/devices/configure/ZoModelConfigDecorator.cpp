@@ -1,10 +1,13 @@
 #include "devices/configure/ZoModelConfigDecorator.h"
 
+#include <exception>
 #include <iterator>
 
 #include "devices/configure/ConfigureTexts.h"
+#include "devices/requests/QvNetRequestWarning.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
+#include "foundation/TextHelpers.h"
 #include "model/AbstractController.h"
 #include "model/BindableNode.h"
 #include "model/ConfigNode.h"
@@ -83,6 +86,26 @@ void ZoModelConfigDecorator::Unsupported(ExceptionAccumulator& errors, ConfigKin
 
 void ZoModelConfigDecorator::Configure(ExceptionAccumulator& errors, QvProgress& progress,
                                        ConfigKind kind) {
+    const UnwrittenCheck check(errors);
+    ConfigureModel(errors, progress, kind);
+}
+
+ZoModelConfigDecorator::UnwrittenCheck::UnwrittenCheck(ExceptionAccumulator& errors)
+    : errors_(errors), before_(CountUnwritten(errors)), exceptions_(std::uncaught_exceptions()) {}
+
+ZoModelConfigDecorator::UnwrittenCheck::~UnwrittenCheck() {
+    // A run that ends by an exception (a cancel, a lost link) says so itself.
+    if (std::uncaught_exceptions() != exceptions_) return;
+    const std::size_t now = CountUnwritten(errors_);
+    if (now <= before_) return;
+    const std::string text = T::kUnwrittenLead +
+                             DecimalString(static_cast<std::int32_t>(now - before_)) +
+                             T::kUnwrittenTail;
+    errors_.Add(QvError(text.c_str(), ErrorClass_UnknownQvError, 0, 0, 0, ErrorRating_Error));
+}
+
+void ZoModelConfigDecorator::ConfigureModel(ExceptionAccumulator& errors, QvProgress& progress,
+                                            ConfigKind kind) {
     switch (kind) {
         case K::kFull:
         case K::kHardware:
@@ -160,6 +183,7 @@ void ZoModelConfigDecorator::ConfigureItem(ExceptionAccumulator& errors, QvProgr
                                            ConfigNode& node, ConfigKind kind) {
     // A kind that configures nothing leaves no stamp either.
     if (kind > K::kReboot) return;
+    const UnwrittenCheck check(errors);
     ConfigureNode(errors, progress, node, kind);
     if (kind != K::kReboot) ConfigureNamespace(errors, progress, node);
 }

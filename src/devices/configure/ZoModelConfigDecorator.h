@@ -3,6 +3,7 @@
 // part in a configuration kind, in which order, and which device step each
 // node runs.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -69,6 +70,23 @@ public:
                                  ConfigNode& node);
 
 private:
+    // Adds, when the run ends normally, one error that counts the writes the
+    // devices did not take during it (UnwrittenWarning): such a run is no
+    // success, whatever else it did.
+    class UnwrittenCheck {
+    public:
+        explicit UnwrittenCheck(ExceptionAccumulator& errors);
+        ~UnwrittenCheck();
+        UnwrittenCheck(const UnwrittenCheck&) = delete;
+        UnwrittenCheck& operator=(const UnwrittenCheck&) = delete;
+
+    private:
+        ExceptionAccumulator& errors_;
+        std::size_t before_;
+        int exceptions_;
+    };
+
+    void ConfigureModel(ExceptionAccumulator& errors, QvProgress& progress, ConfigKind kind);
     NodeList NodesOf(std::initializer_list<ConfigNodeType> types) const;
     // The enclosures the VMs and meta VMs of the list take part in, each once,
     // by node id.

@@ -10,6 +10,7 @@
 #include "devices/BraidwayLinkDownload.h"
 #include "devices/requests/DeviceNamespace.h"
 #include "devices/requests/QvNetQueryTexts.h"
+#include "devices/requests/QvNetRequestWarning.h"
 #include "devices/requests/RequestReporting.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
@@ -110,11 +111,11 @@ bool QvNetConfigurator::SetName(ExceptionAccumulator& errors, std::uint32_t addr
                                 std::string_view name) {
     // The name and its zero must fit the device's name field.
     if (name.size() + 1 > kDeviceNameFieldLength) {
-        return Check(errors, kStatusBadValue, Severity::Warning, T::kName, address);
+        return Check(errors, kStatusBadValue, Severity::Unwritten, T::kName, address);
     }
     auto session = OpenSession(address);
     session->SetResponseTimeout(kShortConfigureTimeout);
-    return Check(errors, session->TxSetNameRequest(name), Severity::Warning, T::kName, address);
+    return Check(errors, session->TxSetNameRequest(name), Severity::Unwritten, T::kName, address);
 }
 
 bool QvNetConfigurator::SetPassword(ExceptionAccumulator& errors, std::uint32_t address,
@@ -256,12 +257,12 @@ bool QvNetConfigurator::SetDynamicDiscoveryConfiguration(ExceptionAccumulator& e
                                                          std::uint32_t address,
                                                          std::string_view text) {
     if (text.size() > kMaxDynamicDiscoveryText) {
-        return Check(errors, kStatusPacketOverflow, Severity::Warning, T::kDynamicDiscovery,
+        return Check(errors, kStatusPacketOverflow, Severity::Unwritten, T::kDynamicDiscovery,
                      address);
     }
     auto session = OpenSession(address);
     session->SetResponseTimeout(kShortConfigureTimeout);
-    return Check(errors, session->TxSetDynamicDiscoveryRequest(0, 0, 0, text), Severity::Warning,
+    return Check(errors, session->TxSetDynamicDiscoveryRequest(0, 0, 0, text), Severity::Unwritten,
                  T::kDynamicDiscovery, address);
 }
 
@@ -367,7 +368,7 @@ bool QvNetConfigurator::SetPhysicalMatrixFlags(ExceptionAccumulator& errors, std
     const StatusWord status = session->TxSetMatrixFlagsRequest(sent, flags);
     if (status == kStatusSuccess) return true;
     // Names the matrix as sent, and no address.
-    Report(errors, Severity::Warning, T::kMatrixFlags + Number(sent) + StatusText(status));
+    Report(errors, Severity::Unwritten, T::kMatrixFlags + Number(sent) + StatusText(status));
     return false;
 }
 
@@ -423,7 +424,7 @@ bool QvNetConfigurator::SetTopologyInNamespace(ExceptionAccumulator& errors, std
         const std::string text = NamespaceNumberText(numbers[i]);
         const StatusWord status =
             WriteNamespace(*session, {DeviceNamespaceTable_Topology, i, 0, text});
-        if (!Check(errors, status, Severity::Warning, T::kTopology, address)) return false;
+        if (!Check(errors, status, Severity::Unwritten, T::kTopology, address)) return false;
     }
     return true;
 }
@@ -435,15 +436,15 @@ bool QvNetConfigurator::SetPseudoBindings(ExceptionAccumulator& errors, std::uin
     const std::string count = NamespaceNumberText(static_cast<std::uint32_t>(texts.size()));
     StatusWord status =
         WriteNamespace(*session, {DeviceNamespaceTable_PseudoBindings, 0, 0, count});
-    if (!Check(errors, status, Severity::Warning, T::kPseudoBindingCount, address)) return false;
+    if (!Check(errors, status, Severity::Unwritten, T::kPseudoBindingCount, address)) return false;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const auto index = static_cast<std::uint16_t>(i + 1);
         status =
             WriteNamespace(*session, {DeviceNamespaceTable_PseudoBindings, index, 0, texts[i]});
         if (status != kStatusSuccess) {
             // Class 9, rated a warning.
-            errors.Add(QvError(FailureText(T::kPseudoBindingText, address, status).c_str(),
-                               ErrorRating_Warning));
+            errors.Add(UnwrittenWarning(FailureText(T::kPseudoBindingText, address, status),
+                                        ErrorClass_UnknownQvError));
             return false;
         }
     }
@@ -488,6 +489,7 @@ bool QvNetConfigurator::SetApplicationDetails(ExceptionAccumulator& errors, std:
         }
         const StatusWord status =
             WriteNamespace(*session, {DeviceNamespaceTable_ApplicationDetails, entry, 0, text});
+        // The stamp says who configured the device, not what the model holds.
         if (!Check(errors, status, Severity::Warning, words, address)) return false;
     }
     return true;
@@ -551,7 +553,7 @@ bool QvNetConfigurator::SetChannelName(ExceptionAccumulator& errors, std::uint32
                                                    : DeviceNamespaceTable_SourceChannelNames,
                                        vm, Less1(channel), name});
     if (status == kStatusSuccess) return true;
-    Report(errors, Severity::Warning,
+    Report(errors, Severity::Unwritten,
            VMFailureText((destination ? T::kDestinationName : T::kSourceName) + Number(channel) +
                              T::kNameSuffix,
                          vm, address, status));
@@ -582,7 +584,7 @@ bool QvNetConfigurator::SetLocalPresetName(ExceptionAccumulator& errors, std::ui
         *session, {DeviceNamespaceTable_LocalPresetNames, vm, Less1(preset), name});
     if (status == kStatusSuccess) return true;
     Report(
-        errors, Severity::Warning,
+        errors, Severity::Unwritten,
         VMFailureText(T::kPresetDefinition + Number(preset) + T::kNameSuffix, vm, address, status));
     return false;
 }
@@ -594,7 +596,7 @@ bool QvNetConfigurator::SetSignalName(ExceptionAccumulator& errors, std::uint32_
     const StatusWord status =
         WriteNamespaceEntry(*session, {DeviceNamespaceTable_SignalNames, vm, signal, name});
     if (status == kStatusSuccess) return true;
-    Report(errors, Severity::Warning,
+    Report(errors, Severity::Unwritten,
            VMFailureText(T::kSignalName + std::string(name), vm, address, status));
     return false;
 }
@@ -607,7 +609,7 @@ bool QvNetConfigurator::SetSignalType(ExceptionAccumulator& errors, std::uint32_
     const StatusWord status =
         WriteNamespaceEntry(*session, {DeviceNamespaceTable_SignalTypes, vm, signal, text});
     if (status == kStatusSuccess) return true;
-    Report(errors, Severity::Warning, VMFailureText(T::kSignalType + text, vm, address, status));
+    Report(errors, Severity::Unwritten, VMFailureText(T::kSignalType + text, vm, address, status));
     return false;
 }
 
@@ -625,7 +627,7 @@ bool QvNetConfigurator::SetConstituentVMDetails(ExceptionAccumulator& errors, st
          abbreviation},
     }};
     for (const NamespaceEntry& entry : entries) {
-        if (!Check(errors, WriteNamespace(*session, entry), Severity::Warning,
+        if (!Check(errors, WriteNamespace(*session, entry), Severity::Unwritten,
                    T::kConstituentDetails, address)) {
             return false;
         }

@@ -1,10 +1,15 @@
 #pragma once
 // The warning a request layer adds when a device's namespace (or another
 // record whose loss the caller survives) cannot be read or written: error
-// class 6, type 0, rating warning, no location code.
+// class 6, type 0, rating warning, no location code. A configure write that
+// the device did not take is an UnwrittenWarning: the run goes on, but the
+// device now differs from the model, which the run's result must say
+// (CountUnwritten).
 
+#include <cstddef>
 #include <string>
 
+#include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 
 namespace qv {
@@ -16,5 +21,28 @@ public:
     std::int32_t GetErrorClass() const override { return ErrorClass_EnclosureError; }
     QV_ERROR_MOVE_TO_HEAP(QvNetRequestWarning)
 };
+
+// A warning of the class given (class 6 for the records of the request
+// layer, class 9 where the write's own text says so) for a write that a
+// device did not take.
+class UnwrittenWarning : public QvError {
+public:
+    UnwrittenWarning(const std::string& text, std::int32_t errorClass)
+        : QvError(text.c_str(), errorClass, 0, 0, 0, ErrorRating_Warning), class_(errorClass) {}
+    std::int32_t GetErrorClass() const override { return class_; }
+    QV_ERROR_MOVE_TO_HEAP(UnwrittenWarning)
+
+private:
+    std::int32_t class_;
+};
+
+// How many writes the accumulator holds that a device did not take.
+inline std::size_t CountUnwritten(const ExceptionAccumulator& errors) {
+    std::size_t count = 0;
+    for (const auto& error : errors.Errors()) {
+        if (dynamic_cast<const UnwrittenWarning*>(error.get()) != nullptr) ++count;
+    }
+    return count;
+}
 
 }  // namespace qv

@@ -17,6 +17,8 @@ std::string FailureText(std::string_view words, std::uint32_t address, StatusWor
 void Report(ExceptionAccumulator& errors, Severity severity, const std::string& text) {
     if (severity == Severity::Warning) {
         errors.Add(QvNetRequestWarning(text));
+    } else if (severity == Severity::Unwritten) {
+        errors.Add(UnwrittenWarning(text, ErrorClass_EnclosureError));
     } else {
         errors.Add(QvError(text.c_str(), ErrorRating_Error));
     }

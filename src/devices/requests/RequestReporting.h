@@ -16,7 +16,10 @@ class ExceptionAccumulator;
 
 namespace requests {
 
-enum class Severity { Error, Warning };
+// Warning: a record the caller survives losing; Unwritten: a configure
+// write the device did not take, a warning after which the device differs
+// from the model (UnwrittenWarning).
+enum class Severity { Error, Warning, Unwritten };
 
 // ": " and the status word's text.
 std::string StatusText(StatusWord status);

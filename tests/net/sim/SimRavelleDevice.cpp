@@ -25,6 +25,9 @@ constexpr std::size_t kStringPiece = 60;
 constexpr std::uint8_t kLastKeyMapKind = 2;
 
 constexpr std::size_t kAttributeLength = 47;
+// An entry of the VM list: the VM number in the upper 24 bits, its tag in the
+// lowest 8.
+constexpr std::size_t kVMListEntry = 4;
 // The master's QvNet ID in a VM attribute record.
 constexpr std::size_t kAttributeMaster = 17;
 
@@ -517,9 +520,13 @@ void AddMatrixHandlers(SimNetwork& network) {
         return rq.Ack();
     });
     matrix(21, NameAnswer);
+    // The VM list: one answer of whole 4-byte entries, as many as a packet
+    // holds (the first VMs by number); a device that holds more lists no
+    // more.
     matrix(22, [](SimRequest& rq) {
         Bytes out;
         for (const auto& [vm, attributes] : rq.node.store.vmAttributes) {
+            if (out.size() + kVMListEntry > kSimMaxAnswerPayload) break;
             const auto tag = rq.node.store.vmTags.find(vm);
             Put32(out, std::uint32_t{vm} << 8 | (tag != rq.node.store.vmTags.end() ? tag->second : 1));
         }

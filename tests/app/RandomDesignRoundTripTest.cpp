@@ -1,0 +1,822 @@
+// What the program configures, it reads back: seeded random designs (frames
+// of every kind the hardware database and the simulator both serve, their
+// slots filled at random with empty slots in every place, VMs over one or
+// two frames with random channels and edge numbers, local presets, DSRs,
+// names of every letter width) are validated, configured into a simulated
+// network of their frames as the configure run does (full, then
+// communication), discovered back and compared field by field: what the
+// devices do not hold is set aside by name (kSetAside, the verification's
+// own list), nothing else may differ. A second configure changes nothing the
+// devices hold. A design the validation refuses must be refused for a limit
+// of the devices that the generator explores on purpose (kDeviceLimits), and
+// nothing is sent for it.
+//
+// A few seeds run here in process. A long run:
+//
+//   QV_ROUNDTRIP_SEEDS=1-500 QV_ROUNDTRIP_LINK=udp QV_ROUNDTRIP_KEEP_GOING=1
+//   build/asan/tests/test_app --gtest_filter='RandomDesignRoundTrip.*'
+//
+// (the variables in the environment of the second line).
+//
+// QV_ROUNDTRIP_LINK: inprocess (the default), udp, tcp, serial;
+// QV_ROUNDTRIP_LABELS: the byte lengths of labels, "1-65" unless set (a
+// label's limit is the field's: "1-126" asks for every length up to it);
+// QV_ROUNDTRIP_MINUTES: a bound on the run's time (0: none);
+// QV_ROUNDTRIP_KEEP_GOING: each failed seed is told and the run goes on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "app/CompareCommands.h"
+#include "devices/DeviceModelOperations.h"
+#include "devices/NetworkNodeOperations.h"
+#include "devices/configure/ZoModelConfigDecorator.h"
+#include "devices/discovery/DiscoveryTiming.h"
+#include "devices/requests/DeviceNamespace.h"
+#include "model/CompareFlags.h"
+#include "model/Connector.h"
+#include "model/VirtualChannel.h"
+#include "model/Enclosure.h"
+#include "model/LocalPreset.h"
+#include "model/AbstractController.h"
+#include "model/MSR_VM.h"
+#include "model/PushbuttonController.h"
+#include "model/Matrix.h"
+#include "model/Slot.h"
+#include "model/VirtualMatrix.h"
+#include "model/ZoSignal.h"
+#include "modelaccess/BuildDecoratorTestSupport.h"
+#include "modelaccess/ModelDeviceOperations.h"
+#include "modelaccess/ValidationSuite.h"
+#include "net/sim/SimScenario.h"
+#include "sim/SimStack.h"
+#include "test_support/EnvSeeds.h"
+
+namespace qv::test {
+namespace {
+
+constexpr DiscoveryTiming kRoundTripPauses{std::chrono::milliseconds(2),
+                                           std::chrono::milliseconds(1)};
+
+// What the devices do not hold, which the verification takes over from the
+// model before it compares (TakeOverWhatTheDevicesDoNotKeep): nothing else
+// may differ.
+const std::vector<std::string> kSetAside = {"VM flags", "signal matrix flags",
+                                            "controller serial numbers", "panel passwords"};
+
+// The limits of the devices the generator crosses on purpose now and then:
+// the validation refuses such a design before anything is sent, with one of
+// these texts.
+const std::vector<std::string> kDeviceLimits = {" destination channels, the final stage ",
+                                                " tie lines of its prestages",
+                                                " direct sources no place",
+                                                " its device can list"};
+
+// --- Names --------------------------------------------------------------------------------
+
+// Letters of each width: ASCII, two-, three- and four-byte UTF-8.
+const std::vector<std::vector<std::string>> kLetters = {
+    {"A", "b", "Z", "q", "7", "K"},
+    {"\xC3\xA9", "\xC3\x9F", "\xD0\x96", "\xCE\xA9"},
+    {"\xE2\x82\xAC", "\xE4\xB8\xAD", "\xE3\x81\x82"},
+    {"\xF0\x9D\x84\x9E", "\xF0\x9F\x98\x80"},
+};
+
+class Names {
+public:
+    // The signals' names are taken already: a node may not bear one.
+    explicit Names(std::mt19937& random) : random_(random) {
+        for (const auto& signal : SignalCatalogue::Instance().StandardSignals()) {
+            used_.insert(signal->GetName());
+        }
+    }
+
+    // A text of a byte length drawn from [least, most], of letters of one
+    // width or mixed, never one the design holds already (among names).
+    std::string Text(int least, int most) {
+        for (;;) {
+            const int length = Draw(least, most);
+            const int width = Draw(0, 4);  // 4: mixed
+            std::string text;
+            while (true) {
+                const auto& letters = kLetters[static_cast<std::size_t>(width == 4 ? Draw(0, 3) : width)];
+                const std::string& letter = letters[static_cast<std::size_t>(
+                    Draw(0, static_cast<int>(letters.size()) - 1))];
+                if (static_cast<int>(text.size() + letter.size()) > length) break;
+                text += letter;
+            }
+            // A length a wide letter cannot fill ends in ASCII letters.
+            while (static_cast<int>(text.size()) < length) text += "x";
+            if (used_.insert(text).second) return text;
+        }
+    }
+    int Draw(int least, int most) {
+        return std::uniform_int_distribution<int>(least, most)(random_);
+    }
+
+private:
+    std::mt19937& random_;
+    std::set<std::string> used_;
+};
+
+// --- Frames -------------------------------------------------------------------------------
+
+struct FrameKind {
+    const char* profile;  // the simulator's
+    ZoCoreRootNode kind;
+    std::int32_t slots;
+    std::int32_t productType;
+    std::vector<std::uint16_t> inputs;
+    std::vector<std::uint16_t> outputs;
+};
+
+const std::vector<FrameKind> kFrameKinds = {
+    {"torvane-256", ZoCoreRootNode_Torvane, 32, 0, {0x0101, 0x0103, 0x0109}, {0x0102, 0x0104, 0x010a}},
+    {"torvane-128", ZoCoreRootNode_Torvane128, 16, 0, {0x0101, 0x0105, 0x0109}, {0x0102, 0x0106, 0x010a}},
+    {"brevant-rtv-8", ZoCoreRootNode_TorvaneRTV, 8, 2, {0x0d01, 0x0d05, 0x0d07}, {0x0d02, 0x0d06, 0x0d08}},
+    {"torvane-rtv-16", ZoCoreRootNode_TorvaneRTV, 16, 1, {0x0d03, 0x0d01, 0x0d09}, {0x0d04, 0x0d02, 0x0d0a}},
+    {"torvane-rtv-32", ZoCoreRootNode_TorvaneRTV, 32, 5, {0x0d01, 0x0d05}, {0x0d02, 0x0d06}},
+    {"sixteenw", ZoCoreRootNode_16W, 18, 0, {0x0b01, 0x0b03, 0x0b07, 0x0b09, 0x0b0b},
+     {0x0b02, 0x0b04, 0x0b08, 0x0b0a, 0x0b0c}},
+};
+
+// The unused connectors of one matrix of a frame for one signal type.
+struct Pool {
+    Enclosure* frame = nullptr;
+    int path = 0;
+    ConnectorSignalType type{};
+    std::vector<std::int32_t> inputs;   // normalized numbers
+    std::vector<std::int32_t> outputs;
+};
+
+// --- The design ---------------------------------------------------------------------------
+
+// A DSR's stage: its tie lines (a final stage's first sources, a prestage's
+// destinations) keep the default names, which are all the devices give them
+// back, and it has no local presets (the devices hold a meta VM's, not its
+// stages').
+struct Stage {
+    bool constituent;
+    int unnamedSources;
+    bool unnamedDestinations;
+};
+constexpr Stage kNoStage{false, 0, false};
+
+struct Settings {
+    std::pair<int, int> names{1, 23};
+    std::pair<int, int> labels{1, 65};
+};
+
+class Design {
+public:
+    Design(std::uint32_t seed, BuildDecorator& build, ZoModel& model, const Settings& settings)
+        : random_(seed), names_(random_), build_(build), model_(model), settings_(settings) {}
+
+    // The frames and their scenario text.
+    std::string Frames() {
+        std::string scenario = "reboot-silence 0\nudp 0\ntcp 0\nserial new\n";
+        const int frames = names_.Draw(1, 3);
+        for (int f = 0; f < frames; ++f) {
+            const FrameKind& kind =
+                kFrameKinds[static_cast<std::size_t>(names_.Draw(0, static_cast<int>(kFrameKinds.size()) - 1))];
+            const std::uint32_t address = 0x1001u + static_cast<std::uint32_t>(f);
+            EnclosureDefinition d{names_.Text(1, 23), names_.Text(1, 23), kind.slots, kind.kind, {},
+                                  address, kind.productType};
+            d.boardIds.assign(static_cast<std::size_t>(kind.slots), 0);
+            // The input half as the model counts it: half the slots, 9 of the
+            // Torvane QJ's 18.
+            const std::int32_t inputSlots = kind.kind == ZoCoreRootNode_16W ? 9 : kind.slots / 2;
+            Fill(d.boardIds, 0, inputSlots, kind.inputs);
+            Fill(d.boardIds, inputSlots, kind.slots, kind.outputs);
+            Enclosure* frame = build_.CreateEnclosureNode(d);
+            if (frame == nullptr) {
+                ADD_FAILURE() << "frame " << kind.profile << " not made";
+                continue;
+            }
+            frames_.push_back(frame);
+            scenario += "device " + std::string(kind.profile) + " " + std::to_string(address) +
+                        " name \"FACTORY\"";
+            // An RTV reports its product type and its IO slot count (the
+            // variant), as the frame of the design has them.
+            if (kind.kind == ZoCoreRootNode_TorvaneRTV) {
+                scenario += " product " + std::to_string(kind.productType) + " variant " +
+                            std::to_string(kind.slots);
+            }
+            scenario += "\n";
+            AddPools(*frame);
+        }
+        return scenario;
+    }
+
+    // VMs, presets and now and then a DSR; numbers at the edges of their range.
+    void Matrices() {
+        std::vector<std::uint16_t> numbers = {1, 0xFFFD};
+        const int vms = names_.Draw(1, 5);
+        for (int v = 0; v < vms; ++v) {
+            const std::uint16_t number = v < 2 && names_.Draw(0, 1) == 0
+                                             ? numbers[static_cast<std::size_t>(v)]
+                                             : static_cast<std::uint16_t>(names_.Draw(2, 0xFFFC));
+            if (!numbers_.insert(number).second) continue;
+            MakeVM(number, names_.Draw(1, 6), {});
+        }
+        if (frames_.size() >= 2 && names_.Draw(0, 2) == 0) MakeDSR();
+        // Now and then one frame in more VMs than its device lists.
+        if (names_.Draw(0, 9) == 0) {
+            for (int v = 0; v < 18; ++v) {
+                const auto number = static_cast<std::uint16_t>(names_.Draw(2, 0xFFFC));
+                if (numbers_.insert(number).second) MakeVM(number, 1, frames_.front());
+            }
+        }
+    }
+
+    // Key panels bound to frames or to none, with passwords, serial numbers
+    // and keys mapped to the VMs' channels, the VMs themselves and nothing;
+    // the scenario lines of their devices.
+    std::string Controllers() {
+        std::string scenario;
+        NodeList vms;
+        model_.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+        const int panels = names_.Draw(0, 2);
+        for (int p = 0; p < panels; ++p) {
+            const std::uint32_t address = 0x2001u + static_cast<std::uint32_t>(p);
+            BindableDefinition d;
+            d.kind = ZoCoreRootNode_LM32Controller;
+            d.qvNetId = address;
+            d.name = names_.Text(settings_.names.first, settings_.names.second);
+            d.label = names_.Text(settings_.names.first, settings_.names.second);
+            if (names_.Draw(0, 2) != 0) {
+                d.bindTarget = frames_[static_cast<std::size_t>(
+                    names_.Draw(0, static_cast<int>(frames_.size()) - 1))];
+            }
+            AbstractController* controller = build_.CreateController(d);
+            if (controller == nullptr) {
+                ADD_FAILURE() << "panel not made";
+                continue;
+            }
+            controller->SetSerialNumber(names_.Text(1, 16));
+            std::array<std::int32_t, AbstractController::kPasswordLength> digits{};
+            for (std::int32_t& digit : digits) digit = names_.Draw(0, 9);
+            if (controller->HasPassword()) (void)controller->SetPassword(digits);
+            if (auto* panel = dynamic_cast<PushbuttonController*>(controller); panel && !vms.empty()) {
+                int leastSources = 0xFFFF;
+                int leastDestinations = 0xFFFF;
+                for (const ConfigNode* node : vms) {
+                    const auto* each = dynamic_cast<const VirtualMatrix*>(node);
+                    leastSources = std::min<int>(leastSources, each->GetSourceChannelCount());
+                    leastDestinations = std::min<int>(leastDestinations, each->GetDestinationChannelCount());
+                }
+                // Every key: one the VMs hold, or none.
+                for (int index = 0; index < panel->GetButtonCount(); ++index) {
+                    const auto* vm = dynamic_cast<const VirtualMatrix*>(
+                        vms[static_cast<std::size_t>(names_.Draw(0, static_cast<int>(vms.size()) - 1))]);
+                    // A channel's index, from 0, that every VM has (the
+                    // validation sets a key against the VMs it met before
+                    // the panel), or the VM's number.
+                    const int kind = names_.Draw(0, 3);
+                    bool set = false;
+                    if (kind == 0 && leastSources > 0) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Source,
+                                               names_.Draw(0, leastSources - 1), vm->GetNumber());
+                    } else if (kind == 1 && leastDestinations > 0) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Destination,
+                                               names_.Draw(0, leastDestinations - 1), vm->GetNumber());
+                    } else if (kind == 2) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_VirtualMatrix, vm->GetNumber(), 0);
+                    } else {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Noop, 0, 0);
+                    }
+                    // A key that takes only some classes: the first it takes.
+                    if (!set && leastSources > 0) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Source,
+                                               names_.Draw(0, leastSources - 1), vm->GetNumber());
+                    }
+                    if (!set && leastDestinations > 0) {
+                        set = panel->SetButton(index, ZoCoreKeyClass_Destination,
+                                               names_.Draw(0, leastDestinations - 1), vm->GetNumber());
+                    }
+                    if (!set) set = panel->SetButton(index, ZoCoreKeyClass_VirtualMatrix, vm->GetNumber(), 0);
+                    if (!set) ++unsetKeys_;
+                }
+            }
+            panels_.push_back(address);
+            scenario += "device lm-32 " + std::to_string(address) + " name \"FACTORY\"\n";
+        }
+        return scenario;
+    }
+
+    const std::vector<Enclosure*>& GetFrames() const { return frames_; }
+    // The addresses of every device: frames, then panels.
+    std::vector<std::uint32_t> Devices() const {
+        std::vector<std::uint32_t> devices;
+        for (const Enclosure* frame : frames_) devices.push_back(frame->GetQvNetID());
+        for (const std::uint32_t panel : panels_) devices.push_back(panel);
+        return devices;
+    }
+    // Each frame: its kind, slots and boards ("." an empty slot).
+    std::string Describe() const {
+        std::string text;
+        for (const Enclosure* frame : frames_) {
+            std::vector<std::uint16_t> ids;
+            frame->GetBoardIDs(ids);
+            char head[64];
+            std::snprintf(head, sizeof head, "  frame 0x%06x kind %d:", frame->GetQvNetID(),
+                          static_cast<int>(frame->GetRootNodeType()));
+            text += head;
+            for (const std::uint16_t id : ids) {
+                char board[8];
+                std::snprintf(board, sizeof board, " %04x", id);
+                text += id == 0 ? std::string(" .") : std::string(board);
+            }
+            text += "\n";
+        }
+        return text;
+    }
+
+private:
+    // Boards into slots first..last - 1, each slot empty now and then; at
+    // least one board.
+    void Fill(std::vector<std::uint16_t>& boards, std::int32_t first, std::int32_t last,
+              const std::vector<std::uint16_t>& choice) {
+        const int emptyOdds = names_.Draw(1, 4);  // in 5
+        bool any = false;
+        for (std::int32_t s = first; s < last; ++s) {
+            if (names_.Draw(0, 4) < emptyOdds) continue;
+            boards[static_cast<std::size_t>(s)] =
+                choice[static_cast<std::size_t>(names_.Draw(0, static_cast<int>(choice.size()) - 1))];
+            any = true;
+        }
+        if (!any) boards[static_cast<std::size_t>(names_.Draw(first, last - 1))] = choice.front();
+    }
+
+    void AddPools(Enclosure& frame) {
+        std::set<int> paths;
+        frame.GetSignalPaths(paths);
+        std::map<std::pair<int, ConnectorSignalType>, Pool> pools;
+        for (const int path : paths) {
+            for (const ConnectorDirection direction :
+                 {ConnectorDirection_Input, ConnectorDirection_Output}) {
+                const std::int32_t length = frame.GetConnectorListLength(direction, path);
+                for (std::int32_t n = 1; n < length; ++n) {
+                    const Connector* c = direction == ConnectorDirection_Input
+                                             ? frame.GetInputConnector(n, path)
+                                             : frame.GetOutputConnector(n, path);
+                    if (c == nullptr || SignalOf(c->GetSignalType()) == nullptr) continue;
+                    Pool& pool = pools[{path, c->GetSignalType()}];
+                    pool.frame = &frame;
+                    pool.path = path;
+                    pool.type = c->GetSignalType();
+                    (direction == ConnectorDirection_Input ? pool.inputs : pool.outputs).push_back(n);
+                }
+            }
+        }
+        for (auto& [key, pool] : pools) {
+            if (!pool.inputs.empty() && !pool.outputs.empty()) pools_.push_back(std::move(pool));
+        }
+    }
+
+    static ZoSignal* SignalOf(ConnectorSignalType type) {
+        for (const auto& signal : SignalCatalogue::Instance().StandardSignals()) {
+            if (signal->GetSignalType() == type) return signal.get();
+        }
+        return nullptr;
+    }
+
+    // A VM of up to channels channel pairs over one or two frames (only the
+    // frame given, when one is); null when no pool has room.
+    VirtualMatrix* MakeVM(std::uint16_t number, int channels, Enclosure* only,
+                          int destinations = 0, Stage stage = kNoStage) {
+        std::vector<Pool*> chosen;
+        std::set<Enclosure*> frames;
+        const int wanted = only != nullptr ? 1 : names_.Draw(1, 2);
+        std::vector<Pool*> candidates;
+        for (Pool& pool : pools_) {
+            if ((only == nullptr || pool.frame == only) && !pool.inputs.empty() &&
+                !pool.outputs.empty()) {
+                candidates.push_back(&pool);
+            }
+        }
+        std::shuffle(candidates.begin(), candidates.end(), random_);
+        std::set<ConnectorSignalType> types;
+        for (Pool* pool : candidates) {
+            if (static_cast<int>(chosen.size()) == wanted) break;
+            if (frames.count(pool->frame) != 0 || types.count(pool->type) != 0) continue;
+            chosen.push_back(pool);
+            frames.insert(pool->frame);
+            types.insert(pool->type);
+        }
+        if (chosen.empty()) return nullptr;
+        std::size_t room = 1000;
+        for (const Pool* pool : chosen) room = std::min({room, pool->inputs.size(), pool->outputs.size()});
+        const int sources = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(channels), room));
+        const int outputs = destinations > 0
+                                ? static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(destinations), room))
+                                : sources;
+        std::vector<ZoSignal*> signals;
+        for (const Pool* pool : chosen) signals.push_back(SignalOf(pool->type));
+        const std::string name = names_.Text(settings_.names.first, settings_.names.second);
+        // The VM's label (a DSR stage's is the constituent's label the
+        // devices keep) of every length of the label range.
+        if (!build_.CreateVirtualMatrix(number, name,
+                                        names_.Text(settings_.labels.first, settings_.labels.second),
+                                        signals, false)) {
+            ADD_FAILURE() << "VM " << number << " not made";
+            return nullptr;
+        }
+        auto* vm = dynamic_cast<VirtualMatrix*>(build_.FindNodeByName(name, ConfigNodeType_VirtualMatrix));
+        if (vm == nullptr) return nullptr;
+        for (const ChannelDirection direction :
+             {ChannelDirection::Source, ChannelDirection::Destination}) {
+            const int count = direction == ChannelDirection::Source ? sources : outputs;
+            for (int n = 1; n <= count; ++n) {
+                const auto channel = static_cast<std::uint16_t>(n);
+                (void)vm->AddChannel(direction, channel);
+                for (std::size_t k = 0; k < chosen.size(); ++k) {
+                    auto& free = direction == ChannelDirection::Source ? chosen[k]->inputs
+                                                                       : chosen[k]->outputs;
+                    const auto at = free.begin() + names_.Draw(0, static_cast<int>(free.size()) - 1);
+                    const std::int32_t connector = *at;
+                    free.erase(at);
+                    vm->AssignConnector(direction, channel, chosen[k]->frame, signals[k], connector,
+                                        chosen[k]->path);
+                }
+                const bool unnamed = direction == ChannelDirection::Source
+                                         ? n <= stage.unnamedSources
+                                         : stage.unnamedDestinations;
+                if (!unnamed) {
+                    vm->SetChannelName(direction, channel,
+                                       names_.Text(settings_.names.first, settings_.names.second));
+                }
+                vm->SetChannelLabel(direction, channel,
+                                    names_.Text(settings_.labels.first, settings_.labels.second));
+            }
+        }
+        const int presets = stage.constituent ? 0 : names_.Draw(0, 2);
+        for (int p = 1; p <= presets; ++p) {
+            if (!vm->AddLocalPreset(p, names_.Text(settings_.names.first, settings_.names.second),
+                                    names_.Text(settings_.labels.first, settings_.labels.second))) {
+                continue;
+            }
+            LocalPreset* preset = vm->GetLocalPreset(p);
+            const int switches = names_.Draw(1, 3);
+            for (int s = 0; s < switches; ++s) {
+                (void)preset->AddSwitch(static_cast<std::uint16_t>(names_.Draw(1, outputs)),
+                                        static_cast<std::uint16_t>(names_.Draw(1, sources)));
+            }
+        }
+        return vm;
+    }
+
+    // A final stage on the first frame and one or two prestages on others;
+    // now and then a prestage of another destination count, or a final stage
+    // short of its tie lines.
+    void MakeDSR() {
+        const int d = names_.Draw(1, 3);
+        const int prestages = std::min<int>(names_.Draw(1, 2), static_cast<int>(frames_.size()) - 1);
+        const bool otherCount = names_.Draw(0, 4) == 0;
+        const bool shortOfTies = names_.Draw(0, 6) == 0;
+        ConstituentMap constituents;
+        const int tieLines = prestages * d;
+        auto* final = MakeVM(Fresh(), shortOfTies ? tieLines - 1 + (tieLines == 1 ? 1 : 0)
+                                                  : tieLines + names_.Draw(0, 2),
+                             frames_[0], d, Stage{true, tieLines, false});
+        if (final == nullptr) return;
+        constituents[0] = final;
+        for (int k = 1; k <= prestages; ++k) {
+            const int own = otherCount && k == prestages ? d + 1 : d;
+            auto* stage = MakeVM(Fresh(), names_.Draw(1, 3), frames_[static_cast<std::size_t>(k)], own,
+                                 Stage{true, 0, true});
+            if (stage == nullptr) return;
+            constituents[k] = stage;
+        }
+        MetaVMDefinition definition;
+        definition.number = Fresh();
+        definition.name = names_.Text(settings_.names.first, settings_.names.second);
+        definition.label = names_.Text(settings_.names.first, settings_.names.second);
+        definition.constituents = constituents;
+        if (build_.CreateMSRVM(definition) == 0) ADD_FAILURE() << "DSR not made";
+    }
+
+    std::uint16_t Fresh() {
+        for (;;) {
+            const auto number = static_cast<std::uint16_t>(names_.Draw(2, 0xFFFC));
+            if (numbers_.insert(number).second) return number;
+        }
+    }
+
+    std::mt19937 random_;
+    Names names_;
+    BuildDecorator& build_;
+    ZoModel& model_;
+    Settings settings_;
+    std::vector<Enclosure*> frames_;
+    std::vector<std::uint32_t> panels_;
+    std::vector<Pool> pools_;
+
+public:
+    // Keys a panel refused to take.
+    int unsetKeys_ = 0;
+
+private:
+    std::set<std::uint16_t> numbers_;
+};
+
+// --- The run ------------------------------------------------------------------------------
+
+Transport LinkOfTheRun() {
+    const char* text = std::getenv("QV_ROUNDTRIP_LINK");
+    const std::string link = text != nullptr ? text : "";
+    if (link == "udp") return Transport::Udp;
+    if (link == "tcp") return Transport::TcpNoLogin;
+    if (link == "serial") return Transport::SerialNew;
+    return Transport::InProcess;
+}
+
+const char* LinkName(Transport link) {
+    switch (link) {
+        case Transport::Udp: return "UDP";
+        case Transport::TcpNoLogin: return "TCP";
+        case Transport::SerialNew: return "serial line (pty)";
+        default: return "in process";
+    }
+}
+
+std::string AllTexts(const ExceptionAccumulator& errors) {
+    std::string all;
+    for (const auto& e : errors.Errors()) all += std::string(e->GetText()) + "\n";
+    return all;
+}
+
+// What the devices hold for the program, leaving out the configuration
+// stamp (its time changes with every configure).
+using HeldTables = std::tuple<std::map<std::uint16_t, sim::Bytes>,
+                              std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint16_t>, sim::Values>,
+                              std::map<sim::Pair, std::vector<sim::Pair>>,
+                              std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint16_t>, std::string>,
+                              std::map<std::uint8_t, sim::Bytes>, std::map<std::uint8_t, std::uint32_t>,
+                              std::map<std::uint8_t, sim::Values>, std::string,
+                              std::map<std::pair<std::uint8_t, std::uint16_t>, std::uint16_t>,
+                              std::map<std::tuple<std::uint16_t, std::uint16_t, std::uint8_t>, sim::Bytes>,
+                              std::map<std::tuple<std::uint8_t, std::uint16_t, std::uint8_t>, sim::Bytes>>;
+
+std::vector<HeldTables> Held(const sim::SimNetwork& network, const std::vector<std::uint32_t>& devices) {
+    std::vector<HeldTables> held;
+    for (const std::uint32_t device : devices) {
+        const sim::SimNode node = network.Node(device);
+        auto names = node.store.names;
+        std::erase_if(names, [](const auto& entry) {
+            return std::get<0>(entry.first) == DeviceNamespaceTable_ApplicationDetails;
+        });
+        held.emplace_back(node.store.vmAttributes, node.store.channels, node.store.presets, names,
+                          node.store.serialPorts, node.store.matrixFlags, node.store.linkTables,
+                          node.setName, node.store.keyMappings, node.store.elementBindings,
+                          node.store.dataBlocks);
+    }
+    return held;
+}
+
+// The channels of each VM of the design that differ from the discovered
+// VM of its number: name and connector places, both sides.
+std::string ChannelsThatDiffer(const ZoModel& design, const ZoModel& found) {
+    const auto describe = [](const ZoModel& owner, const VirtualMatrix& vm,
+                             ChannelDirection direction, std::uint16_t n) {
+        std::string text = "'" + vm.GetChannelName(direction, n) + "'";
+        const VirtualChannel* channel = vm.GetChannel(direction, n);
+        if (channel == nullptr) return text + " none";
+        std::vector<ConnectorRef*> connectors;
+        NodeList frames;
+        owner.GetNodesByType(ConfigNodeType_Enclosure, frames);
+        for (ConfigNode* frame : frames) {
+            if (const auto* e = dynamic_cast<const Enclosure*>(frame)) {
+                channel->GetConnectorsOfEnclosure(e, connectors);
+            }
+        }
+        for (const ConnectorRef* ref : connectors) {
+            const auto* c = dynamic_cast<const Connector*>(ref);
+            if (c == nullptr) continue;
+            text += " " + std::to_string(c->GetSlotNumber()) + "/" +
+                    std::to_string(c->GetIndexOnBoard() + 1) + "/" +
+                    std::to_string(c->GetSignalPath());
+        }
+        return text;
+    };
+    std::string out;
+    NodeList mine;
+    design.GetNodesByType(ConfigNodeType_VirtualMatrix, mine);
+    NodeList theirs;
+    found.GetNodesByType(ConfigNodeType_VirtualMatrix, theirs);
+    for (ConfigNode* node : mine) {
+        const auto* vm = dynamic_cast<const VirtualMatrix*>(node);
+        if (vm == nullptr) continue;
+        const VirtualMatrix* back = nullptr;
+        for (ConfigNode* other : theirs) {
+            const auto* candidate = dynamic_cast<const VirtualMatrix*>(other);
+            if (candidate != nullptr && candidate->GetNumber() == vm->GetNumber()) back = candidate;
+        }
+        if (back == nullptr) {
+            out += "  VM " + std::to_string(vm->GetNumber()) + " not found\n";
+            continue;
+        }
+        for (const ChannelDirection direction :
+             {ChannelDirection::Source, ChannelDirection::Destination}) {
+            const std::uint16_t count = std::max(vm->NextFreeChannelNumber(direction),
+                                                 back->NextFreeChannelNumber(direction));
+            for (std::uint16_t n = 1; n < count; ++n) {
+                const std::string a = describe(design, *vm, direction, n);
+                const std::string b = describe(found, *back, direction, n);
+                if (a != b) {
+                    out += "  VM " + std::to_string(vm->GetNumber()) +
+                           (direction == ChannelDirection::Source ? " source " : " destination ") +
+                           std::to_string(n) + ": " + a + " / " + b + "\n";
+                }
+            }
+        }
+        if (vm->GetLocalPresetCount() != back->GetLocalPresetCount()) {
+            out += "  VM " + std::to_string(vm->GetNumber()) + " presets " +
+                   std::to_string(vm->GetLocalPresetCount()) + " / " +
+                   std::to_string(back->GetLocalPresetCount()) + "\n";
+        }
+    }
+    return out;
+}
+
+class RandomDesignRoundTrip : public BuildFixture {
+protected:
+    void SetUp() override {
+        BuildFixture::SetUp();
+        previousNodes_ = InstallNetworkNodeOperations();
+        previousModel_ =
+            InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(kRoundTripPauses));
+    }
+    void TearDown() override {
+        model.Clear();
+        InstallModelDeviceOperations(std::move(previousModel_));
+        InstallNodeDeviceOperations(std::move(previousNodes_));
+        // The discoveries' signals join the signal catalogue: a fresh one.
+        SignalCatalogue::DestroyInstance();
+        ExceptionAccumulator loading;
+        SignalCatalogue::Instance().LoadFromHardwareDatabase(loading, kShippedDatabase);
+        BuildFixture::TearDown();
+    }
+
+    static void Configure(ZoModel& design, ExceptionAccumulator& errors) {
+        ZoModelConfigDecorator decorator(
+            design, ConfigurationStamp{"QvTessaly v2.12.3", "db", "Undefined", "random.zcf"});
+        QvProgress progress;
+        decorator.Configure(errors, progress, ConfigKinds::kFull);
+        decorator.Configure(errors, progress, ConfigKinds::kCommunication);
+    }
+
+    // One seed: the faults found, each a line; empty when the round trip is
+    // whole. rounds counts the configures that ran.
+    std::string RoundTrip(std::uint32_t seed, const Settings& settings, Transport link, int& rounds) {
+        model.Clear();
+        Design design(seed, build, model, settings);
+        const std::string scenarioText = design.Frames();
+        design.Matrices();
+        const std::string panels = design.Controllers();
+        SimStack stack(sim::ParseScenario(scenarioText + panels));
+        for (const Enclosure* frame : design.GetFrames()) LoadBoards(stack.network, *frame);
+        if (!stack.Connect(link)) return "the link did not come up";
+        stack.PaceBroadcasts();
+
+        ExceptionAccumulator errors;
+        if (!ValidateForMode(errors, model, ValidationMode::Full, {})) {
+            // Refused: only for a limit of the devices, and nothing was sent.
+            const std::string texts = AllTexts(errors);
+            for (const auto& e : errors.Errors()) {
+                if (e->GetRating() < ErrorRating_Error) continue;
+                const std::string text = e->GetText();
+                const bool limit = std::ranges::any_of(kDeviceLimits, [&](const std::string& l) {
+                    return text.find(l) != std::string::npos;
+                });
+                if (!limit) return "refused for another reason: " + text;
+                for (const std::string& l : kDeviceLimits) {
+                    if (text.find(l) != std::string::npos) ++refusedBy_[l];
+                }
+            }
+            ++refused_;
+            return stack.network.LogSize() == 0 ? "" : "a refused design reached the devices";
+        }
+        std::string faults;
+        errors.Clear();
+        Configure(model, errors);
+        ++rounds;
+        if (errors.Count(ErrorRating_Warning) > 0) faults += "configure:\n" + AllTexts(errors);
+        const auto first = Held(stack.network, design.Devices());
+
+        ZoModel found;
+        QvProgress progress;
+        ExceptionAccumulator discovered;
+        if (!found.Discover(progress, discovered)) faults += "the discovery failed\n";
+        if (discovered.Count(ErrorRating_Warning) > 0) faults += "discovery:\n" + AllTexts(discovered);
+        const TakenOver taken = TakeOverWhatTheDevicesDoNotKeep(model, found);
+        for (const std::string& field : taken.unverified) {
+            if (std::ranges::count(kSetAside, field) == 0) faults += "taken over: " + field + "\n";
+        }
+        ExceptionAccumulator differences;
+        const CompareFlags flags = model.Compare(found, differences);
+        if (differences.Count(ErrorRating_Warning) > 0) {
+            faults += "differences:\n" + AllTexts(differences) + ChannelsThatDiffer(model, found);
+        }
+        if (flags != CompareFlags().set(CompareGrade_Identical)) {
+            faults += "comparison " + flags.to_string() + "\n";
+        }
+        found.Clear();
+
+        errors.Clear();
+        Configure(model, errors);
+        ++rounds;
+        if (errors.Count(ErrorRating_Warning) > 0) faults += "second configure:\n" + AllTexts(errors);
+        if (Held(stack.network, design.Devices()) != first) {
+            faults += "the second configure changed what the devices hold\n";
+        }
+        return faults.empty() ? faults : faults + design.Describe();
+    }
+
+    static void LoadBoards(sim::SimNetwork& network, const Enclosure& frame) {
+        std::vector<std::uint16_t> io;
+        frame.GetBoardIDs(io);
+        const auto ids = [](std::int32_t count, const auto& slotAt) {
+            std::vector<std::uint16_t> values;
+            for (std::int32_t n = 1; n <= count; ++n) {
+                const AbstractSlot* slot = slotAt(n);
+                values.push_back(slot != nullptr ? static_cast<std::uint16_t>(slot->GetBoardId()) : 0);
+            }
+            return values;
+        };
+        const auto center = ids(frame.GetCenterSlotCount(), [&](std::int32_t n) {
+            return static_cast<const AbstractSlot*>(frame.GetCenterSlot(n));
+        });
+        const auto cpu = ids(frame.GetCPUSlotCount(), [&](std::int32_t n) {
+            return static_cast<const AbstractSlot*>(frame.GetCPUSlot(n));
+        });
+        network.Edit(frame.GetQvNetID(), [&](sim::SimNode& node) {
+            node.store.boards[{0, 0}] = io;
+            node.store.boards[{1, 0}] = cpu;
+            node.store.boards[{2, 0}] = center;
+        });
+    }
+
+    int refused_ = 0;
+    // How often each limit refused a design.
+    std::map<std::string, int> refusedBy_;
+
+private:
+    std::unique_ptr<NodeDeviceOperations> previousNodes_;
+    std::unique_ptr<ModelDeviceOperations> previousModel_;
+};
+
+TEST_F(RandomDesignRoundTrip, WhatTheProgramConfiguresItReadsBack) {
+    // Seeds 1 and 2 hold packed frames with empty first output slots; the
+    // validation refuses 3 (a frame in 18 VMs), 25 (a final stage short of
+    // its tie lines), 29 (a prestage of another destination count) and 40
+    // (direct sources without a place).
+    const std::vector<std::uint32_t> seeds =
+        test_support::EnvSeedList("QV_ROUNDTRIP_SEEDS", {1, 2, 3, 25, 29, 40});
+    const bool keepGoing = test_support::EnvFlag("QV_ROUNDTRIP_KEEP_GOING");
+    Settings settings;
+    settings.labels = test_support::EnvRange("QV_ROUNDTRIP_LABELS", settings.labels);
+    const Transport link = LinkOfTheRun();
+    // A long run may be bounded in minutes: it ends after the seed that
+    // passes the bound, and says how many it covered.
+    const int minutes = test_support::EnvRange("QV_ROUNDTRIP_MINUTES", {0, 0}).first;
+    const auto start = std::chrono::steady_clock::now();
+    int rounds = 0;
+    int failed = 0;
+    std::size_t covered = 0;
+    for (const std::uint32_t seed : seeds) {
+        if (minutes > 0 && std::chrono::steady_clock::now() - start > std::chrono::minutes(minutes)) {
+            break;
+        }
+        ++covered;
+        const std::string faults = RoundTrip(seed, settings, link, rounds);
+        if (faults.empty()) continue;
+        ++failed;
+        ADD_FAILURE() << "seed " << seed << ":\n" << faults;
+        if (!keepGoing) break;
+    }
+    std::printf("round trips: %zu designs (%d refused by the validation), %d configures, %d "
+                "failed, link %s, seeds %u-%u, labels of %d-%d bytes\n",
+                covered, refused_, rounds, failed, LinkName(link), seeds.front(),
+                seeds[covered > 0 ? covered - 1 : 0], settings.labels.first, settings.labels.second);
+    for (const auto& [limit, count] : refusedBy_) {
+        std::printf("  refused %d times for '...%s...'\n", count, limit.c_str());
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
