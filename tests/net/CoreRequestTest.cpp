@@ -5,7 +5,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "net/QvNetQueryHandler.h"
 #include "net/QvNetSession.h"
@@ -301,9 +300,7 @@ TEST_F(CoreRequestTest, AQueryWindowIsCountedOnTheSessionsWindowClock) {
     SessionTiming timing = test::ShortTiming(kQueryWindow);
     timing.windowClock = [&] {
         if (++reads <= 3) return start;
-        const auto limit = std::chrono::steady_clock::now() + test::kWaitLimit;
-        while (!sent && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-        EXPECT_TRUE(sent);
+        EXPECT_TRUE(test::WaitUntil([&] { return sent.load(); }));
         return start + std::chrono::hours(24);
     };
     LiveSession<QvNetSession> session(kBroadcastAddress, false, &stack.manager, timing);
