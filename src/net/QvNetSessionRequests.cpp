@@ -102,7 +102,7 @@ StatusWord QvNetSession::TxQueryRequest(QvNetQueryHandler& handler, std::uint32_
     // may still wait in the link, untaken by a requester that was held off
     // the processor. They are the window's answers: none is left unseen
     // before the caller reads the loss count.
-    if (!stopped) TakeWhatTheLinkHolds(handler, response);
+    if (!stopped) TakeWhatTheLinkHolds(handler, std::max(response, kQuerySettleLimit));
     SetResponseTimeout(response);
     return kStatusSuccess;
 }

@@ -19,6 +19,10 @@ inline constexpr std::chrono::milliseconds kQueryStopCheck{50};
 // link still holds waits at most before the link is asked again (an answer
 // on its way up ends the wait at once).
 inline constexpr std::chrono::milliseconds kQuerySettleLook{10};
+// How long a closed window waits at most for a link that says it holds
+// answers and hands none of them up (a link that is stuck, not one that is
+// slow: a busy machine hands them up sooner).
+inline constexpr std::chrono::milliseconds kQuerySettleLimit{7000};
 
 // The response time-outs the request layers set before their requests.
 inline constexpr std::chrono::milliseconds kShortConfigureTimeout{750};
