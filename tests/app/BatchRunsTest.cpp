@@ -753,10 +753,11 @@ protected:
     std::unique_ptr<ModelDeviceOperations> previous_;
 };
 
-// Every answer waits in the link when the window closes: all are taken, and
-// the file holds every device.
+// The requester takes three answers within each window; the others wait in
+// the link when it closes. They are all taken, and the file holds every
+// device (never a success with the nine others missing).
 TEST_P(HeldRequesterDiscoverRunTest, TheAnswersTheLinkHoldsAreAllSaved) {
-    stack.HoldTheTakerUntilTheAnswersAreIn(true);
+    stack.HoldTheTakerUntilTheAnswersAreIn(true, 3);
     WriteText(dir_ / "found.zcf", "the previous system\n");
     ASSERT_EQ(Run("-disco", dir_ / "found.zcf"), 0) << Diagnostics();
     const std::string saved = ReadText(dir_ / "found.zcf");

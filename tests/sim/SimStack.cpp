@@ -223,25 +223,31 @@ std::size_t SimStack::RepliesSent() const {
     return udp ? udp->RepliesSent() : network.RepliesSent();
 }
 
-void SimStack::HoldTheTakerUntilTheAnswersAreIn(bool everyOne) {
-    // A window reads the clock twice: for its end, then before its first
-    // wait. The second reading holds the requester and closes the window.
+void SimStack::HoldTheTakerUntilTheAnswersAreIn(bool everyOne, std::size_t takenInWindow) {
+    // A window reads the clock for its end, then before each wait. The
+    // second reading holds the requester; the reading after the last wait
+    // that is let into the window closes it.
     struct Held {
-        std::size_t reads = 0;
+        std::size_t reads = 0;  // of the window now
         std::size_t windows = 0;
         std::size_t logged = 0;  // the network's log when the last window closed
         std::chrono::steady_clock::time_point start;
     };
     auto held = std::make_shared<Held>();
-    windowClock = [this, held, everyOne] {
+    windowClock = [this, held, everyOne, takenInWindow] {
         using Clock = std::chrono::steady_clock;
         Held& h = *held;
         if (h.windows > 0 && !everyOne) return Clock::now();
-        if (++h.reads % 2 == 1) {
+        if (++h.reads == 1) {
             h.start = Clock::now();
             return h.start;
         }
-        ++h.windows;
+        if (h.reads > 2) {
+            if (h.reads < takenInWindow + 2) return h.start;
+            h.reads = 0;
+            ++h.windows;
+            return h.start + std::chrono::hours(24);
+        }
         // Until the network logged this window's broadcast and every reply
         // it gave so far has been written to the link.
         const auto until = Clock::now() + kSimPaceLimit;
@@ -261,6 +267,9 @@ void SimStack::HoldTheTakerUntilTheAnswersAreIn(bool everyOne) {
             }
             std::this_thread::yield();
         }
+        if (takenInWindow > 0) return h.start;
+        h.reads = 0;
+        ++h.windows;
         return h.start + std::chrono::hours(24);
     };
 }

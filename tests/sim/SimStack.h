@@ -78,11 +78,11 @@ public:
     void StallBroadcastsUntilLoss(bool everyOne);
     // Holds the requester off in each broadcast window (every one, or only
     // the first) from its start until every answer the network gave has been
-    // written to the program's link (bounded by kSimPaceLimit), and then
-    // closes the window: the requester takes no answer within it, and all of
-    // them wait in the link, received and not taken, when it closes. Sets
-    // the window clock.
-    void HoldTheTakerUntilTheAnswersAreIn(bool everyOne);
+    // written to the program's link (bounded by kSimPaceLimit); then the
+    // window stays open while the requester waits for the given number of
+    // answers, and closes: the rest of them wait in the link, received and
+    // not taken, when it closes. Sets the window clock.
+    void HoldTheTakerUntilTheAnswersAreIn(bool everyOne, std::size_t takenInWindow = 0);
     // Replies the transport has written to the program's link so far.
     std::size_t RepliesSent() const;
 
