@@ -84,6 +84,13 @@ public:
     // read them (its receive buffer was full), since the driver opened. A
     // driver whose system keeps no such count answers 0.
     virtual std::uint64_t GetReceiveDropCount() const { return 0; }
+    // Whether the driver holds nothing received that it has not handed to
+    // its client: its resource (socket, line, capture) has nothing to read
+    // now and nothing taken from it is on its way up. A requester whose
+    // window for answers has closed takes what comes up until the link says
+    // so. Any thread; a stopped or lost link holds nothing more. The default
+    // (a driver that cannot tell) says so at once.
+    virtual bool IsSettled() const { return true; }
     const CommunicationSettings& GetSettings() const { return settings_; }
 
 protected:

@@ -43,6 +43,10 @@ public:
     // receive thread). Nothing: wait for bytes without a bound (the default).
     virtual std::optional<std::chrono::steady_clock::time_point> ReceiveDeadline() const;
     virtual void OnReceivePause();
+    // Whether the client holds a whole packet it received and has not yet
+    // handed up (a stream frame holding one for the bytes after it). Any
+    // thread. Nothing held (the default).
+    virtual bool HoldsReceivedPacket() const { return false; }
 
     // Called by the driver: records the loss, wakes the waiters, then calls
     // OnLinkLost.

@@ -51,6 +51,11 @@ public:
     std::uint64_t GetOwnFrameCount() const { return ownFrames_.load(); }
     // Frames the capture dropped for want of buffer room.
     std::uint64_t GetReceiveDropCount() const override { return capture_->DroppedCount(); }
+    // The capture holds no frame: the receive thread hands each frame on
+    // before it asks the capture for the next.
+    bool IsSettled() const override {
+        return IsStopping() || IsLinkLost() || !capture_->HoldsFrames();
+    }
 
     // The adapter list: the first count names or descriptions in list order,
     // and the adapter at an index (nothing when the list is shorter).

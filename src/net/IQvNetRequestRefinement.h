@@ -25,7 +25,9 @@ public:
     // Code 0; the answer (0, 1) goes to the handler's Dispatch.
     [[nodiscard]] virtual StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) = 0;
     // Code 0 as a group request; every answer (0, 1) within the window of the
-    // given number of seconds goes to the handler's Dispatch.
+    // given number of seconds goes to the handler's Dispatch, and so does
+    // every one the link has received and not yet handed up when the window
+    // closes (unless the handler stopped listening).
     [[nodiscard]] virtual StatusWord TxQueryRequest(QvNetQueryHandler& handler,
                                                     std::uint32_t seconds) = 0;
     // Code 1, answer (0, 2).

@@ -24,6 +24,9 @@ public:
     // that a late reply to an earlier request cannot be taken for the reply to
     // the next; false (the session keeps its id) when there is none to give.
     virtual bool RenewTransactionId(QvNetSession&) { return false; }
+    // Whether the link under the sessions holds nothing it received and has
+    // not yet handed up to them; true where there is nothing to ask.
+    virtual bool IsLinkSettled() { return true; }
 };
 
 }  // namespace qv

@@ -158,6 +158,16 @@ std::uint64_t PlatformCommMediator::GetReceiveDropCount() const {
     return driver != nullptr ? driver->GetReceiveDropCount() : 0;
 }
 
+bool PlatformCommMediator::IsLinkSettled() const {
+    std::lock_guard guard(lock_);
+    const auto* frame = dynamic_cast<const CommDriverClient*>(GetFrame());
+    const CommDriver* driver = frame != nullptr ? frame->GetDriver() : nullptr;
+    // The driver first, then the frame above it: a packet that moves up
+    // after the driver was looked at is seen at the frame, or was handed up.
+    if (driver == nullptr) return true;
+    return driver->IsSettled() && !frame->HoldsReceivedPacket();
+}
+
 bool PlatformCommMediator::RequestLink(PktHandlerChain* owner, bool keepOpen) {
     const auto link = LockLink();
     const bool linked = BuildLink(owner, keepOpen);

@@ -81,6 +81,10 @@ public:
     // What the open link's driver counts as dropped by the system before it
     // could read it (GetReceiveDropCount); 0 without a link.
     std::uint64_t GetReceiveDropCount() const;
+    // Whether the open link holds nothing it received and has not handed up
+    // to the sessions (CommDriver::IsSettled, and no packet held by its
+    // frame); true without a link.
+    bool IsLinkSettled() const;
     // Builds the link for the owner; a release (keepOpen false) also counts a
     // use and starts the idle countdown, whatever the build gave.
     bool RequestLink(PktHandlerChain* owner, bool keepOpen);

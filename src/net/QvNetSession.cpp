@@ -39,6 +39,7 @@ QvNetSession::QvNetSession(std::uint32_t destination, bool disabled,
 QvNetSession::~QvNetSession() { Deactivate(); }
 
 std::uint64_t QvNetSession::UntakenReplyCount() { return untakenReplies.load(); }
+void QvNetSession::CountUntakenReply() { ++untakenReplies; }
 
 bool QvNetSession::Activate() {
     if (!active_) active_ = activator_->ActivateSession(*this);
@@ -51,6 +52,9 @@ void QvNetSession::Deactivate() {
         // waits for the delivery in progress.
         std::lock_guard guard(replyLock_);
         closing_ = true;
+        // A reply that came for the request and was never taken.
+        if (stored_) ++untakenReplies;
+        stored_ = false;
     }
     replyTakenCv_.notify_all();
     if (!active_) return;
@@ -173,13 +177,21 @@ void QvNetSession::StoreReply(const QvNetMessage& message, std::uint8_t kind,
     {
         std::unique_lock guard(replyLock_);
         if (message.transactionId != record_.expectedTransactionId) return;
+        if (closing_) {
+            ++untakenReplies;  // it came as the session left: nobody takes it
+            return;
+        }
         // The reply before is held for the requester until it takes it or its
         // hold time ends; only then does this one take its place. The receive
         // thread waits only then, not after every reply.
         if (stored_) {
             replyTakenCv_.wait_until(guard, storedAt_ + timing_.replyHold,
                                      [&] { return !stored_ || closing_; });
-            if (closing_ || message.transactionId != record_.expectedTransactionId) return;
+            if (message.transactionId != record_.expectedTransactionId) return;
+            if (closing_) {
+                ++untakenReplies;
+                return;
+            }
             if (stored_) ++untakenReplies;  // this one takes its place
         }
         QvNetReply& reply = record_.reply;

@@ -111,9 +111,12 @@ public:
     bool IsActive() const { return active_; }
     bool IsDisabled() const { return disabled_; }
     // Replies of every session that came for their request but were dropped
-    // untaken, held past the hold time, since the program started: for a
-    // broadcast, an answer lost unseen otherwise.
+    // untaken (held past the hold time, or left when the session closed),
+    // and answers a closed query window left in a link that would not hand
+    // them up, since the program started: for a broadcast, an answer lost
+    // unseen otherwise.
     static std::uint64_t UntakenReplyCount();
+    static void CountUntakenReply();
     // The event handler then sees messages of every transaction and no reply
     // is kept.
     void SetAcceptAny(bool acceptAny) { acceptAny_ = acceptAny; }
@@ -275,6 +278,11 @@ private:
     [[nodiscard]] StatusWord CheckSend(const PacketBuffer* payload, std::uint32_t room) const;
     // Waits for a stored reply; true when one was taken into taken_.
     bool TakeReply();
+    // A query's window has closed: takes and dispatches the answers that the
+    // link received and still holds, until it holds none and none waits
+    // here. A link that hands nothing up for the bound while it still holds
+    // something has its answers counted as untaken.
+    void TakeWhatTheLinkHolds(QvNetQueryHandler& handler, std::chrono::milliseconds bound);
     // A core request to a node: refused for a group destination.
     [[nodiscard]] StatusWord SendCoreRequest(std::uint8_t requestCode, const PacketBuffer* payload);
     [[nodiscard]] StatusWord CoreAcknowledged(std::uint8_t requestCode,

@@ -86,15 +86,54 @@ StatusWord QvNetSession::TxQueryRequest(QvNetQueryHandler& handler, std::uint32_
     const std::chrono::milliseconds response = GetResponseTimeout();
     const std::chrono::milliseconds wait =
         handler.CanStopListening() ? std::min(response, kQueryStopCheck) : response;
-    for (auto now = clock(); now <= deadline && !handler.StopListening(); now = clock()) {
+    bool stopped = false;
+    for (auto now = clock(); now <= deadline; now = clock()) {
+        if (handler.StopListening()) {
+            stopped = true;
+            break;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         SetResponseTimeout(std::min(std::max(left, std::chrono::milliseconds(1)), wait));
         if (WaitForAnswer(StatusClass_Info, CoreInfo_DeviceInfo) == kStatusSuccess) {
             handler.Dispatch(Reply().source, Reply().Payload());
         }
     }
+    // The requester's clock closed the window; answers that came within it
+    // may still wait in the link, untaken by a requester that was held off
+    // the processor. They are the window's answers: none is left unseen
+    // before the caller reads the loss count.
+    if (!stopped) TakeWhatTheLinkHolds(handler, std::max(response, kQuerySettleLimit));
     SetResponseTimeout(response);
     return kStatusSuccess;
+}
+
+void QvNetSession::TakeWhatTheLinkHolds(QvNetQueryHandler& handler,
+                                        std::chrono::milliseconds bound) {
+    SetResponseTimeout(kQuerySettleLook);
+    auto lastTaken = std::chrono::steady_clock::now();
+    for (;;) {
+        // The link first, then the reply held here: an answer that goes up
+        // after the link was asked is found held, or is on its way still.
+        const bool linkSettled = activator_->IsLinkSettled();
+        bool held = false;
+        {
+            std::lock_guard guard(replyLock_);
+            held = stored_;
+        }
+        if (linkSettled && !held) return;
+        if (std::chrono::steady_clock::now() - lastTaken > bound) {
+            // The link holds what it does not hand up: the answer is lost.
+            CountUntakenReply();
+            return;
+        }
+        const StatusWord status = WaitForAnswer(StatusClass_Info, CoreInfo_DeviceInfo);
+        if (status == kStatusTidTimeout) continue;
+        lastTaken = std::chrono::steady_clock::now();
+        if (status == kStatusSuccess) {
+            handler.Dispatch(Reply().source, Reply().Payload());
+            if (handler.StopListening()) return;
+        }
+    }
 }
 
 StatusWord QvNetSession::TxGetDateTimeRequest(QvNetTime& time) {

@@ -127,6 +127,8 @@ bool QvNetSocketManager::RenewTransactionId(QvNetSession& session) {
     return true;
 }
 
+bool QvNetSocketManager::IsLinkSettled() { return mediator_.IsLinkSettled(); }
+
 void QvNetSocketManager::AddInterceptor(PktInterceptor* entry) { router_.AddInterceptor(entry); }
 
 void QvNetSocketManager::RemoveInterceptor(PktInterceptor* entry) {

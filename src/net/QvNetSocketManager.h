@@ -50,6 +50,7 @@ public:
     bool MoveSession(QvNetSession& session, std::uint32_t previousDestination) override;
     bool DeactivateSession(QvNetSession& session) override;
     bool RenewTransactionId(QvNetSession& session) override;
+    bool IsLinkSettled() override;
 
     // Interceptors of the router (the packet logger registers with mask 9).
     void AddInterceptor(PktInterceptor* entry);

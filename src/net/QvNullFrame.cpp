@@ -72,6 +72,12 @@ void QvNullFrame::OnReceivePause() {
     });
 }
 
+bool QvNullFrame::HoldsReceivedPacket() const {
+    if (!stream_) return false;
+    std::lock_guard lock(assemblerLock_);
+    return assembler_.HoldsWholePacket();
+}
+
 std::uint64_t QvNullFrame::GetDroppedCount() const {
     std::lock_guard lock(assemblerLock_);
     return droppedDatagrams_.load() + assembler_.DroppedByteCount();

@@ -42,6 +42,7 @@ public:
     // that tell it whole, up to the rest time-out; then it is ended.
     std::optional<std::chrono::steady_clock::time_point> ReceiveDeadline() const override;
     void OnReceivePause() override;
+    bool HoldsReceivedPacket() const override;
 
     bool IsStream() const { return stream_; }
     // Received datagrams that were not one whole packet, and stream bytes

@@ -86,7 +86,9 @@ std::uint32_t SerialDriver::RxThread() {
     std::uint32_t filled = 0;
     bool lost = false;
     while (!IsStopping() && !lost) {
+        receiving_ = false;
         const WaitResult wait = WaitReadable(port_->Fd(), wake_);
+        receiving_ = true;
         if (wait == WaitResult::Woken) break;
         // Drain what the line holds now.
         while (!IsStopping()) {
@@ -120,6 +122,14 @@ std::uint32_t SerialDriver::RxThread() {
         LinkLost();
     }
     return 0;
+}
+
+bool SerialDriver::IsSettled() const {
+    if (IsStopping() || IsLinkLost()) return true;
+    // From the line up: bytes that leave the line after it was looked at are
+    // seen at the thread.
+    if (HasInputNow(port_->Fd())) return false;
+    return !receiving_.load();
 }
 
 std::uint32_t SerialDriver::Transmit(const TransmitRequest& request) {

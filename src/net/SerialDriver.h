@@ -7,6 +7,7 @@
 // goes quiet, in chunks of at most 1024 bytes. A device that goes away (a read
 // error or a hang-up) ends the loop and is reported as a lost link.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,7 @@ public:
 
     std::chrono::milliseconds StopTimeout() const override { return kSerialStopTimeout; }
     const std::string& DevicePath() const { return port_->Path(); }
+    bool IsSettled() const override;
 
 protected:
     std::uint32_t RxThread() override;
@@ -53,6 +55,9 @@ protected:
 private:
     std::unique_ptr<SerialLine> port_;
     WakeEvent wake_;
+    // The receive thread is not waiting for bytes: it reads, or hands up what
+    // it read.
+    std::atomic<bool> receiving_ = true;
 };
 
 }  // namespace qv

@@ -15,6 +15,14 @@ inline constexpr std::chrono::milliseconds kSessionReplyHoldTime{100};
 inline constexpr std::chrono::milliseconds kQueryWindowSecond{1000};
 // How often a query whose handler may stop it asks the handler.
 inline constexpr std::chrono::milliseconds kQueryStopCheck{50};
+// After a query's window has closed, how long each look for an answer the
+// link still holds waits at most before the link is asked again (an answer
+// on its way up ends the wait at once).
+inline constexpr std::chrono::milliseconds kQuerySettleLook{10};
+// How long a closed window waits at most for a link that says it holds
+// answers and hands none of them up (a link that is stuck, not one that is
+// slow: a busy machine hands them up sooner).
+inline constexpr std::chrono::milliseconds kQuerySettleLimit{7000};
 
 // The response time-outs the request layers set before their requests.
 inline constexpr std::chrono::milliseconds kShortConfigureTimeout{750};

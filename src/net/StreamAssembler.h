@@ -172,6 +172,9 @@ public:
     // How long a whole packet that waits only for the bytes after it is held
     // now: the link's pace (see kStreamTailHold).
     std::chrono::milliseconds PaceHold() const;
+    // Whether a whole packet is held for the bytes after it (handed on at
+    // the latest when its hold has passed).
+    bool HoldsWholePacket() const { return heldWhole_; }
 
 private:
     // Hands on and drops what the sizer decides for the buffered bytes, from

@@ -67,8 +67,10 @@ std::uint32_t TCPDriver::RxThread() {
         // The frame may wait for bytes up to a time (the rest of a message
         // begun in the stream), and is told when it passes without them.
         const auto deadline = ClientReceiveDeadline();
+        receiving_ = false;
         const WaitResult wait = deadline ? WaitReadable(socket_.Get(), wake_, TimeUntil(*deadline))
                                          : WaitReadable(socket_.Get(), wake_);
+        receiving_ = true;
         if (wait == WaitResult::Woken) break;
         if (wait == WaitResult::TimedOut) {
             DeliverPause();
@@ -87,6 +89,14 @@ std::uint32_t TCPDriver::RxThread() {
         break;
     }
     return 0;
+}
+
+bool TCPDriver::IsSettled() const {
+    if (IsStopping() || IsLinkLost()) return true;
+    // From the socket up: bytes move only upwards, so bytes that leave the
+    // socket after it was looked at are seen at the thread.
+    if (HasInputNow(socket_.Get())) return false;
+    return !receiving_.load();
 }
 
 std::uint32_t TCPDriver::Transmit(const TransmitRequest& request) {

@@ -6,6 +6,7 @@
 // the peer closes the stream or the socket fails, the receive loop ends and
 // the loss is reported to the client; the driver does not retry.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -30,6 +31,7 @@ public:
     ~TCPDriver() override;
 
     std::chrono::milliseconds StopTimeout() const override { return kTcpStopTimeout; }
+    bool IsSettled() const override;
 
 protected:
     std::uint32_t RxThread() override;
@@ -41,6 +43,9 @@ protected:
 private:
     UniqueFd socket_;
     WakeEvent wake_;
+    // The receive thread is not waiting for bytes: it reads, or hands up what
+    // it read.
+    std::atomic<bool> receiving_ = true;
 };
 
 }  // namespace qv

@@ -125,8 +125,23 @@ std::uint64_t UDPDriver::GetReceiveDropCount() const {
     return drops;
 }
 
+bool UDPDriver::IsSettled() const {
+    if (IsStopping() || IsLinkLost()) return true;
+    // From the socket up: a datagram only moves upwards, so one that leaves
+    // a place after it was looked at is seen at a later one, or was handed up.
+    if (HasInputNow(rxSocket_.Get()) || reading_.load()) return false;
+    std::lock_guard lock(queueLock_);
+    return queue_.empty() && !delivering_;
+}
+
 bool UDPDriver::Drain() {
     if (batch_.empty()) batch_.resize(std::size_t{kUdpReceiveBatch} * kUdpReceiveSize);
+    // Until what was read is in the queue.
+    reading_ = true;
+    struct Done {
+        std::atomic<bool>& reading;
+        ~Done() { reading = false; }
+    } done{reading_};
     std::array<mmsghdr, kUdpReceiveBatch> messages{};
     std::array<iovec, kUdpReceiveBatch> vectors{};
     std::array<sockaddr_in, kUdpReceiveBatch> senders{};
@@ -242,8 +257,12 @@ std::uint32_t UDPDriver::RxThread() {
         }
         const std::vector<std::uint8_t> datagram = std::move(queue_.front());
         queue_.pop_front();
+        delivering_ = true;
         lock.unlock();
         Deliver(datagram.data(), static_cast<std::uint32_t>(datagram.size()), kBytesReceived);
+        lock.lock();
+        delivering_ = false;
+        lock.unlock();
         spinEnd = Clock::now() + kUdpReceiveSpin;
     }
     return 0;

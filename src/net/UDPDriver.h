@@ -74,6 +74,9 @@ public:
     // Datagrams the system dropped for this link since it opened (its receive
     // buffer was full).
     std::uint64_t GetReceiveDropCount() const override;
+    // Nothing waits in the socket, in the reader's hands or in the queue,
+    // and the receive thread hands nothing up.
+    bool IsSettled() const override;
 
 protected:
     std::uint32_t RxThread() override;
@@ -117,9 +120,13 @@ private:
     std::vector<std::uint8_t> batch_;
     // The datagrams of the device taken from the socket and not yet
     // delivered; the reader adds, the receive thread delivers.
-    std::mutex queueLock_;
+    // The reader is taking datagrams from the socket into the queue.
+    std::atomic<bool> reading_ = false;
+    mutable std::mutex queueLock_;
     std::condition_variable queued_;
     std::deque<std::vector<std::uint8_t>> queue_;
+    // The receive thread took a datagram from the queue and hands it up.
+    bool delivering_ = false;
     ThreadHandle reader_;
 };
 

@@ -49,6 +49,10 @@ public:
     virtual bool Send(const std::uint8_t* data, std::size_t length) = 0;
     // Makes a waiting Next, and every later one, answer Woken.
     virtual void Wake() = 0;
+    // Whether a frame that passed the filter has not been handed on yet: it
+    // waits in the buffer, or the reader has it from Next and has not come
+    // back to wait for the next one. Any thread.
+    virtual bool HoldsFrames() = 0;
     // Frames that passed the filter but were dropped because the buffer was
     // full, since the adapter was opened. Any thread.
     virtual std::uint64_t DroppedCount() { return 0; }

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -81,7 +82,10 @@ public:
             if (status == PCAP_ERROR_BREAK) return CaptureRead::Woken;
             if (status < 0) return CaptureRead::Failed;
             // Nothing there (non-blocking read): wait for the adapter or a wake-up.
-            switch (WaitReadable(fd_, wake_)) {
+            waiting_ = true;
+            const WaitResult wait = WaitReadable(fd_, wake_);
+            waiting_ = false;
+            switch (wait) {
                 case WaitResult::Woken:
                     return CaptureRead::Woken;
                 case WaitResult::Failed:
@@ -97,6 +101,12 @@ public:
     }
 
     void Wake() override { wake_.Signal(); }
+
+    bool HoldsFrames() override {
+        // From the adapter up: a frame the library takes from its buffer
+        // after the look is in the reader's hands until it waits again.
+        return HasInputNow(fd_) || !waiting_.load();
+    }
 
     std::uint64_t DroppedCount() override {
         // The library keeps the count; the kernel's is read (and reset) by it.
@@ -125,6 +135,8 @@ private:
     bool compiled_ = false;
     int fd_ = -1;  // the library's; closed with it
     WakeEvent wake_;
+    // The reader waits for the adapter: it holds no frame.
+    std::atomic<bool> waiting_ = false;
     // The handle is not the library's to share between threads: reads and
     // the statistics take turns.
     std::mutex readLock_;

@@ -68,4 +68,14 @@ WaitResult WaitWritable(int fd, const WakeEvent& wake, std::chrono::milliseconds
     return WaitFor(fd, POLLOUT, wake, PollTimeout(timeout), WaitResult::Writable);
 }
 
+bool HasInputNow(int fd) {
+    pollfd one{fd, POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&one, 1, 0);
+        if (n < 0 && errno == EINTR) continue;
+        // A failed look cannot tell the resource empty.
+        return n != 0;
+    }
+}
+
 }  // namespace qv

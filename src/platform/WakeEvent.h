@@ -38,5 +38,9 @@ WaitResult WaitReadable(int fd, const WakeEvent& wake, std::chrono::milliseconds
 // Blocks until fd takes more bytes (or has an error to report), the wake event
 // is signalled or the time-out runs out; a signalled wake event wins.
 WaitResult WaitWritable(int fd, const WakeEvent& wake, std::chrono::milliseconds timeout);
+// Whether fd has something to read now (data, an end of stream or an error),
+// without waiting: what a driver's resource holds that its reader has not
+// taken yet.
+bool HasInputNow(int fd);
 
 }  // namespace qv

@@ -828,5 +828,61 @@ TEST_F(LossyDiscoverRunTest, EndsWithNineAndSaysTheAnswersWereLost) {
     EXPECT_EQ(stack.network.LogSize(), static_cast<std::size_t>(kMaxDiscoveryBroadcasts));
 }
 
+// A discover run whose requester is held off the processor while the
+// answers to its broadcasts arrive and the windows close, on every link.
+class HeldRequesterDiscoverRunTest : public BatchRunsTest,
+                                     public ::testing::WithParamInterface<test::Transport> {
+protected:
+    void SetUp() override {
+        BatchRunsTest::SetUp();
+        ASSERT_TRUE(stack.Connect(GetParam()));
+        previous_ = InstallModelDeviceOperations(std::make_unique<DeviceModelOperations>(
+            DiscoveryTiming{std::chrono::milliseconds(2), std::chrono::milliseconds(1)}));
+    }
+    void TearDown() override {
+        InstallModelDeviceOperations(std::move(previous_));
+        BatchRunsTest::TearDown();
+    }
+
+    // Two systems, the windows short.
+    static constexpr int kHeldSystems = 2;
+    test::SimStack stack{test::FacilityScenario(kHeldSystems), test::kSimAnswerWait,
+                         kSerialDeviceDir, std::chrono::milliseconds(20)};
+    std::unique_ptr<ModelDeviceOperations> previous_;
+};
+
+// The requester takes three answers within each window; the others wait in
+// the link when it closes. They are all taken, and the file holds every
+// device (never a success with the nine others missing).
+TEST_P(HeldRequesterDiscoverRunTest, TheAnswersTheLinkHoldsAreAllSaved) {
+    stack.HoldTheTakerUntilTheAnswersAreIn(true, 3);
+    WriteText(dir_ / "found.zcf", "the previous system\n");
+    ASSERT_EQ(Run("-disco", dir_ / "found.zcf"), 0) << Diagnostics();
+    const std::string saved = ReadText(dir_ / "found.zcf");
+    for (const sim::SimNode& node : stack.scenario.nodes) {
+        EXPECT_NE(saved.find("'" + node.name + "'"), std::string::npos) << node.name << "\n"
+                                                                         << saved;
+    }
+}
+
+// The requester stalls in every window until the link has lost an answer:
+// the run ends 9, says why and keeps the previous file.
+TEST_P(HeldRequesterDiscoverRunTest, AnswersLostInEveryBroadcastEndWithNine) {
+    stack.StallBroadcastsUntilLoss(true);
+    WriteText(dir_ / "kept.zcf", "the previous system\n");
+    EXPECT_EQ(Run("-disco", dir_ / "kept.zcf"), 9) << Diagnostics();
+    EXPECT_EQ(ReadText(dir_ / "kept.zcf"), "the previous system\n");
+    EXPECT_NE(Diagnostics().find("The network discovery is incomplete: "), std::string::npos)
+        << Diagnostics();
+    EXPECT_EQ(stack.network.LogSize(), static_cast<std::size_t>(kMaxDiscoveryBroadcasts));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, HeldRequesterDiscoverRunTest,
+                         ::testing::Values(test::Transport::Udp, test::Transport::TcpNoLogin,
+                                           test::Transport::SerialNew, test::Transport::InProcess),
+                         [](const ::testing::TestParamInfo<test::Transport>& info) {
+                             return std::string(test::Name(info.param));
+                         });
+
 }  // namespace
 }  // namespace qv

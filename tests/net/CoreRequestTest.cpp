@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -279,17 +280,33 @@ TEST_F(CoreRequestTest, AQueryCollectsTheAnswersOfEveryDevice) {
 }
 
 TEST_F(CoreRequestTest, AQueryWindowIsCountedOnTheSessionsWindowClock) {
+    // The devices' three answers are all in the link before the window is
+    // read a fourth time.
+    std::atomic<bool> sent = false;
+    stack.device.SetResponder([&](const SimPacket& request) {
+        for (const SimPacket& answer : stack.network.Respond(request)) {
+            stack.device.SendTo(stack.LocalPort(), sim::Encode(answer));
+        }
+        sent = true;
+        return std::vector<SimPacket>{};
+    });
     // The clock reads the window's start before the listening and after the
-    // first wait, and far past its end after the second one: the query takes
-    // two answers and ends, long before its 50 "seconds" have passed.
+    // first wait, and far past its end after the second one: the window
+    // closes long before its 50 "seconds" have passed, with two answers
+    // taken in it; the third, which the link had already received, is taken
+    // as the window closes, not left in the link.
     int reads = 0;
     const auto start = std::chrono::steady_clock::now();
     SessionTiming timing = test::ShortTiming(kQueryWindow);
-    timing.windowClock = [&] { return ++reads <= 3 ? start : start + std::chrono::hours(24); };
+    timing.windowClock = [&] {
+        if (++reads <= 3) return start;
+        EXPECT_TRUE(test::WaitUntil([&] { return sent.load(); }));
+        return start + std::chrono::hours(24);
+    };
     LiveSession<QvNetSession> session(kBroadcastAddress, false, &stack.manager, timing);
     Handler handler;
     EXPECT_EQ(session.TxQueryRequest(handler, 50), kStatusSuccess);
-    EXPECT_EQ(handler.calls.size(), 2u);
+    EXPECT_EQ(handler.calls.size(), 3u);
     EXPECT_EQ(reads, 4);
 }
 

@@ -173,6 +173,27 @@ TEST_F(EthernetLinkTest, ReceivedFramesComeUpButNotTheAdapterOwn) {
     EXPECT_EQ(frame->GetDroppedCount(), 1u);
 }
 
+// The link is settled only when the capture holds no frame it has not
+// handed up: not while one is on its way up and others wait in the capture;
+// once they are all up, it is.
+TEST_F(EthernetLinkTest, TheLinkIsSettledOnlyWhenTheCaptureHoldsNoFrame) {
+    CommunicationSettings s = EthernetSettings(0);
+    s.SetLLCEnabled(false);
+    test::HeldCollector held;
+    frame = std::make_unique<QvEthernetFrame>(s, capture);
+    frame->SetUpper(&held);
+    EXPECT_TRUE(test::WaitUntil([&] { return Driver().IsSettled(); }));
+    const Bytes device = {0x02, 0x99, 0x99, 0x99, 0x99, 0x99};
+    for (int i = 0; i < 5; ++i) capture.wire->Inject(Join({kGroup, device, {0x00, 0x11}, Packet(17)}));
+    ASSERT_TRUE(held.WaitHeld());
+    EXPECT_FALSE(Driver().IsSettled());
+    held.Release();
+    ASSERT_TRUE(held.WaitFor(5));
+    EXPECT_TRUE(test::WaitUntil([&] { return Driver().IsSettled(); }));
+    frame->DetachUpper();
+    frame.reset();
+}
+
 TEST_F(EthernetLinkTest, TransmitResultsFollowTheLibrary) {
     Open(EthernetSettings(0));
     const Bytes bytes = Packet(20);

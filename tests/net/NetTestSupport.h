@@ -5,9 +5,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "net/PktHandlerChain.h"
@@ -68,6 +70,49 @@ private:
     mutable std::condition_variable changed_;
     std::vector<Bytes> packets_;
 };
+
+// A taker that holds the receive thread up with the first packet until it
+// is released (or a generous time-out passes), as a requester that is slow
+// to take its reply does.
+class HeldCollector : public PacketCollector {
+public:
+    bool WaitHeld() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kWaitLimit, [&] { return held_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+protected:
+    PktResult OnReceive(const PacketBuffer* packet) override {
+        {
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait_for(lock, std::chrono::seconds(60), [&] { return released_; });
+        }
+        return PacketCollector::OnReceive(packet);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// Waits until the condition holds (bounded by kWaitLimit); true when it does.
+inline bool WaitUntil(const std::function<bool()>& holds) {
+    const auto limit = std::chrono::steady_clock::now() + kWaitLimit;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= limit) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // Sends bytes down through an element as one packet in two fragments.
 inline PktResult SendBytes(PktHandlerChain& element, const Bytes& bytes) {

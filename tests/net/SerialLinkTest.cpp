@@ -295,6 +295,32 @@ TEST(SerialDriver, ComPortNumberNamesTheTtySDevice) {
     EXPECT_EQ(client.serial->StopTimeout(), std::chrono::milliseconds(2000));
 }
 
+// The link is settled only when it has handed up every packet it received:
+// not while one is on its way up and others wait on the line; once they are
+// all up, it is.
+TEST(SerialDriver, TheLinkIsSettledOnlyWhenItHasHandedUpWhatItReceived) {
+    sim::PtyPair pty;
+    test::HeldCollector upper;
+    QvSerialFrame frame(SerialOn(pty.SlavePath()));
+    frame.SetUpper(&upper);
+    pty.Read(4);  // the opening frame
+    const CommDriver& driver = *frame.GetDriver();
+    EXPECT_TRUE(test::WaitUntil([&] { return driver.IsSettled(); }));
+    const Bytes framed = EncodeSerialFrame(kExamplePacket.data(),
+                                           static_cast<std::uint32_t>(kExamplePacket.size()), false);
+    for (int n = 0; n < 5; ++n) {
+        pty.Send(framed);
+        if (n == 0) {
+            ASSERT_TRUE(upper.WaitHeld());
+        }
+    }
+    EXPECT_FALSE(driver.IsSettled());
+    upper.Release();
+    ASSERT_TRUE(upper.WaitFor(5));
+    EXPECT_TRUE(test::WaitUntil([&] { return driver.IsSettled(); }));
+    frame.DetachUpper();
+}
+
 TEST(SerialDriver, BurstComesInChunksOfAtMost1024) {
     sim::PtyPair pty;
     RecordingClient client(SerialOn(pty.SlavePath()));

@@ -113,6 +113,32 @@ TEST_F(TcpLinkTest, PeerClosingEndsTheLink) {
     // Sending failed at once: the sender was never left waiting.
 }
 
+// The link is settled only when it has handed up every packet it received:
+// not while one is on its way up and others wait in the socket; once they
+// are all up, it is.
+TEST(TcpLink, TheLinkIsSettledOnlyWhenItHasHandedUpWhatItReceived) {
+    sim::SimTcpPeer device;
+    test::HeldCollector upper;
+    QvNullFrame frame(TcpSettings(device.Port()));
+    frame.SetUpper(&upper);
+    ASSERT_TRUE(device.WaitForConnection());
+    const CommDriver& driver = *frame.GetDriver();
+    const auto settled = [&] { return driver.IsSettled() && !frame.HoldsReceivedPacket(); };
+    EXPECT_TRUE(test::WaitUntil(settled));
+    for (std::uint32_t n = 0; n < 5; ++n) {
+        const sim::SimPacket request = sim::Decode(Request(0xFFDFFA00 + n)).value();
+        device.SendRaw(sim::Encode(sim::AnswerTo(request, 0, 0, {1})));
+        if (n == 0) {
+            ASSERT_TRUE(upper.WaitHeld());
+        }
+    }
+    EXPECT_FALSE(settled());
+    upper.Release();
+    ASSERT_TRUE(upper.WaitFor(5));
+    EXPECT_TRUE(test::WaitUntil(settled));
+    frame.DetachUpper();
+}
+
 TEST(TcpLink, RefusedConnectionFails) {
     try {
         QvNullFrame frame(TcpSettings(sim::UnusedTcpPort()));

@@ -143,39 +143,6 @@ TEST(UdpLink, TheReceiveThreadsStartGoesToTheLogNotTheTerminal) {
     EXPECT_NE(log.find(line + "\n"), std::string::npos) << log;
 }
 
-// A taker that holds the receive thread up with the first packet until it
-// is released (or a generous time-out passes), as a requester that is slow
-// to take its reply does.
-class HeldCollector : public test::PacketCollector {
-public:
-    bool WaitHeld() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, test::kWaitLimit, [&] { return held_; });
-    }
-    void Release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-protected:
-    PktResult OnReceive(const PacketBuffer* packet) override {
-        {
-            std::unique_lock lock(mutex_);
-            held_ = true;
-            changed_.notify_all();
-            changed_.wait_for(lock, std::chrono::seconds(60), [&] { return released_; });
-        }
-        return PacketCollector::OnReceive(packet);
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool released_ = false;
-};
-
 // A facility's burst of answers while the taker holds the receive thread up:
 // every datagram is either delivered, in the order sent, or counted as
 // dropped by the system; none is lost unseen. A small buffer may lose some; the
@@ -186,7 +153,7 @@ TEST(UdpLinkBurst, EveryDatagramIsDeliveredOrCountedAsDropped) {
     for (const std::uint32_t asked : {kUdpReceiveBufferRequest, kSmallBuffer}) {
         SCOPED_TRACE(asked);
         sim::SimUdpPeer device;
-        HeldCollector upper;
+        test::HeldCollector upper;
         QvNullFrame frame(UdpSettings(device.Port()), kTcpConnectTimeout, kStreamRestTimeout,
                           asked);
         frame.SetUpper(&upper);
@@ -231,7 +198,7 @@ TEST(UdpLinkBurst, DatagramsAreReadWhileADeliveryWaits) {
     constexpr std::uint32_t kAnswers = 600;
     constexpr std::uint32_t kSmallBuffer = 64 * 1024;
     sim::SimUdpPeer device;
-    HeldCollector upper;
+    test::HeldCollector upper;
     QvNullFrame frame(UdpSettings(device.Port()), kTcpConnectTimeout, kStreamRestTimeout,
                       kSmallBuffer);
     frame.SetUpper(&upper);
@@ -251,6 +218,30 @@ TEST(UdpLinkBurst, DatagramsAreReadWhileADeliveryWaits) {
     upper.Release();
     EXPECT_EQ(dropped, 0u) << driver.GetReceiveBufferSize();
     ASSERT_TRUE(upper.WaitFor(kAnswers + 1 - dropped));
+    frame.DetachUpper();
+}
+
+// The link is settled only when it has handed up every datagram it
+// received: not while one is on its way up and others wait below it; once
+// they are all up, it is.
+TEST(UdpLinkBurst, TheLinkIsSettledOnlyWhenItHasHandedUpWhatItReceived) {
+    sim::SimUdpPeer device;
+    test::HeldCollector upper;
+    QvNullFrame frame(UdpSettings(device.Port()));
+    frame.SetUpper(&upper);
+    const auto& driver = static_cast<const UDPDriver&>(*frame.GetDriver());
+    EXPECT_TRUE(test::WaitUntil([&] { return driver.IsSettled(); }));
+    for (std::uint32_t n = 0; n < 20; ++n) {
+        const sim::SimPacket request = sim::Decode(UdpRequest(n)).value();
+        device.SendTo(driver.GetLocalPort(), sim::Encode(sim::AnswerTo(request, 0, 0, {})));
+        if (n == 0) {
+            ASSERT_TRUE(upper.WaitHeld());
+        }
+    }
+    EXPECT_FALSE(driver.IsSettled());
+    upper.Release();
+    ASSERT_TRUE(upper.WaitFor(20));
+    EXPECT_TRUE(test::WaitUntil([&] { return driver.IsSettled(); }));
     frame.DetachUpper();
 }
 

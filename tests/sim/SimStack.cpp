@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -35,6 +37,14 @@ MediatorOptions Options(IPacketCaptureSystem& capture, const std::string& serial
 constexpr std::uint8_t kDeviceInfoCode = 0;
 constexpr std::uint8_t kAnswerKind = 2;
 
+// A packet an interceptor sees, as the simulator reads it.
+std::optional<sim::SimPacket> DecodeIntercepted(const PacketBuffer* packet) {
+    std::array<std::uint8_t, 512> bytes{};
+    const std::uint32_t length =
+        packet != nullptr ? packet->Flatten(bytes.data(), bytes.size()) : 0;
+    return sim::Decode(bytes.data(), length);
+}
+
 }  // namespace
 
 // Watches the packets the link sends and receives, at the router: a broadcast
@@ -56,10 +66,7 @@ public:
     BroadcastPacer& operator=(const BroadcastPacer&) = delete;
 
     PktResult Intercept(std::uint32_t direction, const PacketBuffer* packet) override {
-        std::array<std::uint8_t, 512> bytes{};
-        const std::uint32_t length =
-            packet != nullptr ? packet->Flatten(bytes.data(), bytes.size()) : 0;
-        const auto p = sim::Decode(bytes.data(), length);
+        const auto p = DecodeIntercepted(packet);
         if (!p || p->domain != 0) return InterceptPassValue(direction);
         std::lock_guard lock(mutex_);
         if (direction == kInterceptSendBefore && p->IsGroupRequest() &&
@@ -136,6 +143,32 @@ private:
     Clock::time_point resumed_;
 };
 
+// Counts the broadcast queries the link sends, as they go out: before the
+// session first reads its window's clock.
+class SimStack::BroadcastCounter final : public IPktInterceptorHandler {
+public:
+    explicit BroadcastCounter(QvNetSocketManager& manager) : manager_(manager) {
+        manager_.AddInterceptor(&entry_);
+    }
+    ~BroadcastCounter() override { manager_.RemoveInterceptor(&entry_); }
+    BroadcastCounter(const BroadcastCounter&) = delete;
+    BroadcastCounter& operator=(const BroadcastCounter&) = delete;
+
+    PktResult Intercept(std::uint32_t direction, const PacketBuffer* packet) override {
+        const auto p = DecodeIntercepted(packet);
+        if (p && p->domain == 0 && p->IsGroupRequest() && p->requestCode == kDeviceInfoCode) {
+            ++sent_;
+        }
+        return InterceptPassValue(direction);
+    }
+    std::size_t Sent() const { return sent_.load(); }
+
+private:
+    QvNetSocketManager& manager_;
+    PktInterceptor entry_{this, kInterceptSendBefore};
+    std::atomic<std::size_t> sent_ = 0;
+};
+
 sim::SimScenario FacilityScenario(int systems) {
     static constexpr const char* kKinds[kFacilityDevicesPerSystem] = {
         "torvane-256", "torvane-128", "halvex-sd-8x8", "halvex-sd-12x8", "lm-32", "jw-8x8"};
@@ -152,21 +185,28 @@ sim::SimScenario FacilityScenario(int systems) {
 }
 
 void SimStack::StallBroadcastsUntilLoss(bool everyOne) {
-    // The network's log counts the broadcasts.
-    auto stalls = std::make_shared<std::size_t>(0);
-    windowClock = [this, stalls, everyOne] {
-        if (network.LogSize() > *stalls && (everyOne || *stalls == 0)) {
-            *stalls = network.LogSize();
+    // The broadcasts are counted as they go out, so that the stall begins at
+    // the first reading of each window, before the requester took an answer:
+    // the answer lost is then the first to come, in every window.
+    if (!broadcasts_) broadcasts_ = std::make_unique<BroadcastCounter>(manager);
+    auto stalls = std::make_shared<std::size_t>(broadcasts_->Sent());
+    const std::size_t first = *stalls;
+    windowClock = [this, stalls, first, everyOne] {
+        if (broadcasts_->Sent() > *stalls && (everyOne || *stalls == first)) {
+            *stalls = broadcasts_->Sent();
             using Clock = std::chrono::steady_clock;
             const auto until = Clock::now() + std::chrono::seconds(10);
             std::uint64_t last = link.GetReceiveLossCount();
-            const std::uint64_t before = last;
-            // Until answers were lost and the burst is over (the count has
-            // stood still for a while), so that none of it is left for the
-            // next broadcast.
+            // Until the first answer was lost (held for the requester past
+            // its hold time: whatever else the link drops, that one is lost
+            // in every window) and the burst is over (the count has stood
+            // still for a while), so that none of it is left for the next
+            // broadcast.
+            const std::uint64_t untakenBefore = QvNetSession::UntakenReplyCount();
             auto changed = Clock::now();
             while (Clock::now() < until &&
-                   (last == before || Clock::now() - changed < std::chrono::milliseconds(300))) {
+                   (QvNetSession::UntakenReplyCount() == untakenBefore ||
+                    Clock::now() - changed < std::chrono::milliseconds(300))) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 const std::uint64_t now = link.GetReceiveLossCount();
                 if (now != last) {
@@ -176,6 +216,61 @@ void SimStack::StallBroadcastsUntilLoss(bool everyOne) {
             }
         }
         return std::chrono::steady_clock::now();
+    };
+}
+
+std::size_t SimStack::RepliesSent() const {
+    return udp ? udp->RepliesSent() : network.RepliesSent();
+}
+
+void SimStack::HoldTheTakerUntilTheAnswersAreIn(bool everyOne, std::size_t takenInWindow) {
+    // A window reads the clock for its end, then before each wait. The
+    // second reading holds the requester; the reading after the last wait
+    // that is let into the window closes it.
+    struct Held {
+        std::size_t reads = 0;  // of the window now
+        std::size_t windows = 0;
+        std::size_t logged = 0;  // the network's log when the last window closed
+        std::chrono::steady_clock::time_point start;
+    };
+    auto held = std::make_shared<Held>();
+    windowClock = [this, held, everyOne, takenInWindow] {
+        using Clock = std::chrono::steady_clock;
+        Held& h = *held;
+        if (h.windows > 0 && !everyOne) return Clock::now();
+        if (++h.reads == 1) {
+            h.start = Clock::now();
+            return h.start;
+        }
+        if (h.reads > 2) {
+            if (h.reads < takenInWindow + 2) return h.start;
+            h.reads = 0;
+            ++h.windows;
+            return h.start + std::chrono::hours(24);
+        }
+        // Until the network logged this window's broadcast and every reply
+        // it gave so far has been written to the link.
+        const auto until = Clock::now() + kSimPaceLimit;
+        for (;;) {
+            const std::vector<sim::SimLogEntry> log = network.Log();
+            std::size_t replies = 0;
+            bool broadcast = false;
+            for (const sim::SimLogEntry& e : log) {
+                replies += e.replies.size();
+                const sim::SimPacket& r = e.request;
+                broadcast = broadcast || (e.index >= h.logged && r.domain == 0 &&
+                                          r.IsGroupRequest() && r.requestCode == kDeviceInfoCode);
+            }
+            if ((broadcast && RepliesSent() >= replies) || Clock::now() >= until) {
+                h.logged = log.size();
+                break;
+            }
+            std::this_thread::yield();
+        }
+        if (takenInWindow > 0) return h.start;
+        h.reads = 0;
+        ++h.windows;
+        return h.start + std::chrono::hours(24);
     };
 }
 
@@ -190,6 +285,24 @@ SessionTiming SimStack::Timing(std::chrono::milliseconds response,
         return pacer_ ? pacer_->Now() : std::chrono::steady_clock::now();
     };
     return t;
+}
+
+const char* Name(Transport transport) {
+    switch (transport) {
+        case Transport::Udp:
+            return "Udp";
+        case Transport::TcpNoLogin:
+            return "TcpNoLogin";
+        case Transport::TcpPlainText:
+            return "TcpPlainText";
+        case Transport::SerialNew:
+            return "SerialNewFraming";
+        case Transport::SerialOld:
+            return "SerialOldFraming";
+        case Transport::InProcess:
+            return "InProcess";
+    }
+    return "Unknown";
 }
 
 const char* StackName(Transport transport) {

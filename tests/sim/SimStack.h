@@ -25,6 +25,7 @@
 namespace qv::test {
 
 enum class Transport { Udp, TcpNoLogin, TcpPlainText, SerialNew, SerialOld, InProcess };
+// The transport's name as a test's parameter is named (letters only).
 const char* Name(Transport transport);
 
 // Answers that come are taken at once; waits for silence are short.
@@ -75,6 +76,15 @@ public:
     // generous time-out ends a stall in which nothing was lost. Sets the
     // window clock; only broadcasts may reach the network while it is read.
     void StallBroadcastsUntilLoss(bool everyOne);
+    // Holds the requester off in each broadcast window (every one, or only
+    // the first) from its start until every answer the network gave has been
+    // written to the program's link (bounded by kSimPaceLimit); then the
+    // window stays open while the requester waits for the given number of
+    // answers, and closes: the rest of them wait in the link, received and
+    // not taken, when it closes. Sets the window clock.
+    void HoldTheTakerUntilTheAnswersAreIn(bool everyOne, std::size_t takenInWindow = 0);
+    // Replies the transport has written to the program's link so far.
+    std::size_t RepliesSent() const;
 
     sim::SimScenario scenario;
     sim::SimNetwork network;
@@ -105,11 +115,13 @@ public:
 
 private:
     class BroadcastPacer;
+    class BroadcastCounter;
 
     SessionTiming Timing(std::chrono::milliseconds response, std::chrono::milliseconds querySecond);
 
     SessionTiming timing_;
     std::unique_ptr<BroadcastPacer> pacer_;
+    std::unique_ptr<BroadcastCounter> broadcasts_;
 };
 
 }  // namespace qv::test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <mutex>
 #include <set>
 
@@ -102,23 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Links, SimTransportTest,
                          ::testing::Values(Transport::Udp, Transport::TcpNoLogin,
                                            Transport::TcpPlainText, Transport::SerialNew,
                                            Transport::SerialOld, Transport::InProcess),
-                         [](const auto& info) {
-                             switch (info.param) {
-                                 case Transport::Udp:
-                                     return "Udp";
-                                 case Transport::TcpNoLogin:
-                                     return "TcpNoLogin";
-                                 case Transport::TcpPlainText:
-                                     return "TcpPlainText";
-                                 case Transport::SerialNew:
-                                     return "SerialNewFraming";
-                                 case Transport::SerialOld:
-                                     return "SerialOldFraming";
-                                 case Transport::InProcess:
-                                     return "InProcess";
-                             }
-                             return "?";
-                         });
+                         [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST(SimTransport, AWrongPasswordIsRefusedByTheGateway) {
     sim::SimScenario scenario = Scenario("studio.sim");

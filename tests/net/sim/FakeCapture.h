@@ -55,6 +55,11 @@ public:
         std::lock_guard lock(mutex_);
         return dropped_;
     }
+    // A frame injected and not yet read, or read and not yet handed on.
+    bool Holds() const {
+        std::lock_guard lock(mutex_);
+        return !incoming_.empty() || reading_;
+    }
     enum class SendMode { Accept, Refuse, Throw };
     void SetSendMode(SendMode mode) {
         std::lock_guard lock(mutex_);
@@ -113,6 +118,7 @@ public:
     }
     void Wake() override { wire_->Wake(); }
     std::uint64_t DroppedCount() override { return wire_->Dropped(); }
+    bool HoldsFrames() override { return wire_->Holds(); }
 
 private:
     std::shared_ptr<FakeWire> wire_;

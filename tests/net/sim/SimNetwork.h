@@ -10,6 +10,7 @@
 // of a later kind of device are added with Handle(); nothing here is specific
 // to one kind.
 
+#include <atomic>
 #include <chrono>
 #include <compare>
 #include <condition_variable>
@@ -138,6 +139,10 @@ public:
 
     // The replies to one received packet.
     std::vector<SimPacket> Respond(const SimPacket& request);
+    // The transports that carry the network's replies (TCP, serial line,
+    // Ethernet) count each one they have written to the program's link.
+    void NoteReplySent() { ++repliesSent_; }
+    std::size_t RepliesSent() const { return repliesSent_.load(); }
     // A responder for a peer; the network must outlive the peer's use of it.
     Responder AsResponder();
 
@@ -160,6 +165,7 @@ private:
     unsigned clearings_ = 0;  // ClearFaults calls: a delay held before ends
     SimBroadcastAnswer broadcastAnswer_ = SimBroadcastAnswer::ToGroup;
     std::vector<SimLogEntry> log_;
+    std::atomic<std::size_t> repliesSent_ = 0;
 };
 
 // The handlers of each protocol, registered by the network's constructor.

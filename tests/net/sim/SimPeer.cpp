@@ -113,6 +113,7 @@ void SimUdpPeer::Run() {
             const Bytes bytes = Encode(reply);
             ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&from),
                      sizeof from);
+            NoteReplySent();
         }
     }
 }

@@ -38,11 +38,14 @@ public:
     std::vector<SimPacket> Received() const;
     // Waits until at least count packets have arrived (bounded by kSimWaitLimit).
     bool WaitForReceived(std::size_t count) const;
+    // Replies the peer has written to the program's link so far.
+    std::size_t RepliesSent() const { return repliesSent_.load(); }
 
 protected:
     SimPeerBase() = default;
     ~SimPeerBase() = default;
     std::vector<SimPacket> Handle(const SimPacket& packet);
+    void NoteReplySent() { ++repliesSent_; }
 
 private:
     std::recursive_mutex responding_;  // held while a responder runs
@@ -50,6 +53,7 @@ private:
     mutable std::condition_variable changed_;
     Responder responder_ = EchoAnswer;
     std::vector<SimPacket> received_;
+    std::atomic<std::size_t> repliesSent_ = 0;
 };
 
 // A device reached by UDP. Answers go to the sender's address and the reply

@@ -176,7 +176,10 @@ void SimTcpDevice::Serve(int fd) {
     decoder.Feed(pending.data(), pending.size());
     for (;;) {
         while (auto packet = decoder.Next()) {
-            for (const SimPacket& reply : network_.Respond(*packet)) WriteAll(fd, Encode(reply));
+            for (const SimPacket& reply : network_.Respond(*packet)) {
+                WriteAll(fd, Encode(reply));
+                network_.NoteReplySent();
+            }
         }
         Bytes more;
         if (!ReadSome(fd, more)) return;
@@ -251,6 +254,7 @@ void SimSerialDevice::Run() {
             if (!decoded) continue;
             for (const SimPacket& reply : network_.Respond(*decoded)) {
                 WriteAll(fd, SimSerialFrame(Encode(reply), framing_));
+                network_.NoteReplySent();
             }
         }
     }
@@ -278,7 +282,9 @@ public:
 
     CaptureRead Next(const std::uint8_t*& data, std::uint32_t& length) override {
         std::unique_lock lock(mutex_);
+        waiting_ = true;
         changed_.wait(lock, [&] { return !incoming_.empty() || woken_; });
+        waiting_ = false;
         if (woken_) return CaptureRead::Woken;
         current_ = std::move(incoming_.front());
         incoming_.pop_front();
@@ -300,6 +306,10 @@ public:
             woken_ = true;
         }
         changed_.notify_all();
+    }
+    bool HoldsFrames() override {
+        std::lock_guard lock(mutex_);
+        return !incoming_.empty() || !waiting_;
     }
 
 private:
@@ -339,6 +349,7 @@ private:
                 incoming_.push_back(std::move(out));
             }
             changed_.notify_all();
+            network_.NoteReplySent();
         }
     }
 
@@ -350,6 +361,7 @@ private:
     Bytes current_;
     bool woken_ = false;
     bool closing_ = false;
+    bool waiting_ = false;  // the reader waits for a frame: it holds none
     std::thread worker_;
 };
 
