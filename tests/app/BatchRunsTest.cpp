@@ -162,8 +162,8 @@ TEST_F(BatchRunsTest, ConvertSaysTheNamesTheOpenFittedWithWarningsOff) {
         app_.reset();
         ports_.diagnostics.str("");
         const fs::path input = dir_ / "studio.zcf";
-        WriteText(input, longName ? test_support::ReplacedEverywhere(
-                                        sample, "'Program'", "'Studio-Program-Bus-Long25'")
+        WriteText(input, longName ? test_support::ReplacedEverywhere(sample, "'Program'",
+                                                                     "'Studio-Program-Bus-Long25'")
                                   : sample);
         EXPECT_EQ(Convert(input), 0) << Diagnostics();
         EXPECT_FALSE(App().GetBoolPreference(Pref::kDisplayAllWarnings));

@@ -860,7 +860,8 @@ TEST_F(NameLengthTest, TheOpenShowsTheNamesItFittedWithWarningsOff) {
         // A VM without signals is a plain warning of the open: not shown.
         {"a 25-byte VM name and a VM without signals",
          ReplacedEverywhere(ReplacedEverywhere(plain, "'Program'", "'Studio-Program-Bus-Long25'"),
-                            "define 'Preview'", "define 'Bare' \"no signals\" 9\nend define\n"
+                            "define 'Preview'",
+                            "define 'Bare' \"no signals\" 9\nend define\n"
                             "define 'Preview'"),
          true, true},
     };
@@ -872,8 +873,8 @@ TEST_F(NameLengthTest, TheOpenShowsTheNamesItFittedWithWarningsOff) {
         ports_.diagnostics.str("");
         ASSERT_TRUE(Doc().OnOpenDocument(file.string()));
         const std::string shown = ports_.diagnostics.str();
-        const bool raised = std::count(ports_.frame.calls.begin(), ports_.frame.calls.end(),
-                                       "errors:show") == 1;
+        const bool raised =
+            std::count(ports_.frame.calls.begin(), ports_.frame.calls.end(), "errors:show") == 1;
         EXPECT_EQ(raised, c.told);
         if (!c.told) {
             EXPECT_EQ(shown, "");
