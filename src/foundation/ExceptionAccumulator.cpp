@@ -174,7 +174,8 @@ bool ExceptionAccumulator::ReportErrors(InformationUI& ui) {
         const std::int32_t rating = e.GetRating();
         if (rating < ErrorRating_Warning || rating > ErrorRating_Panic) continue;
         const auto option = options.find(rating);
-        if (option == options.end() || !option->second) continue;
+        const bool let = option != options.end() && option->second;
+        if (!let && dynamic_cast<const AlwaysReportedWarning*>(&e) == nullptr) continue;
         reported = true;
         if (!ui.Report(e.GetText(), e.GetErrorNumber(), this)) break;
     }

@@ -85,7 +85,8 @@ public:
     std::string Summary() const;
 
     // Reports each error whose rating 1-4 the registry's options let through,
-    // until the UI answers false; true when something was reported.
+    // and every AlwaysReportedWarning, until the UI answers false; true when
+    // something was reported.
     bool ReportErrors(InformationUI& ui);
     // Reports to the information UI of the registry's current display context
     // (none raises ERException type 12) and sets its title to the summary when

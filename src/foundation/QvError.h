@@ -169,6 +169,17 @@ private:
 // Bits 23-8 of the error's number.
 std::uint16_t ErrorTypeOf(const QvException& error);
 
+// A warning the person is told of whatever the registry's option for
+// warnings says: a change the program made to what it was given (a file's
+// name read as the start that the devices keep), which nobody should learn of
+// only from the devices. Class 9, type 0, rating warning; counted and
+// summarised as any warning.
+class AlwaysReportedWarning : public QvError {
+public:
+    explicit AlwaysReportedWarning(const char* text) : QvError(text, ErrorRating_Warning) {}
+    QV_ERROR_MOVE_TO_HEAP(AlwaysReportedWarning)
+};
+
 // An internal fault: class 3, type 0, rating 2, "Coding error".
 class QvCodingError : public QvError {
 public:

@@ -34,6 +34,9 @@ public:
     // A plain QvError of rating error (a build error) or warning with the text.
     void AddError(const std::string& text);
     void AddWarning(const std::string& text);
+    // A warning reported whatever the option for warnings says
+    // (AlwaysReportedWarning): what the build changed of what it was given.
+    void AddAlwaysReportedWarning(const std::string& text);
     // Moves a caught error in, keeping its type.
     void Add(QvError&& error) { errors_.Add(std::move(error)); }
 

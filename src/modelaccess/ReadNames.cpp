@@ -9,12 +9,11 @@
 
 namespace qv {
 
-std::string ReadNames::Name(std::initializer_list<std::string_view> scopes,
-                            std::string_view what, std::string_view whole,
-                            const char* repeated) {
+std::string ReadNames::Name(std::initializer_list<std::string_view> scopes, std::string_view what,
+                            std::string_view whole, const char* repeated) {
     std::string name = FittedName(whole);
     if (name.size() != whole.size()) {
-        errors_.AddWarning(
+        errors_.AddAlwaysReportedWarning(
             fmt::format(fmt::runtime(texts::kNameFitted), whole, what, kNameBytes, name));
     }
     for (const std::string_view scope : scopes) {
@@ -27,12 +26,12 @@ std::string ReadNames::Name(std::initializer_list<std::string_view> scopes,
         // judges it); two names that only the fitting made one are refused.
         if (first) continue;
         if (it->second != whole) {
-            errors_.AddError(fmt::format(fmt::runtime(texts::kNamesMerged), it->second, whole,
-                                         what, kNameBytes, name));
+            errors_.AddError(fmt::format(fmt::runtime(texts::kNamesMerged), it->second, whole, what,
+                                         kNameBytes, name));
             throw ZCFParseError(texts::kNamesMergedShort);
         }
         if (repeated != nullptr) {
-            errors_.AddWarning(fmt::format(fmt::runtime(repeated), whole, what));
+            errors_.AddAlwaysReportedWarning(fmt::format(fmt::runtime(repeated), whole, what));
             repeated = nullptr;
         }
     }
@@ -43,8 +42,8 @@ std::string ReadNames::Description(std::string_view what, std::string_view owner
                                    std::string_view whole) {
     std::string description = FittedText(whole, kDescriptionBytes);
     if (description.size() != whole.size()) {
-        errors_.AddWarning(fmt::format(fmt::runtime(texts::kDescriptionFitted), what, owner,
-                                       kDescriptionBytes, description));
+        errors_.AddAlwaysReportedWarning(fmt::format(fmt::runtime(texts::kDescriptionFitted), what,
+                                                     owner, kDescriptionBytes, description));
     }
     return description;
 }

@@ -3,7 +3,10 @@
 // file's names (and a device's, which come within it already). A name that
 // the devices cannot hold (over kNameBytes bytes) is kept as its fitted start
 // (FittedName), and a warning names the node and both forms, so that what the
-// model shows is what it saves, sends and reads back. Two names that differ
+// model shows is what it saves, sends and reads back. What the reading changed
+// (a name or description fitted, a channel's name taken for its default) is
+// an AlwaysReportedWarning: every open shows it, whatever the preference for
+// warnings says. Two names that differ
 // in the file but would be kept as one are never merged: the reading ends with
 // an error naming both. A description is held to kDescriptionBytes the same
 // way. Every way a file is opened (desktop, automation, batch runs) reads it

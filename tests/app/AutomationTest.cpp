@@ -14,6 +14,7 @@
 #include "app/ConfigureTestSupport.h"
 #include "app/OperationTexts.h"
 #include "app/WorkerTestSupport.h"
+#include "foundation/ErrorResolution.h"
 #include "foundation/QvError.h"
 #include "model/BindTarget.h"
 #include "model/CompareFlags.h"
@@ -149,6 +150,32 @@ TEST_F(AutomationTest, OpenFileRefusesTwoNamesTheDevicesWouldKeepAsOne) {
                                    "'Studio-Router-Long-NameV'") != std::string::npos;
     }
     EXPECT_TRUE(named);
+}
+
+// What automation's OpenFile fitted of a file's names is in what
+// ReportErrors writes, with the option for warnings off; the sample itself
+// gives no such word.
+TEST_F(AutomationTest, ReportErrorsAfterOpenFileSaysTheNamesItFittedWithWarningsOff) {
+    ErrorResolutionRegistry::Instance().SetOption(ErrorRating_Warning, false);
+    const std::string fitted =
+        "The name 'Studio-Program-Bus-Long25' of the VM is longer than the 23 bytes that the "
+        "devices keep: it is read as 'Studio-Program-Bus-Long'.";
+    const std::string longName = (dir_ / "long.zcf").string();
+    test_support::WriteText(longName,
+                            test_support::ReplacedEverywhere(ReadText(sample_), "'Program'",
+                                                             "'Studio-Program-Bus-Long25'"));
+    AutoWindow& window = automation_->GetAutoWindow();
+    for (const auto& [file, told] : {std::pair{sample_, false}, {longName, true}}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(Config().OpenFile(file));
+        const std::string report = (dir_ / "report.txt").string();
+        std::filesystem::remove(report);
+        ASSERT_TRUE(window.ReportErrors(report));
+        const std::string written = ReadText(report);
+        EXPECT_EQ(written.find(fitted) != std::string::npos, told) << written;
+        EXPECT_EQ(written.find("bytes that the devices keep") != std::string::npos, told)
+            << written;
+    }
 }
 
 TEST_F(AutomationTest, ComparisonsAnswerTheFlagsAsBits) {

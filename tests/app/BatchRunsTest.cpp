@@ -176,6 +176,30 @@ TEST_F(BatchRunsTest, ADSRWhosePrestageDiffersFromItsFinalStageIsRefused) {
     EXPECT_FALSE(fs::exists(dir_ / "suite.lsm"));
 }
 
+// -convert says what the open fitted of a file's names with Display
+// Accumulated Warnings off (as it is by default), and ends as it would
+// without; a file without such names gets no word more.
+TEST_F(BatchRunsTest, ConvertSaysTheNamesTheOpenFittedWithWarningsOff) {
+    const std::string sample = ReadText(kSamples / "studio-torvane.zcf");
+    const std::string fitted =
+        "The name 'Studio-Program-Bus-Long25' of the VM is longer than the 23 bytes that the "
+        "devices keep: it is read as 'Studio-Program-Bus-Long'.";
+    for (const bool longName : {false, true}) {
+        SCOPED_TRACE(longName);
+        app_.reset();
+        ports_.diagnostics.str("");
+        const fs::path input = dir_ / "studio.zcf";
+        WriteText(input, longName ? test_support::ReplacedEverywhere(sample, "'Program'",
+                                                                     "'Studio-Program-Bus-Long25'")
+                                  : sample);
+        EXPECT_EQ(Convert(input), 0) << Diagnostics();
+        EXPECT_FALSE(App().GetBoolPreference(Pref::kDisplayAllWarnings));
+        EXPECT_EQ(Diagnostics().find(fitted) != std::string::npos, longName) << Diagnostics();
+        EXPECT_EQ(Diagnostics().find("bytes that the devices keep") != std::string::npos, longName)
+            << Diagnostics();
+    }
+}
+
 TEST_F(BatchRunsTest, AWriteThatFailsKeepsTheOldOutputAndEndsWithFive) {
     const fs::path input = dir_ / "studio.zcf";
     fs::copy_file(kSamples / "studio-torvane.zcf", input);
@@ -558,6 +582,12 @@ TEST_F(BatchDeviceRunsTest, AFilesLongNamesAreConfiguredAsReadAndTwoTheDevicesWo
                text.find("'Studio-Router-Long-NameP'") != std::string::npos &&
                text.find("'Studio-Router-Long-Name'") != std::string::npos;
     })) << said.Summary();
+    // And the run's output showed it, with Display Accumulated Warnings off.
+    EXPECT_NE(Diagnostics().find("The name 'Studio-Router-Long-NameP' of the enclosure is longer "
+                                 "than the 23 bytes that the devices keep: it is read as "
+                                 "'Studio-Router-Long-Name'."),
+              std::string::npos)
+        << Diagnostics();
 
     const fs::path merging = renamed("'Studio-Router-Long-NameP'", "'Studio-Router-Long-NameV'");
     for (const char* option : {"-convert", "-config"}) {

@@ -19,8 +19,9 @@
 // (the variables in the environment of the second line).
 //
 // QV_ROUNDTRIP_LINK: inprocess (the default), udp, tcp, serial;
-// QV_ROUNDTRIP_LABELS: the byte lengths of labels, "1-65" unless set (a
-// label's limit is the field's: "1-126" asks for every length up to it);
+// QV_ROUNDTRIP_LABELS: the byte lengths of labels, "1-63" (what the devices
+// keep) unless set; "1-126" asks for every length up to the field's limit,
+// the longer ones refused by the validation;
 // QV_ROUNDTRIP_MINUTES: a bound on the run's time (0: none);
 // QV_ROUNDTRIP_KEEP_GOING: each failed seed is told and the run goes on.
 
@@ -84,7 +85,8 @@ const std::vector<std::string> kSetAside = {"VM flags", "signal matrix flags",
 const std::vector<std::string> kDeviceLimits = {" destination channels, the final stage ",
                                                 " tie lines of its prestages",
                                                 " direct sources no place",
-                                                " its device can list"};
+                                                " its device can list",
+                                                " bytes that the devices keep"};
 
 // --- Names --------------------------------------------------------------------------------
 
@@ -178,7 +180,7 @@ constexpr Stage kNoStage{false, 0, false};
 
 struct Settings {
     std::pair<int, int> names{1, 23};
-    std::pair<int, int> labels{1, 65};
+    std::pair<int, int> labels{1, 63};
 };
 
 class Design {

@@ -178,6 +178,28 @@ TEST_F(ExceptionAccumulatorTest, OptionsFilterRatings) {
     EXPECT_EQ(acc_.Summary(), " 1 Error / 1 Warning");  // warnings still counted
 }
 
+// A warning that is always reported passes with the option for warnings off
+// (and on); the other warnings stay as the option says.
+TEST_F(ExceptionAccumulatorTest, AnAlwaysReportedWarningPassesWhateverTheOptionForWarnings) {
+    AddRated(1, "w");
+    acc_.Add(AlwaysReportedWarning("fitted"));
+    AddRated(1, "v");
+    for (const bool warnings : {false, true}) {
+        SCOPED_TRACE(warnings);
+        ErrorResolutionRegistry::Instance().SetOption(1, warnings);
+        ui_.reports.clear();
+        EXPECT_TRUE(acc_.ReportErrors(ui_));
+        std::vector<std::string> texts;
+        for (const auto& report : ui_.reports) texts.push_back(report.text);
+        const std::vector<std::string> expected =
+            warnings ? std::vector<std::string>{"warning: w", "warning: fitted", "warning: v"}
+                     : std::vector<std::string>{"warning: fitted"};
+        EXPECT_EQ(texts, expected);
+    }
+    EXPECT_EQ(acc_.Count(ErrorRating_Warning), 3);
+    EXPECT_EQ(acc_.Summary(), " 3 Warnings");
+}
+
 TEST_F(ExceptionAccumulatorTest, ReportGoesToTheCurrentDisplayContext) {
     auto& registry = ErrorResolutionRegistry::Instance();
     EXPECT_FALSE(acc_.Report());  // empty: no UI needed

@@ -24,6 +24,7 @@
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
 #include "app/LinkCommands.h"
+#include "app/LinkTexts.h"
 #include "app/ModelessWindows.h"
 #include "app/OperationTexts.h"
 #include "app/VirtualMatrixCommands.h"
@@ -226,7 +227,13 @@ TEST_F(DesktopButtonsTest, EveryToolBarButtonAndWindowShortcutRunsItsCommand) {
     BoxResponder boxes;
     shortcut->trigger();
     EXPECT_TRUE(Session().Commands().Query(udp.id)->checked);
-    EXPECT_TRUE(boxes.Texts().empty());
+    // The program answers UDP devices from one fixed local port; another
+    // program's run on this machine (the command-line tests run beside this
+    // one) may hold it, and the command then offers the link's errors.
+    // Nothing else may come.
+    for (const std::string& text : boxes.Texts()) {
+        EXPECT_EQ(text, LinkText::kUDPSettingsInvalid);
+    }
     Session().Finish();
 }
 

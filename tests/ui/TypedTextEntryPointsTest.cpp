@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppPreferences.h"
 #include "app/Automation.h"
 #include "app/ConfigureCommands.h"
 #include "app/VirtualMatrixCommands.h"
@@ -832,6 +833,65 @@ TEST_F(NameLengthTest, ASecondChannelOfANameInAFileIsNamedByDefaultAndSaidSo) {
     EXPECT_EQ(channels.at(1)->GetChannelName(), "I_Ch:0002");
     errors.Clear();
     ExpectKeptOverSaveAndReopen();
+}
+
+// The desktop's open shows what it fitted of a file's names with Display
+// Accumulated Warnings off (as it is by default): the error list names the
+// node and both forms and is brought up. A file without such names opens
+// without a word, and the other warnings of an open stay as the preference
+// says.
+TEST_F(NameLengthTest, TheOpenShowsTheNamesItFittedWithWarningsOff) {
+    ASSERT_FALSE(App().GetBoolPreference(Pref::kDisplayAllWarnings));
+    const std::string fitted =
+        "The name 'Studio-Program-Bus-Long25' of the VM is longer than the 23 bytes that the "
+        "devices keep: it is read as 'Studio-Program-Bus-Long'.";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool told;
+        bool otherWarning = false;
+    };
+    using test_support::ReplacedEverywhere;
+    const std::string plain = StudioWithMetaVMs();
+    const Case cases[] = {
+        {"no long name", plain, false},
+        {"a 25-byte VM name", ReplacedEverywhere(plain, "'Program'", "'Studio-Program-Bus-Long25'"),
+         true},
+        // A VM without signals is a plain warning of the open: not shown.
+        {"a 25-byte VM name and a VM without signals",
+         ReplacedEverywhere(ReplacedEverywhere(plain, "'Program'", "'Studio-Program-Bus-Long25'"),
+                            "define 'Preview'",
+                            "define 'Bare' \"no signals\" 9\nend define\n"
+                            "define 'Preview'"),
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = dir_ / "shown.zcf";
+        test_support::WriteText(file, c.text);
+        ports_.frame.calls.clear();
+        ports_.diagnostics.str("");
+        ASSERT_TRUE(Doc().OnOpenDocument(file.string()));
+        const std::string shown = ports_.diagnostics.str();
+        const bool raised =
+            std::count(ports_.frame.calls.begin(), ports_.frame.calls.end(), "errors:show") == 1;
+        EXPECT_EQ(raised, c.told);
+        if (!c.told) {
+            EXPECT_EQ(shown, "");
+            continue;
+        }
+        EXPECT_NE(shown.find(fitted), std::string::npos) << shown;
+        // Of the open's warnings, only the fitted name's is shown.
+        const ExceptionAccumulator& errors = Doc().GetErrorAccumulator();
+        EXPECT_EQ(errors.Count(ErrorRating_Error), 0) << AllTexts(errors);
+        EXPECT_EQ(errors.Errors().size(), c.otherWarning ? 2u : 1u) << AllTexts(errors);
+        for (const auto& error : errors.Errors()) {
+            const std::string text = error->GetText();
+            EXPECT_EQ(shown.find(text) != std::string::npos,
+                      text.find("bytes that the devices keep") != std::string::npos)
+                << text;
+        }
+    }
 }
 
 // A name or description stored longer than its editor holds (a model of an
