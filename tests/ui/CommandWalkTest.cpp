@@ -48,6 +48,7 @@
 #include "ui/dialogs/logic/FrameCommands.h"
 #include "ui/dialogs/logic/MainMenu.h"
 #include "ui/dialogs/logic/NodeEdits.h"
+#include "test_support/EnvSeeds.h"
 #include "ui/views/logic/HardwareTreeCommands.h"
 #include "ui/views/logic/TabTreeLogic.h"
 #include "ui/views/logic/TreeCommandTexts.h"
@@ -285,23 +286,6 @@ int EnvNumber(const char* name, int fallback) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     return end != text && value > 0 ? static_cast<int>(value) : fallback;
-}
-
-// "7", "1-20", "3,8,11"; the fallback when unset.
-std::vector<std::uint32_t> EnvSeeds(std::vector<std::uint32_t> fallback) {
-    const char* text = std::getenv("QV_WALK_SEEDS");
-    if (text == nullptr || *text == '\0') return fallback;
-    std::vector<std::uint32_t> seeds;
-    std::istringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        const auto dash = part.find('-');
-        const std::uint32_t first = static_cast<std::uint32_t>(std::strtoul(part.c_str(), nullptr, 10));
-        const std::uint32_t last =
-            dash == std::string::npos ? first : static_cast<std::uint32_t>(std::strtoul(part.c_str() + dash + 1, nullptr, 10));
-        for (std::uint32_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
-    }
-    return seeds.empty() ? fallback : seeds;
 }
 
 class CommandWalkTest : public test_support::DocumentCommandsTest<WalkDialogs> {
@@ -651,7 +635,7 @@ const char* const kSamples[] = {"studio-torvane.zcf", "halvex-suite.zcf", "facil
 TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
     const int steps = EnvNumber("QV_WALK_STEPS", 40);
     const int saveEvery = EnvNumber("QV_WALK_SAVE_EVERY", 5);
-    const std::vector<std::uint32_t> seeds = EnvSeeds({2, 8});
+    const std::vector<std::uint32_t> seeds = ::qv::test_support::EnvSeedList("QV_WALK_SEEDS", {2, 8});
     int allSteps = 0;
     int allSaves = 0;
     int samples = 0;
