@@ -175,7 +175,7 @@ bool ExceptionAccumulator::ReportErrors(InformationUI& ui) {
         if (rating < ErrorRating_Warning || rating > ErrorRating_Panic) continue;
         const auto option = options.find(rating);
         const bool let = option != options.end() && option->second;
-        if (!let && dynamic_cast<const AlwaysReportedWarning*>(&e) == nullptr) continue;
+        if (!let && !e.IsAlwaysReported()) continue;
         reported = true;
         if (!ui.Report(e.GetText(), e.GetErrorNumber(), this)) break;
     }

@@ -99,6 +99,9 @@ public:
     virtual std::int32_t GetErrorClass() const = 0;
     virtual std::int32_t GetRating() const = 0;
     virtual void AddProperties(PropertyList& /*list*/) const {}
+    // A warning the person is told of whatever the option for warnings says:
+    // the program changed or left out something it was given.
+    virtual bool IsAlwaysReported() const { return false; }
 
     [[nodiscard]] virtual std::unique_ptr<QvException> MoveToHeap() && = 0;
 };
@@ -177,6 +180,7 @@ std::uint16_t ErrorTypeOf(const QvException& error);
 class AlwaysReportedWarning : public QvError {
 public:
     explicit AlwaysReportedWarning(const char* text) : QvError(text, ErrorRating_Warning) {}
+    bool IsAlwaysReported() const override { return true; }
     QV_ERROR_MOVE_TO_HEAP(AlwaysReportedWarning)
 };
 

@@ -686,6 +686,16 @@ TEST_F(BatchDeviceRunsTest, AConfigureThatLeavesNamesUnwrittenIsNoSuccess) {
     }
     ASSERT_EQ(texts.size(), 1u) << Diagnostics();
     EXPECT_EQ(texts[0].rfind("error: The devices now differ from the model: ", 0), 0u) << texts[0];
+    // The writes it counts are told with it, though warnings are not shown
+    // by default.
+    EXPECT_FALSE(App().GetBoolPreference(Pref::kDisplayAllWarnings));
+    int told = 0;
+    for (const auto& e : errors.Errors()) {
+        if (e->GetRating() != ErrorRating_Warning || !e->IsAlwaysReported()) continue;
+        ++told;
+        EXPECT_NE(Diagnostics().find(e->GetText()), std::string::npos) << e->GetText();
+    }
+    EXPECT_GT(told, 0) << Diagnostics();
     // The other router has its name all the same.
     EXPECT_EQ(stack.network.Node(kRouterB).setName, "RTR-B");
 }

@@ -30,6 +30,9 @@ public:
     UnwrittenWarning(const std::string& text, std::int32_t errorClass)
         : QvError(text.c_str(), errorClass, 0, 0, 0, ErrorRating_Warning), class_(errorClass) {}
     std::int32_t GetErrorClass() const override { return class_; }
+    // The devices now differ from the model: said whatever the option for
+    // warnings says, as the run's closing error points to these.
+    bool IsAlwaysReported() const override { return true; }
     QV_ERROR_MOVE_TO_HEAP(UnwrittenWarning)
 
 private:
