@@ -850,11 +850,23 @@ TEST_F(RandomDesignRoundTrip, NoneAndNamesOfTwentyToTwentyThreeBytesComeBack) {
     settings.noneOneIn = 3;
     const Transport link = LinkOfTheRun();
     int rounds = 0;
+    int nonePresets = 0;  // in the designs that were configured
     for (const std::uint32_t seed : seeds) {
+        const int refused = refused_;
         const std::string faults = RoundTrip(seed, settings, link, rounds);
         EXPECT_EQ(faults, "") << "seed " << seed;
+        if (refused_ != refused) continue;
+        NodeList vms;
+        model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+        for (ConfigNode* node : vms) {
+            if (const auto* vm = dynamic_cast<const VirtualMatrix*>(node)) {
+                nonePresets += static_cast<int>(std::ranges::count_if(
+                    vm->GetLocalPresets(), [](const auto& p) { return p->GetName() == "None"; }));
+            }
+        }
     }
     EXPECT_GT(rounds, 0);
+    EXPECT_GT(nonePresets, 0);
 }
 
 // A device that reports two channels of a VM and direction with one name:
