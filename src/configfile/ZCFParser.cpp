@@ -177,11 +177,6 @@ ZCFParser::Name ZCFParser::TakeName() {
     return name;
 }
 
-std::optional<ZCFParser::Name> ZCFParser::TakeOptionalName() {
-    if (!AtName()) return std::nullopt;
-    return TakeName();
-}
-
 std::optional<std::string> ZCFParser::TakeDescription() {
     if (token_ != '"') return std::nullopt;
     std::string text;
@@ -989,7 +984,7 @@ void ZCFParser::ParseChannel() {
         numbers_.push_back(TakeDecimal16());
         defaultMapping_ = ZCFMappingClass::Direct;
     }
-    PlacedAt(scanner_.Line(), named ? channelName_ : std::string(), [&] {
+    PlacedAt(scanner_.Line(), named ? std::string_view(channelName_) : std::string_view(), [&] {
         builder_.BeginChannel(direction, numbers_, named ? ZCFText(channelName_) : std::nullopt,
                               described ? ZCFText(channelDescription_) : std::nullopt);
     });
@@ -1087,13 +1082,17 @@ void ZCFParser::ParseParticipant() {
 void ZCFParser::ParseLocalPreset() {
     Advance();
     Expect(ZCFToken_Preset);
-    const auto name = TakeOptionalName();
-    const auto description = TakeDescription();
+    // The name and description are read into buffers the parser keeps, as a
+    // channel's are: a preset costs no copy of either.
+    const std::int32_t nameLine = scanner_.Line();
+    const bool named = TakeOptionalNameInto(presetName_);
+    const bool described = TakeDescriptionInto(presetDescription_);
     const std::uint16_t preset = TakeDecimal16();
-    PlacedAt(name ? name->line : scanner_.Line(), name ? name->text : std::string(), [&] {
-        builder_.BeginLocalPreset(preset, name ? ZCFText(name->text) : std::nullopt,
-                                  View(description));
-    });
+    PlacedAt(named ? nameLine : scanner_.Line(),
+             named ? std::string_view(presetName_) : std::string_view(), [&] {
+                 builder_.BeginLocalPreset(preset, named ? ZCFText(presetName_) : std::nullopt,
+                                           described ? ZCFText(presetDescription_) : std::nullopt);
+             });
     for (;;) {
         numbers_.clear();
         std::uint16_t from = 0;

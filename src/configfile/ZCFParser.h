@@ -91,10 +91,9 @@ private:
     std::uint32_t TakeNumber();
     std::string TakeQuotedText(std::int32_t quote);
     Name TakeName();
-    std::optional<Name> TakeOptionalName();
     std::optional<std::string> TakeDescription();
-    // TakeOptionalName and TakeDescription into buffers kept between
-    // statements; false when there is none.
+    // An optional name (a quoted one or a bare word), and TakeDescription,
+    // into buffers kept between statements; false when there is none.
     bool TakeOptionalNameInto(std::string& text);
     bool TakeDescriptionInto(std::string& text);
     // TakeQuotedText into the buffer.
@@ -168,6 +167,8 @@ private:
     std::int32_t channelWord_ = 0;
     std::string channelName_;
     std::string channelDescription_;
+    std::string presetName_;
+    std::string presetDescription_;
     std::vector<std::uint16_t> numbers_;
     std::vector<std::uint16_t> connectors_;
     std::vector<std::uint32_t> addresses_;

@@ -91,9 +91,9 @@ void CompareEntries(const Container& mine, const Container& theirs, Holds holds,
 }  // namespace
 
 LocalPreset::LocalPreset(std::int32_t number, const std::string& name, const std::string& label)
-    : ConfigNode(DefaultedName(name, "LP-", number)),
-      number_(number),
-      label_(label) {}
+    : ConfigNode(name), number_(number), label_(label) {}
+
+std::string LocalPreset::DefaultName(std::int32_t number) { return CountedName("LP-", number); }
 
 LocalPreset::LocalPreset(const LocalPreset& other, bool deep)
     : ConfigNode(other),

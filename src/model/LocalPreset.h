@@ -15,8 +15,10 @@ namespace qv {
 // to one entry and never switch an input that the preset disconnects.
 class LocalPreset : public ConfigNode {
 public:
-    // A name of "None" gives "LP-" and the number.
+    // The name as given, "None" too (DefaultName for the preset's default).
     LocalPreset(std::int32_t number, const std::string& name, const std::string& label);
+    // The default name of the preset of the number: "LP-" and the number.
+    static std::string DefaultName(std::int32_t number);
     // Name, number, comprehensive flag and label of other; with deep also its
     // switches and input disconnects.
     LocalPreset(const LocalPreset& other, bool deep);

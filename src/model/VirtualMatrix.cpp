@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "foundation/ExceptionAccumulator.h"
@@ -434,12 +436,12 @@ VirtualMatrix::ChannelNameIndex* VirtualMatrix::ChannelIndex(ChannelDirection di
     return &index;
 }
 
-void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t number,
+bool VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t number,
                                     std::string_view name, std::string_view label) {
     if (number == 0) {
         // The number the channel takes is not looked up for the name.
         AddChannel(direction, number);
-        return;
+        return false;
     }
     Channels& channels = ChannelsOf(direction);
     std::string_view cut = CutToBytes(name, kMaxChannelNameLength);
@@ -462,7 +464,21 @@ void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t nu
             numbered = channels[number - 1].get();
         }
     }
-    if (taken) cut = {};
+    // A channel given its own name again keeps it.
+    if (numbered != nullptr && !cut.empty() && HasChannelName(*numbered, cut)) cut = {};
+    std::string settled;
+    if (taken && !cut.empty()) {
+        // Another channel bears the name: the channel takes its default name,
+        // or a free one made of it.
+        settled = SettledChannelName(direction, number, [&](std::string_view candidate) {
+            if (numbered != nullptr && HasChannelName(*numbered, candidate)) return false;
+            if (index != nullptr) return index->HasName(candidate);
+            return std::any_of(channels.begin(), channels.end(), [candidate](const auto& c) {
+                return HasChannelName(*c, candidate);
+            });
+        });
+        cut = settled;
+    }
     if (numbered != nullptr) {
         if (!cut.empty()) {
             // The index, when there is one, follows the one name changed.
@@ -475,11 +491,49 @@ void VirtualMatrix::AddNamedChannel(ChannelDirection direction, std::uint16_t nu
             }
         }
         numbered->SetLabel(label);
-        return;
+        return taken && !settled.empty();
     }
-    // A new channel is made with its name and label. Its own default name
-    // needs no check: refusing it would leave the same name.
+    // A new channel is made with its name and label.
     AppendChannel(channels, direction, number, {}, cut, label);
+    return taken && !settled.empty();
+}
+
+std::string VirtualMatrix::SettledChannelName(ChannelDirection direction, std::uint16_t number,
+                                              const std::function<bool(std::string_view)>& taken) {
+    const std::string own = ChannelLabel(ChannelDirectionNumber(direction), number);
+    if (!taken(own)) return own;
+    for (std::int32_t count = 2;; ++count) {
+        std::string made = FittedName(own, "-" + std::to_string(count));
+        if (!taken(made)) return made;
+    }
+}
+
+std::vector<VirtualMatrix::ChannelRename> VirtualMatrix::NameChannelsInOrder(
+    ChannelDirection direction, const std::vector<std::string>& names) {
+    Channels& channels = ChannelsOf(direction);
+    // The names of the channels before the one at hand, as a file's reading
+    // meets them: a later channel's present name is no clash.
+    std::unordered_set<std::string_view> before;
+    std::vector<ChannelRename> renamed;
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        VirtualChannel& channel = *channels[i];
+        const std::string_view given =
+            i < names.size() ? CutToBytes(names[i], kMaxChannelNameLength) : std::string_view();
+        if (!given.empty()) {
+            channel.SetChannelName(given);
+        } else if (channel.GetChannelName().empty()) {
+            channel.SetChannelName(channel.GetNodeName());
+        }
+        if (before.count(channel.GetChannelName()) != 0) {
+            renamed.push_back({channel.GetNumber(), channel.GetChannelName()});
+            channel.SetChannelName(SettledChannelName(
+                direction, channel.GetNumber(),
+                [&before](std::string_view candidate) { return before.count(candidate) != 0; }));
+        }
+        before.insert(channel.GetChannelName());
+    }
+    NameIndexOf(direction).Forget();
+    return renamed;
 }
 
 void VirtualMatrix::AddChannelPairs(const std::vector<std::uint16_t>& numbers) {

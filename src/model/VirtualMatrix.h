@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -209,9 +210,28 @@ public:
     // SetChannelLabel on the channel of the number, in one look-up. A used
     // number keeps its channel, which is named and labelled all the same;
     // number 0 takes the next free number and keeps the default name and an
-    // empty label.
-    void AddNamedChannel(ChannelDirection direction, std::uint16_t number, std::string_view name,
+    // empty label. A name another channel of the direction bears is settled
+    // apart (SettledChannelName): answers true when the channel took another
+    // name than given.
+    bool AddNamedChannel(ChannelDirection direction, std::uint16_t number, std::string_view name,
                          std::string_view label);
+    // The name a channel takes whose given name another channel of its
+    // direction bears: its default name ("I_Ch:0003"), or when taken finds
+    // that on a channel too, the default with "-2", "-3", ... the first that
+    // taken does not find. Every way a name enters a VM settles a clash so.
+    static std::string SettledChannelName(ChannelDirection direction, std::uint16_t number,
+                                          const std::function<bool(std::string_view)>& taken);
+    // Names the direction's channels in list order, names[i] the i-th (an
+    // empty name, or none, keeps the channel's name), as a file's reading
+    // names them one after another: a name that a channel before it bears is
+    // settled apart. Answers the channels that took another name than
+    // given, in order: each one's number and the name it was given.
+    struct ChannelRename {
+        std::uint16_t number = 0;
+        std::string given;
+    };
+    std::vector<ChannelRename> NameChannelsInOrder(ChannelDirection direction,
+                                                   const std::vector<std::string>& names);
     // Deletes the channels with the number; a destination channel that
     // recorded a deleted source channel as its routed source records none.
     void RemoveChannel(ChannelDirection direction, std::uint16_t number);

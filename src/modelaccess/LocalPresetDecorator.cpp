@@ -6,7 +6,6 @@
 
 #include "foundation/TextHelpers.h"
 #include "model/ChannelDirection.h"
-#include "model/DefaultNames.h"
 #include "model/LocalPreset.h"
 #include "model/VirtualMatrix.h"
 
@@ -121,11 +120,7 @@ std::uint16_t LocalPresetDecorator::NextFreePresetNumber() const {
 bool LocalPresetDecorator::CreatePreset(std::uint16_t number, const std::string& name,
                                         const std::string& label) {
     // Number 0 means "no preset" to every lookup.
-    if (number == 0 || !vm_.AddLocalPreset(number, name, label)) return false;
-    // The preset takes "None" as a request for its default name; the name a
-    // person typed is the preset's, "None" too.
-    if (name == kDefaultNameRequest) vm_.GetLocalPreset(number)->SetName(name);
-    return true;
+    return number != 0 && vm_.AddLocalPreset(number, name, label);
 }
 
 void LocalPresetDecorator::DeletePreset(const std::string& name) {

@@ -73,10 +73,10 @@ inline constexpr const char* kNamesMerged =
 // The same as a place in the file (a parse error's message).
 inline constexpr const char* kNamesMergedShort = "names alike in the bytes the devices keep";
 // A channel's name that another channel of the VM and direction bears
-// (the name, what names the channel).
+// (the name, what names the channel, the name the channel took).
 inline constexpr const char* kChannelNameRepeated =
     "The name '{}' of the {} is another channel's of the VM and direction: the channel is "
-    "read with its default name.";
+    "read as '{}'.";
 // What ReadNames names in its messages.
 inline constexpr const char* kWhatEnclosure = "enclosure";
 inline constexpr const char* kWhatDevice = "device";

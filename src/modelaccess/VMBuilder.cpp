@@ -71,25 +71,29 @@ ZoSignal* VMBuilder::GetSignalAt(std::size_t position) const {
 
 // --- Channels ----------------------------------------------------------------------
 
-void VMBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
-                             std::string_view name, std::string_view label) {
+VMBuilder::Renamed VMBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
+                                           std::string_view name, std::string_view label) {
     channelNumbers_.assign(channels.begin(), channels.end());
     channelDirection_ = direction;
     participantCalls_ = 0;
     signalBase_ = 0;
-    if (!vm_) return;
+    Renamed renamed;
+    if (!vm_) return renamed;
     // Several channels cannot share a name: each keeps the one the VM gives it.
     const std::string_view channelName = channels.size() > 1 ? std::string_view() : name;
     for (const std::uint16_t number : channels) {
         errors_.Guard(texts::kTooManyErrors, [&] {
             if (direction != ConnectorDirection_Output) {
-                vm_->AddNamedChannel(ChannelDirection::Source, number, channelName, label);
+                renamed.source |=
+                    vm_->AddNamedChannel(ChannelDirection::Source, number, channelName, label);
             }
             if (direction != ConnectorDirection_Input) {
-                vm_->AddNamedChannel(ChannelDirection::Destination, number, channelName, label);
+                renamed.destination |=
+                    vm_->AddNamedChannel(ChannelDirection::Destination, number, channelName, label);
             }
         });
     }
+    return renamed;
 }
 
 void VMBuilder::EndChannel(const std::vector<VirtualMatrix*>& vms) {
@@ -101,16 +105,16 @@ void VMBuilder::EndChannel(const std::vector<VirtualMatrix*>& vms) {
 
 // --- Local presets -------------------------------------------------------------------
 
-void VMBuilder::BeginLocalPreset(std::uint16_t number, const std::string& name,
-                                 const std::string& label, bool named) {
+void VMBuilder::BeginLocalPreset(std::uint16_t number, std::string_view name,
+                                 std::string_view label, bool named) {
     if (!vm_) return;
     presetNumber_ = 0;
     errors_.Guard(texts::kTooManyErrorsNoStop, [&] {
-        if (!vm_->AddLocalPreset(number, name, label)) return;
+        if (!vm_->AddLocalPreset(number, named ? std::string(name) : LocalPreset::DefaultName(number),
+                                 std::string(label))) {
+            return;
+        }
         presetNumber_ = number;
-        // The preset takes "None" as a request for its default name; a name
-        // given is the preset's, "None" too.
-        if (named) vm_->GetLocalPreset(number)->SetName(name);
     });
 }
 

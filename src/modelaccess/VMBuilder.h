@@ -76,9 +76,15 @@ public:
     // A channel statement: source channels unless the direction is output,
     // destination channels unless it is input. A number the VM uses already
     // keeps its channel. The label goes to every channel, the name only when
-    // the statement has a single number (an empty name is no name).
-    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, std::string_view name,
-                      std::string_view label);
+    // the statement has a single number (an empty name is no name). Answers
+    // the directions in which the name was another channel's, so that the
+    // channel took another (VirtualMatrix::AddNamedChannel).
+    struct Renamed {
+        bool source = false;
+        bool destination = false;
+    };
+    Renamed BeginChannel(ConnectorDirection direction, ZCFNumbers channels, std::string_view name,
+                         std::string_view label);
     // One channel's participant: the enclosure's connectors (by normalized
     // number, 0 for none) for consecutive signals of the VM. Answers true when
     // this call began the VM's signal generation.
@@ -92,10 +98,11 @@ public:
 
     // --- Local presets ---------------------------------------------------------------
     // Adds the preset; switches and disconnects that follow extend it, unless
-    // the VM refused it (a number in use). Unless named, a name of "None"
-    // asks for the preset's default name.
-    void BeginLocalPreset(std::uint16_t number, const std::string& name, const std::string& label,
-                          bool named = false);
+    // the VM refused it (a number in use). Unless named, the preset takes
+    // its default name (LocalPreset::DefaultName); a name given is the
+    // preset's, "None" too.
+    void BeginLocalPreset(std::uint16_t number, std::string_view name, std::string_view label,
+                          bool named = true);
     // Each output takes the input (output 0 disconnects the input).
     void AddSwitch(std::uint16_t input, ZCFNumbers outputs);
     void AddInputDisconnect(ZCFNumbers inputs);

@@ -11,7 +11,6 @@
 #include "foundation/TextHelpers.h"
 #include "hwdb/SignalCatalogue.h"
 #include "model/BindTarget.h"
-#include "model/DefaultNames.h"
 #include "model/Enclosure.h"
 #include "model/MetaVM.h"
 #include "model/Slot.h"
@@ -69,18 +68,19 @@ void ZoCoreBuilder::Declare(ZoCoreRootNode kind, std::uint32_t address, std::str
                        : kind >= ZoCoreRootNode_Matrix && kind <= ZoCoreRootNode_TorvaneRTV
                            ? texts::kWhatEnclosure
                            : texts::kWhatDevice;
-    const std::string kept = names_.Name({std::string_view()}, what, name);
-    std::string keptDescription;
-    if (description) keptDescription = names_.Description(texts::kWhatDescription, kept, *description);
-    const ZCFText keptText = description ? ZCFText(keptDescription) : ZCFText();
+    const std::string_view kept = names_.Name({ReadNames::kNodes}, what, name);
+    const auto owner = [kept] { return std::string(kept); };
+    const ZCFText keptText =
+        description ? ZCFText(names_.Description(texts::kWhatDescription, owner, *description))
+                    : ZCFText();
     if (bindable) {
         state_ = CoreBuilderState_Bindable;
         bindable_.Create(kind, address, kept, keptText);
     } else if (vm) {
         state_ = CoreBuilderState_VirtualMatrix;
         vmName_ = kept;
-        vmScope_ = std::to_string(++vmCount_);
-        vm_.Declare(static_cast<std::uint16_t>(address), kept, Text(keptText));
+        ++vmCount_;
+        vm_.Declare(static_cast<std::uint16_t>(address), vmName_, Text(keptText));
     } else {
         state_ = CoreBuilderState_MetaVM;
         metaVM_.Declare(kind, static_cast<std::uint16_t>(address), kept, keptText);
@@ -272,29 +272,48 @@ void ZoCoreBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channe
                                  ZCFText description) {
     // The names of a VM's channels of one direction stay apart; several
     // channels of one statement take no name.
-    std::string kept(name.value_or(std::string_view()));
-    std::string label(description.value_or(std::string_view()));
-    const std::string number = channels.empty() ? std::string() : std::to_string(channels.front());
+    std::string_view kept = name.value_or(std::string_view());
+    std::string_view label = description.value_or(std::string_view());
+    const std::uint16_t number = channels.empty() ? 0 : channels.front();
+    const auto what = [this, number](ConnectorDirection way) {
+        const char* text = way == ConnectorDirection_Input    ? texts::kWhatInput
+                           : way == ConnectorDirection_Output ? texts::kWhatOutput
+                                                              : texts::kWhatInputOutput;
+        return fmt::format(fmt::runtime(texts::kWhatChannel), text, number, vmName_);
+    };
     if (!kept.empty() && channels.size() == 1) {
-        const char* way = direction == ConnectorDirection_Input    ? texts::kWhatInput
-                          : direction == ConnectorDirection_Output ? texts::kWhatOutput
-                                                                   : texts::kWhatInputOutput;
-        const std::string what = fmt::format(fmt::runtime(texts::kWhatChannel), way, number, vmName_);
-        const std::string sources = vmScope_ + "\ni";
-        const std::string destinations = vmScope_ + "\no";
+        const ReadNames::Scope sources = ReadNames::VMScope(vmCount_, ReadNames::VMNames::Sources);
+        const ReadNames::Scope destinations =
+            ReadNames::VMScope(vmCount_, ReadNames::VMNames::Destinations);
+        const auto named = [&] { return what(direction); };
         if (direction == ConnectorDirection_Input) {
-            kept = names_.Name({sources}, what, kept, texts::kChannelNameRepeated);
+            kept = names_.Name({sources}, named, kept);
         } else if (direction == ConnectorDirection_Output) {
-            kept = names_.Name({destinations}, what, kept, texts::kChannelNameRepeated);
+            kept = names_.Name({destinations}, named, kept);
         } else {
-            kept = names_.Name({sources, destinations}, what, kept, texts::kChannelNameRepeated);
+            kept = names_.Name({sources, destinations}, named, kept);
         }
     }
     if (!label.empty()) {
-        label = names_.Description(fmt::format(fmt::runtime(texts::kWhatChannelLabel), number),
-                                   vmName_, label);
+        label = names_.Description(
+            [number] { return fmt::format(fmt::runtime(texts::kWhatChannelLabel), number); },
+            [this] { return vmName_; }, label);
     }
-    vm_.BeginChannel(direction, channels, kept, label);
+    // A name that another channel of the VM and direction bears is settled
+    // apart from it by the VM, and said.
+    const VMBuilder::Renamed renamed = vm_.BeginChannel(direction, channels, kept, label);
+    const VirtualMatrix* vm = vm_.GetVirtualMatrix();
+    if (vm == nullptr) return;
+    if (renamed.source) {
+        errors_.AddAlwaysReportedWarning(
+            ChannelRenamedText(kept, what(ConnectorDirection_Input),
+                               vm->GetChannelName(ChannelDirection::Source, number)));
+    }
+    if (renamed.destination) {
+        errors_.AddAlwaysReportedWarning(
+            ChannelRenamedText(kept, what(ConnectorDirection_Output),
+                               vm->GetChannelName(ChannelDirection::Destination, number)));
+    }
 }
 
 void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
@@ -308,21 +327,22 @@ void ZoCoreBuilder::EndChannel(ZCFNumbers vms) {
 }
 
 void ZoCoreBuilder::BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) {
-    // A preset without a name is named after its number ("None" asks for
-    // that); one named "None" in the file keeps that name; one without a
-    // description keeps none, so that it is saved without one again.
-    const std::string number = std::to_string(preset);
-    std::string kept = kDefaultNameRequest;
+    // A preset without a name is named after its number; one named "None"
+    // in the file keeps that name; one without a description keeps none, so
+    // that it is saved without one again.
+    std::string_view kept;
     if (name) {
-        kept = names_.Name({vmScope_ + "\np"},
-                           fmt::format(fmt::runtime(texts::kWhatPreset), number, vmName_), *name);
+        kept = names_.Name(
+            {ReadNames::VMScope(vmCount_, ReadNames::VMNames::Presets)},
+            [&] { return fmt::format(fmt::runtime(texts::kWhatPreset), preset, vmName_); }, *name);
     }
-    std::string label = Text(description);
+    std::string_view label = description.value_or(std::string_view());
     if (!label.empty()) {
-        label = names_.Description(fmt::format(fmt::runtime(texts::kWhatPresetLabel), number),
-                                   vmName_, label);
+        label = names_.Description(
+            [preset] { return fmt::format(fmt::runtime(texts::kWhatPresetLabel), preset); },
+            [this] { return vmName_; }, label);
     }
-    vm_.BeginLocalPreset(preset, kept, label, name.has_value());
+    vm_.BeginLocalPreset(preset, name ? kept : std::string_view(), label, name.has_value());
 }
 
 void ZoCoreBuilder::AddSwitch(std::uint16_t input, ZCFNumbers outputs) {
@@ -383,8 +403,9 @@ void ZoCoreBuilder::AddParticipant(std::uint16_t channel, std::uint32_t enclosur
 
 void ZoCoreBuilder::AddSubVM(std::uint16_t position, std::string_view vmName) {
     // The file names the VM as it stands in the file; the model holds the
-    // name as the open kept it (ReadNames keeps no two names as one).
-    if (VirtualMatrix* vm = nodes_.FindVirtualMatrix(FittedName(vmName))) {
+    // name as the open kept it, which only that name finds.
+    const std::optional<std::string_view> kept = names_.Reference(ReadNames::kNodes, vmName);
+    if (VirtualMatrix* vm = kept ? nodes_.FindVirtualMatrix(*kept) : nullptr) {
         metaVM_.AddConstituent(position, *vm);
         return;
     }
@@ -445,7 +466,9 @@ void ZoCoreBuilder::AddSignalOnEnclosure(std::string_view signal, Enclosure* enc
 
 void ZoCoreBuilder::AddSignalSetOnNamedEnclosure(std::string_view signal,
                                                  std::string_view enclosure, std::uint16_t matrix) {
-    AddSignalOnEnclosure(signal, nodes_.FindEnclosure(FittedName(enclosure)),
+    // As a constituent: only the name as the file wrote it finds the enclosure.
+    const std::optional<std::string_view> kept = names_.Reference(ReadNames::kNodes, enclosure);
+    AddSignalOnEnclosure(signal, kept ? nodes_.FindEnclosure(*kept) : nullptr,
                          std::string(enclosure), matrix);
 }
 

@@ -189,10 +189,9 @@ private:
     BuildErrors errors_;
     // The rule of a name's length for every name and description given.
     ReadNames names_{errors_};
-    // The VM under construction: its name (for messages) and the scopes of
-    // its channels' and presets' names.
+    // The VM under construction: its name (for messages) and its count in
+    // the build, which keeps the scopes of its channels' and presets' names.
     std::string vmName_;
-    std::string vmScope_;
     std::uint32_t vmCount_ = 0;
     CoreBuilderState state_ = CoreBuilderState_Idle;
     BindableNodeBuilder bindable_;

@@ -43,6 +43,8 @@
 #include <vector>
 
 #include "app/CompareCommands.h"
+#include "configfile/ModelFile.h"
+#include "configfile/ModelSave.h"
 #include "devices/DeviceModelOperations.h"
 #include "devices/NetworkNodeOperations.h"
 #include "devices/configure/ZoModelConfigDecorator.h"
@@ -66,6 +68,7 @@
 #include "net/sim/SimScenario.h"
 #include "sim/SimStack.h"
 #include "test_support/EnvSeeds.h"
+#include "test_support/TempDir.h"
 
 namespace qv::test {
 namespace {
@@ -181,6 +184,10 @@ constexpr Stage kNoStage{false, 0, false};
 struct Settings {
     std::pair<int, int> names{1, 23};
     std::pair<int, int> labels{1, 63};
+    // A channel's or preset's name is "None" one time in this many while its
+    // scope (a VM's channels of one direction, its presets) holds none; 0:
+    // never.
+    int noneOneIn = 0;
 };
 
 class Design {
@@ -196,7 +203,8 @@ public:
             const FrameKind& kind =
                 kFrameKinds[static_cast<std::size_t>(names_.Draw(0, static_cast<int>(kFrameKinds.size()) - 1))];
             const std::uint32_t address = 0x1001u + static_cast<std::uint32_t>(f);
-            EnclosureDefinition d{names_.Text(1, 23), names_.Text(1, 23), kind.slots, kind.kind, {},
+            EnclosureDefinition d{names_.Text(settings_.names.first, settings_.names.second),
+                                  names_.Text(1, 23), kind.slots, kind.kind, {},
                                   address, kind.productType};
             d.boardIds.assign(static_cast<std::size_t>(kind.slots), 0);
             // The input half as the model counts it: half the slots, 9 of the
@@ -442,6 +450,7 @@ private:
         if (vm == nullptr) return nullptr;
         for (const ChannelDirection direction :
              {ChannelDirection::Source, ChannelDirection::Destination}) {
+            bool none = false;
             const int count = direction == ChannelDirection::Source ? sources : outputs;
             for (int n = 1; n <= count; ++n) {
                 const auto channel = static_cast<std::uint16_t>(n);
@@ -459,16 +468,16 @@ private:
                                          ? n <= stage.unnamedSources
                                          : stage.unnamedDestinations;
                 if (!unnamed) {
-                    vm->SetChannelName(direction, channel,
-                                       names_.Text(settings_.names.first, settings_.names.second));
+                    vm->SetChannelName(direction, channel, ScopedName(none));
                 }
                 vm->SetChannelLabel(direction, channel,
                                     names_.Text(settings_.labels.first, settings_.labels.second));
             }
         }
         const int presets = stage.constituent ? 0 : names_.Draw(0, 2);
+        bool nonePreset = false;
         for (int p = 1; p <= presets; ++p) {
-            if (!vm->AddLocalPreset(p, names_.Text(settings_.names.first, settings_.names.second),
+            if (!vm->AddLocalPreset(p, ScopedName(nonePreset),
                                     names_.Text(settings_.labels.first, settings_.labels.second))) {
                 continue;
             }
@@ -517,6 +526,16 @@ private:
             const auto number = static_cast<std::uint16_t>(names_.Draw(2, 0xFFFC));
             if (numbers_.insert(number).second) return number;
         }
+    }
+
+    // A name of the settings' range, or "None" (Settings::noneOneIn) while
+    // the scope has none (taken).
+    std::string ScopedName(bool& taken) {
+        if (settings_.noneOneIn > 0 && !taken && names_.Draw(1, settings_.noneOneIn) == 1) {
+            taken = true;
+            return "None";
+        }
+        return names_.Text(settings_.names.first, settings_.names.second);
     }
 
     std::mt19937 random_;
@@ -818,6 +837,101 @@ TEST_F(RandomDesignRoundTrip, WhatTheProgramConfiguresItReadsBack) {
     for (const auto& [limit, count] : refusedBy_) {
         std::printf("  refused %d times for '...%s...'\n", count, limit.c_str());
     }
+}
+
+// "None" and names of 20 to 23 bytes (those the fitting of a longer name
+// could make one) as the names of frames, VMs, panels, channels and presets:
+// the devices hold them as given and the discovery reads them back so.
+TEST_F(RandomDesignRoundTrip, NoneAndNamesOfTwentyToTwentyThreeBytesComeBack) {
+    const std::vector<std::uint32_t> seeds =
+        test_support::EnvSeedList("QV_ROUNDTRIP_NAME_SEEDS", {1, 2, 4, 5});
+    Settings settings;
+    settings.names = {20, 23};
+    settings.noneOneIn = 3;
+    const Transport link = LinkOfTheRun();
+    int rounds = 0;
+    int nonePresets = 0;  // in the designs that were configured
+    for (const std::uint32_t seed : seeds) {
+        const int refused = refused_;
+        const std::string faults = RoundTrip(seed, settings, link, rounds);
+        EXPECT_EQ(faults, "") << "seed " << seed;
+        if (refused_ != refused) continue;
+        NodeList vms;
+        model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+        for (ConfigNode* node : vms) {
+            if (const auto* vm = dynamic_cast<const VirtualMatrix*>(node)) {
+                nonePresets += static_cast<int>(std::ranges::count_if(
+                    vm->GetLocalPresets(), [](const auto& p) { return p->GetName() == "None"; }));
+            }
+        }
+    }
+    EXPECT_GT(rounds, 0);
+    EXPECT_GT(nonePresets, 0);
+}
+
+// A device that reports two channels of a VM and direction with one name:
+// the discovery settles the second apart as the open of a file settles it,
+// and says so; the discovered model saves and reopens as it was.
+TEST_F(RandomDesignRoundTrip, TwoChannelsADeviceNamesAlikeAreSettledAsTheOpenSettlesThem) {
+    model.Clear();
+    Settings settings;
+    Design design(1, build, model, settings);
+    const std::string scenarioText = design.Frames();
+    design.Matrices();
+    SimStack stack(sim::ParseScenario(scenarioText + design.Controllers()));
+    for (const Enclosure* frame : design.GetFrames()) LoadBoards(stack.network, *frame);
+    ASSERT_TRUE(stack.Connect(LinkOfTheRun()));
+    stack.PaceBroadcasts();
+    ExceptionAccumulator errors;
+    ASSERT_TRUE(ValidateForMode(errors, model, ValidationMode::Full, {})) << AllTexts(errors);
+    Configure(model, errors);
+    NodeList vms;
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    const VirtualMatrix* vm = nullptr;
+    for (ConfigNode* node : vms) {
+        const auto* candidate = dynamic_cast<const VirtualMatrix*>(node);
+        if (candidate != nullptr && candidate->GetChannels(ChannelDirection::Source).size() >= 2) {
+            vm = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(vm, nullptr);
+    const std::string first = vm->GetChannelName(ChannelDirection::Source, 1);
+    stack.network.Edit(vm->GetMasterQvNetID(), [&](sim::SimNode& node) {
+        node.store.names[{DeviceNamespaceTable_SourceChannelNames, vm->GetNumber(), 1}] = first;
+    });
+
+    ZoModel found;
+    QvProgress progress;
+    ExceptionAccumulator discovered;
+    ASSERT_TRUE(found.Discover(progress, discovered));
+    const auto* back =
+        dynamic_cast<const VirtualMatrix*>(found.FindNodeByAddress(vm->GetQvNetID()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetChannelName(ChannelDirection::Source, 1), first);
+    const std::string second = back->GetChannelName(ChannelDirection::Source, 2);
+    EXPECT_NE(second, first);
+    const std::string said = "The name '" + first + "' of the input channel 2 of the VM '" +
+                             back->GetName() +
+                             "' is another channel's of the VM and direction: the channel is "
+                             "read as '" + second + "'.";
+    EXPECT_NE(AllTexts(discovered).find(said), std::string::npos) << AllTexts(discovered);
+
+    const test_support::TempDir dir("qvalike");
+    const std::string path = (dir / "found.zcf").string();
+    ExceptionAccumulator saving;
+    ASSERT_TRUE(SaveModelToFile(found, path, {}, saving)) << AllTexts(saving);
+    ExceptionAccumulator reading;
+    const std::unique_ptr<ZoModel> reopened = LoadModelFromFile(path, false, reading);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(AllTexts(reading).find("is another channel's"), std::string::npos)
+        << AllTexts(reading);
+    ExceptionAccumulator differences;
+    const CompareFlags flags = found.Compare(*reopened, differences);
+    EXPECT_EQ(differences.Count(ErrorRating_Warning), 0) << AllTexts(differences);
+    EXPECT_EQ(flags, CompareFlags().set(CompareGrade_Identical));
+    reopened->Clear();
+    found.Clear();
 }
 
 }  // namespace

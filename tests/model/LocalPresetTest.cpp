@@ -26,8 +26,10 @@ std::vector<std::string> Texts(const ExceptionAccumulator& errors) {
 }
 
 TEST_F(LocalPresetTest, Construction) {
+    // "None" is a name like any other; the default is asked for by name.
     const LocalPreset named(3, "None", "lbl");
-    EXPECT_EQ(named.GetName(), "LP-3");
+    EXPECT_EQ(named.GetName(), "None");
+    EXPECT_EQ(LocalPreset::DefaultName(3), "LP-3");
     EXPECT_EQ(named.GetNumber(), 3);
     EXPECT_EQ(named.GetLabel(), "lbl");
     EXPECT_FALSE(named.IsComprehensive());
@@ -222,8 +224,8 @@ TEST_F(LocalPresetTest, IsEqualComparesEveryFieldAndTheSizes) {
 }
 
 TEST_F(LocalPresetTest, CompareOtherKindsAndNumbers) {
-    const LocalPreset lp1(1, "None", "");
-    const LocalPreset lp2(2, "None", "");
+    const LocalPreset lp1(1, LocalPreset::DefaultName(1), "");
+    const LocalPreset lp2(2, LocalPreset::DefaultName(2), "");
     const LeafNode leaf("leaf");
     struct Case {
         const ConfigNode* other;

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -194,14 +195,33 @@ TEST_F(VirtualMatrixTest, ChannelNamesAndLabels) {
 // A builder's one call per channel does what adding, naming and labelling it
 // one after the other does, also for numbers and names already in use.
 // A channel added both ways: by AddNamedChannel to one VM, by AddChannel,
-// SetChannelName and SetChannelLabel to the other; then both lists alike.
+// SetChannelName and SetChannelLabel to the other, where a name that another
+// channel bears (SetChannelName refuses it) is settled apart as a builder's
+// call settles it (SettledChannelName); then both lists alike, and the call
+// says that it renamed exactly then.
 testing::AssertionResult AddedAlikeBothWays(VirtualMatrix& oneCall, VirtualMatrix& threeCalls,
                                             ChannelDirection direction, std::uint16_t number,
                                             const std::string& name, const std::string& label) {
-    oneCall.AddNamedChannel(direction, number, name, label);
+    const bool renamed = oneCall.AddNamedChannel(direction, number, name, label);
     threeCalls.AddChannel(direction, number);
-    threeCalls.SetChannelName(direction, number, name);
+    bool settled = false;
+    if (number != 0 && !name.empty() && !threeCalls.SetChannelName(direction, number, name)) {
+        VirtualChannel* channel = threeCalls.GetChannel(direction, number);
+        if (channel->GetChannelName() != FittedName(name)) {
+            const auto& list = threeCalls.GetChannels(direction);
+            channel->SetChannelName(VirtualMatrix::SettledChannelName(
+                direction, number, [&](std::string_view candidate) {
+                    return std::any_of(list.begin(), list.end(), [&](const auto& c) {
+                        return c.get() != channel && c->GetChannelName() == candidate;
+                    });
+                }));
+            settled = true;
+        }
+    }
     threeCalls.SetChannelLabel(direction, number, label);
+    if (renamed != settled) {
+        return testing::AssertionFailure() << "channel " << number << " renamed: " << renamed;
+    }
     const auto& mine = oneCall.GetChannels(direction);
     const auto& theirs = threeCalls.GetChannels(direction);
     if (mine.size() != theirs.size()) {

@@ -225,7 +225,7 @@ TEST_F(VMStatementsTest, LocalPresetStatementsExtendTheLastPresetTheVMTook) {
               }));
     errors.Clear();
 
-    builder->BeginLocalPreset(1, "None", "None");
+    builder->BeginLocalPreset(1, {}, "None", false);
     builder->AddSwitch(3, std::vector<std::uint16_t>{1, 2});
     builder->AddInputDisconnect(std::vector<std::uint16_t>{4});
     builder->AddOutputDisconnect(std::vector<std::uint16_t>{5});

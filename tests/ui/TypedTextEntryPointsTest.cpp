@@ -827,7 +827,7 @@ TEST_F(NameLengthTest, ASecondChannelOfANameInAFileIsNamedByDefaultAndSaidSo) {
     ASSERT_TRUE(Doc().OpenFile(file.string()));
     EXPECT_EQ(AllTexts(errors),
               "warning: The name 'CAM 1' of the input channel 2 of the VM 'Program' is another "
-              "channel's of the VM and direction: the channel is read with its default name.\n");
+              "channel's of the VM and direction: the channel is read as 'I_Ch:0002'.\n");
     const auto& channels = Vm("Program").GetChannels(ChannelDirection::Source);
     EXPECT_EQ(channels.at(0)->GetChannelName(), "CAM 1");
     EXPECT_EQ(channels.at(1)->GetChannelName(), "I_Ch:0002");

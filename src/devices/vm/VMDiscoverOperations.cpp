@@ -1,5 +1,7 @@
 #include "devices/vm/VMDiscoverOperations.h"
 
+#include <fmt/format.h>
+
 #include <exception>
 #include <memory>
 #include <utility>
@@ -22,6 +24,8 @@
 #include "model/TypedText.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
+#include "modelaccess/ModelAccessTexts.h"
+#include "modelaccess/ReadNames.h"
 
 namespace qv::vm_ops {
 namespace {
@@ -404,21 +408,36 @@ bool DiscoverChannelNames(VirtualMatrix& vm, ExceptionAccumulator& errors, QvPro
                          vm.GetName() + (destination ? T::kDiscoveringDestinationNames
                                                      : T::kDiscoveringSourceNames),
                          2 * static_cast<std::int32_t>(vm.GetChannels(direction).size()) + 2);
+        // The names are read first and given in the channels' order, as a
+        // file's reading gives them: two channels that the device names
+        // alike are settled apart as the open settles them, and said.
+        std::vector<std::string> names(vm.GetChannels(direction).size());
+        std::size_t i = 0;
         for (const auto& channel : vm.GetChannels(direction)) {
             const std::uint32_t master = vm.GetMasterQvNetID();
             std::string text;
+            // A failed or empty answer leaves the name (or turns an empty
+            // one into the node name).
             if (query.GetChannelName(errors, master, destination, vm.GetNumber(),
                                      channel->GetNumber(), text, kTextCapacity)) {
-                // An empty answer leaves the name (or turns an empty one into
-                // the node name).
-                (void)channel->SetName(text);
+                names[i] = text;
             }
+            ++i;
             progress.SendTick();
             if (query.GetChannelLabel(errors, master, destination, vm.GetNumber(),
                                       channel->GetNumber(), text, kTextCapacity)) {
                 (void)vm.SetChannelLabel(direction, channel->GetNumber(), text);
             }
             progress.SendTick();
+        }
+        for (const auto& renamed : vm.NameChannelsInOrder(direction, names)) {
+            const std::string what = fmt::format(
+                fmt::runtime(texts::kWhatChannel),
+                destination ? texts::kWhatOutput : texts::kWhatInput, renamed.number, vm.GetName());
+            errors.Add(AlwaysReportedWarning(
+                ChannelRenamedText(renamed.given, what,
+                                   vm.GetChannelName(direction, renamed.number))
+                    .c_str()));
         }
         progress.SendTick();
     }
