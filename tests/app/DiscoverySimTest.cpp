@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Automation.h"
 #include "app/CommandRegistry.h"
 #include "app/CompareCommands.h"
 #include "app/CompareTexts.h"
@@ -177,6 +178,51 @@ TEST_F(DiscoverySimTest, ASilentNetworkLeavesTheDocumentUnmodified) {
                          static_cast<int>(ZoViewHintKind::Rebuild)),
               1);
     EXPECT_TRUE(registry_->Query(CommandId::kDiscoverSystem)->enabled);
+}
+
+// Name reads of the VMs' channels and presets that get no answer: each is
+// told, and the discovery is incomplete, which the desktop says before the
+// model is used and automation answers with false.
+class DiscoveryReadsUnanswered : public DiscoverySimTest {
+protected:
+    void LeaveNameReadsUnanswered() {
+        for (const unsigned nth : {5u, 6u}) {
+            sim::SimFault drop;
+            drop.domain = 1;
+            drop.code = kVMNamespaceRead;
+            drop.nth = nth;
+            stack.network.Inject(drop);
+        }
+    }
+    static constexpr std::uint8_t kVMNamespaceRead = 15;
+    static constexpr const char* kIncomplete =
+        "The network discovery is incomplete: 2 read(s) of the devices failed";
+};
+
+TEST_F(DiscoveryReadsUnanswered, TheDesktopSaysTheModelIsIncompleteBeforeItIsUsed) {
+    LeaveNameReadsUnanswered();
+    Discover();
+    const std::string texts = test::Texts(Errors());
+    EXPECT_NE(texts.find("ERROR_TID_TIMEOUT"), std::string::npos) << texts;
+    EXPECT_NE(texts.find(kIncomplete), std::string::npos) << texts;
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().front(), OperationText::kDiscoveredModelIncomplete);
+}
+
+TEST_F(DiscoveryReadsUnanswered, AutomationAnswersFalse) {
+    DocumentAutomation automation(Doc());
+    LeaveNameReadsUnanswered();
+    EXPECT_FALSE(automation.GetAutoConfig().DiscoverSystem());
+    EXPECT_FALSE(Doc().IsBusy());
+    EXPECT_NE(test::Texts(Errors()).find(kIncomplete), std::string::npos) << test::Texts(Errors());
+}
+
+TEST_F(DiscoverySimTest, AutomationWaitsForAWholeDiscoveryAndAnswersTrue) {
+    DocumentAutomation automation(Doc());
+    EXPECT_TRUE(automation.GetAutoConfig().DiscoverSystem()) << test::Texts(Errors());
+    EXPECT_FALSE(Doc().IsBusy());
+    EXPECT_EQ(NamesOf(ConfigNodeType_Enclosure), (std::vector<std::string>{"EDIT BAY", "MAIN RACK"}));
+    EXPECT_TRUE(Doc().IsModified());
 }
 
 TEST_F(DiscoverySimTest, AVerifyAfterAConfigureReportsIdentical) {
