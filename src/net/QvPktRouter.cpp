@@ -82,7 +82,7 @@ std::optional<QvNetPacketHeader> HeaderOf(const PacketBuffer* packet) {
 bool QvPktRouter::IsReplyToUs(const QvNetPacketHeader& header) const {
     const bool event = header.kind == kPacketKindAcknowledge &&
                        header.domain == kPacketDomainRavelle &&
-                       header.type == kRavelleMessageAnswer;
+                       header.messageType == kRavelleMessageAnswer;
     const bool reply =
         header.kind == kPacketKindAnswer || (header.kind == kPacketKindAcknowledge && !event);
     // The program's transaction ids: its node address shifted left by 8,
