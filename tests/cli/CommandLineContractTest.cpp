@@ -710,10 +710,10 @@ std::vector<DeviceRow> DeviceRows() {
          {"-disco", "out.zcf"},
          9,
          {{"out.zcf", Left::Written}}},
-        // Name reads the devices leave unanswered: each is told, then the
+        // Reads the devices leave unanswered: each is told, then the
         // discovery says it is incomplete, and the file stays as it was.
         {"ADiscoveryWhoseReadsFailEndsWithNineAndKeepsThePreviousFile",
-         "studio-names-unanswered.sim",
+         "studio-reads-unanswered.sim",
          {{kPlainStudio, "out.zcf"}},
          {"-disco", "out.zcf"},
          9,
