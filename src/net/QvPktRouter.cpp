@@ -85,9 +85,9 @@ bool QvPktRouter::IsReplyToUs(const QvNetPacketHeader& header) const {
                        header.messageType == kRavelleMessageAnswer;
     const bool reply =
         header.kind == kPacketKindAnswer || (header.kind == kPacketKindAcknowledge && !event);
-    // The program's transaction ids: its node address shifted left by 8,
+    // To the program's node, or to the group a broadcast went to; with one of
+    // the program's transaction ids: its node address shifted left by 8,
     // ORed with a session's index.
-    // Broadcast answers may be addressed to the group the query went to.
     return reply &&
            (header.destination == localAddress_ || IsGroupAddress(header.destination)) &&
            (header.transactionId >> 8) == (localAddress_ & 0x00FFFFFFu);
