@@ -292,7 +292,8 @@ bool AutoConfig::DiscoverSystem() {
             return false;
         }
         document.OnNewDocument();
-        return discovery_->StartDiscovery(Errors(), false);
+        // Waited for: the answer says whether all the devices hold was read.
+        return discovery_->DiscoverAndWait(Errors());
     });
 }
 

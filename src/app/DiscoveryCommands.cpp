@@ -1,10 +1,12 @@
 #include "app/DiscoveryCommands.h"
 
+#include <mutex>
 #include <string>
 
 #include "app/AppPorts.h"
 #include "app/CommandRegistry.h"
 #include "app/ConfigureCommands.h"
+#include "app/DeviceCall.h"
 #include "app/DiscoveryTexts.h"
 #include "app/LinkCommands.h"
 #include "app/OperationController.h"
@@ -12,6 +14,7 @@
 #include "app/Workers.h"
 #include "app/ZoApp.h"
 #include "app/ZoDocument.h"
+#include "devices/requests/QvNetRequestWarning.h"
 #include "foundation/ErrorResolution.h"
 #include "foundation/InformationUI.h"
 #include "modelaccess/ZoModel.h"
@@ -57,6 +60,29 @@ bool DiscoveryCommands::StartDiscoveryInto(ExceptionAccumulator& errors, bool ne
     }
     document_.SetPathName(std::string(), false);
     return true;
+}
+
+bool DiscoveryCommands::DiscoverAndWait(ExceptionAccumulator& errors) {
+    if (document_.GetLink().GetKind() == kLinkKindNone) {
+        document_.App().Prompt().Message(T::kNoLinkChosen, PromptIcon::None);
+        return false;
+    }
+    std::string status;
+    if (!LinkStatus(errors, status)) return false;
+    if (document_.RefuseWhenBusy()) return false;
+    document_.SetPathName(std::string(), false);
+    document_.App().Frame().SetStatusText(status);
+    discovery_ = factory_(document_.GetModel());
+    bool found = false;
+    const bool ran = RunDeviceCall(document_, [&](QvProgress& progress) {
+        std::lock_guard guard(document_.GetModelLock());
+        found = discovery_->Discover(progress, errors);
+    });
+    // As at the end of the worker's discovery.
+    if (!document_.IsModelEmpty()) document_.SetModifiedFlag();
+    document_.AddModelSignalsToCatalogue();
+    document_.RebuildViews();
+    return ran && found && !HoldsIncompleteDiscovery(errors);
 }
 
 bool DiscoveryCommands::LaunchDiscovery(ExceptionAccumulator& errors, bool networkOnly,

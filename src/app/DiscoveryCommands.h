@@ -42,6 +42,10 @@ public:
     // file name.
     bool StartDiscoveryInto(ExceptionAccumulator& errors, bool networkOnly, ZoModel& model,
                             CriticalSection& lock);
+    // The whole discovery into the document's own model, waited for here
+    // (automation): the same checks and ends as the worker's; true only when
+    // devices were found and everything they hold was read.
+    bool DiscoverAndWait(ExceptionAccumulator& errors);
     // The start alone, for any model and lock and start message; the callers
     // check busy themselves.
     bool LaunchDiscovery(ExceptionAccumulator& errors, bool networkOnly, ZoModel& model,

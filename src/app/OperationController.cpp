@@ -7,6 +7,7 @@
 #include "app/OperationTexts.h"
 #include "app/WorkerThread.h"
 #include "app/ZoApp.h"
+#include "devices/requests/QvNetRequestWarning.h"
 #include "foundation/ErrorResolution.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/InformationUI.h"
@@ -150,6 +151,10 @@ void OperationController::EndFinished(IOperationDocument& document) {
             document.AddModelSignalsToCatalogue();
             document.RebuildViews();
             if (!app_.IsAutomated()) {
+                if (HoldsIncompleteDiscovery(app_.GetErrorAccumulator())) {
+                    app_.Prompt().Message(OperationText::kDiscoveredModelIncomplete,
+                                          PromptIcon::Warning);
+                }
                 if (app_.GetBoolPreference(Pref::kDisplayLastConfigDetails)) {
                     ShowLastConfigurationDetails(document);
                 }

@@ -31,6 +31,10 @@ inline constexpr const char* kDiscoveryWarningsQuestion =
     "Warnings during discovery process. Display Warnings?";
 inline constexpr const char* kDiscoveryResults = "Discovery Results:";
 inline constexpr const char* kDiscoveryComplete = "Discovery Complete.";
+// Some reads of the devices failed: told before the model is used.
+inline constexpr const char* kDiscoveredModelIncomplete =
+    "The discovered model is incomplete: some of what the devices hold could not be read (the "
+    "discovery's errors say which). Discover again before you use it.";
 
 // The end of a configuration.
 inline constexpr const char* kConfigureErrorsQuestion =

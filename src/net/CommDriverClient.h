@@ -47,6 +47,10 @@ public:
     // handed up (a stream frame holding one for the bytes after it). Any
     // thread. Nothing held (the default).
     virtual bool HoldsReceivedPacket() const { return false; }
+    // Packets the client received and dropped (a stream's packets cut short,
+    // datagrams that held no whole packet), since it was made: each may have
+    // been an answer. Any thread. None (the default).
+    virtual std::uint64_t GetReceivedPacketLossCount() const { return 0; }
 
     // Called by the driver: records the loss, wakes the waiters, then calls
     // OnLinkLost.

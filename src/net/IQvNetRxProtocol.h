@@ -35,6 +35,9 @@ public:
     // Kind 0 to a group address.
     virtual void RxGroupRequest(const QvNetMessage& message, std::uint8_t requestCode,
                                 QvNetPayload payload) = 0;
+    // Whether a reply of this transaction is the receiver's (a session that
+    // waits for it or sees every message). None (the default).
+    virtual bool AwaitsTransaction(std::uint32_t /*transactionId*/) const { return false; }
 };
 
 }  // namespace qv

@@ -154,8 +154,12 @@ bool PlatformCommMediator::IsLinkKeptOpen() const {
 std::uint64_t PlatformCommMediator::GetReceiveDropCount() const {
     std::lock_guard guard(lock_);
     const auto* frame = dynamic_cast<const CommDriverClient*>(GetFrame());
-    const CommDriver* driver = frame != nullptr ? frame->GetDriver() : nullptr;
-    return driver != nullptr ? driver->GetReceiveDropCount() : 0;
+    if (frame == nullptr) return 0;
+    const CommDriver* driver = frame->GetDriver();
+    // The system's drops below the driver, and the packets the frame dropped
+    // above it.
+    return (driver != nullptr ? driver->GetReceiveDropCount() : 0) +
+           frame->GetReceivedPacketLossCount();
 }
 
 bool PlatformCommMediator::IsLinkSettled() const {

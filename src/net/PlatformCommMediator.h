@@ -78,8 +78,10 @@ public:
     [[nodiscard]] std::unique_lock<CriticalSection> LockLink();
 
     bool IsLinkKeptOpen() const;
-    // What the open link's driver counts as dropped by the system before it
-    // could read it (GetReceiveDropCount); 0 without a link.
+    // What the open link lost of what it received: the packets its driver
+    // counts as dropped by the system before it could read them
+    // (GetReceiveDropCount) and those its frame dropped
+    // (GetReceivedPacketLossCount); 0 without a link.
     std::uint64_t GetReceiveDropCount() const;
     // Whether the open link holds nothing it received and has not handed up
     // to the sessions (CommDriver::IsSettled, and no packet held by its

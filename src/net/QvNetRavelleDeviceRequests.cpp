@@ -12,6 +12,8 @@ namespace {
 
 // The piece number and count of a data block are 16-bit.
 constexpr std::size_t kMaxDataBlockPieces = 0xFFFF;
+// The VM of a device bound to none.
+constexpr std::uint16_t kUnboundVM = 0xFFFF;
 
 }  // namespace
 
@@ -199,6 +201,13 @@ StatusWord QvNetRavelleSession::TxGetVMBindingRequest(std::uint16_t& vm, std::ui
     std::span<const std::uint8_t> record;
     const StatusWord status = ElementBindingAnswer(BindingSelector_VM, element, {}, record);
     if (status != kStatusSuccess) return status;
+    // A device never bound to a VM (a factory-fresh one) answers an empty
+    // record: no VM.
+    if (record.empty()) {
+        vm = kUnboundVM;
+        value = 0;
+        return status;
+    }
     ByteReader r(record);
     std::uint16_t readVm = 0;
     std::uint8_t readValue = 0;

@@ -92,6 +92,10 @@ public:
     // A query (domain 0, code 0) goes to the group-request handler's OnQuery.
     void RxGroupRequest(const QvNetMessage& message, std::uint8_t requestCode,
                         QvNetPayload payload) override;
+    // Its own transaction, or any while accept-any is set.
+    bool AwaitsTransaction(std::uint32_t transactionId) const override {
+        return transactionId == GetTransactionId() || acceptAny_;
+    }
     // Code 0 to a node, answer (0, 1): the record's fields.
     [[nodiscard]] virtual StatusWord GetDeviceInfo(QvNetDeviceInfo& info);
 

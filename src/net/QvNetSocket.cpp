@@ -141,6 +141,13 @@ std::size_t QvNetSocket::SessionCount() const {
     return sessions_.size();
 }
 
+bool QvNetSocket::Awaits(std::uint32_t transactionId) const {
+    std::lock_guard guard(lock_);
+    return std::any_of(sessions_.begin(), sessions_.end(), [&](const IQvNetRxProtocol* session) {
+        return session->AwaitsTransaction(transactionId);
+    });
+}
+
 PktResult QvNetSocket::OnReceive(const PacketBuffer* packet) {
     std::uint8_t bytes[kMaxPacketLength] = {};
     const std::uint32_t total = packet != nullptr ? packet->TotalLength() : 0;

@@ -42,6 +42,8 @@ public:
     std::uint32_t GetLocalAddress() const { return local_.load(); }
     void SetLocalAddress(std::uint32_t address) { local_ = address; }
     std::size_t SessionCount() const;
+    // Whether a bound session takes replies of this transaction.
+    bool Awaits(std::uint32_t transactionId) const;
     // Received packets that were not whole (shorter than their header and
     // sub-header declare, or longer than a packet).
     std::uint64_t GetDroppedCount() const { return dropped_.load(); }

@@ -83,6 +83,11 @@ std::uint64_t QvNullFrame::GetDroppedCount() const {
     return droppedDatagrams_.load() + assembler_.DroppedByteCount();
 }
 
+std::uint64_t QvNullFrame::GetReceivedPacketLossCount() const {
+    std::lock_guard lock(assemblerLock_);
+    return droppedDatagrams_.load() + assembler_.CutMessageCount();
+}
+
 std::uint64_t QvNullFrame::GetCutPacketCount() const {
     std::lock_guard lock(assemblerLock_);
     return assembler_.CutMessageCount();

@@ -43,6 +43,8 @@ public:
     std::optional<std::chrono::steady_clock::time_point> ReceiveDeadline() const override;
     void OnReceivePause() override;
     bool HoldsReceivedPacket() const override;
+    // Datagrams that held no whole packet, and stream packets cut short.
+    std::uint64_t GetReceivedPacketLossCount() const override;
 
     bool IsStream() const { return stream_; }
     // Received datagrams that were not one whole packet, and stream bytes

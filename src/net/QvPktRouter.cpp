@@ -1,8 +1,10 @@
 #include "net/QvPktRouter.h"
 
+#include <map>
 #include <optional>
 
 #include "net/PlatformCommMediator.h"
+#include "net/QvNetSession.h"
 #include "net/QvNetPacketHeader.h"
 #include "net/QvNetSocket.h"
 
@@ -39,7 +41,9 @@ void QvPktRouter::Detach(QvNetSocket& socket) {
     }
     {
         std::lock_guard guard(groupLock_);
-        groupTransactions_.erase(socket.GetPeerAddress());
+        std::erase_if(groupTransactions_, [&](const auto& entry) {
+            return entry.second == socket.GetPeerAddress();
+        });
     }
     if (release) mediator_.RequestLink(this, false);
 }
@@ -75,11 +79,25 @@ std::optional<QvNetPacketHeader> HeaderOf(const PacketBuffer* packet) {
 
 }  // namespace
 
+bool QvPktRouter::IsReplyToUs(const QvNetPacketHeader& header) const {
+    const bool event = header.kind == kPacketKindAcknowledge &&
+                       header.domain == kPacketDomainRavelle &&
+                       header.messageType == kRavelleMessageAnswer;
+    const bool reply =
+        header.kind == kPacketKindAnswer || (header.kind == kPacketKindAcknowledge && !event);
+    // To the program's node, or to the group a broadcast went to; with one of
+    // the program's transaction ids: its node address shifted left by 8,
+    // ORed with a session's index.
+    return reply &&
+           (header.destination == localAddress_ || IsGroupAddress(header.destination)) &&
+           (header.transactionId >> 8) == (localAddress_ & 0x00FFFFFFu);
+}
+
 PktResult QvPktRouter::OnSend(const PacketBuffer* packet) {
     const auto header = HeaderOf(packet);
     if (header && header->kind == kPacketKindRequest && IsGroupAddress(header->destination)) {
         std::lock_guard guard(groupLock_);
-        groupTransactions_[header->destination] = header->transactionId;
+        groupTransactions_[header->transactionId] = header->destination;
     }
     return PktResult::SendPass;
 }
@@ -88,35 +106,40 @@ PktResult QvPktRouter::OnReceive(const PacketBuffer* packet) {
     const auto header = HeaderOf(packet);
     if (!header) return PktResult::Dropped;
 
-    // The group whose last request this answer is for, unless the answer
-    // reaches the group's socket anyway: addressed to the group, or sent in
-    // the group's name (a VM's host answers from the VM's address).
+    // The group whose request this answer is for, unless the answer reaches
+    // the group's socket anyway: addressed to the group, or sent in the
+    // group's name (a VM's host answers from the VM's address).
     std::optional<std::uint32_t> group;
     if (header->kind == kPacketKindAnswer) {
         std::lock_guard guard(groupLock_);
-        for (const auto& [address, transaction] : groupTransactions_) {
-            if (transaction == header->transactionId && address != header->destination &&
-                address != header->source) {
-                group = address;
-                break;
-            }
+        if (const auto sent = groupTransactions_.find(header->transactionId);
+            sent != groupTransactions_.end() && sent->second != header->destination &&
+            sent->second != header->source) {
+            group = sent->second;
         }
     }
 
+    const bool reply = IsReplyToUs(*header);
+    bool awaited = false;
+    const auto deliver = [&](QvNetSocket& socket) {
+        socket.Receive(packet);
+        if (reply && !awaited) awaited = socket.Awaits(header->transactionId);
+    };
     std::lock_guard guard(routerLock_);
     if (const auto to = sockets_.find(header->destination); to != sockets_.end()) {
-        to->second->Receive(packet);
+        deliver(*to->second);
     }
     if (const auto from = sockets_.find(header->source);
         from != sockets_.end() && from->second->GetLocalAddress() == header->destination) {
-        from->second->Receive(packet);
+        deliver(*from->second);
     }
     if (group) {
         if (const auto to = sockets_.find(*group);
             to != sockets_.end() && to->second->GetLocalAddress() == header->destination) {
-            to->second->Receive(packet);
+            deliver(*to->second);
         }
     }
+    if (reply && !awaited) QvNetSession::CountUntakenReply();
     return PktResult::ReceiveTaken;
 }
 

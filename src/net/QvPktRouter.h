@@ -9,6 +9,12 @@
 // open; when the last one leaves and no interceptor is registered, the link
 // is released to the mediator's idle countdown.
 //
+// A reply (an answer, or an acknowledgement that is no event) carrying one of
+// the program's transaction ids that no bound session awaits came for a
+// request nobody waits for any more (a late answer to a closed broadcast, or
+// to a request that timed out): it is counted with the sessions' untaken
+// replies (QvNetSession::UntakenReplyCount).
+//
 // Locks (see the lock order in PlatformCommMediator.h): routing holds the
 // router lock while the sockets deliver. Attach and Detach hold the
 // mediator's link lock throughout, which orders them, and call the mediator
@@ -54,12 +60,18 @@ protected:
     PktResult OnReceive(const PacketBuffer* packet) override;
 
 private:
+    // An answer or acknowledgement (no event) to the program's node or to a
+    // group that carries one of its transaction ids.
+    bool IsReplyToUs(const QvNetPacketHeader& header) const;
+
     PlatformCommMediator& mediator_;
     const std::uint32_t localAddress_;
     mutable CriticalSection routerLock_;             // the socket map
     std::map<std::uint32_t, QvNetSocket*> sockets_;  // not owned
-    // Group address -> transaction id of the last request sent to it. Its own
-    // lock, never held with another: a delivery may send (a bad-packet answer).
+    // Transaction id of a request sent to a group -> that group address, for
+    // every request a group's socket sent: two sessions that ask the same
+    // group at once each find their answers. Its own lock, never held with
+    // another: a delivery may send (a bad-packet answer).
     mutable std::mutex groupLock_;
     std::map<std::uint32_t, std::uint32_t> groupTransactions_;
 };

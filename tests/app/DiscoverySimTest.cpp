@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/Automation.h"
 #include "app/CommandRegistry.h"
 #include "app/CompareCommands.h"
 #include "app/CompareTexts.h"
@@ -177,6 +179,56 @@ TEST_F(DiscoverySimTest, ASilentNetworkLeavesTheDocumentUnmodified) {
                          static_cast<int>(ZoViewHintKind::Rebuild)),
               1);
     EXPECT_TRUE(registry_->Query(CommandId::kDiscoverSystem)->enabled);
+}
+
+// Reads of what the devices hold that get no answer (the main rack's first
+// serial port's settings, a key's binding): each is told, and the discovery
+// is incomplete, which the desktop says before the model is used and
+// automation answers with false.
+class DiscoveryReadsUnanswered : public DiscoverySimTest {
+protected:
+    void LeaveReadsUnanswered() {
+        for (const auto& [code, nth] : {std::pair{kSerialPortRead, 1u}, {kBindingRead, 5u}}) {
+            sim::SimFault drop;
+            drop.domain = 1;
+            drop.code = code;
+            drop.nth = nth;
+            stack.network.Inject(drop);
+        }
+    }
+    static constexpr std::uint8_t kSerialPortRead = 25;
+    static constexpr std::uint8_t kBindingRead = 1;
+    static constexpr const char* kIncomplete =
+        "The network discovery is incomplete: 2 read(s) of the devices failed";
+};
+
+TEST_F(DiscoveryReadsUnanswered, TheDesktopSaysTheModelIsIncompleteBeforeItIsUsed) {
+    LeaveReadsUnanswered();
+    Discover();
+    const std::string texts = test::Texts(Errors());
+    EXPECT_NE(texts.find("Failed to acquire Settings for SerialPort #1"), std::string::npos)
+        << texts;
+    EXPECT_NE(texts.find("Unable to discover button"), std::string::npos) << texts;
+    EXPECT_NE(texts.find(kIncomplete), std::string::npos) << texts;
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages().front(), OperationText::kDiscoveredModelIncomplete);
+}
+
+TEST_F(DiscoveryReadsUnanswered, AutomationAnswersFalse) {
+    DocumentAutomation automation(Doc());
+    LeaveReadsUnanswered();
+    EXPECT_FALSE(automation.GetAutoConfig().DiscoverSystem());
+    EXPECT_FALSE(Doc().IsBusy());
+    EXPECT_NE(test::Texts(Errors()).find(kIncomplete), std::string::npos) << test::Texts(Errors());
+}
+
+TEST_F(DiscoverySimTest, AutomationWaitsForAWholeDiscoveryAndAnswersTrue) {
+    DocumentAutomation automation(Doc());
+    EXPECT_TRUE(automation.GetAutoConfig().DiscoverSystem()) << test::Texts(Errors());
+
+    EXPECT_FALSE(Doc().IsBusy());
+    EXPECT_EQ(NamesOf(ConfigNodeType_Enclosure), (std::vector<std::string>{"EDIT BAY", "MAIN RACK"}));
+    EXPECT_TRUE(Doc().IsModified());
 }
 
 TEST_F(DiscoverySimTest, AVerifyAfterAConfigureReportsIdentical) {

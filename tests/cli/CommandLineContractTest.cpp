@@ -710,6 +710,15 @@ std::vector<DeviceRow> DeviceRows() {
          {"-disco", "out.zcf"},
          9,
          {{"out.zcf", Left::Written}}},
+        // Reads the devices leave unanswered: each is told, then the
+        // discovery says it is incomplete, and the file stays as it was.
+        {"ADiscoveryWhoseReadsFailEndsWithNineAndKeepsThePreviousFile",
+         "studio-reads-unanswered.sim",
+         {{kPlainStudio, "out.zcf"}},
+         {"-disco", "out.zcf"},
+         9,
+         {{"out.zcf", Left::Written}},
+         "The network discovery is incomplete: 2 read(s) of the devices failed"},
         // A device that answers the broadcast with a type letter no model
         // knows is asked directly but never declared: the model stays empty.
         {"ADiscoveryThatDeclaresNothingEndsWithTenAndKeepsThePreviousFile",

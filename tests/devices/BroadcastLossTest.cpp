@@ -27,7 +27,7 @@
 namespace qv::test {
 namespace {
 
-constexpr std::uint32_t kA = 0x1001, kB = 0x1002, kC = 0x1003;
+constexpr std::uint32_t kA = 0x1001, kB = 0x1002, kC = 0x1003, kD = 0x1004;
 
 struct LossCase {
     const char* name;
@@ -101,6 +101,76 @@ TEST_P(BroadcastLoss, RepeatsUntilTheListIsProvenWholeOrFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BroadcastLoss, ::testing::ValuesIn(LossCases()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char ch : std::string(info.param.name)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+// Answers to a broadcast that come after its window, while the nodes are
+// asked directly: the broadcast is made again and the nodes it adds are
+// asked, until a round sees no late answer; otherwise the walk fails.
+struct LateCase {
+    const char* name;
+    std::vector<ScriptedBroadcast> broadcasts;
+    std::size_t sent;
+    std::set<std::uint32_t> ids;  // empty when it fails
+    std::size_t asked;            // direct queries
+};
+
+class LateAnswers : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(LateAnswers, BroadcastAgainUntilARoundHasNone) {
+    const LateCase& c = GetParam();
+    const test_support::TempStateDir state;
+    ScriptedLinkTest scripted;
+    scripted.UseSettings(UdpTo("10.0.0.2", 5000));
+    DeviceScript& script = scripted.link.script;
+    script.broadcasts.assign(c.broadcasts.begin(), c.broadcasts.end());
+    script.info.category = DeviceCategory_PowerSupply;
+    script.info.name = "PSU";
+
+    ExceptionAccumulator errors;
+    BuiltNodeList built;
+    ZoCoreBuilder builder(built, errors, false);
+    NodeEnumerator walk(errors, DiscoveryTiming{std::chrono::milliseconds(1),
+                                                std::chrono::milliseconds(1)});
+    QvProgress progress;
+    const bool found = walk.DiscoverNodes(builder, progress);
+
+    EXPECT_EQ(static_cast<std::size_t>(std::count(script.log.begin(), script.log.end(), "Query 7")),
+              c.sent);
+    EXPECT_EQ(static_cast<std::size_t>(
+                  std::count(script.log.begin(), script.log.end(), "DeviceInfoRequest")),
+              c.asked);
+    EXPECT_EQ(found, !c.ids.empty());
+    EXPECT_EQ(walk.AnswersLost(), c.ids.empty());
+    EXPECT_EQ(walk.GetNodeList(), c.ids);
+    std::string texts;
+    for (const auto& e : errors.Errors()) texts += std::string(e->GetText()) + "\n";
+    const std::string failure = fmt::format(
+        "The network discovery is incomplete: {} answer(s) came after the request or broadcast "
+        "that asked for them had ended, in the last of {} rounds",
+        c.broadcasts.back().late, c.sent);
+    EXPECT_EQ(texts.find(failure) != std::string::npos, c.ids.empty()) << texts;
+}
+
+std::vector<LateCase> LateCases() {
+    constexpr std::size_t kMax = kMaxDiscoveryBroadcasts;
+    static_assert(kMax == 4, "the last case has a round per broadcast");
+    return {
+        {"late answers then a whole list", {{{kA}, 0, 2}, {{kA, kB, kC}, 0, 0}}, 2, {kA, kB, kC}, 3},
+        {"late answers in two rounds",
+         {{{kA}, 0, 1}, {{kA, kB}, 0, 1}, {{kA, kB, kC}, 0, 0}}, 3, {kA, kB, kC}, 3},
+        // Each round adds a node whose query meets more late answers.
+        {"late answers in every round",
+         {{{kA}, 0, 1}, {{kB}, 0, 1}, {{kC}, 0, 1}, {{kD}, 0, 1}}, kMax, {}, 4},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateAnswers, ::testing::ValuesIn(LateCases()),
                          [](const auto& info) {
                              std::string name;
                              for (const char ch : std::string(info.param.name)) {

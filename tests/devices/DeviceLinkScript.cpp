@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/ExceptionAccumulator.h"
 #include "net/QvNetQueryHandler.h"
@@ -48,10 +49,12 @@ public:
         s_.broadcasts.pop_front();
         for (const std::uint32_t id : broadcast.answering) handler.Dispatch(id, DeviceInfoBytes());
         s_.lostAnswers += broadcast.lost;
+        s_.lateAnswers = broadcast.late;
         return st;
     }
     StatusWord TxDeviceInfoRequest(QvNetQueryHandler& handler) override {
         const StatusWord st = Sent("DeviceInfoRequest");
+        s_.lostAnswers += std::exchange(s_.lateAnswers, 0);
         if (st == kStatusSuccess) handler.Dispatch(0x123, DeviceInfoBytes());
         return st;
     }

@@ -23,6 +23,9 @@ namespace qv::test {
 struct ScriptedBroadcast {
     std::vector<std::uint32_t> answering;
     std::uint64_t lost = 0;
+    // Answers that come after the window, while the first node is asked
+    // directly: the link counts them then.
+    std::uint64_t late = 0;
 };
 
 struct DeviceScript {
@@ -62,6 +65,7 @@ struct DeviceScript {
     // 0x123 alone. The link's count of lost answers grows by each one's lost.
     std::deque<ScriptedBroadcast> broadcasts;
     std::uint64_t lostAnswers = 0;
+    std::uint64_t lateAnswers = 0;  // counted at the next direct query
 
     // Sessions.
     std::vector<std::uint32_t> destinations;  // of every session opened

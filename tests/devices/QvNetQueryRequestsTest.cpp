@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "DeviceLinkScript.h"
 #include "devices/requests/QvNetQuery.h"
+#include "devices/requests/QvNetRequestWarning.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
@@ -199,6 +201,17 @@ TEST_F(QueryRequestsTest, FailuresNameTheOperationTheDeviceAndTheStatus) {
                                  c.rating);
         ASSERT_FALSE(link.script.log.empty());
         EXPECT_EQ(link.script.log.back(), c.request);
+        // A read that got no answer is a failed read, which a discovery
+        // counts; a ping or a node's direct query (the walk asks it again)
+        // reads nothing a device holds.
+        const std::string_view name = c.name;
+        EXPECT_EQ(CountFailedReads(local), name == "Ping" || name == "QueryNode" ? 0u : 1u);
+        // A device's own error answer is its word, not a failed read.
+        ExceptionAccumulator answered;
+        Fail(MakeStatusWord(1, StatusClass_Error, 2));
+        (void)c.call(*scope, answered);
+        link.script.statuses.clear();
+        EXPECT_EQ(CountFailedReads(answered), 0u);
     }
     // Every request had a session of its own, dropped before it returned.
     EXPECT_EQ(link.script.alive, 1);  // the scope's own
@@ -506,7 +519,19 @@ TEST_F(QueryRequestsTest, ButtonBindingFailures) {
     errors.Clear();
     link.script.elementRecord = {1, 0, 0};  // too short for its kind
     EXPECT_FALSE(scope->GetButtonBinding(errors, kRequestsDevice, 0, binding));
-    EXPECT_TRUE(errors.Contains<QvNetworkError>());
+    ASSERT_EQ(errors.Errors().size(), 1u);
+    EXPECT_NE(dynamic_cast<const QvNetworkError*>(&OnlyError()), nullptr);
+    EXPECT_EQ(CountFailedReads(errors), 1u);  // a record the program cannot read
+}
+
+// A key never bound (a factory-fresh panel's) answers an empty record: no
+// binding, and no failure.
+TEST_F(QueryRequestsTest, AnEmptyButtonRecordIsNoBinding) {
+    link.script.elementRecord = {};
+    KeyMapping binding{ZoCoreKeyClass_Macro, 11, 12, 13, 0x7700};
+    ASSERT_TRUE(scope->GetButtonBinding(errors, kRequestsDevice, 2, binding));
+    EXPECT_EQ(binding, (KeyMapping{ZoCoreKeyClass_Noop, 11, 12, 13, 0x7700}));
+    EXPECT_TRUE(errors.IsEmpty());
 }
 
 TEST_F(QueryRequestsTest, BindingRelationshipsAreReadCountFirst) {

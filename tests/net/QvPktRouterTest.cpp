@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "net/QvNetSession.h"
 #include "net/QvNetSocket.h"
 #include "net/QvPktRouter.h"
 #include "net/SessionTestSupport.h"
@@ -159,11 +160,12 @@ TEST_F(RouterTest, AnswersToAGroupRequestReachTheGroupSocketWhereverTheyAreAddre
     for (const Case& c : cases) {
         EXPECT_EQ(Route(c.packet), c.reached) << c.name;
     }
-    // The next group request replaces the transaction; a socket that left
-    // takes nothing any more.
+    // The next group request adds its transaction: an answer to the one
+    // before still reaches the group (a session that asked first and is
+    // woken late takes it); a socket that left takes nothing any more.
     SendGroupRequest(kTransaction + 1);
     EXPECT_EQ(Route(InfoAnswer(kStranger, test::kPc, kTransaction)),
-              (std::array<std::size_t, 3>{0, 0, 0}));
+              (std::array<std::size_t, 3>{0, 0, 1}));
     EXPECT_EQ(Route(InfoAnswer(kStranger, test::kPc, kTransaction + 1)),
               (std::array<std::size_t, 3>{0, 0, 1}));
     router.Detach(group);
@@ -171,6 +173,72 @@ TEST_F(RouterTest, AnswersToAGroupRequestReachTheGroupSocketWhereverTheyAreAddre
     EXPECT_EQ(Route(InfoAnswer(kStranger, test::kPc, kTransaction + 1)),
               (std::array<std::size_t, 3>{0, 0, 0}));
     group.DetachLower();
+}
+
+// Two sessions ask one group (a VM's address) at once: each answer, from
+// the host that answers for the VM in its own name, reaches the group's
+// socket whichever request went last.
+TEST_F(RouterTest, TwoRequestsToOneGroupEachFindTheirAnswers) {
+    constexpr std::uint32_t kHost = 0x00000042;
+    constexpr std::uint32_t kFirst = (test::kPc << 8) | 3, kSecond = (test::kPc << 8) | 4;
+    ASSERT_EQ(group.SetLower(&router), LinkResult::Linked);
+    SendGroupRequest(kFirst);
+    SendGroupRequest(kSecond);
+    EXPECT_EQ(Route(InfoAnswer(kHost, test::kPc, kSecond)), (std::array<std::size_t, 3>{0, 0, 1}));
+    EXPECT_EQ(Route(InfoAnswer(kHost, test::kPc, kFirst)), (std::array<std::size_t, 3>{0, 0, 1}));
+    group.DetachLower();
+}
+
+// A receiver that takes the replies of one transaction, as a session does.
+class AwaitingReceiver : public test::RecordingReceiver {
+public:
+    explicit AwaitingReceiver(std::uint32_t transaction) : transaction_(transaction) {}
+    bool AwaitsTransaction(std::uint32_t transaction) const override {
+        return transaction == transaction_;
+    }
+
+private:
+    std::uint32_t transaction_;
+};
+
+// A reply to the program that no bound session awaits came for a request
+// nobody waits for any more (an answer to a closed broadcast): it is counted
+// with the sessions' untaken replies, where a discovery reads its losses.
+TEST_F(RouterTest, RepliesNoSessionAwaitsAreCountedUntaken) {
+    constexpr std::uint32_t kOurs = (test::kPc << 8) | 7;
+    AwaitingReceiver waiting(kOurs);
+    device.BindSession(&waiting);
+    sim::SimPacket event;
+    event.source = kRouterDevice;
+    event.destination = test::kPc;
+    event.domain = 1;
+    event.type = 33;
+    event.kind = 1;
+    event.transactionId = kOurs + 1;
+    struct Case {
+        const char* name;
+        Bytes packet;
+        std::uint64_t counted;
+    };
+    const Case cases[] = {
+        {"an answer nobody awaits", InfoAnswer(0x00000777, test::kPc, kOurs + 1), 1},
+        {"an acknowledgement nobody awaits", InfoAnswer(0x00000777, test::kPc, kOurs + 1, 1), 1},
+        {"an answer to a socket whose session awaits another",
+         InfoAnswer(kRouterDevice, test::kPc, kOurs + 1), 1},
+        {"an answer its session awaits", InfoAnswer(kRouterDevice, test::kPc, kOurs), 0},
+        {"another program's transaction", InfoAnswer(0x00000777, test::kPc, 0x00123405), 0},
+        {"to another node", InfoAnswer(0x00000777, kRouterOther, kOurs + 1), 0},
+        // A broadcast's answer addressed to the group it went to.
+        {"to a group whose socket awaits nothing", InfoAnswer(0x00000777, kRouterGroup, kOurs + 1),
+         1},
+        {"an event", sim::Encode(event), 0},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = QvNetSession::UntakenReplyCount();
+        (void)Route(c.packet);
+        EXPECT_EQ(QvNetSession::UntakenReplyCount() - before, c.counted) << c.name;
+    }
+    EXPECT_TRUE(device.UnbindSession(&waiting));
 }
 
 TEST_F(RouterTest, AttachBuildsTheLinkAndTheLastDetachReleasesIt) {

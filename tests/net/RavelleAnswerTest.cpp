@@ -357,6 +357,20 @@ TEST_F(RavelleAnswerTest, ListsAreReadNoFurtherThanTheAnswerHolds) {
     EXPECT_EQ(length, 2u);
 }
 
+// A device never bound to a VM (a factory-fresh one) answers the VM binding
+// with an empty record: no VM, and no failure. A record cut inside is one.
+TEST_F(RavelleAnswerTest, AnEmptyVMBindingRecordIsNoVM) {
+    auto panel = Session(kPanel);
+    std::uint16_t vm = 5;
+    std::uint8_t value = 9;
+    AnswerWith(AnyRoute(1), 26, {0, 2, 0, 7});
+    EXPECT_EQ(panel.TxGetVMBindingRequest(vm, value, 7), kStatusSuccess);
+    EXPECT_EQ(vm, 0xFFFF);
+    EXPECT_EQ(value, 0);
+    AnswerWith(AnyRoute(1), 26, {0, 2, 0, 7, 0});
+    EXPECT_EQ(panel.TxGetVMBindingRequest(vm, value, 7), kStatusUnexpectedValue);
+}
+
 TEST_F(RavelleAnswerTest, BraidwayTablesAreVerifiedAgainstTheMetrics) {
     // m1 = 2 entries of the first list, m3 = 3 of the second, m2 = 1 row of
     // the third table; each node state must count m3, m2 and m5 values.

@@ -132,6 +132,33 @@ TEST(TcpCutPacket, ACutAnswerIsNeverSplicedWithTheNextOnes) {
     }
 }
 
+// An answer whose rest comes after the stream's rest limit (a link that
+// holds the stream for a second inside one answer, as a TCP retransmission
+// on a lossy network does) is dropped: the link's loss count, which a
+// discovery reads after its broadcast, counts it, so the broadcast is made
+// again rather than its list taken for whole.
+TEST(TcpCutPacket, AnAnswerCutByAPauseCountsAsALossOfTheLink) {
+    CutPeerStack stack;
+    std::vector<std::future<CutOutcome>> outcomes;
+    for (int i = 0; i < 2; ++i) {
+        outcomes.push_back(StartLeaseRequest(stack, kResponse));
+        ASSERT_TRUE(stack.device.WaitForReceived(i + 1));
+    }
+    const std::uint64_t before = stack.mediator.GetReceiveDropCount();
+    const std::vector<sim::SimPacket> requests = stack.device.Received();
+    const Bytes first = LeaseAnswer(requests[0]);
+    const Bytes second = LeaseAnswer(requests[1]);
+    stack.device.SendRaw(Bytes(first.begin(), first.begin() + 19));
+    std::this_thread::sleep_for(kPause);
+    Bytes rest(first.begin() + 19, first.end());
+    rest.insert(rest.end(), second.begin(), second.end());
+    stack.device.SendRaw(rest);
+    for (auto& f : outcomes) (void)f.get();
+    // Its late rest may be dropped as cut once more before the next answer.
+    EXPECT_GE(stack.CutPackets(), 1u);
+    EXPECT_EQ(stack.mediator.GetReceiveDropCount() - before, stack.CutPackets());
+}
+
 // The same without a pause: the peer sends the cut answer's first bytes and
 // the other answers in one write, so the cut answer's rest never times out
 // and only its bytes can tell it cut. Cut at each byte of the header and

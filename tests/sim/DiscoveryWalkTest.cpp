@@ -542,7 +542,9 @@ TEST_F(VMDiscovery, OnlyVMsInServiceAreDeclared) {
 
 TEST_F(VMDiscovery, ANeuronBasedHalvexNoLongerEndsTheWalk) {
     // The Neuron-based Halvex comes first; the frames after it are still asked.
-    // The third frame's VM list fails for another reason: its own error.
+    // The third frame's VM list fails for another reason: its own error, and
+    // a list of VMs the discovery could not read makes it incomplete (the
+    // Neuron-based frame, which holds no VMs, does not).
     auto stack = Network(
         "device halvex-neuron-8x4 0x001001 name \"SMALL\"\n"
         "device torvane-256 0x001002 name \"RACK\"\n"
@@ -552,10 +554,13 @@ TEST_F(VMDiscovery, ANeuronBasedHalvexNoLongerEndsTheWalk) {
         "fault drop domain 1 code 22 node 0x001003\n",
         kSilentWait);
     ZoModel model;
-    EXPECT_EQ(DiscoverVMs(model), (std::vector<std::string>{"VM 4 34 0x80000004"}));
+    EXPECT_EQ(DiscoverVMs(model, false), (std::vector<std::string>{"VM 4 34 0x80000004"}));
     EXPECT_EQ(Count(errors, "warning: Neuron-based Halvex do not support VM discovery"), 1u)
         << Texts(errors);
     EXPECT_EQ(Count(errors, "error: Failed to receive requested heartbeat from address 0x001003"),
+              1u)
+        << Texts(errors);
+    EXPECT_EQ(Count(errors, "The network discovery is incomplete: 1 read(s) of the devices failed"),
               1u)
         << Texts(errors);
     EXPECT_EQ(model.GetNodeCount(), 4u);

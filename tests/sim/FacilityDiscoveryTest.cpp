@@ -31,6 +31,7 @@
 #include "net/NetTestSupport.h"
 #include "net/UDPDriver.h"
 #include "sim/EnclosureModelSupport.h"
+#include "net/QvNetSession.h"
 #include "sim/SimStack.h"
 #include "test_support/TempStateDir.h"
 
@@ -170,12 +171,16 @@ TEST_F(FacilityDiscovery, AtTheStockCapEveryDeviceIsFound) {
         EXPECT_EQ(Driver(*stack).GetReceiveBufferSize(), 2 * kStockReceiveLimit);
         stack->windowClock = AnswersOrSilenceClock(kFacilityDevices);
         ExceptionAccumulator errors;
+        const std::uint64_t untakenBefore = QvNetSession::UntakenReplyCount();
         const Walked walked = Walk(errors);
         EXPECT_TRUE(walked.found);
         EXPECT_FALSE(walked.lost) << Texts(errors);
         EXPECT_EQ(walked.listed, kFacilityDevices);
         EXPECT_EQ(walked.declared, kFacilityDevices) << Texts(errors);
-        if (Driver(*stack).GetReceiveDropCount() == 0) {
+        // An answer that came after the window (none taken, none dropped
+        // by the system) is also a loss that makes the broadcast repeat.
+        if (Driver(*stack).GetReceiveDropCount() == 0 &&
+            QvNetSession::UntakenReplyCount() == untakenBefore) {
             EXPECT_EQ(Broadcasts(*stack), 1u);
         }
     }

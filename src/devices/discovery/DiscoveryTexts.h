@@ -29,6 +29,16 @@ inline constexpr const char* kAnswersLost =
     "system's limit to 4194304 bytes (as root: sysctl -w net.core.rmem_max=4194304, and "
     "net.core.rmem_max=4194304 in a file of /etc/sysctl.d to keep it), or give the program "
     "CAP_NET_ADMIN, and discover again.";
+// Answers that came after the request or broadcast that asked for them had
+// ended, while the nodes were asked: the log line of each repeat ({} answers,
+// {} the round) and the error when every round had such answers ({} in the
+// last round, {} rounds).
+inline constexpr const char* kAnswersLateTrace =
+    "Discovery: {} answer(s) came after their request had ended in round {}; broadcasting again";
+inline constexpr const char* kAnswersLate =
+    "The network discovery is incomplete: {} answer(s) came after the request or broadcast that "
+    "asked for them had ended, in the last of {} rounds, so devices would be missing. The "
+    "network delays its answers by seconds; discover again when it answers in time.";
 inline constexpr const char* kNeuronHalvexWithoutVMs =
     "Neuron-based Halvex do not support VM discovery";
 inline constexpr const char* kVMNamePrefix = "VM ";
@@ -58,6 +68,11 @@ inline constexpr const char* kNoResponseToNetworkDiscovery = "No response to net
 inline constexpr const char* kVMGroupings = "Getting Virtual Matrix groupings...";
 inline constexpr const char* kMetaVMGroupings = "Getting Meta VM groupings...";
 inline constexpr const char* kDidNotPassAssertValid = " did not pass Assert Valid.";
+// The reads of the devices that got no usable answer ({} of them): the model
+// lacks what they would have read.
+inline constexpr const char* kReadsFailed =
+    "The network discovery is incomplete: {} read(s) of the devices failed (the messages before "
+    "this one say which), so the model lacks what the devices hold there. Discover again.";
 inline constexpr const char* kUnexpectedVMDiscoverError =
     "Unexpected error during VM discover process..";
 

@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "devices/discovery/DiscoveryTexts.h"
 #include "devices/discovery/NodeEnumerator.h"
 #include "devices/requests/QvNetQuery.h"
+#include "devices/requests/QvNetRequestWarning.h"
 #include "devices/vm/MetaVMOperations.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/OperationCancelled.h"
@@ -109,6 +112,15 @@ void Grouping(const NodeList& nodes, QvProgress& progress, const char* title, Ha
     }
 }
 
+// A discovery whose reads failed since the accumulator counted before is
+// incomplete: its error is added and the answer is false.
+bool ReadAll(ExceptionAccumulator& errors, std::size_t failedBefore) {
+    const std::size_t failed = CountFailedReads(errors) - failedBefore;
+    if (failed == 0) return true;
+    errors.Add(IncompleteDiscoveryError(fmt::format(T::kReadsFailed, failed)));
+    return false;
+}
+
 void CheckValid(const ConfigNode& node, ExceptionAccumulator& errors) {
     if (!node.AssertValid()) AddError(errors, node.GetName() + T::kDidNotPassAssertValid);
 }
@@ -166,6 +178,7 @@ bool DiscoverModel(ZoModel& model, QvProgress& progress, ExceptionAccumulator& e
     // Refilling a model that holds nodes would throw away its unsaved edits.
     if (!model.IsEmpty()) return false;
 
+    const std::size_t failedBefore = CountFailedReads(errors);
     BuiltNodeList built;
     // The frames hold the boards their devices report and no standard ones
     // beside them, as a network discovery builds them: a slot the device
@@ -199,7 +212,7 @@ bool DiscoverModel(ZoModel& model, QvProgress& progress, ExceptionAccumulator& e
     } catch (...) {
         AddError(errors, T::kUnexpectedVMDiscoverError);
     }
-    return found;
+    return ReadAll(errors, failedBefore);
 }
 
 bool DiscoverModelNetwork(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors,
@@ -207,6 +220,7 @@ bool DiscoverModelNetwork(ZoModel& model, QvProgress& progress, ExceptionAccumul
     QvNetQuery link;
     if (!model.IsEmpty()) return false;
 
+    const std::size_t failedBefore = CountFailedReads(errors);
     BuiltNodeList built;
     ZoCoreBuilder builder(built, errors, false);
     NodeEnumerator enumerator(errors, timing);
@@ -223,7 +237,7 @@ bool DiscoverModelNetwork(ZoModel& model, QvProgress& progress, ExceptionAccumul
         DiscoverDevices(model, built, nodes, progress, errors);
     }
     BindModelDiscoveredDevices(model, HeldBy(model, nodes));
-    return found;
+    return found && ReadAll(errors, failedBefore);
 }
 
 void BindModelDiscoveredDevices(ZoModel& /*model*/, const NodeList& nodes) {

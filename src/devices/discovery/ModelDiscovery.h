@@ -12,7 +12,10 @@ class ZoModel;
 // true when some device answered the broadcast query. A model that is not
 // empty is left as it is (false). When the link lost answers to the broadcast
 // and they could not be collected again, the model is left as it is and the
-// answer is false, with the walk's error in the accumulator.
+// answer is false, with the walk's error in the accumulator. When reads of
+// the devices got no usable answer (FailedRead), the model holds what was
+// read but the answer is false, with an IncompleteDiscoveryError after the
+// reads' own errors: an incomplete model is no discovery.
 bool DiscoverModel(ZoModel& model, QvProgress& progress, ExceptionAccumulator& errors,
                    const DiscoveryTiming& timing = {});
 // Devices only; same answer.

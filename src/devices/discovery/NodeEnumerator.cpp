@@ -1,6 +1,7 @@
 #include "devices/discovery/NodeEnumerator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <set>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "devices/discovery/DiscoveryTexts.h"
 #include "devices/requests/QvNetQuery.h"
+#include "devices/requests/QvNetRequestWarning.h"
 #include "foundation/CancelRequest.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/OperationCancelled.h"
@@ -311,12 +313,8 @@ void NodeEnumerator::Pause(QvProgress& progress, std::int32_t position) const {
     }
 }
 
-bool NodeEnumerator::CollectNodes(QvProgress& progress) {
+bool NodeEnumerator::CollectNodes(QvProgress& progress, QvNetQuery& query) {
     collect_ = true;
-    nodes_.clear();
-    // The scope keeps the link up from the first count of lost answers to
-    // the last.
-    QvNetQuery query;
     for (int broadcast = 1;; ++broadcast) {
         answered_.clear();
         const std::uint64_t before = query.GetReceiveLossCount();
@@ -325,9 +323,7 @@ bool NodeEnumerator::CollectNodes(QvProgress& progress) {
             ExceptionAccumulator broadcastErrors;
             (void)query.BroadcastQuery(broadcastErrors, *this);
         }
-        const std::uint64_t after = query.GetReceiveLossCount();
-        // A link built anew during the broadcast counts from 0.
-        const std::uint64_t lost = after >= before ? after - before : after;
+        const std::uint64_t lost = LossSince(query, before);
         // Each device answers a broadcast once: this one had answered_ plus
         // lost answers, and the list holds them all when it is that long.
         if (lost == 0 || nodes_.size() >= answered_.size() + lost) break;
@@ -344,31 +340,25 @@ bool NodeEnumerator::CollectNodes(QvProgress& progress) {
     return true;
 }
 
-bool NodeEnumerator::DiscoverNodes(ZoCoreBuilder& builder, QvProgress& progress) {
-    builder_ = &builder;
-    answersLost_ = false;
-    progress.SetRange(2);
-    progress.SendTick();
+std::uint64_t NodeEnumerator::LossSince(QvNetQuery& query, std::uint64_t before) {
+    const std::uint64_t now = query.GetReceiveLossCount();
+    // A link built anew meanwhile counts from 0.
+    return now >= before ? now - before : now;
+}
 
-    if (!CollectNodes(progress)) {
-        answersLost_ = true;
-        nodes_.clear();
-        return false;
-    }
-    progress.SendTick();
-
-    const bool found = !nodes_.empty();
+void NodeEnumerator::QueryNodes(ZoCoreBuilder& builder, QvProgress& progress,
+                                const std::vector<std::uint32_t>& ids) {
     std::int32_t step = kWalkStart;
-    if (found) {
+    if (!ids.empty()) {
         progress.SetRange(100);
-        step = kWalkSpan / static_cast<std::int32_t>(std::min<std::size_t>(nodes_.size(), 91));
-        progress.SetTitle(Decimal(static_cast<std::uint32_t>(nodes_.size())) + T::kNodesDiscovered);
+        step = kWalkSpan / static_cast<std::int32_t>(std::min<std::size_t>(ids.size(), 91));
+        progress.SetTitle(Decimal(static_cast<std::uint32_t>(ids.size())) + T::kNodesDiscovered);
     }
     std::int32_t position = kWalkStart;
     progress.UpdatePercent(position);
 
     ExceptionAccumulator& builderErrors = builder.GetAccumulator();
-    for (const std::uint32_t id : nodes_) {
+    for (const std::uint32_t id : ids) {
         for (int attempts = 0;;) {
             bool answered = false;
             bool raised = false;
@@ -387,9 +377,15 @@ bool NodeEnumerator::DiscoverNodes(ZoCoreBuilder& builder, QvProgress& progress)
             } else {
                 const std::string text =
                     T::kNoResponseFromDevice + HexIdString(id) + T::kWaitingToTryAgain;
-                errors_.Add(QvError(text.c_str(), ErrorRating_Warning));
-                progress.SetTitle(text);
                 ++attempts;
+                // The last silence leaves the node out of the model: a read
+                // of the network that failed.
+                if (attempts >= kMaxNodeAttempts) {
+                    errors_.Add(FailedReadError(text, ErrorRating_Warning));
+                } else {
+                    errors_.Add(QvError(text.c_str(), ErrorRating_Warning));
+                }
+                progress.SetTitle(text);
                 Pause(progress, position);
             }
             if (answered || raised || attempts >= kMaxNodeAttempts) break;
@@ -397,7 +393,61 @@ bool NodeEnumerator::DiscoverNodes(ZoCoreBuilder& builder, QvProgress& progress)
         position += step;
         progress.UpdatePercent(position);
     }
-    return found;
+}
+
+bool NodeEnumerator::DiscoverNodes(ZoCoreBuilder& builder, QvProgress& progress) {
+    builder_ = &builder;
+    answersLost_ = false;
+    nodes_.clear();
+    progress.SetRange(2);
+    progress.SendTick();
+
+    // The scope keeps the link up from the first count of lost answers to
+    // the last.
+    QvNetQuery query;
+    std::set<std::uint32_t> queried;
+    std::chrono::steady_clock::duration firstWalk{};
+    for (int round = 1;; ++round) {
+        if (!CollectNodes(progress, query)) {
+            answersLost_ = true;
+            nodes_.clear();
+            return false;
+        }
+        progress.SendTick();
+        const std::uint64_t collected = query.GetReceiveLossCount();
+        const auto walkStart = std::chrono::steady_clock::now();
+        std::vector<std::uint32_t> fresh;
+        for (const std::uint32_t id : nodes_) {
+            if (queried.insert(id).second) fresh.push_back(id);
+        }
+        QueryNodes(builder, progress, fresh);
+        // A later round watches for late answers at least as long as the
+        // first one did, though it has fewer nodes to ask: a device that
+        // answers every broadcast late is seen late again.
+        const auto walked = std::chrono::steady_clock::now() - walkStart;
+        if (round == 1) {
+            firstWalk = walked;
+        } else if (walked < firstWalk) {
+            SleepUnlessCancelled(
+                std::chrono::ceil<std::chrono::milliseconds>(firstWalk - walked));
+        }
+        // Answers that came for no waiting request while the nodes were
+        // asked: an answer to a broadcast whose window had closed proves its
+        // list short. The broadcast is made again, and the nodes it adds are
+        // asked in turn, until a round sees no such answer.
+        const std::uint64_t late = LossSince(query, collected);
+        if (late == 0) break;
+        if (round >= kMaxDiscoveryBroadcasts) {
+            errors_.Add(QvError(fmt::format(T::kAnswersLate, late, round).c_str(),
+                                ErrorRating_Error));
+            answersLost_ = true;
+            nodes_.clear();
+            return false;
+        }
+        (void)LogDiagnostic(fmt::format(T::kAnswersLateTrace, late, round));
+        progress.SetTitle(T::kAskingAgain);
+    }
+    return !nodes_.empty();
 }
 
 // --- The VM walk ----------------------------------------------------------------------------

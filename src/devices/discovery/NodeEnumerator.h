@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "devices/discovery/DiscoveryTiming.h"
 #include "model/Enumerations.h"
@@ -25,6 +26,7 @@ namespace qv {
 
 class Enclosure;
 class ExceptionAccumulator;
+class QvNetQuery;
 class QvProgress;
 class ZoCoreBuilder;
 
@@ -88,6 +90,12 @@ public:
     // without such proof the walk ends with the error kAnswersLost in the
     // enumerator's accumulator, declares nothing and answers false
     // (AnswersLost() then tells why).
+    //
+    // Answers that come for no waiting request while the nodes are asked
+    // (the link's loss count grows) may be a broadcast's late answers: the
+    // broadcast is made again and the nodes it adds are asked, until a round
+    // sees none; after kMaxDiscoveryBroadcasts rounds the walk ends as for
+    // lost answers, with the error kAnswersLate.
     bool DiscoverNodes(ZoCoreBuilder& builder, QvProgress& progress);
     // True when the last DiscoverNodes ended because answers were lost.
     bool AnswersLost() const { return answersLost_; }
@@ -155,9 +163,15 @@ private:
     // declaration (Saberin, RTV).
     void Declare(std::uint32_t source, const QvNetDeviceInfo& info, DeclaringHandler handler,
                  const char* word, ZoCoreRootNode kind, const std::uint16_t* variant = nullptr);
-    // The broadcasts: collects the answering nodes' IDs; false when answers
-    // were lost and the list could not be proven whole.
-    bool CollectNodes(QvProgress& progress);
+    // The broadcasts: adds the answering nodes' IDs to the list; false when
+    // answers were lost and the list could not be proven whole.
+    bool CollectNodes(QvProgress& progress, QvNetQuery& query);
+    // The answers the link lost since it counted before.
+    static std::uint64_t LossSince(QvNetQuery& query, std::uint64_t before);
+    // Asks each node directly, up to four times with a pause after every
+    // silence, and declares it to the builder.
+    void QueryNodes(ZoCoreBuilder& builder, QvProgress& progress,
+                    const std::vector<std::uint32_t>& ids);
     // Waits the silent-node pause, passing a progress checkpoint between
     // slices.
     void Pause(QvProgress& progress, std::int32_t position) const;

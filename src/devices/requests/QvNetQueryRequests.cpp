@@ -8,6 +8,7 @@
 #include "devices/requests/DeviceNamespace.h"
 #include "devices/requests/QvNetQuery.h"
 #include "devices/requests/QvNetQueryTexts.h"
+#include "devices/requests/QvNetRequestWarning.h"
 #include "devices/requests/RequestReporting.h"
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
@@ -76,6 +77,7 @@ std::uint64_t QvNetQuery::GetReceiveLossCount() const { return Link().GetReceive
 bool QvNetQuery::QueryNode(ExceptionAccumulator& errors, std::uint32_t address,
                            QvNetQueryHandler& handler) {
     auto session = OpenSession(address);
+    // The walk asks a silent node again and says so itself.
     return Check(errors, session->TxDeviceInfoRequest(handler), Severity::Error, T::kQueryNode,
                  address);
 }
@@ -84,7 +86,7 @@ bool QvNetQuery::GetDeviceInfo(ExceptionAccumulator& errors, std::uint32_t addre
                                DeviceInfoAnswer& info, std::size_t nameCapacity) {
     auto session = OpenSession(address);
     QvNetDeviceInfo answer;
-    if (!Check(errors, session->GetDeviceInfo(answer), Severity::Error, T::kDeviceInfo, address)) {
+    if (!CheckRead(errors, session->GetDeviceInfo(answer), Severity::Error, T::kDeviceInfo, address)) {
         return false;
     }
     info.deviceClass = answer.category;
@@ -99,7 +101,7 @@ bool QvNetQuery::GetDeviceInfo(ExceptionAccumulator& errors, std::uint32_t addre
 bool QvNetQuery::GetDateTime(ExceptionAccumulator& errors, std::uint32_t address, QvNetTime& time) {
     auto session = OpenSession(address);
     QvNetTime answer;
-    if (!Check(errors, session->TxGetDateTimeRequest(answer), Severity::Error, T::kDateTime,
+    if (!CheckRead(errors, session->TxGetDateTimeRequest(answer), Severity::Error, T::kDateTime,
                address)) {
         return false;
     }
@@ -122,8 +124,7 @@ bool QvNetQuery::GetVMList(ExceptionAccumulator& /*errors*/, std::uint32_t addre
         return true;
     }
     if (status == kStatusTidTimeout) {
-        throw QvError(FailureText(T::kHeartbeatTimeout, address, status).c_str(),
-                      ErrorRating_Error);
+        throw FailedReadError(FailureText(T::kHeartbeatTimeout, address, status));
     }
     if (StatusWordToString(status) == T::kUnsupportedRequestStatus) {
         throw QvError(FailureText(T::kHeartbeatUnsupported, address, status).c_str(),
@@ -140,7 +141,7 @@ bool BoardInfo(IDeviceLinkSession& session, ExceptionAccumulator& errors, std::u
                std::uint8_t kind, std::uint8_t slot, std::vector<std::uint16_t>& words,
                const char* failure) {
     std::vector<std::uint16_t> values;
-    if (!Check(errors, session.TxBoardInfoRequest(kind, slot, values), Severity::Error, failure,
+    if (!CheckRead(errors, session.TxBoardInfoRequest(kind, slot, values), Severity::Error, failure,
                address)) {
         return false;
     }
@@ -174,7 +175,7 @@ bool QvNetQuery::GetSerialPortSettings(ExceptionAccumulator& errors, std::uint32
     QvNetSerialPortSettings answer;
     const StatusWord status = session->TxGetSerialPortSettingsRequest(port, answer);
     if (status != kStatusSuccess) {
-        Report(errors, Severity::Error,
+        ReportRead(errors, Severity::Error, status,
                T::kSerialPortBefore + Number(port) + T::kFromDeviceAt + HexIdString(address) +
                    StatusText(status));
         return false;
@@ -187,7 +188,7 @@ bool QvNetQuery::GetASPIConversionFactor(ExceptionAccumulator& errors, std::uint
                                          std::uint8_t& factor) {
     auto session = OpenSession(address);
     std::uint8_t answer = 0;
-    if (!Check(errors, session->TxGetAspiConversionFactorRequest(answer), Severity::Warning,
+    if (!CheckRead(errors, session->TxGetAspiConversionFactorRequest(answer), Severity::Warning,
                T::kAspi, address)) {
         return false;
     }
@@ -199,7 +200,7 @@ bool QvNetQuery::GetReplicationLevel(ExceptionAccumulator& errors, std::uint32_t
                                      QvNetReplication& replication) {
     auto session = OpenSession(address);
     QvNetReplication answer;
-    if (!Check(errors, session->TxGetReplicationLevelRequest(answer), Severity::Error,
+    if (!CheckRead(errors, session->TxGetReplicationLevelRequest(answer), Severity::Error,
                T::kReplication, address)) {
         return false;
     }
@@ -215,7 +216,7 @@ bool QvNetQuery::GetPhysicalMatrixFlags(ExceptionAccumulator& errors, std::uint3
     const StatusWord status = session->TxGetMatrixFlagsRequest(sent, answer);
     if (status != kStatusSuccess) {
         // Names the matrix as sent, and no address.
-        Report(errors, Severity::Warning, T::kMatrixFlags + Number(sent) + StatusText(status));
+        ReportRead(errors, Severity::Warning, status, T::kMatrixFlags + Number(sent) + StatusText(status));
         return false;
     }
     flags = answer;
@@ -246,7 +247,7 @@ bool QvNetQuery::GetKeyMapping(ExceptionAccumulator& errors, std::uint32_t addre
         default:
             break;
     }
-    Report(errors, Severity::Error,
+    ReportRead(errors, Severity::Error, status,
            words + T::kKeyMappingFrom + HexIdString(address) + StatusText(status));
     return false;
 }
@@ -268,7 +269,7 @@ bool QvNetQuery::GetVMDefinition(ExceptionAccumulator& errors, std::uint32_t add
         return true;
     }
     if (text != StatusWordToString(kStatusFamilyRequestFailed)) {
-        Report(errors, Severity::Error,
+        ReportRead(errors, Severity::Error, status,
                T::kVMDefinitionBefore + Number(vm) + T::kVMDefinitionAfter + HexIdString(address) +
                    StatusText(status));
     }
@@ -285,7 +286,7 @@ bool QvNetQuery::GetChannelDefinition(ExceptionAccumulator& errors, std::uint32_
     const StatusWord status = session->TxGetChannelDefinitionRequest(destination ? 1 : 0, vm,
                                                                      Less1(channel), values, count);
     if (status != kStatusSuccess) {
-        Report(errors, Severity::Error,
+        ReportRead(errors, Severity::Error, status,
                (destination ? T::kDestinationDefinition : T::kSourceDefinition) + Number(channel) +
                    T::kInVM + Number(vm) + T::kFromDeviceAt + HexIdString(address) +
                    StatusText(status));
@@ -319,7 +320,7 @@ bool QvNetQuery::GetChannelName(ExceptionAccumulator& errors, std::uint32_t addr
                                   : DeviceNamespaceTable_SourceChannelNames,
                       vm, Less1(channel), name, capacity);
     if (status == kStatusSuccess) return true;
-    Report(errors, Severity::Error,
+    ReportRead(errors, Severity::Error, status,
            (destination ? T::kDestinationName : T::kSourceName) + Number(channel) + T::kInVM +
                Number(vm) + T::kFromDeviceAt + HexIdString(address) + StatusText(status));
     return false;
@@ -331,7 +332,7 @@ bool QvNetQuery::GetAvailableLocalPresets(ExceptionAccumulator& errors, std::uin
     auto session = OpenSession(vmAddress);
     std::vector<std::uint16_t> numbers(capacity);
     std::uint32_t count = 0;
-    if (!Check(errors, session->TxAvailablePresetsRequest(0, numbers, count), Severity::Error,
+    if (!CheckRead(errors, session->TxAvailablePresetsRequest(0, numbers, count), Severity::Error,
                T::kAvailablePresets, vmAddress)) {
         return false;
     }
@@ -350,7 +351,7 @@ bool QvNetQuery::GetLocalPresetDefinition(ExceptionAccumulator& errors, std::uin
     const StatusWord status =
         session->TxGetLocalPresetDefinitionRequest(vm, Less1(preset), answer, count);
     if (status != kStatusSuccess) {
-        Report(errors, Severity::Error,
+        ReportRead(errors, Severity::Error, status,
                T::kPresetDefinition + Number(preset) + T::kInVM + Number(vm) + T::kFromDeviceAt +
                    HexIdString(address) + StatusText(status));
         return false;
@@ -367,7 +368,7 @@ bool QvNetQuery::GetLocalPresetName(ExceptionAccumulator& errors, std::uint32_t 
     const StatusWord status = ReadNamespace(*session, DeviceNamespaceTable_LocalPresetNames, vm,
                                             Less1(preset), name, capacity);
     if (status == kStatusSuccess) return true;
-    Report(errors, Severity::Error,
+    ReportRead(errors, Severity::Error, status,
            T::kPresetName + Number(preset) + T::kInVM + Number(vm) + T::kFromDeviceAt +
                HexIdString(address) + StatusText(status));
     return false;
@@ -380,8 +381,8 @@ bool QvNetQuery::GetSignalName(ExceptionAccumulator& errors, std::uint32_t addre
     const StatusWord status =
         ReadNamespace(*session, DeviceNamespaceTable_SignalNames, vm, signal, name, capacity);
     if (status == kStatusSuccess) return true;
-    Report(
-        errors, Severity::Warning,
+    ReportRead(
+        errors, Severity::Warning, status,
         T::kSignalName + Number(vm) + T::kFromDeviceAt + HexIdString(address) + StatusText(status));
     return false;
 }
@@ -394,7 +395,7 @@ bool QvNetQuery::GetSignalType(ExceptionAccumulator& errors, std::uint32_t addre
     const StatusWord status =
         ReadNamespace(*session, DeviceNamespaceTable_SignalTypes, vm, signal, text, capacity);
     if (status != kStatusSuccess) {
-        Report(errors, Severity::Warning,
+        ReportRead(errors, Severity::Warning, status,
                T::kSignalType + Number(vm) + T::kFromDeviceAt + HexIdString(address) +
                    StatusText(status));
         return false;
@@ -423,7 +424,7 @@ bool QvNetQuery::GetVMPartition(ExceptionAccumulator& errors, std::uint32_t addr
     std::uint32_t length = 0;
     const StatusWord status =
         session->GetVMPartition(vm, spare, partition, direction, read, members, length);
-    if (!CheckNetwork(errors, status)) return false;
+    if (!CheckNetworkRead(errors, status)) return false;
     members.resize(std::min<std::size_t>(length, memberCapacity));
     record.kind = read.kind;
     record.start = read.e;
@@ -484,7 +485,7 @@ bool QvNetQuery::GetMonitorDestination(ExceptionAccumulator& errors, std::uint32
     const StatusWord status = monitorKind == 0
                                   ? session->TxGetMonitorDestination1Request(bindingIndex, answer)
                                   : session->TxGetMonitorDestination0Request(bindingIndex, answer);
-    if (!CheckNetwork(errors, status)) return false;
+    if (!CheckNetworkRead(errors, status)) return false;
     vm = answer.first;
     channel = static_cast<std::uint16_t>(answer.second + 1);
     index = answer.third;
@@ -496,7 +497,7 @@ bool QvNetQuery::GetBindings(ExceptionAccumulator& errors, std::uint32_t address
     auto session = OpenSession(address);
     std::array<std::uint32_t, kBoundNodeRoom> room{};
     std::uint32_t count = 0;
-    if (!CheckNetwork(errors, session->TxGetBindingsRequest(room, count, bindingIndex))) {
+    if (!CheckNetworkRead(errors, session->TxGetBindingsRequest(room, count, bindingIndex))) {
         return false;
     }
     // The session copies no more than the count byte names and the answer
@@ -510,7 +511,7 @@ bool QvNetQuery::GetVMBinding(ExceptionAccumulator& errors, std::uint32_t addres
     auto session = OpenSession(address);
     std::uint16_t answerVM = 0;
     std::uint8_t answerValue = 0;
-    if (!CheckNetwork(errors, session->TxGetVMBindingRequest(answerVM, answerValue, bindingIndex),
+    if (!CheckNetworkRead(errors, session->TxGetVMBindingRequest(answerVM, answerValue, bindingIndex),
                       T::kVMBinding + HexIdString(address))) {
         return false;
     }
@@ -533,30 +534,34 @@ bool QvNetQuery::GetButtonBinding(ExceptionAccumulator& errors, std::uint32_t ad
     } catch (const std::exception&) {
         status = kStatusUnexpectedValue;
     }
-    if (!CheckNetwork(errors, status, button)) return false;
+    if (!CheckNetworkRead(errors, status, button)) return false;
 
     // The record: the binding kind, then its data bytes (numbered from 0 after it).
     const auto need = [&](std::size_t dataBytes) { return record.size() >= 1 + dataBytes; };
-    if (record.empty()) return CheckNetwork(errors, kStatusUnexpectedValue, button);
+    // A key never bound (a factory-fresh panel's) answers an empty record.
+    if (record.empty()) {
+        binding.keyClass = ZoCoreKeyClass_Noop;
+        return true;
+    }
     switch (record[0]) {
         case KeyFunction_None:
             binding.keyClass = ZoCoreKeyClass_Noop;
             return true;
         case KeyFunction_VirtualInput:
-            if (!need(6)) return CheckNetwork(errors, kStatusUnexpectedValue, button);
+            if (!need(6)) return CheckNetworkRead(errors, kStatusUnexpectedValue, button);
             binding.keyClass = record[1] == 1 ? ZoCoreKeyClass_Destination : ZoCoreKeyClass_Source;
             binding.vm = Word(record, 2);
             binding.channel = static_cast<std::uint16_t>(Word(record, 4) + 1);
             binding.extra = static_cast<std::uint16_t>((binding.extra & 0xFF00u) | record[6]);
             return true;
         case KeyFunction_LocalPreset:
-            if (!need(4)) return CheckNetwork(errors, kStatusUnexpectedValue, button);
+            if (!need(4)) return CheckNetworkRead(errors, kStatusUnexpectedValue, button);
             binding.keyClass = ZoCoreKeyClass_LocalPreset;
             binding.preset = static_cast<std::uint16_t>(Word(record, 1) + 1);
             binding.vm = Word(record, 3);
             return true;
         case KeyFunction_GlobalPreset:
-            if (!need(2)) return CheckNetwork(errors, kStatusUnexpectedValue, button);
+            if (!need(2)) return CheckNetworkRead(errors, kStatusUnexpectedValue, button);
             binding.keyClass = ZoCoreKeyClass_GlobalPreset;
             binding.preset = static_cast<std::uint16_t>(Word(record, 1) + 1);
             return true;
@@ -576,7 +581,7 @@ bool QvNetQuery::GetBindingRelationships(ExceptionAccumulator& errors, std::uint
     if (status != kStatusSuccess) {
         // A device without the table holds no relationships.
         if (StatusNumberOf(status) == kNamespaceMissingStatusNumber) return true;
-        Report(errors, Severity::Warning, FailureText(T::kBasicBindings, address, status));
+        ReportRead(errors, Severity::Warning, status, FailureText(T::kBasicBindings, address, status));
         return false;
     }
     std::uint32_t count = ParseNamespaceNumber(text);
@@ -590,7 +595,7 @@ bool QvNetQuery::GetBindingRelationships(ExceptionAccumulator& errors, std::uint
         status = ReadNamespace(*session, DeviceNamespaceTable_PseudoBindings,
                                static_cast<std::uint16_t>(i), 0, text, kNamespaceRecordBuffer);
         if (status != kStatusSuccess) {
-            Report(errors, Severity::Warning, FailureText(T::kAllBindings, address, status));
+            ReportRead(errors, Severity::Warning, status, FailureText(T::kAllBindings, address, status));
             return false;
         }
         relationships.push_back(text);
@@ -624,7 +629,7 @@ bool QvNetQuery::GetApplicationDetails(ExceptionAccumulator& errors, std::uint32
         }
         const StatusWord status = ReadNamespace(*session, DeviceNamespaceTable_ApplicationDetails,
                                                 entry, 0, *target, kNamespaceRecordBuffer);
-        if (!Check(errors, status, Severity::Warning, T::kApplicationDetails, address)) {
+        if (!CheckRead(errors, status, Severity::Warning, T::kApplicationDetails, address)) {
             return false;
         }
     }
@@ -638,14 +643,14 @@ bool QvNetQuery::GetConstituentVMDetails(ExceptionAccumulator& errors, std::uint
     std::string text;
     StatusWord status = ReadNamespace(*session, DeviceNamespaceTable_ConstituentVMs, metaVM,
                                       ConstituentVMEntry_Number, text, kNamespaceRecordBuffer);
-    if (!Check(errors, status, Severity::Warning, T::kConstituentDetails, address)) return false;
+    if (!CheckRead(errors, status, Severity::Warning, T::kConstituentDetails, address)) return false;
     number = ParseNamespaceNumber(text);
     status = ReadNamespace(*session, DeviceNamespaceTable_ConstituentVMs, metaVM,
                            ConstituentVMEntry_Name, name, kNamespaceRecordBuffer);
-    if (!Check(errors, status, Severity::Warning, T::kConstituentDetails, address)) return false;
+    if (!CheckRead(errors, status, Severity::Warning, T::kConstituentDetails, address)) return false;
     status = ReadNamespace(*session, DeviceNamespaceTable_ConstituentVMs, metaVM,
                            ConstituentVMEntry_Abbreviation, abbreviation, kNamespaceRecordBuffer);
-    return Check(errors, status, Severity::Warning, T::kConstituentDetails, address);
+    return CheckRead(errors, status, Severity::Warning, T::kConstituentDetails, address);
 }
 
 bool QvNetQuery::GetTopologyInNamespace(ExceptionAccumulator& errors, std::uint32_t address,
@@ -655,7 +660,7 @@ bool QvNetQuery::GetTopologyInNamespace(ExceptionAccumulator& errors, std::uint3
         std::string text;
         const StatusWord status = ReadNamespace(*session, DeviceNamespaceTable_Topology, i, 0, text,
                                                 kNamespaceRecordBuffer);
-        if (!Check(errors, status, Severity::Warning, T::kTopology, address)) return false;
+        if (!CheckRead(errors, status, Severity::Warning, T::kTopology, address)) return false;
         numbers[i] = ParseNamespaceNumber(text);
     }
     return true;
@@ -667,7 +672,7 @@ bool QvNetQuery::GetNumberedByteList(ExceptionAccumulator& errors, std::uint32_t
                                      std::uint16_t number, std::vector<std::uint8_t>& bytes) {
     auto session = OpenSession(address);
     std::vector<std::uint8_t> answer;
-    if (!CheckNetwork(errors, session->GetPartitionList(number, answer))) return false;
+    if (!CheckNetworkRead(errors, session->GetPartitionList(number, answer))) return false;
     bytes = std::move(answer);
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
+#include "foundation/TypedErrors.h"
 
 namespace qv {
 
@@ -44,6 +45,64 @@ inline std::size_t CountUnwritten(const ExceptionAccumulator& errors) {
     std::size_t count = 0;
     for (const auto& error : errors.Errors()) {
         if (dynamic_cast<const UnwrittenWarning*>(error.get()) != nullptr) ++count;
+    }
+    return count;
+}
+
+// A read of something a device holds that got no usable answer (none came
+// in time, or one the program could not read): the error or warning the
+// read's failure always gave, marked so that a discovery can tell that it
+// did not read all the devices hold (CountFailedReads).
+class FailedRead {
+public:
+    FailedRead() = default;
+    FailedRead(const FailedRead&) = default;
+    FailedRead& operator=(const FailedRead&) = default;
+    virtual ~FailedRead() = default;
+};
+
+class FailedReadError : public QvError, public FailedRead {
+public:
+    explicit FailedReadError(const std::string& text, std::int32_t rating = ErrorRating_Error)
+        : QvError(text.c_str(), rating) {}
+    QV_ERROR_MOVE_TO_HEAP(FailedReadError)
+};
+
+class FailedReadWarning : public QvNetRequestWarning, public FailedRead {
+public:
+    explicit FailedReadWarning(const std::string& text) : QvNetRequestWarning(text) {}
+    QV_ERROR_MOVE_TO_HEAP(FailedReadWarning)
+};
+
+// The network error of a read's status word.
+class FailedNetworkRead : public QvNetworkError, public FailedRead {
+public:
+    explicit FailedNetworkRead(StatusWord status) : QvNetworkError(status) {}
+    QV_ERROR_MOVE_TO_HEAP(FailedNetworkRead)
+};
+
+// The error that ends a discovery that could not read all the devices hold
+// (its reads that failed are told before it): the model it built is
+// incomplete, never a success.
+class IncompleteDiscoveryError : public QvError {
+public:
+    explicit IncompleteDiscoveryError(const std::string& text)
+        : QvError(text.c_str(), ErrorRating_Error) {}
+    QV_ERROR_MOVE_TO_HEAP(IncompleteDiscoveryError)
+};
+
+inline bool HoldsIncompleteDiscovery(const ExceptionAccumulator& errors) {
+    for (const auto& error : errors.Errors()) {
+        if (dynamic_cast<const IncompleteDiscoveryError*>(error.get()) != nullptr) return true;
+    }
+    return false;
+}
+
+// How many reads the accumulator holds that got no usable answer.
+inline std::size_t CountFailedReads(const ExceptionAccumulator& errors) {
+    std::size_t count = 0;
+    for (const auto& error : errors.Errors()) {
+        if (dynamic_cast<const FailedRead*>(error.get()) != nullptr) ++count;
     }
     return count;
 }

@@ -35,6 +35,19 @@ bool Check(ExceptionAccumulator& errors, StatusWord status, Severity severity,
 bool CheckNetwork(ExceptionAccumulator& errors, StatusWord status,
                   const std::string& appended = {});
 
+// A read's status that says no usable answer came: none in time, one the
+// program could not read, or no request could be sent. A device's own error
+// answer is its word, not a failed read.
+bool IsFailedRead(StatusWord status);
+// As Report, Check and CheckNetwork, for a read: a failed read's status makes
+// the error a FailedReadError, FailedReadWarning or FailedNetworkRead.
+void ReportRead(ExceptionAccumulator& errors, Severity severity, StatusWord status,
+                const std::string& text);
+bool CheckRead(ExceptionAccumulator& errors, StatusWord status, Severity severity,
+               std::string_view words, std::uint32_t address);
+bool CheckNetworkRead(ExceptionAccumulator& errors, StatusWord status,
+                      const std::string& appended = {});
+
 inline std::string Number(std::uint32_t n) { return std::to_string(n); }
 // Channel, preset, matrix and key numbers count from 1 and are sent less one.
 inline std::uint16_t Less1(std::uint16_t n) { return static_cast<std::uint16_t>(n - 1); }
