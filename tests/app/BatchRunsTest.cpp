@@ -701,11 +701,14 @@ TEST_F(BatchDeviceRunsTest, AConfigureThatLeavesNamesUnwrittenIsNoSuccess) {
     }
     EXPECT_GT(told, 0) << Diagnostics();
     // Each refusal names the router as the model does, beside its address.
+    int named = 0;
     for (const auto& e : errors.Errors()) {
         const std::string text = e->GetText();
         if (text.find("device at 0x001001") == std::string::npos) continue;
+        ++named;
         EXPECT_NE(text.find("The device at 0x001001 is 'RTR-A'."), std::string::npos) << text;
     }
+    EXPECT_GT(named, 0) << Diagnostics();
     // The other router has its name all the same.
     EXPECT_EQ(stack.network.Node(kRouterB).setName, "RTR-B");
 }

@@ -188,9 +188,13 @@ TEST_F(DiscoverySimTest, ASilentNetworkLeavesTheDocumentUnmodified) {
 // and a Verify say which port, that another program holds it and what to do,
 // never that nothing answered.
 TEST_F(DiscoverySimTest, ADevicePortAnotherProgramHoldsIsToldNeverNoResponse) {
-    // A system to verify, found while the port was free.
+    // A system to verify, found while the port was free (without its VMs:
+    // the simulated ones carry no signals, which the validation refuses).
     Discover();
     ASSERT_GT(Model().GetNodeCount(), 0u);
+    NodeList vms;
+    Model().GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (const ConfigNode* vm : vms) ASSERT_NE(Model().RemoveNode(*vm), nullptr);
     UniqueFd holder(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     ASSERT_TRUE(holder);
     const sockaddr_in any = Ipv4Endpoint{INADDR_ANY, 0}.ToSockaddr();
