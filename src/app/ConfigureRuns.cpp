@@ -8,7 +8,9 @@
 #include "app/ZoDocument.h"
 #include "devices/configure/ZoModelConfigDecorator.h"
 #include "devices/requests/QvNetConfigurator.h"
+#include "foundation/ExceptionAccumulator.h"
 #include "foundation/TextHelpers.h"
+#include "modelaccess/DeviceFindings.h"
 #include "modelaccess/ZoModel.h"
 
 namespace qv {
@@ -16,23 +18,44 @@ namespace {
 
 inline constexpr const char* kConfiguredOn = "Undefined";
 
+// The findings of a run name each device as the model does, beside its
+// address.
 class DecoratorConfigurator : public IModelConfigurator {
 public:
     DecoratorConfigurator(ZoModel& model, const ConfigurationStamp& stamp)
-        : decorator_(model, stamp) {}
+        : model_(model), decorator_(model, stamp) {}
     void SetFragmentationOptions(bool configure, bool enabled) override {
         decorator_.SetFragmentationOptions(configure, enabled);
     }
     void Configure(ExceptionAccumulator& errors, QvProgress& progress,
                    ConfigureKind kind) override {
-        decorator_.Configure(errors, progress, static_cast<ConfigKind>(kind));
+        NamingDevices(
+            errors, [&] { decorator_.Configure(errors, progress, static_cast<ConfigKind>(kind)); });
     }
     void ConfigureItem(ExceptionAccumulator& errors, QvProgress& progress, ConfigNode* node,
                        ConfigureKind kind) override {
-        if (node) decorator_.ConfigureItem(errors, progress, *node, static_cast<ConfigKind>(kind));
+        if (!node) return;
+        NamingDevices(errors, [&] {
+            decorator_.ConfigureItem(errors, progress, *node, static_cast<ConfigKind>(kind));
+        });
     }
 
 private:
+    // Runs the step, then names the devices of the findings it added, also
+    // when it ends by an exception.
+    template <typename Step>
+    void NamingDevices(ExceptionAccumulator& errors, const Step& step) {
+        const std::size_t before = errors.Errors().size();
+        try {
+            step();
+        } catch (...) {
+            NameDevicesInFindings(model_, errors, before);
+            throw;
+        }
+        NameDevicesInFindings(model_, errors, before);
+    }
+
+    ZoModel& model_;
     ZoModelConfigDecorator decorator_;
 };
 

@@ -194,7 +194,9 @@ StartupResult RunStartup(ZoApp& app, const ZoCmdLineInfo& commandLine, IStartupH
         if (errors.Count(ErrorRating_Error) > 0) {
             // Nobody sees a window here: the reasons go to the diagnostics.
             std::string text = AppText::kAutomationDatabaseErrors;
-            for (const auto& error : errors.Errors()) text += std::string("\n") + error->GetText();
+            for (const QvException* error : errors.BySeverity()) {
+                text += std::string("\n") + error->GetText();
+            }
             app.Prompt().Message(text, PromptIcon::Error);
             return Ended();
         }

@@ -164,20 +164,44 @@ std::string ExceptionAccumulator::Summary() const {
     return summary;
 }
 
+namespace {
+
+// Where an error of the rating stands in a list of findings: panics first,
+// errors of no rating last.
+int SeverityRank(std::int32_t rating) {
+    return rating >= ErrorRating_Warning && rating <= ErrorRating_Panic ? ErrorRating_Panic - rating
+                                                                        : ErrorRating_Panic;
+}
+
+}  // namespace
+
+std::vector<const QvException*> ExceptionAccumulator::BySeverity() const {
+    std::vector<const QvException*> ordered;
+    ordered.reserve(errors_.size());
+    for (const auto& error : errors_) ordered.push_back(error.get());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const QvException* a, const QvException* b) {
+                         return SeverityRank(a->GetRating()) < SeverityRank(b->GetRating());
+                     });
+    return ordered;
+}
+
 bool ExceptionAccumulator::ReportErrors(InformationUI& ui) {
     const std::map<std::int32_t, bool> options = ErrorResolutionRegistry::Instance().GetOptions();
     bool reported = false;
-    // By index: the UI may remove errors through the recovery interface
-    // while it is being reported to.
-    for (std::size_t i = 0; i < errors_.size(); ++i) {
-        const QvException& e = *errors_[i];
-        const std::int32_t rating = e.GetRating();
-        if (rating < ErrorRating_Warning || rating > ErrorRating_Panic) continue;
+    // One pass per rating, the most severe first. By index: the UI may
+    // remove errors through the recovery interface while it is being
+    // reported to.
+    for (std::int32_t rating = ErrorRating_Panic; rating >= ErrorRating_Warning; --rating) {
         const auto option = options.find(rating);
         const bool let = option != options.end() && option->second;
-        if (!let && !e.IsAlwaysReported()) continue;
-        reported = true;
-        if (!ui.Report(e.GetText(), e.GetErrorNumber(), this)) break;
+        for (std::size_t i = 0; i < errors_.size(); ++i) {
+            const QvException& e = *errors_[i];
+            if (e.GetRating() != rating) continue;
+            if (!let && !e.IsAlwaysReported()) continue;
+            reported = true;
+            if (!ui.Report(e.GetText(), e.GetErrorNumber(), this)) return reported;
+        }
     }
     return reported;
 }

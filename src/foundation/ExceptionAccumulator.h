@@ -84,9 +84,15 @@ public:
     // after one blank; the single blank when none is rated.
     std::string Summary() const;
 
+    // The held errors as every list of findings shows them: the most severe
+    // first (panics, alarms, errors, warnings, then errors of no rating),
+    // each kind in the order they came. The accumulator keeps them.
+    std::vector<const QvException*> BySeverity() const;
+
     // Reports each error whose rating 1-4 the registry's options let through,
-    // and every AlwaysReportedWarning, until the UI answers false; true when
-    // something was reported.
+    // and every AlwaysReportedWarning, the most severe first (each kind in
+    // the order they came), until the UI answers false; true when something
+    // was reported.
     bool ReportErrors(InformationUI& ui);
     // Reports to the information UI of the registry's current display context
     // (none raises ERException type 12) and sets its title to the summary when

@@ -60,7 +60,8 @@ ConnectorUsed::ConnectorUsed(std::string name, NetworkValidator* validator)
 void ConnectorUsed::Run(AbstractZoModel& model) {
     if (IsRunning()) {
         throw ZoModelError(ZoModelError::ErrorType_Validation_BadState, Location(__LINE__),
-                           ErrorDetail{}, ErrorRating_Warning);
+                           fmt::format(fmt::runtime(vtexts::kTestNotRunning), GetName()),
+                           ErrorRating_Warning);
     }
     enclosures_.clear();
     unexpectedType_.clear();
@@ -91,7 +92,9 @@ void ConnectorUsed::VisitConnector(const ConnectorReport& report) {
     const bool input = report.direction == ConnectorDirection_Input;
     if (report.enclosureName.empty() || (!input && report.direction != ConnectorDirection_Output) ||
         report.normalizedNumber <= 0) {
-        ThrowBadData(0);
+        ThrowBadData(0, fmt::format(fmt::runtime(vtexts::kConnectorUnreadable), report.name,
+                                    report.enclosureName, DirectionText(report.direction),
+                                    report.normalizedNumber));
     }
     const auto found = enclosures_.find(report.enclosureName);
     if (found == enclosures_.end()) {
@@ -104,7 +107,12 @@ void ConnectorUsed::VisitConnector(const ConnectorReport& report) {
     const Connector* connector =
         input ? entry.enclosure->GetInputConnector(report.normalizedNumber, report.signalPath)
               : entry.enclosure->GetOutputConnector(report.normalizedNumber, report.signalPath);
-    if (!connector) ThrowBadData(Location(__LINE__));
+    if (!connector) {
+        ThrowBadData(Location(__LINE__),
+                     fmt::format(fmt::runtime(vtexts::kConnectorNotInEnclosure),
+                                 report.enclosureName, input ? vtexts::kInput : vtexts::kOutput,
+                                 report.normalizedNumber, report.signalPath, report.name));
+    }
     // Connectors outside the matrices of a replicating enclosure serve none.
     if (entry.replicated && !connector->GetMatrix()) return;
     if (!unexpectedType_.empty()) {

@@ -1,7 +1,10 @@
 #include "modelaccess/MetaVMValidation.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <map>
+#include <utility>
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
@@ -16,6 +19,12 @@
 namespace qv {
 namespace T = texts::meta_vm_validation;
 
+std::string ConstituentRole(bool looping, std::int32_t key, const std::string& name) {
+    if (looping) return fmt::format(fmt::runtime(T::kSupportRole), key + 1, name);
+    if (key == 0) return fmt::format(fmt::runtime(T::kFinalStageRole), name);
+    return fmt::format(fmt::runtime(T::kPrestageRole), key, name);
+}
+
 MetaVMConstituentValidation::MetaVMConstituentValidation(std::string name,
                                                          NetworkValidator* validator)
     : ValidationTest(std::move(name), validator) {
@@ -24,30 +33,34 @@ MetaVMConstituentValidation::MetaVMConstituentValidation(std::string name,
 }
 
 void MetaVMConstituentValidation::VisitMSRVM(const MSRVMReport& report) {
-    Check(report);
+    Check(report, false);
     CheckStages(report);
 }
 
-void MetaVMConstituentValidation::VisitLoopingVM(const LoopingVMReport& report) { Check(report); }
+void MetaVMConstituentValidation::VisitLoopingVM(const LoopingVMReport& report) {
+    Check(report, true);
+}
 
-void MetaVMConstituentValidation::Check(const MetaVMReport& report) const {
+void MetaVMConstituentValidation::Check(const MetaVMReport& report, bool looping) const {
     RequireRunning();
     std::int32_t expected = 0;
     bool gaps = false;
-    // Enclosure → the first key found in it; looked up only.
-    std::map<const Enclosure*, std::int32_t> holders;
+    // Enclosure → the first constituent found in it; looked up only.
+    std::map<const Enclosure*, std::pair<std::int32_t, const VirtualMatrix*>> holders;
     for (const auto& [key, vm] : report.constituents) {
         if (key != expected++ || vm == nullptr) gaps = true;
         if (vm == nullptr) continue;
         ParticipantSet participants;
         vm->GetParticipants(participants);
         for (Enclosure* enclosure : participants) {
-            const auto [held, added] = holders.emplace(enclosure, key);
+            const auto [held, added] = holders.emplace(enclosure, std::pair{key, vm});
             if (added) continue;
+            const auto& [heldKey, heldVM] = held->second;
             const std::string text = report.name + T::kSharedEnclosureLead +
-                                     DecimalString(held->second) + T::kSharedEnclosureMiddle +
-                                     DecimalString(key) + T::kSharedEnclosureTail +
-                                     enclosure->GetName();
+                                     ConstituentRole(looping, heldKey, heldVM->GetName()) +
+                                     T::kSharedEnclosureMiddle +
+                                     ConstituentRole(looping, key, vm->GetName()) +
+                                     T::kSharedEnclosureTail + enclosure->GetName();
             Report(QvError(text.c_str(), ErrorRating_Error));
         }
     }
@@ -105,14 +118,17 @@ void MetaVMConstituentValidation::CheckStages(const MSRVMReport& report) const {
         const std::int32_t own = vm->GetDestinationChannelCount();
         if (own == d) continue;
         const std::string text = report.name + T::kPrestageDestinationsLead + DecimalString(key) +
+                                 T::kNameLead + vm->GetName() + T::kNameTail +
                                  T::kPrestageDestinationsMiddle + DecimalString(own) +
                                  T::kPrestageDestinationsTail + DecimalString(d);
         Report(QvError(text.c_str(), ErrorRating_Error));
     }
     const std::int32_t sources = finalStage->second->GetSourceChannelCount();
     if (sources < tieLines) {
-        const std::string text = report.name + T::kTieLinesLead + DecimalString(sources) +
-                                 T::kTieLinesMiddle + DecimalString(tieLines) + T::kTieLinesTail;
+        const std::string text = report.name + T::kTieLinesLead + T::kNameLead +
+                                 finalStage->second->GetName() + T::kNameTail + T::kTieLinesHas +
+                                 DecimalString(sources) + T::kTieLinesMiddle +
+                                 DecimalString(tieLines) + T::kTieLinesTail;
         Report(QvError(text.c_str(), ErrorRating_Error));
     } else if (sources > tieLines && prestageSources < tieLines) {
         const std::string text = report.name + T::kDirectSourcesLead +

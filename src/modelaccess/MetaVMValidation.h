@@ -12,19 +12,29 @@ namespace texts::meta_vm_validation {
 inline constexpr const char* kTestName = "Meta VM Constituent Test";
 // name + " - Constituents are not numbered from 0 without gaps"
 inline constexpr const char* kKeysWithGaps = " - Constituents are not numbered from 0 without gaps";
-// name + " - Constituents " + key + " and " + key + " lie in one enclosure: " +
-// enclosure name
-inline constexpr const char* kSharedEnclosureLead = " - Constituents ";
+// name + " - " + role + " and " + role + " lie in one enclosure: " +
+// enclosure name, each role as ConstituentRole words it
+inline constexpr const char* kSharedEnclosureLead = " - ";
 inline constexpr const char* kSharedEnclosureMiddle = " and ";
 inline constexpr const char* kSharedEnclosureTail = " lie in one enclosure: ";
-// name + " - Prestage " + key + " has " + count + " destination channels, the
-// final stage " + count
+// A constituent by the role it was picked for and its name: a DSR's key 0 is
+// its final stage, key N its prestage N; a looping VM's key N is its support
+// VM N + 1, as the dialogs number them.
+inline constexpr const char* kFinalStageRole = "the final stage '{}'";
+inline constexpr const char* kPrestageRole = "prestage {} '{}'";
+inline constexpr const char* kSupportRole = "support VM {} '{}'";
+// A constituent's name after its role: " '" + name + "'".
+inline constexpr const char* kNameLead = " '";
+inline constexpr const char* kNameTail = "'";
+// name + " - Prestage " + key + " '" + its name + "' has " + count + "
+// destination channels, the final stage " + count
 inline constexpr const char* kPrestageDestinationsLead = " - Prestage ";
 inline constexpr const char* kPrestageDestinationsMiddle = " has ";
 inline constexpr const char* kPrestageDestinationsTail = " destination channels, the final stage ";
-// name + " - The final stage has " + count + " source channels, fewer than the
-// " + count + " tie lines of its prestages"
-inline constexpr const char* kTieLinesLead = " - The final stage has ";
+// name + " - The final stage '" + its name + "' has " + count + " source
+// channels, fewer than the " + count + " tie lines of its prestages"
+inline constexpr const char* kTieLinesLead = " - The final stage";
+inline constexpr const char* kTieLinesHas = " has ";
 inline constexpr const char* kTieLinesMiddle = " source channels, fewer than the ";
 inline constexpr const char* kTieLinesTail = " tie lines of its prestages";
 // name + " - The prestages have " + count + " source channels in all, fewer
@@ -35,6 +45,9 @@ inline constexpr const char* kDirectSourcesMiddle = " source channels in all, fe
 inline constexpr const char* kDirectSourcesTail =
     " tie lines, which leaves the final stage's direct sources no place";
 }  // namespace texts::meta_vm_validation
+
+// The role of the constituent of the key (kFinalStageRole ...) with its name.
+std::string ConstituentRole(bool looping, std::int32_t key, const std::string& name);
 
 // What a meta VM needs to be downloaded: its constituents are keyed 0 to
 // n - 1 without gaps (the downloads walk the keys in that range), and no two
@@ -47,7 +60,8 @@ inline constexpr const char* kDirectSourcesTail =
 // prestages of at least as many sources in all as tie lines (the devices
 // number the direct sources after the prestages' sources, in the table that
 // holds the tie lines first). Each broken
-// rule is an error naming the meta VM (and the counts). Registers for MSRVM
+// rule is an error naming the meta VM (and the constituents by role, and the
+// counts). Registers for MSRVM
 // and LoopingVM.
 class MetaVMConstituentValidation : public ValidationTest {
 public:
@@ -57,7 +71,7 @@ public:
     void VisitLoopingVM(const LoopingVMReport& report) override;
 
 private:
-    void Check(const MetaVMReport& report) const;
+    void Check(const MetaVMReport& report, bool looping) const;
     // The DSR's stage counts.
     void CheckStages(const MSRVMReport& report) const;
 };

@@ -302,6 +302,49 @@ inline constexpr const char* kUnexpectedNodeType =
 // then the connector's.
 inline constexpr const char* kUnknownEnclosure =
     "Unexpected node type: no enclosure named {} holds connector {}";
+// What a test could not read of a node: the node, then what to change.
+// The kind of node (kVMKind...), then how the model knows it (kByNumber,
+// kByAddress or kByLabel).
+inline constexpr const char* kNamelessNode = "A {} {} has no name: give it a name";
+inline constexpr const char* kVMKind = "VM";
+inline constexpr const char* kMetaVMKind = "meta VM";
+inline constexpr const char* kEnclosureKind = "enclosure";
+inline constexpr const char* kControllerKind = "controller";
+inline constexpr const char* kDeviceKind = "device";
+inline constexpr const char* kPanelKind = "pushbutton controller";
+inline constexpr const char* kSignalKind = "signal";
+inline constexpr const char* kNodeKind = "node";
+inline constexpr const char* kByNumber = "numbered {}";
+inline constexpr const char* kByAddress = "at QvNetID {}";
+inline constexpr const char* kByLabel = "labelled '{}'";
+// Added to a duplicate address: the names of the nodes that hold it.
+inline constexpr const char* kAddressHeldTwice =
+    " ('{}' and '{}'): give one of them another QvNetID";
+inline constexpr const char* kAddressHeld = " ('{}' holds it): choose another QvNetID";
+// The VM's name.
+inline constexpr const char* kVMWithoutSignals =
+    "VM '{}' carries no signal: assign it a signal (Assign Signals) or delete the VM";
+inline constexpr const char* kVMSignalFlagsMissing =
+    "VM '{}' lacks the physical matrix flags of some of its signals: assign its signals again "
+    "(Assign Signals)";
+// The connector's name, the enclosure's name (may be empty), the direction's
+// text, the connector's normalized number.
+inline constexpr const char* kConnectorUnreadable =
+    "Connector '{}' of enclosure '{}' is no numbered input or output ({}, #{}): assign the VM's "
+    "channel another connector of the enclosure";
+// The enclosure's name, "Input" or "Output", the connector's normalized
+// number, its signal path, the connector's name.
+inline constexpr const char* kConnectorNotInEnclosure =
+    "Enclosure '{}' has no {} Connector #{} on signal path {} (connector '{}'): assign the VM's "
+    "channel a connector the enclosure holds, or change the enclosure's boards";
+// The VM, the signal, the matrix, the VM's mode; the VM first seen on the
+// matrix and its mode.
+inline constexpr const char* k422Clash =
+    "VM '{}' routes signal '{}' through matrix '{}' in 422 mode {}, VM '{}' in mode {}: give the "
+    "signal one 422 mode in every VM on that matrix (Assign Signals, physical matrix flags)";
+// The test's name: a test asked about a node outside a validation run.
+inline constexpr const char* kTestNotRunning =
+    "validation test '{}' was asked about a node outside a validation run";
 // Breakaways of combined video signals: the family (DVI, Fiber, HD-15, SDI).
 inline constexpr const char* kDigitalBreakaway =
     "Individual routing (breakaway) of any digital generation {} video signal will result in an "

@@ -10,6 +10,7 @@
 
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
+#include "model/Matrix.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoModelError.h"
 #include "model/ZoSignal.h"
@@ -55,19 +56,30 @@ void Consistent422Signals::VisitVirtualMatrix(const VirtualMatrixReport& report)
     RequireRunning();
     const SignalMatrixMap& matrices = report.signalMatrixMap;
     const SignalPMFlagsMap& flags = report.pmFlags;
-    if (matrices.empty() || flags.empty() || matrices.size() != flags.size()) {
-        ThrowBadData(Location(__LINE__));
+    if (matrices.empty()) {
+        ThrowBadData(Location(__LINE__),
+                     fmt::format(fmt::runtime(vtexts::kVMWithoutSignals), report.name));
+    }
+    if (flags.size() != matrices.size()) {
+        ThrowBadData(Location(__LINE__),
+                     fmt::format(fmt::runtime(vtexts::kVMSignalFlagsMissing), report.name));
     }
     for (const auto& [signal, matrix] : matrices) {
         const auto word = flags.find(signal);
-        if (word == flags.end()) ThrowBadData(Location(__LINE__));
+        if (word == flags.end()) {
+            ThrowBadData(Location(__LINE__),
+                         fmt::format(fmt::runtime(vtexts::kVMSignalFlagsMissing), report.name));
+        }
         // A signal without a matrix passes through no physical matrix.
         if (!matrix) continue;
         const std::uint32_t mode = word->second & k422ModeMask;
-        const auto [known, added] = modes_.emplace(matrix, mode);
-        if (added || known->second == mode) continue;
-        ReportModelError(ZoModelError::ErrorType_Validation_Inconsistent422Signals, ErrorDetail{},
-                         ErrorRating_Error, __LINE__);
+        const auto [known, added] = modes_.try_emplace(matrix, FirstMode{mode, report.name});
+        if (added || known->second.mode == mode) continue;
+        ReportModelError(
+            ZoModelError::ErrorType_Validation_Inconsistent422Signals,
+            fmt::format(fmt::runtime(vtexts::k422Clash), report.name, signal->GetName(),
+                        matrix->GetName(), mode, known->second.vm, known->second.mode),
+            ErrorRating_Error, __LINE__);
     }
 }
 

@@ -19,6 +19,41 @@ namespace {
 
 namespace vtexts = texts::validation;
 
+const char* KindText(VisitKey key) {
+    switch (key) {
+        case VisitKey::VirtualMatrix:
+            return vtexts::kVMKind;
+        case VisitKey::MSRVM:
+        case VisitKey::LoopingVM:
+            return vtexts::kMetaVMKind;
+        case VisitKey::Enclosure:
+            return vtexts::kEnclosureKind;
+        case VisitKey::Controller:
+            return vtexts::kControllerKind;
+        case VisitKey::Bindable:
+            return vtexts::kDeviceKind;
+        case VisitKey::PushbuttonController:
+            return vtexts::kPanelKind;
+        case VisitKey::Signal:
+            return vtexts::kSignalKind;
+        default:
+            return vtexts::kNodeKind;
+    }
+}
+
+// How the model knows a node without a name: a VM by its number, another node
+// by its address, else by its label.
+std::string NamelessNode(const NodeFacts& facts) {
+    const bool vm = facts.key == VisitKey::VirtualMatrix || facts.key == VisitKey::MSRVM ||
+                    facts.key == VisitKey::LoopingVM;
+    const std::string known =
+        vm ? fmt::format(fmt::runtime(vtexts::kByNumber), facts.number)
+        : facts.address != 0
+            ? fmt::format(fmt::runtime(vtexts::kByAddress), HexIdString(facts.address))
+            : fmt::format(fmt::runtime(vtexts::kByLabel), facts.label);
+    return fmt::format(fmt::runtime(vtexts::kNamelessNode), KindText(facts.key), known);
+}
+
 }  // namespace
 
 // --- NodeFactsTest ---------------------------------------------------------------------
@@ -83,7 +118,7 @@ void UniqueVMNumbers::CheckNode(const NodeFacts& facts) {
             ErrorRating_Error, __LINE__);
         return;
     }
-    if (facts.name.empty()) ThrowBadData(Location(__LINE__));
+    if (facts.name.empty()) ThrowBadData(Location(__LINE__), NamelessNode(facts));
     if (owners_.emplace(facts.number, facts.name).second) return;
     ReportModelError(
         ZoModelError::ErrorType_Validation_DuplicateVMNumbers,
@@ -106,13 +141,20 @@ UniqueAddress::UniqueAddress(std::string name, NetworkValidator* validator, std:
 void UniqueAddress::CheckNode(const NodeFacts& facts) {
     RequireRunning();
     if (facts.address == 0) return;
-    if (facts.name.empty()) ThrowBadData(Location(__LINE__));
-    const bool duplicate = candidate_ == 0 ? !seen_.emplace(facts.address, facts.name).second
-                                           : facts.address == candidate_;
-    if (!duplicate) return;
-    ReportModelError(ZoModelError::ErrorType_DuplicateQvNetID,
-                     ErrorDetail{static_cast<std::int64_t>(facts.address)}, ErrorRating_Error,
-                     __LINE__);
+    if (facts.name.empty()) ThrowBadData(Location(__LINE__), NamelessNode(facts));
+    std::string holders;
+    if (candidate_ == 0) {
+        const auto [first, added] = seen_.emplace(facts.address, facts.name);
+        if (added) return;
+        holders = fmt::format(fmt::runtime(vtexts::kAddressHeldTwice), first->second, facts.name);
+    } else {
+        if (facts.address != candidate_) return;
+        holders = fmt::format(fmt::runtime(vtexts::kAddressHeld), facts.name);
+    }
+    ZoModelError finding(ZoModelError::ErrorType_DuplicateQvNetID, Location(__LINE__),
+                         ErrorDetail{static_cast<std::int64_t>(facts.address)}, ErrorRating_Error);
+    finding.AppendText(holders);
+    Report(std::move(finding));
 }
 
 // --- UniqueAbbreviation ----------------------------------------------------------------
@@ -137,7 +179,7 @@ void UniqueAbbreviation::CheckNode(const NodeFacts& facts) {
     RequireRunning();
     // A bound device bears its name within its enclosure; not a candidate.
     if (facts.bound && candidate_.empty()) return;
-    if (facts.name.empty()) ThrowBadData(Location(__LINE__));
+    if (facts.name.empty()) ThrowBadData(Location(__LINE__), NamelessNode(facts));
     const bool duplicate =
         candidate_.empty() ? !seen_.insert(facts.name).second : facts.name == candidate_;
     if (!duplicate) return;

@@ -1,11 +1,14 @@
 #include "modelaccess/Validation.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "model/ZoModelError.h"
+#include "modelaccess/ModelAccessTexts.h"
 #include "modelaccess/NetworkValidator.h"
 
 namespace qv {
@@ -50,7 +53,8 @@ std::int32_t ValidationTest::Location(std::int32_t line) const {
 
 void ValidationTest::ThrowBadState() const {
     throw ZoModelError(ZoModelError::ErrorType_Validation_BadState, Location(__LINE__),
-                       ErrorDetail{}, ErrorRating_Warning);
+                       fmt::format(fmt::runtime(texts::validation::kTestNotRunning), GetName()),
+                       ErrorRating_Warning);
 }
 
 void ValidationTest::RequireRunning() const {
@@ -68,9 +72,9 @@ void ValidationTest::ReportModelError(std::int32_t type, const ErrorDetail& deta
     Report(ZoModelError(type, Location(line), detail, rating));
 }
 
-void ValidationTest::ThrowBadData(std::int32_t locationCode) const {
-    throw ZoModelError(ZoModelError::ErrorType_Validation_BadData, locationCode, ErrorDetail{},
-                       ErrorRating_Error);
+void ValidationTest::ThrowBadData(std::int32_t locationCode, std::string detail) const {
+    throw ZoModelError(ZoModelError::ErrorType_Validation_BadData, locationCode,
+                       ErrorDetail(std::move(detail)), ErrorRating_Error);
 }
 
 // --- ValidationTestSuite -------------------------------------------------------------

@@ -132,9 +132,9 @@ protected:
     // line of the test's source file.
     void ReportModelError(std::int32_t type, const ErrorDetail& detail, std::int32_t rating,
                           std::int32_t line) const;
-    // Throws ZoModelError BadData (no detail, rating error) with the location
-    // code.
-    [[noreturn]] void ThrowBadData(std::int32_t locationCode) const;
+    // Throws ZoModelError BadData (rating error) with the location code; the
+    // detail names the node the test could not read and what to change.
+    [[noreturn]] void ThrowBadData(std::int32_t locationCode, std::string detail) const;
 
 private:
     [[noreturn]] void ThrowBadState() const;

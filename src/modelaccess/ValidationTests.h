@@ -151,8 +151,13 @@ public:
     void VisitVirtualMatrix(const VirtualMatrixReport& report) override;
 
 private:
-    // The mode first seen per matrix; identity only, never iterated.
-    std::unordered_map<const Matrix*, std::uint32_t> modes_;
+    // The mode first seen per matrix and the VM it was seen in; identity
+    // only, never iterated.
+    struct FirstMode {
+        std::uint32_t mode = 0;
+        std::string vm;
+    };
+    std::unordered_map<const Matrix*, FirstMode> modes_;
 };
 
 // No connector serves two entries of one virtual matrix's channels (a

@@ -73,9 +73,14 @@ UDPDriver::UDPDriver(const CommunicationSettings& settings, CommDriverClient* cl
     (void)::setsockopt(rxSocket_.Get(), SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
     const sockaddr_in local =
         Ipv4Endpoint{INADDR_ANY, static_cast<std::uint16_t>(settings.GetLocalPort())}.ToSockaddr();
-    if (settings.GetLocalPort() > kMaxIpPort ||
-        ::bind(rxSocket_.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        throw QvSystemError("bind()");
+    if (settings.GetLocalPort() > kMaxIpPort) throw QvSystemError("bind()", EINVAL);
+    if (::bind(rxSocket_.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        const int error = errno;
+        if (error == EADDRINUSE) {
+            throw QvSystemError(fmt::format(kUdpLocalPortHeld, settings.GetLocalPort()));
+        }
+        throw QvSystemError(fmt::format(kUdpLocalPortRefused, settings.GetLocalPort(),
+                                        QvSystemError::SystemMessage(error)));
     }
     localPort_ = Ipv4Endpoint::OfSocket(rxSocket_.Get()).value_or(Ipv4Endpoint{}).port;
     txSocket_.Reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));

@@ -33,6 +33,12 @@
 namespace qv {
 
 inline constexpr std::chrono::milliseconds kUdpStopTimeout{1000};
+// The refusal of a local port that another socket holds: the port.
+inline constexpr const char* kUdpLocalPortHeld =
+    "UDP port {} of this computer, where the devices answer, is held by another program "
+    "(another QvTessaly, perhaps): close that program, then try again.";
+// Any other refusal of the local port: the port, the system's message.
+inline constexpr const char* kUdpLocalPortRefused = "UDP port {} of this computer: {}";
 inline constexpr std::uint32_t kUdpReceiveSize = 1024;
 // After delivering a datagram the receive thread keeps looking for the next
 // one this long (giving way to other threads between looks) before it sleeps:

@@ -86,7 +86,7 @@ private:
 std::string OpenFailureText(const std::string& path, const ExceptionAccumulator& errors) {
     constexpr std::size_t kShown = 10;
     std::string text = AppText::kBatchOpenFailed + path;
-    const auto& all = errors.Errors();
+    const std::vector<const QvException*> all = errors.BySeverity();
     for (std::size_t i = 0; i < all.size() && i < kShown; ++i) text += std::string("\n") + all[i]->GetText();
     if (all.size() > kShown) text += fmt::format("\n({} more)", all.size() - kShown);
     return text;

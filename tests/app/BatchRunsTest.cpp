@@ -9,10 +9,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "app/AppPreferences.h"
 #include "app/AppTestSupport.h"
-#include "ui/NamesAroundTheLimit.h"
 #include "app/BatchRuns.h"
 #include "app/ConfigurationOpen.h"
 #include "app/ConfigureCommands.h"
@@ -31,9 +32,12 @@
 #include "modelaccess/ZoModel.h"
 #include "net/PlatformCommMediator.h"
 #include "net/QvNetSocketManager.h"
+#include "platform/Ipv4Endpoint.h"
+#include "platform/UniqueFd.h"
 #include "sim/SimStack.h"
 #include "test_support/FileAccess.h"
 #include "test_support/PathKinds.h"
+#include "ui/NamesAroundTheLimit.h"
 
 namespace qv {
 namespace {
@@ -129,7 +133,7 @@ fs::path SuiteWithAShortPrestage(const fs::path& file) {
     return file;
 }
 constexpr const char* kShortPrestage =
-    "DSR - Prestage 1 has 3 destination channels, the final stage 4";
+    "DSR - Prestage 1 'Stage-A' has 3 destination channels, the final stage 4";
 
 class BatchRunsTest : public test_support::AppTest {
 protected:
@@ -696,8 +700,52 @@ TEST_F(BatchDeviceRunsTest, AConfigureThatLeavesNamesUnwrittenIsNoSuccess) {
         EXPECT_NE(Diagnostics().find(e->GetText()), std::string::npos) << e->GetText();
     }
     EXPECT_GT(told, 0) << Diagnostics();
+    // Each refusal names the router as the model does, beside its address.
+    int named = 0;
+    for (const auto& e : errors.Errors()) {
+        const std::string text = e->GetText();
+        if (text.find("device at 0x001001") == std::string::npos) continue;
+        ++named;
+        EXPECT_NE(text.find("The device at 0x001001 is 'RTR-A'."), std::string::npos) << text;
+    }
+    EXPECT_GT(named, 0) << Diagnostics();
     // The other router has its name all the same.
     EXPECT_EQ(stack.network.Node(kRouterB).setName, "RTR-B");
+}
+
+// Another program (a second instance) holds the port where the devices
+// answer: the runs end with the link's code and say which port and what to
+// do, never that the devices did not answer.
+TEST_F(BatchDeviceRunsTest, ADevicePortAnotherProgramHoldsEndsWithTheLinkCodeAndIsTold) {
+    UniqueFd holder(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(holder);
+    const sockaddr_in any = Ipv4Endpoint{INADDR_ANY, 0}.ToSockaddr();
+    ASSERT_EQ(::bind(holder.Get(), reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+    const std::uint16_t port = Ipv4Endpoint::OfSocket(holder.Get()).value_or(Ipv4Endpoint{}).port;
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(QvNetQuery::CloseLink());
+    CommunicationSettings settings = stack.link.GetConfiguredSettings();
+    ASSERT_EQ(settings.GetType(), CommLinkType_UDP);
+    settings.SetLocalPort(port);
+    stack.link.SetCommunicationSettings(settings);
+    const std::string held = "UDP port " + std::to_string(port) +
+                             " of this computer, where the devices answer, is held by another "
+                             "program (another QvTessaly, perhaps): close that program, then try "
+                             "again.";
+    for (const char* option : {"-disco", "-config"}) {
+        SCOPED_TRACE(option);
+        const fs::path file = std::string(option) == "-disco" ? dir_ / "out.zcf" : PlainStudio();
+        const std::size_t mark = stack.network.Log().size();
+        EXPECT_EQ(Run(option, file), 1) << Diagnostics();
+        EXPECT_NE(Diagnostics().find("The device link cannot be used: "), std::string::npos)
+            << Diagnostics();
+        EXPECT_NE(Diagnostics().find(held), std::string::npos) << Diagnostics();
+        EXPECT_EQ(Diagnostics().find("No response to network discovery"), std::string::npos);
+        EXPECT_EQ(stack.network.Log(mark).size(), 0u);  // nothing was sent
+        app_.reset();
+        ports_.diagnostics.str("");
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "out.zcf"));
 }
 
 TEST_F(BatchDeviceRunsTest, ADiscoveryIsWrittenWithTheDatabaseVersionAndTheBanner) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "app/Automation.h"
 #include "app/CommandRegistry.h"
@@ -20,9 +22,12 @@
 #include "app/DiscoveryCommands.h"
 #include "app/OperationTexts.h"
 #include "devices/DeviceModelOperations.h"
+#include "devices/requests/QvNetQuery.h"
 #include "foundation/QvProgress.h"
 #include "model/Enclosure.h"
 #include "model/VirtualMatrix.h"
+#include "platform/Ipv4Endpoint.h"
+#include "platform/UniqueFd.h"
 #include "sim/SimStack.h"
 
 namespace qv {
@@ -229,6 +234,60 @@ TEST_F(DiscoverySimTest, AutomationWaitsForAWholeDiscoveryAndAnswersTrue) {
     EXPECT_FALSE(Doc().IsBusy());
     EXPECT_EQ(NamesOf(ConfigNodeType_Enclosure), (std::vector<std::string>{"EDIT BAY", "MAIN RACK"}));
     EXPECT_TRUE(Doc().IsModified());
+}
+
+// A second instance holds the port where the devices answer: a discovery
+// and a Verify say which port, that another program holds it and what to do,
+// never that nothing answered.
+TEST_F(DiscoverySimTest, ADevicePortAnotherProgramHoldsIsToldNeverNoResponse) {
+    // A system to verify, found while the port was free (without its VMs:
+    // the simulated ones carry no signals, which the validation refuses).
+    Discover();
+    ASSERT_GT(Model().GetNodeCount(), 0u);
+    NodeList vms;
+    Model().GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (const ConfigNode* vm : vms) ASSERT_NE(Model().RemoveNode(*vm), nullptr);
+    UniqueFd holder(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(holder);
+    const sockaddr_in any = Ipv4Endpoint{INADDR_ANY, 0}.ToSockaddr();
+    ASSERT_EQ(::bind(holder.Get(), reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+    const std::uint16_t port = Ipv4Endpoint::OfSocket(holder.Get()).value_or(Ipv4Endpoint{}).port;
+    ASSERT_TRUE(QvNetQuery::CloseLink());
+    CommunicationSettings settings = stack.link.GetConfiguredSettings();
+    settings.SetLocalPort(port);
+    stack.link.SetCommunicationSettings(settings);
+    const std::string held = "UDP port " + std::to_string(port) +
+                             " of this computer, where the devices answer, is held by another "
+                             "program (another QvTessaly, perhaps): close that program, then try "
+                             "again.";
+    const auto said = [&] {
+        std::string all;
+        for (const std::string& text : ErrorTexts(Errors())) all += text + "\n";
+        for (const std::string& text : Messages()) all += text + "\n";
+        return all;
+    };
+    const auto run = [&](std::uint32_t command) {
+        sink_ = std::make_unique<test_support::RecordingSink>();
+        ConfigureServices::Instance().SetWorkerSink(sink_.get());
+        Errors().Clear();
+        ports_.prompt.messages.clear();
+        ports_.prompt.answers = {PromptAnswer::Yes, PromptAnswer::Yes};
+        (void)registry_->Invoke(command);
+        if (Doc().IsBusy()) FinishWorker();
+        ASSERT_FALSE(Doc().IsBusy());
+        EXPECT_NE(said().find(held), std::string::npos) << said();
+        EXPECT_EQ(said().find("No response to network discovery"), std::string::npos) << said();
+    };
+    {
+        SCOPED_TRACE("verify");
+        run(CommandId::kVerifyConfiguration);
+    }
+    Model().Clear();
+    {
+        SCOPED_TRACE("discover");
+        run(CommandId::kDiscoverSystem);
+        EXPECT_EQ(Model().GetNodeCount(), 0u);
+    }
 }
 
 TEST_F(DiscoverySimTest, AVerifyAfterAConfigureReportsIdentical) {

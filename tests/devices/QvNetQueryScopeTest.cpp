@@ -84,11 +84,28 @@ TEST_F(LinkScopeTest, ALinkUpWithOtherSettingsIsUnavailable) {
     EXPECT_EQ(QvNetQuery::GetLinkUserCount(), 0);
 }
 
-TEST_F(LinkScopeTest, NoLinkUpIsNoRefusal) {
+// A link that does not come up (its port held by another program) refuses
+// the scope with the link's error and the cause its port gave, so that no
+// request goes out to be told that nothing answered.
+TEST_F(LinkScopeTest, ALinkThatDoesNotComeUpRefusesTheScopeWithItsCause) {
     UseSettings(test::UdpTo("10.0.0.2", 5000));
     link.CloseLink();
     link.buildFails = true;
-    QvNetQuery scope;  // the requests fail one by one later
+    link.lastError = "UDP port 5000 of this computer is held";
+    try {
+        QvNetQuery scope;
+        ADD_FAILURE() << "the scope was taken";
+    } catch (const HostSystemError& e) {
+        EXPECT_EQ(ScopeMessage(e),
+                  "UDP link is not available - UDP port 5000 of this computer is held");
+        EXPECT_EQ(ErrorTypeOf(e), HostSystemError::ErrorType_UDP_Unavailable);
+    }
+    EXPECT_EQ(QvNetQuery::GetLinkUserCount(), 0);
+    EXPECT_THROW(QvNetConfigurator configurator, HostSystemError);
+    EXPECT_EQ(QvNetQuery::GetLinkUserCount(), 0);
+    // Once it comes up, the scope is taken.
+    link.buildFails = false;
+    QvNetQuery scope;
     EXPECT_EQ(QvNetQuery::GetLinkUserCount(), 1);
 }
 
@@ -175,6 +192,13 @@ TEST_F(LinkScopeTest, AFailedLinkIsNamedByItsType) {
         EXPECT_EQ(ErrorTypeOf(*errors.Errors()[0]), c.type);
         EXPECT_NE(errors.Errors()[0]->GetLocationCode(), 0);
     }
+    // What the UDP port said follows, when it said something.
+    link.lastError = "UDP port 5000 of this computer is held";
+    ExceptionAccumulator errors;
+    EXPECT_FALSE(QvNetQuery::SetCommunicationSettings(errors, udp));
+    EXPECT_EQ(ScopeTexts(errors),
+              std::vector<std::string>{
+                  "UDP link is not available - UDP port 5000 of this computer is held"});
 }
 
 TEST_F(LinkScopeTest, ValidationReportsEveryFailingCheckInOrder) {

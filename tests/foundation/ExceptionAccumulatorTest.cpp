@@ -152,18 +152,44 @@ TEST_F(ExceptionAccumulatorTest, StrategiesOfErrors) {
     EXPECT_EQ(acc_.Select(0x0900002A), 56);
 }
 
-TEST_F(ExceptionAccumulatorTest, ReportToSetsTheTitleThenReportsInOrder) {
+// The most severe first: panics, alarms, errors, warnings, each kind in the
+// order it came, whatever order the kinds came in.
+TEST_F(ExceptionAccumulatorTest, ReportToSetsTheTitleThenReportsTheMostSevereFirst) {
+    AddRated(1, "w1");
     AddRated(2, "a");
-    AddRated(1, "w");
+    AddRated(1, "w2");
     acc_.Add(QvNetworkError(0x00000009));  // rating 0: never reported
     AddRated(4, "p");
+    AddRated(3, "alarm");
+    AddRated(2, "b");
     EXPECT_TRUE(acc_.ReportTo(ui_));
-    EXPECT_EQ(ui_.calls,
-              (std::vector<std::string>{"title: 1 Error / 1 Warning / 1 Panic", "report:error: a",
-                                        "report:warning: w", "report:panic: p"}));
-    ASSERT_EQ(ui_.reports.size(), 3u);
-    EXPECT_EQ(ui_.reports[0].number, acc_.Errors()[0]->GetErrorNumber());
+    EXPECT_EQ(ui_.calls, (std::vector<std::string>{
+                             "title: 2 Errors / 2 Warnings / 1 Panic / 1 Alarm", "report:panic: p",
+                             "report:alarm: alarm", "report:error: a", "report:error: b",
+                             "report:warning: w1", "report:warning: w2"}));
+    ASSERT_EQ(ui_.reports.size(), 6u);
+    EXPECT_EQ(ui_.reports[0].number, acc_.Errors()[4]->GetErrorNumber());
     EXPECT_EQ(ui_.reports[0].recovery, &acc_);  // the UI recovers through the accumulator
+    // The held order stays as the errors came; the severity order is a view.
+    std::vector<std::string> held;
+    for (const auto& error : acc_.Errors()) held.push_back(error->GetText());
+    EXPECT_EQ(held.front(), "warning: w1");
+    std::vector<std::string> bySeverity;
+    for (const QvException* error : acc_.BySeverity()) bySeverity.push_back(error->GetText());
+    EXPECT_EQ(bySeverity, (std::vector<std::string>{"panic: p", "alarm: alarm", "error: a",
+                                                    "error: b", "warning: w1", "warning: w2",
+                                                    acc_.Errors()[3]->GetText()}));
+}
+
+// The error that refuses a run is reported before the warnings of a whole
+// facility, also when the UI stops taking reports after the first.
+TEST_F(ExceptionAccumulatorTest, TheOneErrorAfterManyWarningsIsReportedFirst) {
+    for (int i = 0; i < 219; ++i) AddRated(1, "many");
+    AddRated(2, "the refusal");
+    ui_.answerFalseAt = 1;
+    EXPECT_TRUE(acc_.ReportErrors(ui_));
+    ASSERT_EQ(ui_.reports.size(), 1u);
+    EXPECT_EQ(ui_.reports[0].text, "error: the refusal");
 }
 
 TEST_F(ExceptionAccumulatorTest, OptionsFilterRatings) {

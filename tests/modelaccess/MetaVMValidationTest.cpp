@@ -75,7 +75,8 @@ TEST_F(MetaVMValidation, TwoConstituentsInOneEnclosureAreAnError) {
     late.AssignConnector(ChannelDirection::Destination, 1, north, video.get(), 2, 0);
     late.AddSourceChannel(1);
     late.AssignConnector(ChannelDirection::Source, 1, north, video.get(), 3, 0);
-    EXPECT_EQ(Validate(), (Strings{"error: DSR - Constituents 0 and 1 lie in one enclosure: North"}));
+    EXPECT_EQ(Validate(), (Strings{"error: DSR - the final stage 'Final' and prestage 1 'Late' lie "
+                                   "in one enclosure: North"}));
 }
 
 // The devices hold one destination count per DSR, the final stage's; a
@@ -92,16 +93,28 @@ TEST_F(MetaVMValidation, ADSRsStagesShareTheFinalStagesDestinationCount) {
     };
     const Case cases[] = {
         {"equal", {1, 2, 3}, {1, 2}, {1, 2}, {}},
-        {"fewer", {1, 2, 3}, {1, 2}, {1},
-         {"error: DSR - Prestage 1 has 1 destination channels, the final stage 2"}},
-        {"more", {1, 2, 3, 4}, {1}, {1, 2, 3},
-         {"error: DSR - Prestage 1 has 3 destination channels, the final stage 1"}},
-        {"short of tie lines", {1}, {1, 2}, {1, 2},
-         {"error: DSR - The final stage has 1 source channels, fewer than the 2 tie lines of its "
-          "prestages"}},
+        {"fewer",
+         {1, 2, 3},
+         {1, 2},
+         {1},
+         {"error: DSR - Prestage 1 'Pre' has 1 destination channels, the final stage 2"}},
+        {"more",
+         {1, 2, 3, 4},
+         {1},
+         {1, 2, 3},
+         {"error: DSR - Prestage 1 'Pre' has 3 destination channels, the final stage 1"}},
+        {"short of tie lines",
+         {1},
+         {1, 2},
+         {1, 2},
+         {"error: DSR - The final stage 'Final' has 1 source channels, fewer than the 2 tie lines "
+          "of its prestages"}},
         // The direct source would be numbered after the prestage's one
         // source, where the second tie line is.
-        {"direct sources without a place", {1, 2, 3}, {1, 2}, {1, 2},
+        {"direct sources without a place",
+         {1, 2, 3},
+         {1, 2},
+         {1, 2},
          {"error: DSR - The prestages have 1 source channels in all, fewer than the 2 tie lines, "
           "which leaves the final stage's direct sources no place"},
          {1}},
@@ -145,11 +158,18 @@ TEST_F(MetaVMValidation, TheFindingsOnAMetaVMAboutToBeMadeAreThoseOfTheValidatio
         ConstituentMap constituents;
         Strings findings;
     } cases[] = {
-        {false, {{0, &first}, {1, &second}}, {"Made - Constituents 0 and 1 lie in one enclosure: North"}},
-        {true, {{0, &first}, {1, &second}}, {"Made - Constituents 0 and 1 lie in one enclosure: North"}},
+        // Each VM by the role it was picked for and its name.
+        {false,
+         {{0, &first}, {1, &second}},
+         {"Made - the final stage 'First' and prestage 1 'Second' lie in one enclosure: North"}},
+        {true,
+         {{0, &first}, {1, &second}},
+         {"Made - support VM 1 'First' and support VM 2 'Second' lie in one enclosure: North"}},
         {false, {{0, &first}, {1, &third}}, {}},
         {true, {{0, &third}, {1, &second}}, {}},
-        {false, {{0, &first}, {2, &third}}, {"Made - Constituents are not numbered from 0 without gaps"}},
+        {false,
+         {{0, &first}, {2, &third}},
+         {"Made - Constituents are not numbered from 0 without gaps"}},
     };
     const std::size_t nodes = model.GetNodeSet().GetEntries().size();
     for (const auto& c : cases) {

@@ -375,7 +375,8 @@ TEST_F(Validator, ATestThatIsNotRunningEndsTheWalk) {
     validator.Add<UniqueAddress>("added");
     EXPECT_TRUE(validator.Validate());
     ASSERT_EQ(Texts(errors),
-              Strings{"warning: Bad state while processing data: no other info available"});
+              Strings{"warning: Bad state while processing data: validation test 'loose' was "
+                      "asked about a node outside a validation run"});
     EXPECT_EQ(ErrorTypeOf(*errors.Errors().front()), ZoModelError::ErrorType_Validation_BadState);
     EXPECT_EQ(FileOf(errors.Errors().front()->GetLocationCode()), 999);
     // The walk ended at the first enclosure: the duplicate address of the

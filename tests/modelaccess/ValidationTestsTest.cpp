@@ -110,8 +110,9 @@ TEST_F(Tests, AVirtualMatrixWithoutNameIsBadData) {
     validator.Add<UniqueVMNumbers>("Unique VM Number Test");
     EXPECT_FALSE(Run(validator));
     // The walk ended: the duplicate number of the second VM was never seen.
-    EXPECT_EQ(Texts(errors),
-              Strings{"error: Bad data encountered during validation: no other info available"});
+    // The VM is named by its number, with what to change.
+    EXPECT_EQ(Texts(errors), Strings{"error: Bad data encountered during validation: A VM "
+                                     "numbered 1 has no name: give it a name"});
 }
 
 // --- UniqueAddress ---------------------------------------------------------------------
@@ -132,8 +133,11 @@ TEST_F(Tests, AddressesOfEveryKindOfNode) {
     NetworkValidator validator(errors, model);
     validator.Add<UniqueAddress>("Unique QvNet Address Test");
     EXPECT_FALSE(Run(validator));
-    EXPECT_EQ(Texts(errors), (Strings{"error: Duplicate QvNetID found: 0x80000005",
-                                      "error: Duplicate QvNetID found: 0x000030"}));
+    // Each names the two nodes that hold the address and what to change.
+    EXPECT_EQ(Texts(errors), (Strings{"error: Duplicate QvNetID found: 0x80000005 ('Frame' and "
+                                      "'Five'): give one of them another QvNetID",
+                                      "error: Duplicate QvNetID found: 0x000030 ('Desk' and "
+                                      "'JW'): give one of them another QvNetID"}));
     EXPECT_EQ(Types(), (std::vector<std::uint16_t>{1, 1}));
     EXPECT_EQ(FileOf(errors.Errors().front()->GetLocationCode()), 999);
 }
@@ -148,6 +152,11 @@ TEST_F(Tests, ACandidateAddress) {
         validator.Add<UniqueAddress>("Unique QvNet Address Test", candidate);
         EXPECT_EQ(validator.Validate(), !duplicate) << candidate;
         EXPECT_EQ(found.Count(), duplicate ? 1 : 0) << candidate;
+        // The node that holds the address is named, with what to change.
+        if (candidate == 0x30u) {
+            EXPECT_EQ(Texts(found), Strings{"error: Duplicate QvNetID found: 0x000030 ('Desk' "
+                                            "holds it): choose another QvNetID"});
+        }
     }
 }
 
@@ -291,13 +300,24 @@ TEST_F(Tests, ConnectorRecordsThatNameNoConnector) {
     const Case cases[] = {
         {"no enclosure name", "", ConnectorDirection_Input, 1,
          ZoModelError::ErrorType_Validation_BadData, 0,
-         "error: Bad data encountered during validation: no other info available"},
+         "error: Bad data encountered during validation: Connector 'X' of enclosure '' is no "
+         "numbered input or output (Input, #1): assign the VM's channel another connector of "
+         "the enclosure"},
         {"both directions", "Studio", ConnectorDirection_Both, 1,
-         ZoModelError::ErrorType_Validation_BadData, 0, nullptr},
+         ZoModelError::ErrorType_Validation_BadData, 0,
+         "error: Bad data encountered during validation: Connector 'X' of enclosure 'Studio' is "
+         "no numbered input or output (Bi-directional, #1): assign the VM's channel another "
+         "connector of the enclosure"},
         {"number 0", "Studio", ConnectorDirection_Output, 0,
-         ZoModelError::ErrorType_Validation_BadData, 0, nullptr},
+         ZoModelError::ErrorType_Validation_BadData, 0,
+         "error: Bad data encountered during validation: Connector 'X' of enclosure 'Studio' is "
+         "no numbered input or output (Output, #0): assign the VM's channel another connector "
+         "of the enclosure"},
         {"beyond the enclosure", "Studio", ConnectorDirection_Output, 17,
-         ZoModelError::ErrorType_Validation_BadData, 996, nullptr},
+         ZoModelError::ErrorType_Validation_BadData, 996,
+         "error: Bad data encountered during validation: Enclosure 'Studio' has no Output "
+         "Connector #17 on signal path 1 (connector 'X'): assign the VM's channel a connector "
+         "the enclosure holds, or change the enclosure's boards"},
         {"unknown enclosure", "Nowhere", ConnectorDirection_Input, 1,
          ZoModelError::ErrorType_Validation_UnexpectedNodeType, 996,
          "error: Unexpected node type: no enclosure named Nowhere holds connector X"},
@@ -378,8 +398,12 @@ TEST_F(Tests, The422ModeOfEachPhysicalMatrix) {
     NetworkValidator again(errors, model);
     again.Add<Consistent422Signals>("422 flags must be consistent across physical matrices");
     EXPECT_FALSE(again.Validate());
-    EXPECT_EQ(Texts(errors), Strings{"error: All 422 signal types must be consistent across all "
-                                     "VMs (physical matrices)"});
+    // The VM, the signal and the matrix, and the VM it clashes with.
+    EXPECT_EQ(Texts(errors),
+              Strings{"error: All 422 signal types must be consistent across all VMs (physical "
+                      "matrices): VM 'Clash' routes signal 'V' through matrix 'Matrix 1.1' in "
+                      "422 mode 0, VM 'First' in mode 1: give the signal one 422 mode in every VM "
+                      "on that matrix (Assign Signals, physical matrix flags)"});
     EXPECT_EQ(FileOf(errors.Errors().front()->GetLocationCode()), 993);
     model.Clear();  // before the signal goes
 }
@@ -393,8 +417,10 @@ TEST_F(Tests, AVirtualMatrixWithoutSignalsStopsThe422Test) {
     validator.Add<UniqueVMNumbers>("Unique VM Number Test");
     AddVM(2, "Again", studio, {1}, {1});
     EXPECT_FALSE(Run(validator));
+    // The VM and what to do with it.
     EXPECT_EQ(Texts(errors),
-              Strings{"error: Bad data encountered during validation: no other info available"});
+              Strings{"error: Bad data encountered during validation: VM 'Empty' carries no "
+                      "signal: assign it a signal (Assign Signals) or delete the VM"});
 }
 
 // --- CombinedSignalValidation ----------------------------------------------------------

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +18,8 @@
 #include "net/QvNullFrame.h"
 #include "net/UDPDriver.h"
 #include "net/sim/SimPeer.h"
+#include "platform/Ipv4Endpoint.h"
+#include "platform/UniqueFd.h"
 #include "test_support/TempStateDir.h"
 
 namespace qv {
@@ -110,8 +114,30 @@ TEST_F(UdpLinkTest, ShortAndOversizedDatagramsAreDropped) {
     EXPECT_EQ(frame->GetDroppedCount(), 3u);
 }
 
-TEST_F(UdpLinkTest, TakenLocalPortFailsWithBind) {
-    EXPECT_EQ(ConstructionError(UdpSettings(device.Port(), LocalPort())), "bind()");
+// A local port another socket holds is told as such: which port, that
+// another program holds it, what to do.
+TEST_F(UdpLinkTest, ATakenLocalPortIsToldWithItsNumber) {
+    EXPECT_EQ(ConstructionError(UdpSettings(device.Port(), LocalPort())),
+              "UDP port " + std::to_string(LocalPort()) +
+                  " of this computer, where the devices answer, is held by another program "
+                  "(another QvTessaly, perhaps): close that program, then try again.");
+}
+
+// The device port itself (the tests run in a network namespace of their own,
+// where nothing else holds it).
+TEST(UdpLink, TheDefaultDevicePortHeldByAnotherSocketIsTold) {
+    UniqueFd holder(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(holder);
+    const sockaddr_in local =
+        Ipv4Endpoint{INADDR_ANY, static_cast<std::uint16_t>(kDefaultUdpLocalPort)}.ToSockaddr();
+    ASSERT_EQ(::bind(holder.Get(), reinterpret_cast<const sockaddr*>(&local), sizeof local), 0)
+        << "port " << kDefaultUdpLocalPort << " is taken in this namespace";
+    sim::SimUdpPeer device;
+    CommunicationSettings settings(CommLinkType_UDP, device.Port());
+    settings.SetIPAddress("127.0.0.1");
+    EXPECT_EQ(ConstructionError(settings),
+              "UDP port 5000 of this computer, where the devices answer, is held by another "
+              "program (another QvTessaly, perhaps): close that program, then try again.");
 }
 
 // Opening a link says nothing on the terminal: the receive thread's start is

@@ -841,9 +841,17 @@ TEST_F(SelectionByKeyTest, TheSyncAndDSRDialogsOverOneEnclosureLeaveWhatTheSaveT
     ASSERT_TRUE(registry_.Invoke(frame_command::kAddDSRVM));
     EXPECT_TRUE(dialogs_.dsrAnswers.empty());
     ASSERT_FALSE(ports_.prompt.messages.empty());
-    EXPECT_NE(ports_.prompt.messages.back().text.find("New DSR VM - Constituents 0 and 1 lie in one enclosure: RTR-A"),
+    // The VMs as the person picked them, and whether another would pass.
+    const std::string& refusal = ports_.prompt.messages.back().text;
+    EXPECT_NE(refusal.find("New DSR VM - the final stage 'Intercom' and prestage 1 'Preview' lie "
+                           "in one enclosure: RTR-A"),
               std::string::npos)
-        << ports_.prompt.messages.back().text;
+        << refusal;
+    // The studio's other VMs would not pass in the place of either.
+    EXPECT_NE(refusal.find("\nNo available VM would pass in place of one of these; change the VMs "
+                           "themselves."),
+              std::string::npos)
+        << refusal;
     EXPECT_EQ(Doc().FindNodeByName("New DSR VM"), nullptr);
     CheckSaves();
     EXPECT_EQ(fault_, "");

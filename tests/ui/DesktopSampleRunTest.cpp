@@ -294,8 +294,9 @@ TEST_F(VerifyResultOnDesktopTest, YesToDisplayErrorsListsEveryWarningTheResultRe
         errors.Add(QvError(kSerial.c_str(), ErrorRating_Warning));
         std::vector<std::string> expected{"warning: " + kSerial};
         if (c.withError) {
+            // Added among the warnings, listed first.
             errors.Add(QvError(kRefused.c_str(), ErrorRating_Error));
-            expected.push_back("error: " + kRefused);
+            expected.insert(expected.begin(), "error: " + kRefused);
         }
         errors.Add(QvError(kPassword.c_str(), ErrorRating_Warning));
         expected.push_back("warning: " + kPassword);

@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,22 @@ TEST(ErrorDialogModelTest, ReportsEachNumberOnceAndShowsItself) {
     EXPECT_TRUE(model.IsVisible());
     EXPECT_TRUE(model.TakeRaiseRequest());
     EXPECT_FALSE(model.TakeRaiseRequest());
+}
+
+// The list opens on the most severe: a later report's error goes before the
+// warnings listed already, each kind in the order it came.
+TEST(ErrorDialogModelTest, ErrorsAreListedBeforeWarningsWhateverTheOrderOfTheReports) {
+    ScriptedPrompt prompt;
+    ErrorDialogModel model(true, prompt);
+    const std::pair<const char*, std::uint32_t> reports[] = {
+        {"warning: w1", 1}, {"plain text", 2}, {"error: e1", 3}, {"warning: w2", 4},
+        {"panic: p", 5},    {"alarm: a", 6},   {"error: e2", 7},
+    };
+    for (const auto& [text, number] : reports) EXPECT_TRUE(model.Report(text, number, nullptr));
+    std::vector<std::string> listed;
+    for (const auto& row : model.Rows()) listed.push_back(row.synopsis);
+    EXPECT_EQ(listed, (std::vector<std::string>{"panic: p", "alarm: a", "error: e1", "error: e2",
+                                                "warning: w1", "warning: w2", "plain text"}));
 }
 
 TEST(ErrorDialogModelTest, TitlesChangeAroundTheCurrentOne) {

@@ -3,6 +3,7 @@
 // name, heights, enclosures, validity).
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "test_support/ScriptedPorts.h"
 #include "ui/dialogs/logic/LoopingVmDialogLogic.h"
+#include "ui/dialogs/logic/MetaVmDialogTexts.h"
 #include "ui/dialogs/logic/MsrVmDialogLogic.h"
 
 namespace qv::ui {
@@ -384,6 +386,59 @@ TEST_F(MetaVmDialogLogicTest, DsrStagesSharingAnEnclosureAreBuilt) {
     }
 }
 
+// A refusal of the validation names the VMs as they were picked (the final
+// stage, the prestage by its number) and, for each, the available VMs that
+// would pass in its place, as the validation answers for them; a VM in the
+// enclosure of another constituent is never offered.
+TEST_F(MetaVmDialogLogicTest, ARefusalNamesTheStagesAsPickedAndTheVMsThatWouldPass) {
+    const std::map<std::uint32_t, std::uint32_t> enclosureOf{
+        {1, 7}, {2, 8}, {3, 7}, {4, 7}, {5, 9}};
+    std::vector<std::vector<std::uint32_t>> asked;
+    const MetaVmChecker check = [&](const MetaVmRequest& request) {
+        asked.push_back(request.constituents);
+        std::set<std::uint32_t> seen;
+        for (const std::uint32_t id : request.constituents) {
+            if (!seen.insert(enclosureOf.at(id)).second) return Names{"DSR - one enclosure"};
+        }
+        return Names{};
+    };
+    struct Case {
+        const char* what;
+        std::vector<MetaVmEntry> vms;
+        std::string standIns;
+        std::vector<std::vector<std::uint32_t>> asked;
+    };
+    const std::vector<Case> cases{
+        {"stand-ins in other enclosures",
+         {Vm(1, 1, "P1", 16, 8, {7}), Vm(2, 2, "P2", 16, 8, {8}), Vm(3, 3, "F", 32, 8, {7}),
+          Vm(4, 4, "P4", 16, 8, {7}), Vm(5, 5, "Q", 32, 8, {9})},
+         "\nIn place of the final stage 'F' these would pass: 'P2', 'Q'"
+         "\nIn place of prestage 1 'P1' these would pass: 'P2', 'Q'",
+         {{3, 1}, {2, 1}, {5, 1}, {3, 2}, {3, 5}}},
+        {"none",
+         {Vm(1, 1, "P1", 16, 8, {7}), Vm(3, 3, "F", 32, 8, {7}), Vm(4, 4, "P4", 16, 8, {7})},
+         "\nNo available VM would pass in place of one of these; change the VMs themselves.",
+         {{3, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt_.messages.clear();
+        requests_.clear();
+        MetaVmDialogLogic::Services services = Services();
+        services.check = check;
+        D dsr(c.vms, std::move(services));
+        Build(dsr, {{"P1"}}, "F");
+        EXPECT_FALSE(dsr.OnOk());
+        EXPECT_EQ(Messages(), Names{std::string(ui_text::kMetaValidationRefuses) +
+                                    "\nDSR - one enclosure" + c.standIns});
+        EXPECT_TRUE(requests_.empty());
+        // The picked VMs, then each stand-in in the place it would take;
+        // a VM sharing an enclosure with the other constituent is not asked.
+        EXPECT_EQ(asked, c.asked);
+        asked.clear();
+    }
+}
+
 // --- Looping ------------------------------------------------------------------------------------
 
 TEST_F(MetaVmDialogLogicTest, AprNeedsTwoSupportRowsAndAddsThemWithoutChecks) {
@@ -435,7 +490,11 @@ TEST_F(MetaVmDialogLogicTest, AprMapsTheTopRowToRoleZeroAndRefusesASharedEnclosu
     Select(*apr, A::kAvailable, 1, {"S1", "S2"});
     apr->OnAddSupport();
     EXPECT_FALSE(apr->OnOk());
-    EXPECT_EQ(Messages(), Names{kShared});
+    // The two by the rows they were picked for, then who would pass instead.
+    EXPECT_EQ(Messages(), Names{std::string(kShared) +
+                                "\nsupport VM 1 'S1' and support VM 2 'S2' lie in one enclosure."
+                                "\nIn place of support VM 1 'S1' these would pass: 'S3'"
+                                "\nIn place of support VM 2 'S2' these would pass: 'S3'"});
     EXPECT_EQ(prompt_.messages[0].icon, PromptIcon::Warning);
     EXPECT_TRUE(requests_.empty());
     // S1 out, S3 added: S2 on top becomes role 0.

@@ -130,10 +130,13 @@ TEST_F(RouterOverOneRackTest, EveryWayInBuildsTheMetaVMWhole) {
                  dsr.OnAddFinalStage();
              });
          },
-         ConfigNodeType_MSRVM, "Router", {},
+         ConfigNodeType_MSRVM,
+         "Router",
+         {},
          {std::string(ui_text::kMetaValidationRefuses) +
-          "\nRouter - Constituents 0 and 1 lie in one enclosure: RACK"
-          "\nRouter - Constituents 0 and 2 lie in one enclosure: RACK"}},
+          "\nRouter - the final stage 'F1' and prestage 1 'P1' lie in one enclosure: RACK"
+          "\nRouter - the final stage 'F1' and prestage 2 'P2' lie in one enclosure: RACK\n" +
+          ui_text::kMetaNoStandIns}},
         {"build decorator",
          [&] {
              BuildDecorator builder(Model());
@@ -143,21 +146,30 @@ TEST_F(RouterOverOneRackTest, EveryWayInBuildsTheMetaVMWhole) {
                                                            {2, Stage("P2")}}}),
                        0u);
          },
-         ConfigNodeType_MSRVM, "Router", router, {}},
+         ConfigNodeType_MSRVM,
+         "Router",
+         router,
+         {}},
         {"stored dual-stage router",
          [&] {
              OpenWithDeclaration(
                  "declare MSRVM 'Router' \"Dual Stage Router VM\" 0x1e\n"
                  "\tsub_vm 0 = 'F1'\n\tsub_vm 1 = 'P1'\n\tsub_vm 2 = 'P2'\nend declare\n");
          },
-         ConfigNodeType_MSRVM, "Router", router, {}},
+         ConfigNodeType_MSRVM,
+         "Router",
+         router,
+         {}},
         {"stored looping router",
          [&] {
              OpenWithDeclaration(
                  "declare LoopingVM 'Loop' \"Advanced Parallel Router VM\" 0x1f\n"
                  "\tsub_vm 0 = 'P1'\n\tsub_vm 1 = 'P2'\nend declare\n");
          },
-         ConfigNodeType_LoopingVM, "Loop", {"0=P1", "1=P2"}, {}},
+         ConfigNodeType_LoopingVM,
+         "Loop",
+         {"0=P1", "1=P2"},
+         {}},
         {"looping dialog",
          [&] {
              RunDialog<LoopingVmDialogLogic>("Loop", [](LoopingVmDialogLogic& apr) {
@@ -165,7 +177,12 @@ TEST_F(RouterOverOneRackTest, EveryWayInBuildsTheMetaVMWhole) {
                  apr.OnAddSupport();
              });
          },
-         ConfigNodeType_LoopingVM, "Loop", {}, {ui_text::kMetaSharedEnclosure}},
+         ConfigNodeType_LoopingVM,
+         "Loop",
+         {},
+         {std::string(ui_text::kMetaSharedEnclosure) +
+          "\nsupport VM 1 'P1' and support VM 2 'P2' lie in one enclosure.\n" +
+          ui_text::kMetaNoStandIns}},
     };
     for (const WayIn& way : ways) {
         SCOPED_TRACE(way.name);

@@ -59,8 +59,7 @@ bool IsSupportedBaud(std::uint32_t baud, bool serialCode) {
 }
 
 // The error of a link that did not come up with the settings.
-std::unique_ptr<QvException> LinkUnavailableError(const CommunicationSettings& settings,
-                                                  IDeviceLink& link) {
+HostSystemError LinkUnavailableError(const CommunicationSettings& settings, IDeviceLink& link) {
     const std::int32_t here = QV_LOC(SourceFile::QvNetQuery);
     const auto port = static_cast<std::int32_t>(settings.GetPort());
     switch (settings.GetType()) {
@@ -68,40 +67,37 @@ std::unique_ptr<QvException> LinkUnavailableError(const CommunicationSettings& s
             HostSystemError e(HostSystemError::ErrorType_LoopbackNotSupported, 0,
                               HostSystemError::kNoNumber);
             e.AppendText(T::kPseudoSession);
-            return std::move(e).MoveToHeap();
+            return e;
         }
         case CommLinkType_Serial:
-            return HostSystemError(HostSystemError::ErrorType_SerialPortUnavailable, here, port)
-                .MoveToHeap();
+            return HostSystemError(HostSystemError::ErrorType_SerialPortUnavailable, here, port);
         case CommLinkType_Ethernet:
-            return HostSystemError(HostSystemError::ErrorType_NICUnavailable, here, port)
-                .MoveToHeap();
+            return HostSystemError(HostSystemError::ErrorType_NICUnavailable, here, port);
         case CommLinkType_BCSSerial:
             return HostSystemError(HostSystemError::ErrorType_BCS_Serial_Unavailable, here,
-                                   HostSystemError::kNoNumber)
-                .MoveToHeap();
+                                   HostSystemError::kNoNumber);
         case CommLinkType_Modem:
             return HostSystemError(HostSystemError::ErrorType_ModemUnavailable, here,
-                                   HostSystemError::kNoNumber)
-                .MoveToHeap();
+                                   HostSystemError::kNoNumber);
         case CommLinkType_BCSModem:
             return HostSystemError(HostSystemError::ErrorType_BCS_Modem_Unavailable, here,
-                                   HostSystemError::kNoNumber)
-                .MoveToHeap();
-        case CommLinkType_UDP:
-            return HostSystemError(HostSystemError::ErrorType_UDP_Unavailable, here,
-                                   HostSystemError::kNoNumber)
-                .MoveToHeap();
+                                   HostSystemError::kNoNumber);
+        case CommLinkType_UDP: {
+            // Why the port did not open (another program holding it).
+            HostSystemError e(HostSystemError::ErrorType_UDP_Unavailable, here,
+                              HostSystemError::kNoNumber);
+            const std::string cause = link.GetLastErrorText();
+            if (!cause.empty()) e.AppendText(T::kLinkCauseLead + cause);
+            return e;
+        }
         case CommLinkType_TCP:
             return HostSystemError(HostSystemError::ErrorType_TCP_Unavailable,
                                    "at " + settings.GetIPAddress() + "/" +
                                        std::to_string(settings.GetPort()) + ": " +
                                        link.GetLastErrorText(),
-                                   here)
-                .MoveToHeap();
+                                   here);
     }
-    return HostSystemError(HostSystemError::ErrorType_Unknown, here, HostSystemError::kNoNumber)
-        .MoveToHeap();
+    return HostSystemError(HostSystemError::ErrorType_Unknown, here, HostSystemError::kNoNumber);
 }
 
 }  // namespace
@@ -118,6 +114,9 @@ QvNetQuery::QvNetQuery() {
     if (link.IsLinkKeptOpen() && !(link.GetLinkSettings() == current)) {
         throw QvError(T::kLinkUnavailable, ErrorRating_Error);
     }
+    // A link that did not come up (a port another program holds) is told
+    // as such, never as devices that did not answer.
+    if (!link.IsLinkKeptOpen()) throw LinkUnavailableError(current, link);
     anchor_ = std::move(anchor);
     ++State().users;
 }
@@ -188,7 +187,7 @@ bool QvNetQuery::SetCommunicationSettings(ExceptionAccumulator& errors,
     // The link did not come up: the mediator goes back to the settings in
     // force, so that the next scope neither is refused nor brings the failed
     // link up.
-    auto error = LinkUnavailableError(settings, link);
+    HostSystemError error = LinkUnavailableError(settings, link);
     link.SetCommunicationSettings(previous);
     link.CloseLink();
     errors.Add(std::move(error));

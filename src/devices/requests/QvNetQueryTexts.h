@@ -6,6 +6,8 @@ namespace qv::QvNetQueryTexts {
 // Link scope and settings.
 inline constexpr const char* kNoLinkLayer = "Please configure a valid link layer.";
 inline constexpr const char* kLinkUnavailable = "Communication link is currently unavailable.";
+// Between a link's unavailability and the cause its port gave.
+inline constexpr const char* kLinkCauseLead = "- ";
 inline constexpr const char* kSettingsBusy =
     "Unable to modify communication settings while active communication is occuring.";
 inline constexpr const char* kPseudoSession = "Unable to open a pseudo-session.";

@@ -91,12 +91,31 @@ std::vector<ControlRect> ErrorDialogLayout(int clientWidth, int clientHeight, in
 ErrorDialogModel::ErrorDialogModel(bool errorServices, IPrompt& prompt)
     : errorServices_(errorServices), prompt_(prompt), title_(ui_text::kErrorDialogTitle) {}
 
+namespace {
+
+// A reported text's place by the rating it starts with: panics first, texts
+// without a rating last.
+int SeverityRankOf(const std::string& text) {
+    for (std::int32_t rating = ErrorRating_Panic; rating >= ErrorRating_Warning; --rating) {
+        if (text.rfind(RatingPrefix(rating), 0) == 0) return ErrorRating_Panic - rating;
+    }
+    return ErrorRating_Panic;
+}
+
+}  // namespace
+
 bool ErrorDialogModel::Report(const char* text, std::uint32_t number, ErrorRecovery* recovery) {
     if (text == nullptr) return false;
     const bool listed = std::any_of(rows_.begin(), rows_.end(),
                                     [number](const Row& row) { return row.number == number; });
     if (listed) return true;
-    rows_.push_back(Row{number, FormatErrorNumber(number), text});
+    // The most severe first, each kind in the order it came: a report that
+    // follows another still puts its errors before the other's warnings.
+    const int rank = SeverityRankOf(text);
+    const auto after = std::find_if(rows_.begin(), rows_.end(), [rank](const Row& row) {
+        return SeverityRankOf(row.synopsis) > rank;
+    });
+    rows_.insert(after, Row{number, FormatErrorNumber(number), text});
     if (recovery != nullptr) recovery_ = recovery;
     visible_ = true;
     raise_ = true;

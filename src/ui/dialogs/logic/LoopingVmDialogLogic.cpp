@@ -1,5 +1,7 @@
 #include "ui/dialogs/logic/LoopingVmDialogLogic.h"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <utility>
 
@@ -51,8 +53,12 @@ void LoopingVmDialogLogic::Refresh() {
 }
 
 bool LoopingVmDialogLogic::RefusesConstituents(const std::vector<std::size_t>& constituents) {
-    if (!SharesEnclosure(constituents)) return false;
-    Warn(T::kMetaSharedEnclosure);
+    const auto shared = SharedEnclosure(constituents);
+    if (!shared) return false;
+    Warn(std::string(T::kMetaSharedEnclosure) + "\n" +
+         fmt::format(fmt::runtime(T::kMetaSharedPair), RoleOf(constituents, shared->first),
+                     RoleOf(constituents, shared->second)) +
+         StandInsText(constituents));
     return true;
 }
 

@@ -31,6 +31,7 @@ public:
 
 protected:
     std::vector<std::size_t> Constituents() const override { return support_; }
+    bool Looping() const override { return true; }
     void Refresh() override;
     // No two support VMs may lie in one enclosure.
     bool RefusesConstituents(const std::vector<std::size_t>& constituents) override;

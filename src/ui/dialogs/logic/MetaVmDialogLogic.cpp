@@ -1,7 +1,11 @@
 #include "ui/dialogs/logic/MetaVmDialogLogic.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -227,14 +231,58 @@ bool MetaVmDialogLogic::ReadFields() {
 
 int MetaVmDialogLogic::TakeFocusRequest() { return std::exchange(focus_, 0); }
 
-bool MetaVmDialogLogic::SharesEnclosure(const std::vector<std::size_t>& constituents) const {
-    std::set<std::uint32_t> enclosures;
-    for (const std::size_t i : constituents) {
-        const std::size_t before = enclosures.size();
-        enclosures.insert(vms_[i].enclosures.begin(), vms_[i].enclosures.end());
-        if (enclosures.size() != before + 1) return true;
+std::optional<std::pair<std::size_t, std::size_t>> MetaVmDialogLogic::SharedEnclosure(
+    const std::vector<std::size_t>& constituents) const {
+    for (std::size_t b = 1; b < constituents.size(); ++b) {
+        const std::vector<std::uint32_t>& later = vms_[constituents[b]].enclosures;
+        for (std::size_t a = 0; a < b; ++a) {
+            const std::vector<std::uint32_t>& earlier = vms_[constituents[a]].enclosures;
+            const bool shared = std::any_of(later.begin(), later.end(), [&](std::uint32_t id) {
+                return std::find(earlier.begin(), earlier.end(), id) != earlier.end();
+            });
+            if (shared) return std::pair{a, b};
+        }
     }
-    return false;
+    return std::nullopt;
+}
+
+std::string MetaVmDialogLogic::RoleOf(const std::vector<std::size_t>& constituents,
+                                      std::size_t position) const {
+    return ConstituentRole(Looping(), static_cast<std::int32_t>(position),
+                           vms_[constituents[position]].name);
+}
+
+std::string MetaVmDialogLogic::StandInsText(const std::vector<std::size_t>& constituents) const {
+    MetaVmRequest request{number_, name_, description_, {}};
+    for (const std::size_t i : constituents) request.constituents.push_back(vms_[i].nodeId);
+    std::string text;
+    for (std::size_t position = 0; position < constituents.size(); ++position) {
+        // A stand-in lies in no enclosure of the other constituents.
+        std::set<std::uint32_t> taken;
+        for (std::size_t other = 0; other < constituents.size(); ++other) {
+            if (other == position) continue;
+            const std::vector<std::uint32_t>& held = vms_[constituents[other]].enclosures;
+            taken.insert(held.begin(), held.end());
+        }
+        std::string passing;
+        std::size_t count = 0;
+        for (const std::size_t candidate : available_) {
+            if (count == kMaxStandIns) break;
+            const MetaVmEntry& vm = vms_[candidate];
+            if (std::any_of(vm.enclosures.begin(), vm.enclosures.end(),
+                            [&](std::uint32_t id) { return taken.count(id) != 0; })) {
+                continue;
+            }
+            MetaVmRequest trial = request;
+            trial.constituents[position] = vm.nodeId;
+            if (services_.check && !services_.check(trial).empty()) continue;
+            passing += (count++ == 0 ? "'" : ", '") + vm.name + "'";
+        }
+        if (count == 0) continue;
+        text += "\n" + fmt::format(fmt::runtime(T::kMetaStandIns), RoleOf(constituents, position),
+                                   passing);
+    }
+    return text.empty() ? std::string("\n") + T::kMetaNoStandIns : text;
 }
 
 bool MetaVmDialogLogic::OnOk() {
@@ -268,7 +316,7 @@ bool MetaVmDialogLogic::OnOk() {
         if (!findings.empty()) {
             std::string text = T::kMetaValidationRefuses;
             for (const std::string& finding : findings) text += "\n" + finding;
-            Warn(text);
+            Warn(text + StandInsText(constituents));
             return false;
         }
     }

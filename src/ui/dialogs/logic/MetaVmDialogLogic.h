@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/TypedText.h"
@@ -144,8 +146,21 @@ protected:
     virtual bool RefusesConstituents(const std::vector<std::size_t>& /*constituents*/) {
         return false;
     }
-    // Whether two of the constituents lie in one enclosure.
-    bool SharesEnclosure(const std::vector<std::size_t>& constituents) const;
+    // The positions in the constituents of the first two that lie in one
+    // enclosure; none when no two do.
+    std::optional<std::pair<std::size_t, std::size_t>> SharedEnclosure(
+        const std::vector<std::size_t>& constituents) const;
+    // Whether the meta VM is of the looping kind (its constituents are
+    // support VMs) rather than a dual-stage one.
+    virtual bool Looping() const = 0;
+    // The constituent at the position by the role it was picked for and its
+    // name.
+    std::string RoleOf(const std::vector<std::size_t>& constituents, std::size_t position) const;
+    // Lines that name, for each constituent, the available VMs that would
+    // pass in its place (at most kMaxStandIns each), or one line saying none
+    // would.
+    std::string StandInsText(const std::vector<std::size_t>& constituents) const;
+    static constexpr std::size_t kMaxStandIns = 5;
 
     DialogState state_;
     std::vector<std::size_t> available_;

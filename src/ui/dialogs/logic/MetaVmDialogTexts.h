@@ -23,6 +23,13 @@ inline constexpr const char* kMetaSharedEnclosure =
 // one a line.
 inline constexpr const char* kMetaValidationRefuses =
     "The validation would refuse this system; choose other VMs:";
+// After a refusal, per constituent: its role and name, then the available VMs
+// that would pass in its place ("'A', 'B'").
+inline constexpr const char* kMetaStandIns = "In place of {0} these would pass: {1}";
+inline constexpr const char* kMetaNoStandIns =
+    "No available VM would pass in place of one of these; change the VMs themselves.";
+// Two support VMs in one enclosure, each by role and name.
+inline constexpr const char* kMetaSharedPair = "{0} and {1} lie in one enclosure.";
 
 // "Configure a Dual Stage Routing System".
 inline constexpr const char* kDsrTitle = "Configure a Dual Stage Routing System";

@@ -44,6 +44,7 @@ public:
 
 protected:
     std::vector<std::size_t> Constituents() const override;
+    bool Looping() const override { return false; }
     void Refresh() override;
 
 private:
