@@ -56,7 +56,19 @@ struct SampleRow {
     // The file's open says that it read names or descriptions as the devices
     // keep them (warnings), which a comparison with the file offers to show.
     bool openFitsTexts = false;
+    // The configure's warnings of settings that no device of the sample
+    // takes (in order): the command-line run then ends with exit code 7, and
+    // Configure All asks about its errors instead of saying "Configuration
+    // Complete.".
+    std::vector<std::string> unwritten = {};
 };
+
+// What Configure All shows last, and the command-line run's exit code.
+inline std::string ConfigureAllEnd(const SampleRow& row) {
+    return row.unwritten.empty() ? "Configuration Complete."
+                                 : "Errors during configuration process. Display Errors?";
+}
+inline int ConfigureExitCode(const SampleRow& row) { return row.unwritten.empty() ? 0 : 7; }
 
 // A run is named by its row in test output.
 inline void PrintTo(const SampleRow& row, std::ostream* out) { *out << row.name; }
