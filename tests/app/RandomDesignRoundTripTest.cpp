@@ -227,7 +227,15 @@ public:
                                   address, kind.productType};
             d.boardIds.assign(static_cast<std::size_t>(kind.slots), 0);
             if (IsHalvex(kind.kind)) {
-                Fill(d.boardIds, 0, kind.slots, kind.inputs);
+                // Boards from slot 1 on without a gap: a Halvex numbers the
+                // matrices of its populated slots one after the other, which
+                // places the connectors of a slot after an empty one in no
+                // matrix.
+                const int boards = names_.Draw(1, kind.slots);
+                for (int slot = 0; slot < boards; ++slot) {
+                    d.boardIds[static_cast<std::size_t>(slot)] = kind.inputs[static_cast<std::size_t>(
+                        names_.Draw(0, static_cast<int>(kind.inputs.size()) - 1))];
+                }
             } else {
                 // The input half as the model counts it: half the slots, 9 of
                 // the Torvane QJ's 18.
@@ -403,7 +411,10 @@ private:
     void AddPools(Enclosure& frame) {
         std::set<int> paths;
         frame.GetSignalPaths(paths);
-        std::map<std::pair<int, ConnectorSignalType>, Pool> pools;
+        // A Halvex has one matrix per slot, and a VM's signal keeps to one
+        // matrix: its pools are the slots'.
+        const bool bySlot = IsHalvex(frame.GetRootNodeType());
+        std::map<std::tuple<int, ConnectorSignalType, std::int32_t>, Pool> pools;
         for (const int path : paths) {
             for (const ConnectorDirection direction :
                  {ConnectorDirection_Input, ConnectorDirection_Output}) {
@@ -413,7 +424,7 @@ private:
                                              ? frame.GetInputConnector(n, path)
                                              : frame.GetOutputConnector(n, path);
                     if (c == nullptr || SignalOf(c->GetSignalType()) == nullptr) continue;
-                    Pool& pool = pools[{path, c->GetSignalType()}];
+                    Pool& pool = pools[{path, c->GetSignalType(), bySlot ? c->GetSlotNumber() : 0}];
                     pool.frame = &frame;
                     pool.path = path;
                     pool.type = c->GetSignalType();
@@ -858,12 +869,13 @@ private:
 };
 
 TEST_F(RandomDesignRoundTrip, WhatTheProgramConfiguresItReadsBack) {
-    // Seeds 1 and 2 hold packed frames with empty first output slots; the
-    // validation refuses 3 (a frame in 18 VMs), 25 (a final stage short of
-    // its tie lines), 29 (a prestage of another destination count) and 40
-    // (direct sources without a place).
+    // Seeds 1, 4 and 25 hold Neuron-based Halvex frames with Halvex SD
+    // frames, 2 a Neuron-based Halvex with an RTV; 15 and 18 packed frames
+    // with empty first output slots; the validation refuses 6 (a frame in
+    // 18 VMs), 15 (a prestage of another destination count) and 98 (a final
+    // stage short of its tie lines).
     const std::vector<std::uint32_t> seeds =
-        test_support::EnvSeedList("QV_ROUNDTRIP_SEEDS", {1, 2, 3, 25, 29, 40});
+        test_support::EnvSeedList("QV_ROUNDTRIP_SEEDS", {1, 2, 4, 6, 15, 18, 25, 98});
     const bool keepGoing = test_support::EnvFlag("QV_ROUNDTRIP_KEEP_GOING");
     Settings settings;
     settings.labels = test_support::EnvRange("QV_ROUNDTRIP_LABELS", settings.labels);

@@ -31,6 +31,7 @@
 #include "configfile/ModelSave.h"
 #include "app/ZoCmdLineInfo.h"
 #include "devices/DeviceModelOperations.h"
+#include "foundation/UnwrittenWarning.h"
 #include "model/CompareFlags.h"
 #include "model/Enclosure.h"
 #include "model/Slot.h"
@@ -94,7 +95,7 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
     ASSERT_EQ(Configure(file), ConfigureExitCode(GetParam())) << ports_.diagnostics.str();
     std::vector<std::string> unwritten;
     for (const auto& e : App().GetErrorAccumulator().Errors()) {
-        if (e->GetRating() == ErrorRating_Warning && e->IsAlwaysReported()) {
+        if (dynamic_cast<const UnwrittenWarning*>(e.get()) != nullptr) {
             unwritten.emplace_back(e->GetText());
             EXPECT_NE(ports_.diagnostics.str().find(e->GetText()), std::string::npos);
         }
