@@ -25,6 +25,7 @@
 #include "foundation/OperationCancelled.h"
 #include "foundation/QvError.h"
 #include "model/AbstractController.h"
+#include "model/Enclosure.h"
 #include "model/RootNode.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
@@ -138,6 +139,26 @@ AbstractController* FindControllerByAddress(const ZoModel& model, std::uint32_t 
         [&](const AbstractController& controller) { return controller.GetQvNetID() == address; });
 }
 
+Enclosure* FindEnclosureByAddress(const ZoModel& model, std::uint32_t address) {
+    return FindNode<Enclosure>(model, ConfigNodeType_Enclosure, [&](const Enclosure& enclosure) {
+        return enclosure.GetQvNetID() == address;
+    });
+}
+
+// "serial port settings and boards": the parts that differ, in a fixed order.
+std::string UnreportedPartsText(const Enclosure::UnreportedParts& parts) {
+    std::string text;
+    for (const auto& [differed, part] :
+         {std::pair{parts.serialPorts, T::kUnverifiedSerialPorts},
+          std::pair{parts.boards, T::kUnverifiedBoards},
+          std::pair{parts.boundDevices, T::kUnverifiedBoundDevices}}) {
+        if (!differed) continue;
+        if (!text.empty()) text += T::kUnverifiedPartsJoint;
+        text += part;
+    }
+    return text;
+}
+
 // Each compared node of the type in the model with its counterpart (found
 // by find; none: skipped) handed to take.
 template <class Node, class Find, class Take>
@@ -196,12 +217,34 @@ TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& target,
             std::ranges::copy(mine.GetPasswordDigits(), digits.begin());
             (void)theirs.SetPassword(digits);
         });
+    std::vector<std::string> frames;
+    ForEachCounterpart<Enclosure>(
+        model, ConfigNodeType_Enclosure, compared,
+        [&](const Enclosure& mine) {
+            Enclosure* theirs = FindEnclosureByAddress(target, mine.GetQvNetID());
+            return theirs != nullptr && theirs->GetRootNodeType() == mine.GetRootNodeType()
+                       ? theirs
+                       : nullptr;
+        },
+        [&](const Enclosure& mine, const Enclosure& theirs) {
+            if (!mine.IsHardwareUnreported() && !theirs.IsHardwareUnreported()) return;
+            const std::string parts = UnreportedPartsText(mine.UnreportedDifferences(theirs));
+            if (!parts.empty()) frames.push_back(mine.GetName() + " " + parts + T::kUnreportingFrame);
+        });
     const std::pair<bool, const char*> fields[] = {{vmFlags, T::kUnverifiedVMFlags},
                                                    {signalFlags, T::kUnverifiedSignalFlags},
                                                    {serialNumbers, T::kUnverifiedSerialNumbers},
                                                    {passwords, T::kUnverifiedPasswords}};
     for (const auto& [differed, field] : fields) {
         if (differed) taken.unverified.emplace_back(field);
+    }
+    taken.unverified.insert(taken.unverified.end(), frames.begin(), frames.end());
+    NodeList vms;
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (const ConfigNode* vm : vms) {
+        if ((!compared || compared(*vm)) && ZoModel::IsUnreportedVM(*vm, target)) {
+            taken.unverified.push_back(vm->GetName() + T::kUnverifiedVM + T::kUnreportingFrame);
+        }
     }
     return taken;
 }

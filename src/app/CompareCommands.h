@@ -76,7 +76,13 @@ using ComparedNode = std::function<bool(const ConfigNode&)>;
 struct TakenOver {
     // The names of the model's VMs whose words differed, in the model's order.
     std::vector<std::string> differedVMs;
-    // What differed, each named once (CompareText), in a fixed order.
+    // What differed, each named once (CompareText), in a fixed order; then,
+    // for each frame of the model (in its order) of which either side reports
+    // no hardware (Enclosure::IsHardwareUnreported), the parts that differ,
+    // which the comparison sets aside, as "HX-LECT serial port settings and
+    // bound devices (Neuron-based Halvex)"; then the model's VMs that only
+    // such frames hold (ZoModel::IsUnreportedVM), as "Lectern VM
+    // (Neuron-based Halvex)".
     std::vector<std::string> unverified;
 };
 TakenOver TakeOverWhatTheDevicesDoNotKeep(const ZoModel& model, ZoModel& target,

@@ -40,6 +40,16 @@ inline constexpr const char* kUnverifiedVMFlags = "VM flags";
 inline constexpr const char* kUnverifiedSignalFlags = "signal matrix flags";
 inline constexpr const char* kUnverifiedSerialNumbers = "controller serial numbers";
 inline constexpr const char* kUnverifiedPasswords = "panel passwords";
+// The parts of a frame whose device reports none of them, named as
+// "HX-LECT serial port settings and boards (Neuron-based Halvex)", after
+// the fields above.
+inline constexpr const char* kUnverifiedSerialPorts = "serial port settings";
+inline constexpr const char* kUnverifiedBoards = "boards";
+inline constexpr const char* kUnverifiedBoundDevices = "bound devices";
+inline constexpr const char* kUnverifiedPartsJoint = " and ";
+inline constexpr const char* kUnreportingFrame = " (Neuron-based Halvex)";
+// A VM that only such frames hold: "Lectern VM (Neuron-based Halvex)".
+inline constexpr const char* kUnverifiedVM = " VM";
 inline constexpr const char* kVerifyDisplayErrorsSuffix = "  Display Errors?";
 inline constexpr const char* kCannotVerifyInvalidModel = "Cannot verify invalid current model";
 inline constexpr const char* kValidationResults = "Validation Results:";

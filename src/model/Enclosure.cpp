@@ -87,6 +87,7 @@ Enclosure::Enclosure(const Enclosure& other, bool deep)
       minMatrixOutputs_(other.minMatrixOutputs_),
       signalPathCount_(other.signalPathCount_) {
     RootNode::SetProductType(other.GetProductType());
+    hardwareUnreported_ = other.hardwareUnreported_;
     for (std::int32_t k = 1; k <= slotCount_; ++k) slots_.push_back(std::make_unique<IOSlot>(k));
     if (deep) {
         for (std::int32_t k = 0; k < slotCount_; ++k) {

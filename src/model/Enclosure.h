@@ -92,17 +92,37 @@ public:
     // How far another node agrees with this enclosure: a score 0-100, flag
     // bits, and one ZoModelError per difference in errors (the texts start
     // "Enclosure Comparison: "). Serial ports, IO slots and bound devices
-    // are compared; centre and CPU slots, matrices and topology are not. An
+    // are compared (unless either side IsHardwareUnreported); centre and CPU slots, matrices and topology are not. An
     // enclosure that is not valid, another node type and another enclosure
     // type answer 0 after one incompatible error. Never throws a difference.
     int Compare(const ConfigNode& other, ExceptionAccumulator& errors,
                 CompareFlags& flags) const override;
-    // The two halves of Compare that add to its running total and score: the
-    // IO slots side by side, then the bound devices by count and by kind.
+    // The parts of Compare that add to its running total and score: the IO
+    // slots side by side, then the bound devices by count and by kind.
     void CompareIOSlots(const Enclosure& other, ExceptionAccumulator& errors, CompareFlags& flags,
                         int& total, int& score) const;
     void CompareBoundDevices(const Enclosure& other, ExceptionAccumulator& errors,
                              CompareFlags& flags, int& total, int& score) const;
+    // The serial ports by count, then side by side.
+    void CompareSerialPorts(const Enclosure& other, ExceptionAccumulator& errors,
+                            CompareFlags& flags, int& total, int& score) const;
+
+    // A frame whose device reports no serial ports, boards, bound devices or
+    // VMs (a Neuron-based Halvex), marked by its discovery: a comparison in
+    // which either side is so marked sets those parts aside (Compare), and
+    // the verification names them (UnreportedDifferences). Copied with the
+    // frame; never saved.
+    void SetHardwareUnreported(bool unreported) { hardwareUnreported_ = unreported; }
+    bool IsHardwareUnreported() const { return hardwareUnreported_; }
+    // The parts that such a comparison sets aside and in which the two
+    // frames differ.
+    struct UnreportedParts {
+        bool serialPorts = false;
+        bool boards = false;
+        bool boundDevices = false;
+        bool Any() const { return serialPorts || boards || boundDevices; }
+    };
+    UnreportedParts UnreportedDifferences(const Enclosure& other) const;
 
     // RootNode
     ZoCoreRootNode GetRootNodeType() const override { return enclosureType_; }
@@ -499,6 +519,7 @@ private:
     bool stale_ = true;
     bool namesHeld_ = false;
     bool detachedFromVMs_ = false;
+    bool hardwareUnreported_ = false;
     std::int32_t inputSlotSize_ = 0;
     std::int32_t outputSlotSize_ = 0;
     std::vector<std::unique_ptr<SerialPort>> serialPorts_;

@@ -103,12 +103,22 @@ int Enclosure::Compare(const ConfigNode& other, ExceptionAccumulator& errors,
         differences.Warning(differences.Text(kNamesDiffer));
     }
 
+    // What the device does not report is no difference: the verification
+    // names it instead (UnreportedDifferences).
+    if (IsHardwareUnreported() || enclosure->IsHardwareUnreported()) return score * 100 / total;
+
     CompareIOSlots(*enclosure, errors, flags, total, score);
     CompareBoundDevices(*enclosure, errors, flags, total, score);
+    CompareSerialPorts(*enclosure, errors, flags, total, score);
+    return score * 100 / total;
+}
 
+void Enclosure::CompareSerialPorts(const Enclosure& other, ExceptionAccumulator& errors,
+                                   CompareFlags& flags, int& total, int& score) const {
+    const Differences differences(*this, other, errors);
     total += kPortCountWeight;
     const std::int32_t ports = GetSerialPortCount();
-    if (ports != enclosure->GetSerialPortCount()) {
+    if (ports != other.GetSerialPortCount()) {
         flags.set(CompareGrade_Virtual);
         differences.Incompatible(differences.Text(kPortCountsDiffer));
     } else {
@@ -116,7 +126,7 @@ int Enclosure::Compare(const ConfigNode& other, ExceptionAccumulator& errors,
         for (std::int32_t n = 1; n <= ports; ++n) {
             total += kPortWeight;
             const SerialPort* mine = GetSerialPort(n);
-            const SerialPort* theirs = enclosure->GetSerialPort(n);
+            const SerialPort* theirs = other.GetSerialPort(n);
             if (mine == nullptr || theirs == nullptr) break;
             ExceptionAccumulator scratch;
             CompareFlags found;
@@ -137,7 +147,25 @@ int Enclosure::Compare(const ConfigNode& other, ExceptionAccumulator& errors,
             }
         }
     }
-    return score * 100 / total;
+}
+
+Enclosure::UnreportedParts Enclosure::UnreportedDifferences(const Enclosure& other) const {
+    // Each part compared on its own, its texts dropped: a part differs when
+    // it scores less than its weight.
+    const auto differs = [&](void (Enclosure::*part)(const Enclosure&, ExceptionAccumulator&,
+                                                     CompareFlags&, int&, int&) const) {
+        ExceptionAccumulator scratch;
+        CompareFlags flags;
+        int total = 0;
+        int score = 0;
+        (this->*part)(other, scratch, flags, total, score);
+        return score < total;
+    };
+    UnreportedParts parts;
+    parts.serialPorts = differs(&Enclosure::CompareSerialPorts);
+    parts.boards = differs(&Enclosure::CompareIOSlots);
+    parts.boundDevices = differs(&Enclosure::CompareBoundDevices);
+    return parts;
 }
 
 void Enclosure::CompareIOSlots(const Enclosure& other, ExceptionAccumulator& errors,

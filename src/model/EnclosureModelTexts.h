@@ -35,6 +35,11 @@ inline constexpr const char* kHalvexDiscovery =
     " : Halvex does not support IO Board discovery, populating with RGB(HV)(A2) standard boards";
 
 // Errors.
+// A serial port of a Neuron-based Halvex whose settings differ from those
+// the device keeps (name + lead + port number + tail).
+inline constexpr const char* kPortNotWrittenLead = ": the settings of SerialPort #";
+inline constexpr const char* kPortNotWrittenTail =
+    " were not written (a Neuron-based Halvex takes no serial-port settings)";
 inline constexpr const char* kInvalidConnectorLead = "Network query returned invalid connector# ";
 inline constexpr const char* kInvalidConnectorSlot = ", in slot# ";
 inline constexpr const char* kInvalidConnectorPath = ", sp# ";

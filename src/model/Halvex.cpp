@@ -8,11 +8,14 @@
 #include "foundation/QvError.h"
 #include "foundation/QvProgress.h"
 #include "foundation/SourceFileIds.h"
+#include "foundation/TextHelpers.h"
+#include "foundation/UnwrittenWarning.h"
 #include "model/Board.h"
 #include "model/EnclosureError.h"
 #include "model/EnclosureModelTexts.h"
 #include "model/EnclosureServices.h"
 #include "model/NodeDeviceOperations.h"
+#include "model/SerialPort.h"
 
 namespace qv {
 namespace {
@@ -301,6 +304,7 @@ void Halvex::QueryWithStride(std::vector<std::int32_t>& numbers, std::vector<std
 
 bool Halvex::Discover(ExceptionAccumulator& errors, QvProgress& progress) {
     if (neuronBased_) {
+        SetHardwareUnreported(true);
         progress.SetTitle(GetName() + EnclosureTexts::kHalvexDiscovery);
         progress.ClearProgress();
         progress.SetRange(3);
@@ -318,7 +322,21 @@ bool Halvex::Discover(ExceptionAccumulator& errors, QvProgress& progress) {
 
 bool Halvex::ConfigureSerialPorts(ExceptionAccumulator& errors, QvProgress& progress,
                                   std::int32_t portNumber) {
-    return neuronBased_ || Enclosure::ConfigureSerialPorts(errors, progress, portNumber);
+    if (!neuronBased_) return Enclosure::ConfigureSerialPorts(errors, progress, portNumber);
+    // The device keeps the settings a port is made with, whatever is sent:
+    // a port set otherwise is said to stay unwritten.
+    bool written = true;
+    for (std::int32_t position = 1; position <= GetSerialPortCount(); ++position) {
+        const SerialPort* port = GetSerialPort(position);
+        if (port == nullptr || (portNumber != 0 && portNumber != port->GetNumber())) continue;
+        if (port->IsEqual(*SerialPort::MakeDefault(port->GetNumber(), port->IsUSB()))) continue;
+        written = false;
+        errors.Add(UnwrittenWarning(GetName() + EnclosureTexts::kPortNotWrittenLead +
+                                        DecimalString(port->GetNumber()) +
+                                        EnclosureTexts::kPortNotWrittenTail,
+                                    ErrorClass_EnclosureError));
+    }
+    return written;
 }
 
 bool Halvex::ClearNames(ExceptionAccumulator& errors, QvProgress& progress) {

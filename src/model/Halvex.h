@@ -113,9 +113,12 @@ public:
     std::int32_t GetDeviceSlotStride() const;
 
     // Device operations. A Neuron-based Halvex sends nothing: its discovery
-    // only shows that the standard boards stay, and its configuration writes
-    // the name alone. The SD is the plain enclosure's, and its discovery
-    // reads the ASPI conversion factor too and makes the matrices again.
+    // only shows that the standard boards stay and marks the frame as one
+    // that reports no hardware (Enclosure::IsHardwareUnreported), and its
+    // configuration writes the name alone; a serial port set otherwise than
+    // the device keeps it is an UnwrittenWarning, and the answer false. The
+    // SD is the plain enclosure's, and its discovery reads the ASPI
+    // conversion factor too and makes the matrices again.
     bool Discover(ExceptionAccumulator& errors, QvProgress& progress) override;
     bool ConfigureSerialPorts(ExceptionAccumulator& errors, QvProgress& progress,
                               std::int32_t portNumber) override;

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <exception>
@@ -14,6 +15,9 @@
 #include "foundation/QvError.h"
 #include "foundation/SourceFileIds.h"
 #include "model/ConfigNode.h"
+#include "model/Enclosure.h"
+#include "model/IVirtualMatrix.h"
+#include "model/ReportRecords.h"
 #include "model/ZoModelError.h"
 #include "modelaccess/ModelAccessTexts.h"
 #include "modelaccess/ZoModel.h"
@@ -261,6 +265,25 @@ void ZoModel::NormalizeCompareFlags(CompareFlags& flags) {
     }
 }
 
+bool ZoModel::IsUnreportedVM(const ConfigNode& vm, const AbstractZoModel& other) {
+    const auto* matrix = dynamic_cast<const IVirtualMatrix*>(&vm);
+    if (matrix == nullptr) return false;
+    ParticipantSet participants;
+    matrix->GetParticipants(participants);
+    if (participants.empty()) return false;
+    NodeList frames;
+    other.GetNodesByType(ConfigNodeType_Enclosure, frames);
+    const auto unreported = [&](const Enclosure* frame) {
+        if (frame->IsHardwareUnreported()) return true;
+        return std::ranges::any_of(frames, [&](const ConfigNode* node) {
+            const auto* counterpart = dynamic_cast<const Enclosure*>(node);
+            return counterpart != nullptr && counterpart->GetQvNetID() == frame->GetQvNetID() &&
+                   counterpart->IsHardwareUnreported();
+        });
+    };
+    return std::ranges::all_of(participants, unreported);
+}
+
 const char* ZoModel::NodeKindName(ConfigNodeType type) {
     switch (type) {
         case ConfigNodeType_Signal: return "Signal";
@@ -320,6 +343,10 @@ CompareFlags ZoModel::CompareNodes(AbstractZoModel& other, ExceptionAccumulator&
     NodeList target;
     GetNodesByType(type, source);
     other.GetNodesByType(type, target);
+    if (type == ConfigNodeType_VirtualMatrix) {
+        std::erase_if(source, [&](const ConfigNode* vm) { return IsUnreportedVM(*vm, other); });
+        std::erase_if(target, [&](const ConfigNode* vm) { return IsUnreportedVM(*vm, *this); });
+    }
     CompareFlags flags;
     NodeMapping mapping;
     const Mapped mapped = MapLists(source, target, flags, mapping);

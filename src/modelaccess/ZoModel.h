@@ -137,6 +137,11 @@ public:
     // Incompatible alone, only the worst of the grades 0, 11, 10, 3, 2 stays,
     // and Identical only when neither a grade nor Superset or Subset is set.
     static void NormalizeCompareFlags(CompareFlags& flags);
+    // A VM (of either model) that only frames reporting no hardware hold
+    // (Enclosure::IsHardwareUnreported, on its side or, by QvNet ID, on the
+    // other's): no device can report it, so that the comparison of the VMs
+    // sets it aside.
+    static bool IsUnreportedVM(const ConfigNode& vm, const AbstractZoModel& other);
     // The name of a node type in the comparison's messages ("Enclosure",
     // "VM", "DSR VM", ...); "Configuration" for a type without one.
     static const char* NodeKindName(ConfigNodeType type);

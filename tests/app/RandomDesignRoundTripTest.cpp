@@ -43,11 +43,13 @@
 #include <vector>
 
 #include "app/CompareCommands.h"
+#include "app/CompareTexts.h"
 #include "configfile/ModelFile.h"
 #include "configfile/ModelSave.h"
 #include "devices/DeviceModelOperations.h"
 #include "devices/NetworkNodeOperations.h"
 #include "devices/configure/ZoModelConfigDecorator.h"
+#include "devices/discovery/DiscoveryTexts.h"
 #include "devices/discovery/DiscoveryTiming.h"
 #include "devices/requests/DeviceNamespace.h"
 #include "model/CompareFlags.h"
@@ -58,6 +60,7 @@
 #include "model/AbstractController.h"
 #include "model/MSR_VM.h"
 #include "model/PushbuttonController.h"
+#include "model/ReportRecords.h"
 #include "model/Matrix.h"
 #include "model/Slot.h"
 #include "model/VirtualMatrix.h"
@@ -81,6 +84,10 @@ constexpr DiscoveryTiming kRoundTripPauses{std::chrono::milliseconds(2),
 // may differ.
 const std::vector<std::string> kSetAside = {"VM flags", "signal matrix flags",
                                             "controller serial numbers", "panel passwords"};
+
+// The one word of a discovery over a Neuron-based Halvex.
+const std::string kNoVMsOfNeuronFrames =
+    std::string("warning: ") + DiscoveryTexts::kNeuronHalvexWithoutVMs;
 
 // The limits of the devices the generator crosses on purpose now and then:
 // the validation refuses such a design before anything is sent, with one of
@@ -140,6 +147,9 @@ private:
 
 // --- Frames -------------------------------------------------------------------------------
 
+// The boards of every Halvex type: RGB, HV, stereo audio, video.
+const std::vector<std::uint16_t> kHalvexBoards = {0x0901, 0x0902, 0x0903, 0x0904};
+
 struct FrameKind {
     const char* profile;  // the simulator's
     ZoCoreRootNode kind;
@@ -157,7 +167,24 @@ const std::vector<FrameKind> kFrameKinds = {
     {"torvane-rtv-32", ZoCoreRootNode_TorvaneRTV, 32, 5, {0x0d01, 0x0d05}, {0x0d02, 0x0d06}},
     {"sixteenw", ZoCoreRootNode_16W, 18, 0, {0x0b01, 0x0b03, 0x0b07, 0x0b09, 0x0b0b},
      {0x0b02, 0x0b04, 0x0b08, 0x0b0a, 0x0b0c}},
+    // The Halvex frames: each board carries inputs and outputs.
+    {"halvex-neuron-8x4", ZoCoreRootNode_Halvex8x4, 5, 0, kHalvexBoards, {}},
+    {"halvex-neuron-8x8", ZoCoreRootNode_Halvex8x8, 5, 0, kHalvexBoards, {}},
+    {"halvex-neuron-12x8", ZoCoreRootNode_Halvex12x8, 5, 0, kHalvexBoards, {}},
+    {"halvex-sd-8x4", ZoCoreRootNode_Halvex8x4CPU32, 5, 0, kHalvexBoards, {}},
+    {"halvex-sd-8x8", ZoCoreRootNode_Halvex8x8CPU32, 5, 0, kHalvexBoards, {}},
+    {"halvex-sd-12x8", ZoCoreRootNode_Halvex12x8CPU32, 5, 0, kHalvexBoards, {}},
+    {"halvex-sd-12x4", ZoCoreRootNode_Halvex12x4CPU32, 5, 0, kHalvexBoards, {}},
 };
+
+bool IsHalvex(ZoCoreRootNode kind) {
+    return kind >= ZoCoreRootNode_Halvex && kind <= ZoCoreRootNode_Halvex12x4CPU32;
+}
+// A frame whose device reports no boards, serial ports, bound devices or VMs.
+bool IsNeuronBased(const Enclosure& frame) {
+    const ZoCoreRootNode kind = frame.GetRootNodeType();
+    return kind >= ZoCoreRootNode_Halvex && kind <= ZoCoreRootNode_Halvex8x4;
+}
 
 // The unused connectors of one matrix of a frame for one signal type.
 struct Pool {
@@ -207,11 +234,23 @@ public:
                                   names_.Text(1, 23), kind.slots, kind.kind, {},
                                   address, kind.productType};
             d.boardIds.assign(static_cast<std::size_t>(kind.slots), 0);
-            // The input half as the model counts it: half the slots, 9 of the
-            // Torvane QJ's 18.
-            const std::int32_t inputSlots = kind.kind == ZoCoreRootNode_16W ? 9 : kind.slots / 2;
-            Fill(d.boardIds, 0, inputSlots, kind.inputs);
-            Fill(d.boardIds, inputSlots, kind.slots, kind.outputs);
+            if (IsHalvex(kind.kind)) {
+                // Boards from slot 1 on without a gap: a Halvex numbers the
+                // matrices of its populated slots one after the other, which
+                // places the connectors of a slot after an empty one in no
+                // matrix.
+                const int boards = names_.Draw(1, kind.slots);
+                for (int slot = 0; slot < boards; ++slot) {
+                    d.boardIds[static_cast<std::size_t>(slot)] = kind.inputs[static_cast<std::size_t>(
+                        names_.Draw(0, static_cast<int>(kind.inputs.size()) - 1))];
+                }
+            } else {
+                // The input half as the model counts it: half the slots, 9 of
+                // the Torvane QJ's 18.
+                const std::int32_t inputSlots = kind.kind == ZoCoreRootNode_16W ? 9 : kind.slots / 2;
+                Fill(d.boardIds, 0, inputSlots, kind.inputs);
+                Fill(d.boardIds, inputSlots, kind.slots, kind.outputs);
+            }
             Enclosure* frame = build_.CreateEnclosureNode(d);
             if (frame == nullptr) {
                 ADD_FAILURE() << "frame " << kind.profile << " not made";
@@ -243,7 +282,12 @@ public:
             if (!numbers_.insert(number).second) continue;
             MakeVM(number, names_.Draw(1, 6), {});
         }
-        if (frames_.size() >= 2 && names_.Draw(0, 2) == 0) MakeDSR();
+        // The stages of a DSR are found through their frames: none on a
+        // frame that lists no VMs.
+        if (frames_.size() >= 2 && names_.Draw(0, 2) == 0 &&
+            std::ranges::none_of(frames_, [](const Enclosure* f) { return IsNeuronBased(*f); })) {
+            MakeDSR();
+        }
         // Now and then one frame in more VMs than its device lists.
         if (names_.Draw(0, 9) == 0) {
             for (int v = 0; v < 18; ++v) {
@@ -375,7 +419,10 @@ private:
     void AddPools(Enclosure& frame) {
         std::set<int> paths;
         frame.GetSignalPaths(paths);
-        std::map<std::pair<int, ConnectorSignalType>, Pool> pools;
+        // A Halvex has one matrix per slot, and a VM's signal keeps to one
+        // matrix: its pools are the slots'.
+        const bool bySlot = IsHalvex(frame.GetRootNodeType());
+        std::map<std::tuple<int, ConnectorSignalType, std::int32_t>, Pool> pools;
         for (const int path : paths) {
             for (const ConnectorDirection direction :
                  {ConnectorDirection_Input, ConnectorDirection_Output}) {
@@ -385,7 +432,7 @@ private:
                                              ? frame.GetInputConnector(n, path)
                                              : frame.GetOutputConnector(n, path);
                     if (c == nullptr || SignalOf(c->GetSignalType()) == nullptr) continue;
-                    Pool& pool = pools[{path, c->GetSignalType()}];
+                    Pool& pool = pools[{path, c->GetSignalType(), bySlot ? c->GetSlotNumber() : 0}];
                     pool.frame = &frame;
                     pool.path = path;
                     pool.type = c->GetSignalType();
@@ -424,6 +471,11 @@ private:
         for (Pool* pool : candidates) {
             if (static_cast<int>(chosen.size()) == wanted) break;
             if (frames.count(pool->frame) != 0 || types.count(pool->type) != 0) continue;
+            // A VM is read back from its frames: one over a frame that lists
+            // no VMs stays on such frames, which the verification names.
+            if (!chosen.empty() && IsNeuronBased(*pool->frame) != IsNeuronBased(*chosen[0]->frame)) {
+                continue;
+            }
             chosen.push_back(pool);
             frames.insert(pool->frame);
             types.insert(pool->type);
@@ -743,10 +795,18 @@ protected:
         QvProgress progress;
         ExceptionAccumulator discovered;
         if (!found.Discover(progress, discovered)) faults += "the discovery failed\n";
-        if (discovered.Count(ErrorRating_Warning) > 0) faults += "discovery:\n" + AllTexts(discovered);
+        // A Neuron-based Halvex says that it lists no VMs, and nothing else.
+        for (const auto& e : discovered.Errors()) {
+            const std::string text = e->GetText();
+            if (e->GetRating() == ErrorRating_Warning && text != kNoVMsOfNeuronFrames) {
+                faults += "discovery: " + text + "\n";
+            }
+        }
         const TakenOver taken = TakeOverWhatTheDevicesDoNotKeep(model, found);
         for (const std::string& field : taken.unverified) {
-            if (std::ranges::count(kSetAside, field) == 0) faults += "taken over: " + field + "\n";
+            if (std::ranges::count(kSetAside, field) == 0 && !OfNeuronFrames(field)) {
+                faults += "taken over: " + field + "\n";
+            }
         }
         ExceptionAccumulator differences;
         const CompareFlags flags = model.Compare(found, differences);
@@ -766,6 +826,32 @@ protected:
             faults += "the second configure changed what the devices hold\n";
         }
         return faults.empty() ? faults : faults + design.Describe();
+    }
+
+    // What the verification names of the design's Neuron-based Halvex
+    // frames, which report none of it: a frame's parts ("<frame> boards
+    // (Neuron-based Halvex)") or a VM that only such frames hold.
+    bool OfNeuronFrames(const std::string& field) const {
+        const std::string tail = CompareText::kUnreportingFrame;
+        if (!field.ends_with(tail)) return false;
+        NodeList nodes;
+        model.GetNodesByType(ConfigNodeType_Enclosure, nodes);
+        for (const ConfigNode* node : nodes) {
+            const auto* frame = dynamic_cast<const Enclosure*>(node);
+            if (frame != nullptr && IsNeuronBased(*frame) && field.starts_with(frame->GetName() + " ")) {
+                return true;
+            }
+        }
+        nodes.clear();
+        model.GetNodesByType(ConfigNodeType_VirtualMatrix, nodes);
+        for (const ConfigNode* node : nodes) {
+            const auto* vm = dynamic_cast<const VirtualMatrix*>(node);
+            if (vm == nullptr || field != vm->GetName() + CompareText::kUnverifiedVM + tail) continue;
+            ParticipantSet frames;
+            vm->GetParticipants(frames);
+            return std::ranges::all_of(frames, [](const Enclosure* f) { return IsNeuronBased(*f); });
+        }
+        return false;
     }
 
     static void LoadBoards(sim::SimNetwork& network, const Enclosure& frame) {
@@ -802,12 +888,13 @@ private:
 };
 
 TEST_F(RandomDesignRoundTrip, WhatTheProgramConfiguresItReadsBack) {
-    // Seeds 1 and 2 hold packed frames with empty first output slots; the
-    // validation refuses 3 (a frame in 18 VMs), 25 (a final stage short of
-    // its tie lines), 29 (a prestage of another destination count) and 40
-    // (direct sources without a place).
+    // Seeds 1, 4 and 25 hold Neuron-based Halvex frames with Halvex SD
+    // frames, 2 a Neuron-based Halvex with an RTV; 15 and 18 packed frames
+    // with empty first output slots; the validation refuses 6 (a frame in
+    // 18 VMs), 15 (a prestage of another destination count) and 98 (a final
+    // stage short of its tie lines).
     const std::vector<std::uint32_t> seeds =
-        test_support::EnvSeedList("QV_ROUNDTRIP_SEEDS", {1, 2, 3, 25, 29, 40});
+        test_support::EnvSeedList("QV_ROUNDTRIP_SEEDS", {1, 2, 4, 6, 15, 18, 25, 98});
     const bool keepGoing = test_support::EnvFlag("QV_ROUNDTRIP_KEEP_GOING");
     Settings settings;
     settings.labels = test_support::EnvRange("QV_ROUNDTRIP_LABELS", settings.labels);

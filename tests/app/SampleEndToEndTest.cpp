@@ -31,6 +31,7 @@
 #include "configfile/ModelSave.h"
 #include "app/ZoCmdLineInfo.h"
 #include "devices/DeviceModelOperations.h"
+#include "foundation/UnwrittenWarning.h"
 #include "model/CompareFlags.h"
 #include "model/Enclosure.h"
 #include "model/Slot.h"
@@ -89,7 +90,17 @@ TEST_P(SampleEndToEnd, TheConfiguredSampleIsDiscoveredBackWithoutADifferenceOfRa
     ASSERT_TRUE(sample);
     ExpectHardware(stack.network, *sample);
 
-    ASSERT_EQ(Configure(file), 0) << ports_.diagnostics.str();
+    // Every setting that its device does not take is told, and the run
+    // ends as one after which the devices differ from the file.
+    ASSERT_EQ(Configure(file), ConfigureExitCode(GetParam())) << ports_.diagnostics.str();
+    std::vector<std::string> unwritten;
+    for (const auto& e : App().GetErrorAccumulator().Errors()) {
+        if (dynamic_cast<const UnwrittenWarning*>(e.get()) != nullptr) {
+            unwritten.emplace_back(e->GetText());
+            EXPECT_NE(ports_.diagnostics.str().find(e->GetText()), std::string::npos);
+        }
+    }
+    EXPECT_EQ(unwritten, GetParam().unwritten);
     // The run's start-up loaded the hardware database again: the sample is
     // opened anew against it.
     sample->Clear();

@@ -56,7 +56,19 @@ struct SampleRow {
     // The file's open says that it read names or descriptions as the devices
     // keep them (warnings), which a comparison with the file offers to show.
     bool openFitsTexts = false;
+    // The configure's warnings of settings that no device of the sample
+    // takes (in order): the command-line run then ends with exit code 7, and
+    // Configure All asks about its errors instead of saying "Configuration
+    // Complete.".
+    std::vector<std::string> unwritten = {};
 };
+
+// What Configure All shows last, and the command-line run's exit code.
+inline std::string ConfigureAllEnd(const SampleRow& row) {
+    return row.unwritten.empty() ? "Configuration Complete."
+                                 : "Errors during configuration process. Display Errors?";
+}
+inline int ConfigureExitCode(const SampleRow& row) { return row.unwritten.empty() ? 0 : 7; }
 
 // A run is named by its row in test output.
 inline void PrintTo(const SampleRow& row, std::ostream* out) { *out << row.name; }
@@ -83,41 +95,29 @@ inline std::vector<std::string> Joined(const Lists&... lists) {
     return all;
 }
 
-// The looping router's constituents: its sources are the master's, and
-// the supports' own source channels are not named on the devices.
-// The slots first ... last of a frame that its device cannot report, which
-// the discovery fills with the frame's standard boards where the sample
-// leaves them empty.
-inline std::vector<std::string> StandardBoards(const std::string& frame, int first, int last) {
-    std::vector<std::string> texts;
-    for (int n = first; n <= last; ++n) {
-        texts.push_back(Warning("Enclosure", frame,
-                                "IOSlot[" + std::to_string(n) + "] Differ (Target Board Not Present)"));
-    }
-    return texts;
-}
-
 // The verification's line that names what the devices do not report back.
 inline std::string NotVerified(const std::string& unverified) {
     return "\n\nNot verified (the devices do not report them): " + unverified + ".";
 }
 
-// The best grade: only what the devices do not report back differed, and
-// the box names it.
-inline std::string ExactMatch(const std::string& unverified) {
-    return "Verification Result: Identical\n"
+// The configure's one word on the suite: HX-LECT's serial port is set at
+// 115200 baud.
+inline const std::string kLecternPortUnwritten =
+    "warning: HX-LECT: the settings of SerialPort #1 were not written (a Neuron-based Halvex "
+    "takes no serial-port settings)";
+
+// The best grade (with Inclusion, channel names that the devices do not
+// keep): only what the devices do not report back differed, and the box
+// names it.
+inline std::string ExactMatch(const std::string& unverified,
+                              const std::string& grade = "Identical") {
+    return "Verification Result: " + grade + "\n"
            "Success: The System Configuration is an exact\nmatch of the current Configuration File!" +
            NotVerified(unverified);
 }
 
-// The box's question about the differences listed after the grade and the
-// verdict.
-inline std::string DoesNotMatch(const std::string& grade, const std::string& unverified) {
-    return "Verification Result: " + grade +
-           "\nFailure: The System Configuration does not match\nthe current Configuration File!" +
-           NotVerified(unverified) + "  Display Errors?";
-}
-
+// The looping router's constituents: its sources are the master's, and
+// the supports' own source channels are not named on the devices.
 inline std::vector<std::string> LoopWarnings() {
     return Joined(
         std::vector<std::string>{
@@ -167,6 +167,28 @@ inline std::vector<std::pair<std::string, std::string>> StudioOverLongNames() {
                                   std::string(30, 'y') + "\""}});
 }
 
+// What the verification of the suite names: what the devices do not
+// report, in the order of TakenOver::unverified.
+inline std::string JoinedNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+inline const std::vector<std::string> kSuiteUnverified = {
+    "panel passwords",
+    "HX-STB boards (Neuron-based Halvex)",
+    "HX-FIN boards (Neuron-based Halvex)",
+    "HX-LECT serial port settings and bound devices (Neuron-based Halvex)",
+    "HX-STA boards and bound devices (Neuron-based Halvex)",
+    "Lectern VM (Neuron-based Halvex)",
+    "Stage-A VM (Neuron-based Halvex)",
+    "Stage-B VM (Neuron-based Halvex)",
+    "Stage-Final VM (Neuron-based Halvex)"};
+// With the stage frames on CPU32 controllers, HX-LECT alone is Neuron-based.
+inline const std::vector<std::string> kLecternUnverified = {
+    "panel passwords", "HX-LECT serial port settings and bound devices (Neuron-based Halvex)",
+    "Lectern VM (Neuron-based Halvex)"};
+
 // The Halvex suite with its stage frames on CPU32 controllers, with more
 // edits of the sample's text.
 inline SampleRow HalvexStagesOnCPU32(const char* name,
@@ -175,9 +197,7 @@ inline SampleRow HalvexStagesOnCPU32(const char* name,
         .name = name,
         .sample = "halvex-suite.zcf",
         .scenario = "sample-halvex-suite-cpu32-stages.sim",
-        .inevitable =
-            {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
-             "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ"},
+        .inevitable = {},
         .unreported = {"Lectern"},
         .warnings = Joined(ChannelsDiffer("Stage-A", "Destination", 1, 4),
                            ChannelsDiffer("Stage-B", "Destination", 1, 4),
@@ -185,8 +205,9 @@ inline SampleRow HalvexStagesOnCPU32(const char* name,
         .edits = {{"declare halvex8x4 'HX-STA'", "declare halvex8x4cpu32 'HX-STA'"},
                   {"declare halvex12x8 'HX-STB'", "declare halvex12x8cpu32 'HX-STB'"},
                   {"declare halvex8x8 'HX-FIN'", "declare halvex8x8cpu32 'HX-FIN'"}},
-        .verdict = DoesNotMatch("Virtual Inclusion Superset", "panel passwords"),
-        .unverified = {"panel passwords"}};
+        .verdict = ExactMatch(JoinedNames(kLecternUnverified), "Identical Inclusion"),
+        .unverified = kLecternUnverified,
+        .unwritten = {kLecternPortUnwritten}};
     row.edits.insert(row.edits.end(), more.begin(), more.end());
     return row;
 }
@@ -222,34 +243,22 @@ inline const std::vector<SampleRow>& Samples() {
          .unverified = {"controller serial numbers", "panel passwords"}},
         // A Neuron-based Halvex reports nothing but its name: its discovered
         // frame keeps the standard boards and serial port and has no bound
-        // devices, where the sample gives HX-LECT a port at 115200 baud and
-        // a bound X/Y panel, HX-STA a video board in slot 1, a stereo board
-        // in slot 2 and a bound 40-key panel, and HX-STB and HX-FIN video
-        // boards. Nor can it list its VMs: those only Neuron-based frames
-        // hold, and the DSR made of them, are not found.
+        // devices, where the sample gives HX-LECT a port at 115200 baud
+        // (which the configure says it could not write) and a bound X/Y
+        // panel, HX-STA a video board in slot 1, a stereo board in slot 2
+        // and a bound 40-key panel, and HX-STB and HX-FIN video boards. Nor
+        // can it list its VMs: those only Neuron-based frames hold, and the
+        // DSR made of them, are not found. The verification sets all of it
+        // aside and names it; the looping router's channels still differ.
         {.name = "HalvexSuite",
          .sample = "halvex-suite.zcf",
          .scenario = "sample-halvex-suite.sim",
-         .inevitable =
-             {"error: Enclosure Comparison: HX-LECT > HX-LECT - The Number Of Bound Devices Differ",
-              "error: Enclosure Comparison: HX-LECT > HX-LECT - SerialPort Settings Differ",
-              "error: Enclosure Comparison: HX-STA > HX-STA - IOSlot[2] Boards Incompatible",
-              "error: Enclosure Comparison: HX-STA > HX-STA - The Number Of Bound Devices Differ"},
+         .inevitable = {},
          .unreported = {"DSR", "Lectern", "Stage-A", "Stage-B", "Stage-Final"},
-         .warnings = Joined(
-             std::vector<std::string>{
-                 Warning("Enclosure", "HX-STB", "IOSlot[1] Boards Are Not The Same"),
-                 Warning("Enclosure", "HX-STB", "IOSlot[2] Boards Are Not The Same")},
-             StandardBoards("HX-STB", 3, 5),
-             std::vector<std::string>{
-                 Warning("Enclosure", "HX-FIN", "IOSlot[1] Boards Are Not The Same"),
-                 Warning("Enclosure", "HX-FIN", "IOSlot[2] Boards Are Not The Same")},
-             StandardBoards("HX-FIN", 3, 5),
-             std::vector<std::string>{
-                 Warning("Enclosure", "HX-STA", "IOSlot[1] Boards Are Not The Same")},
-             StandardBoards("HX-STA", 3, 5), LoopWarnings()),
-         .verdict = DoesNotMatch(" Inclusion Superset", "panel passwords"),
-         .unverified = {"panel passwords"}},
+         .warnings = LoopWarnings(),
+         .verdict = ExactMatch(JoinedNames(kSuiteUnverified), "Identical Inclusion"),
+         .unverified = kSuiteUnverified,
+         .unwritten = {kLecternPortUnwritten}},
         // The same suite with its stage frames on CPU32 controllers, which
         // list their VMs: the DSR and its stages come back. The tie lines
         // between the stages are not named on the devices.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -259,6 +261,64 @@ TEST_F(ModelComparisonTest, EnclosureDifferences) {
         }
         EXPECT_EQ(entries, c.errors);
     }
+}
+
+// A frame that reports no hardware (marked by its discovery) on either side:
+// its boards, bound devices and serial ports are set aside, scoring in full,
+// and named by UnreportedDifferences; the address and name still count.
+TEST_F(ModelComparisonTest, WhatAFrameDoesNotReportIsSetAsideAndNamed) {
+    using Parts = std::array<bool, 3>;  // serial ports, boards, bound devices
+    struct Case {
+        const char* name;
+        std::function<void(ZoModel&)> change;
+        Parts parts;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](ZoModel&) {}, {false, false, false}},
+        {"a board",
+         [](ZoModel& m) { Named<Enclosure>(m, "RTR-A").RemoveBoard(1, ConfigNodeType_IOBoard); },
+         {false, true, false}},
+        {"a bound device",
+         [](ZoModel& m) {
+             Named<BindableNode>(m, "PSU-A1").UnbindFrom(Named<Enclosure>(m, "RTR-A"));
+         },
+         {false, false, true}},
+        {"a serial port and a board",
+         [](ZoModel& m) {
+             auto& router = Named<Enclosure>(m, "RTR-A");
+             EXPECT_TRUE(router.SetSerialPortBaud(ZoCoreSerialBaud_9600, 2));
+             router.RemoveBoard(1, ConfigNodeType_IOBoard);
+         },
+         {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        for (const bool markedHere : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (markedHere ? ", marked here" : ", marked there"));
+            ZoModel& mine = Open(kStudio);
+            ZoModel& theirs = Open(kStudio);
+            c.change(theirs);
+            auto& here = Named<Enclosure>(mine, "RTR-A");
+            auto& there = Named<Enclosure>(theirs, "RTR-A");
+            (markedHere ? here : there).SetHardwareUnreported(true);
+            ExceptionAccumulator found;
+            CompareFlags flags;
+            EXPECT_EQ(here.Compare(there, found, flags), 100);
+            EXPECT_EQ(Bits(flags), (std::vector<std::string>{"1"}));
+            EXPECT_TRUE(found.IsEmpty()) << found.Summary();
+            const Enclosure::UnreportedParts parts = here.UnreportedDifferences(there);
+            EXPECT_EQ((Parts{parts.serialPorts, parts.boards, parts.boundDevices}), c.parts);
+        }
+    }
+    // The address is compared as ever.
+    ZoModel& mine = Open(kStudio);
+    ZoModel& theirs = Open(kStudio);
+    auto& there = Named<Enclosure>(theirs, "RTR-A");
+    there.SetHardwareUnreported(true);
+    there.SetQvNetID(0x5001);
+    CompareFlags flags;
+    ExceptionAccumulator found;
+    EXPECT_LT(Named<Enclosure>(mine, "RTR-A").Compare(there, found, flags), 100);
+    EXPECT_EQ(Entries(found).size(), 1u);
 }
 
 TEST_F(ModelComparisonTest, AnEnclosureAgainstAnotherKindOfNodeScoresZero) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/UnwrittenWarning.h"
 #include "model/Halvex.h"
 #include "net/sim/SimNetwork.h"
 #include "sim/EnclosureModelSupport.h"
@@ -116,6 +117,57 @@ TEST_F(SimHalvex, ANeuronBasedHalvexSendsNothingButItsName) {
     EXPECT_TRUE(CodesSince(mark).empty());
     EXPECT_EQ(stack.network.Node(kHalvexFrame).setName, "HX");
     EXPECT_TRUE(errors.IsEmpty()) << Texts(errors);
+}
+
+// A serial port of a Neuron-based Halvex set otherwise than the device keeps
+// it (the settings a port is made with) is said to stay unwritten, where the
+// configure happens; a port as made, or another port asked for, is not.
+TEST_F(SimHalvex, ANeuronBasedHalvexSaysWhichSerialPortSettingsItDoesNotTake) {
+    const std::string unwritten =
+        "warning: HX: the settings of SerialPort #1 were not written (a Neuron-based Halvex "
+        "takes no serial-port settings)";
+    struct Case {
+        const char* name;
+        bool changed;
+        std::int32_t asked;
+        bool said;
+    };
+    for (const Case c : {Case{"as made", false, 0, false}, Case{"changed, all", true, 0, true},
+                         Case{"changed, port 1", true, 1, true},
+                         Case{"changed, port 2", true, 2, false}}) {
+        SCOPED_TRACE(c.name);
+        errors.Clear();
+        auto frame = NewHalvex(8, 4, true);
+        if (c.changed) frame->SetSerialPortBaud(ZoCoreSerialBaud_115200, 1);
+        const std::size_t mark = stack.network.LogSize();
+        EXPECT_EQ(frame->ConfigureSerialPorts(errors, progress, c.asked), !c.said);
+        EXPECT_EQ(stack.network.LogSize(), mark);
+        ASSERT_EQ(errors.Errors().size(), c.said ? 1u : 0u) << Texts(errors);
+        if (c.said) {
+            EXPECT_EQ(std::string(errors.Errors()[0]->GetText()), unwritten);
+            EXPECT_EQ(CountUnwritten(errors), 1u);
+            EXPECT_TRUE(errors.Errors()[0]->IsAlwaysReported());
+        }
+    }
+    // The SD takes the same settings.
+    errors.Clear();
+    auto sd = NewHalvex(8, 4, false);
+    sd->SetSerialPortBaud(ZoCoreSerialBaud_115200, 1);
+    EXPECT_TRUE(sd->ConfigureSerialPorts(errors, progress, 0)) << Texts(errors);
+    EXPECT_EQ(CountUnwritten(errors), 0u);
+}
+
+// Only the discovery of a Neuron-based Halvex marks the frame as one that
+// reports no hardware, and a copy keeps the mark.
+TEST_F(SimHalvex, TheDiscoveryOfANeuronBasedHalvexMarksWhatItDoesNotReport) {
+    auto neuron = NewHalvex(8, 4, true);
+    auto sd = NewHalvex(8, 4, false);
+    EXPECT_FALSE(neuron->IsHardwareUnreported());
+    EXPECT_TRUE(neuron->Discover(errors, progress));
+    EXPECT_TRUE(sd->Discover(errors, progress)) << Texts(errors);
+    EXPECT_TRUE(neuron->IsHardwareUnreported());
+    EXPECT_FALSE(sd->IsHardwareUnreported());
+    EXPECT_TRUE(Halvex(*neuron, true).IsHardwareUnreported());
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_P(DesktopSampleRun, VerifyRightAfterConfigureAllFindsOnlyWhatTheDevicesCann
     ASSERT_TRUE(Session().Invoke(CommandId::kConfigureAll));
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_FALSE(boxes.Texts().empty());
-    EXPECT_EQ(boxes.Texts().back(), "Configuration Complete.")
+    EXPECT_EQ(boxes.Texts().back(), sample_runs::ConfigureAllEnd(GetParam()))
         << test::Texts(Session().App().GetErrorAccumulator());
     EXPECT_EQ(Status(), "Configure thread finished");
 
@@ -125,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Samples, DesktopSampleRun, ::testing::ValuesIn(sample_r
 std::vector<SampleRow> ExactSamples() {
     std::vector<SampleRow> rows;
     for (const SampleRow& row : sample_runs::Samples()) {
-        if (row.inevitable.empty() && row.warnings.empty()) rows.push_back(row);
+        if (row.inevitable.empty() && row.warnings.empty() && row.unwritten.empty()) {
+            rows.push_back(row);
+        }
     }
     return rows;
 }

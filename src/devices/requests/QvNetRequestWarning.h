@@ -12,6 +12,7 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "foundation/TypedErrors.h"
+#include "foundation/UnwrittenWarning.h"
 
 namespace qv {
 
@@ -22,32 +23,6 @@ public:
     std::int32_t GetErrorClass() const override { return ErrorClass_EnclosureError; }
     QV_ERROR_MOVE_TO_HEAP(QvNetRequestWarning)
 };
-
-// A warning of the class given (class 6 for the records of the request
-// layer, class 9 where the write's own text says so) for a write that a
-// device did not take.
-class UnwrittenWarning : public QvError {
-public:
-    UnwrittenWarning(const std::string& text, std::int32_t errorClass)
-        : QvError(text.c_str(), errorClass, 0, 0, 0, ErrorRating_Warning), class_(errorClass) {}
-    std::int32_t GetErrorClass() const override { return class_; }
-    // The devices now differ from the model: said whatever the option for
-    // warnings says, as the run's closing error points to these.
-    bool IsAlwaysReported() const override { return true; }
-    QV_ERROR_MOVE_TO_HEAP(UnwrittenWarning)
-
-private:
-    std::int32_t class_;
-};
-
-// How many writes the accumulator holds that a device did not take.
-inline std::size_t CountUnwritten(const ExceptionAccumulator& errors) {
-    std::size_t count = 0;
-    for (const auto& error : errors.Errors()) {
-        if (dynamic_cast<const UnwrittenWarning*>(error.get()) != nullptr) ++count;
-    }
-    return count;
-}
 
 // A read of something a device holds that got no usable answer (none came
 // in time, or one the program could not read): the error or warning the
