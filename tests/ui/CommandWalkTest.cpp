@@ -485,7 +485,7 @@ protected:
         const TreeItem item = tree.Selected();
         if (item == nullptr || tree.Key(item) == kGroupItemKey) return;
         const std::string name = test_support::WalkName(random, Model(), dialogs_.names);
-        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), name, view_.operator->());
+        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), name, view_.operator->(), tree.Label(item));
         if (result.itemText) tree.SetLabel(item, *result.itemText);
         if (result.accepted) Doc().RunGuarded([&] { view_->logic.OnLabelEdited(tree); });
         Log(fmt::format("rename '{}' to '{}'{}{}", tree.Label(item), name, result.accepted ? "" : " (refused)", Shown()));
@@ -744,7 +744,7 @@ protected:
     }
     void EditLabel(TreeItem item, const std::string& text) {
         InMemoryTree& tree = view_->TreeOf(view_->tabs.index);
-        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), text, &*view_);
+        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), text, &*view_, tree.Label(item));
         ASSERT_TRUE(result.accepted) << text;
         if (result.itemText) tree.SetLabel(item, *result.itemText);
         Doc().RunGuarded([&] { view_->logic.OnLabelEdited(tree); });
