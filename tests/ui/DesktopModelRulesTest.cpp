@@ -12,6 +12,7 @@
 
 #include "app/VirtualMatrixCommands.h"
 #include "foundation/ExceptionAccumulator.h"
+#include "model/Enclosure.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/EnclosureVMListValidation.h"
 #include "modelaccess/ValidationSuite.h"
