@@ -221,9 +221,10 @@ public:
     }
 
     // --- Virtual matrices ----------------------------------------------------------------------
-    // Where a test sets them, Add Virtual Matrix puts the signal on the
-    // enclosure's first matrix that carries it, under a new name, as a
-    // person fills an enclosure.
+    // Where a test sets them, Add Virtual Matrix assigns the signal (as the
+    // list of standard signals names it) and puts it on the enclosure's
+    // first matrix that carries it, under a new name, as a person fills an
+    // enclosure.
     std::string fillSignal;
     std::string fillEnclosure;
     bool AssignSignals(BuildDecorator& /*builder*/, const std::vector<Matrix*>& matrices,
@@ -267,7 +268,8 @@ public:
                 const std::vector<std::string>& rows = logic.State().Find(id)->rows;
                 return static_cast<int>(std::find(rows.begin(), rows.end(), text) - rows.begin());
             };
-            logic.OnSignalChosen(rowOf(L::kSignals, fillSignal));
+            // The one signal the VM holds, whatever the list calls it.
+            logic.OnSignalChosen(0);
             logic.OnEnclosureChosen(rowOf(L::kEnclosures, fillEnclosure));
             logic.OnMatrixChosen(0);
             logic.OnAssignMatrix();

@@ -1000,13 +1000,15 @@ TEST_F(NameLengthTest, EveryLabelModeRefusesAChannelNameInUse) {
         VirtualChannel& second = *channels.at(1);
         const std::string before = second.GetChannelName();
         const LabelEditResult result =
-            ApplyLabelEdit(Document(), second.GetId(), mode, channels.at(0)->GetChannelName(), nullptr);
+            ApplyLabelEdit(Document(), second.GetId(), mode, channels.at(0)->GetChannelName(), nullptr,
+                           ui::NodeTreeLabel(second, mode).value_or(""));
         EXPECT_FALSE(result.accepted);
         EXPECT_EQ(second.GetChannelName(), before);
         EXPECT_EQ(Said(), std::vector<std::string>{"This type of item requires a unique name"});
         // A free name is taken in both modes.
         Reset();
-        static_cast<void>(ApplyLabelEdit(Document(), second.GetId(), mode, "CAM 2B", nullptr));
+        static_cast<void>(ApplyLabelEdit(Document(), second.GetId(), mode, "CAM 2B", nullptr,
+                                         ui::NodeTreeLabel(second, mode).value_or("")));
         EXPECT_EQ(second.GetChannelName(), "CAM 2B");
         ExpectKeptOverSaveAndReopen();
     }
