@@ -10,9 +10,9 @@
 // After every step the model is written without a refusal, a meta VM a
 // dialog made passes the validation's meta-VM checks, the two trees hold
 // what a fresh fill of them holds, the document's selection is the node
-// of the item the current tree shows selected, and the errors the validation
-// finds (as Test Configuration runs it) grew only where the step said
-// something.
+// of the item the current tree shows selected, and what the validation's
+// rules that commands ask (the VMs an enclosure lists, a meta VM's
+// constituents) find grew only where the step said something.
 //
 // A short walk runs here; QV_WALK_STEPS (steps per walk), QV_WALK_SEEDS
 // ("7", "1-20" or "3,8,11") and QV_WALK_SAVE_EVERY make a long one.
@@ -48,6 +48,7 @@
 #include "foundation/QvError.h"
 #include "model/ReportRecords.h"
 #include "modelaccess/EnclosureVMListValidation.h"
+#include "modelaccess/NetworkValidator.h"
 #include "modelaccess/ValidationSuite.h"
 #include "ui/InMemoryTree.h"
 #include "ui/dialogs/logic/FrameCommands.h"
@@ -522,19 +523,30 @@ protected:
         }
     }
 
-    // The errors a full validation finds, as Test Configuration runs it,
-    // sorted; the nodes' own checks left out (a VM that Add Virtual Matrix
-    // made has its channels only once its connectors are grouped, a window
-    // the walk leaves alone).
+    // What the rules the commands ask before they change a node find (the
+    // VMs an enclosure's device lists, what a meta VM needs of its
+    // constituents), as the validation runs them, sorted. (Its other tests
+    // find more that commands make without a word: a channel deleted leaves
+    // a gap in the numbers, a board removed leaves channels on no connector,
+    // a controller added has no address yet.)
     std::vector<std::string> Findings() {
         ExceptionAccumulator errors;
-        static_cast<void>(ValidateForMode(errors, Doc().GetModel(), ValidationMode::Full));
+        NetworkValidator validator(errors, Doc().GetModel());
+        AddValidationTest(validator, ValidationTestKind::EnclosureVMLists, {});
+        AddValidationTest(validator, ValidationTestKind::MetaVMConstituents, {});
+        static_cast<void>(validator.ValidateNetwork());
+        std::vector<std::string> metaVMs;
+        for (const ConfigNodeType type : {ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM}) {
+            Doc().GetModel().GetNamesByType(type, metaVMs);
+        }
         std::vector<std::string> texts;
         for (const auto& error : errors.Errors()) {
             const std::string text = error->GetText();
-            if (error->GetRating() >= ErrorRating_Error && text.find("(AssertValid)") == std::string::npos) {
-                texts.push_back(text);
-            }
+            const bool listed = text.find(::qv::texts::enclosure_vm_list::kMiddle) != std::string::npos;
+            const bool meta = std::any_of(metaVMs.begin(), metaVMs.end(), [&](const std::string& name) {
+                return text.find(name + " - ") != std::string::npos;
+            });
+            if (error->GetRating() >= ErrorRating_Error && (listed || meta)) texts.push_back(text);
         }
         std::sort(texts.begin(), texts.end());
         return texts;
@@ -563,11 +575,13 @@ protected:
     int FillEnclosure(const std::string& enclosure, const std::string& signal) {
         dialogs_.fillSignal = signal;
         dialogs_.fillEnclosure = enclosure;
+        findings_ = Findings();
         int added = 0;
         for (; added < 40; ++added) {
             Clear();
             (void)registry_.Invoke(CommandId::kAddVirtualMatrix);
             CheckSaves();
+            CheckFindings();
             const bool refused = std::any_of(ports_.prompt.messages.begin(), ports_.prompt.messages.end(),
                                              [](const auto& message) {
                                                  return message.text.find(::qv::texts::enclosure_vm_list::kWouldLead) !=
@@ -700,7 +714,7 @@ protected:
     int faults_ = 0;
     std::optional<std::string> lastSaved_;
     std::string lastSecond_;
-    std::vector<std::string> findings_;
+    std::vector<std::string> findings_ = {};
     struct {
         int vmListRefusals = 0;
         int constituentRefusals = 0;
@@ -751,7 +765,7 @@ TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
 // that meet the full list with Add Virtual Matrix, the associations and the
 // breakaways; and on the halvex suite Delete All Source and Destination
 // Channels on every constituent of its meta VMs, then walks. After every
-// step the validation finds nothing more without a word.
+// step those rules find nothing more without a word.
 TEST_F(CommandWalkTest, WalksFromAFullEnclosureAndOverConstituentsFindNothingMoreWithoutAWord) {
     const auto fill = [this] { EXPECT_EQ(FillEnclosure("RTR-B", "Composite"), 16); };
     const auto deleteAll = [this] {
@@ -776,12 +790,12 @@ TEST_F(CommandWalkTest, WalksFromAFullEnclosureAndOverConstituentsFindNothingMor
         }
     };
     for (const std::uint32_t seed : {3u, 5u, 11u}) {
-        (void)Walk({"studio-torvane.zcf", seed, 40, 10}, fill);
+        (void)Walk({"studio-torvane.zcf", seed, 150, 10}, fill);
         (void)Walk({"halvex-suite.zcf", seed, 40, 10}, deleteAll);
     }
     std::cout << fmt::format("refused: {} for an enclosure's VM list, {} for a constituent's channels\n",
                              reached_.vmListRefusals, reached_.constituentRefusals);
-    EXPECT_GE(reached_.vmListRefusals, 3);
+    EXPECT_GE(reached_.vmListRefusals, 4);
     EXPECT_GE(reached_.constituentRefusals, 3);
 }
 
