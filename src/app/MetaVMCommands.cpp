@@ -19,6 +19,7 @@
 #include "model/VirtualChannel.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/BuildDecorator.h"
+#include "modelaccess/EnclosureVMListValidation.h"
 #include "modelaccess/LocalPresetDecorator.h"
 #include "modelaccess/ZoModel.h"
 
@@ -133,8 +134,18 @@ void DefineVMBreakaways(ZoDocument& document, VirtualMatrix* vm) {
                    ? ZoDocument::kModalOk
                    : ZoDocument::kModalCancel;
     });
-    // Breakaways made by a dialog that did not end with OK are dropped.
+    // Breakaways made by a dialog that did not end with OK are dropped; so
+    // are all of them when they would put an enclosure in more VMs than its
+    // device can list.
     if (answer != ZoDocument::kModalOk) return;
+    std::vector<VMPlacement> placements;
+    for (const std::unique_ptr<VirtualMatrix>& breakaway : made) {
+        if (breakaway) placements.push_back(PlacementOf(*breakaway));
+    }
+    if (const std::string refusal = EnclosureVMListRefusal(document.GetModel(), placements); !refusal.empty()) {
+        document.App().Prompt().Message(refusal, PromptIcon::Warning);
+        return;
+    }
     BuildDecorator builder(document.GetModel());
     for (std::unique_ptr<VirtualMatrix>& breakaway : made) {
         ConfigNode* added = builder.AddNode(std::move(breakaway));

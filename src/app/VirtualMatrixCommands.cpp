@@ -27,6 +27,7 @@
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/BuildDecorator.h"
+#include "modelaccess/EnclosureVMListValidation.h"
 #include "modelaccess/VMConfigDecorator.h"
 #include "modelaccess/ZoModel.h"
 
@@ -258,11 +259,16 @@ bool SpecifyVMSignalMatrices(ZoDocument& document, ConfigNode* node) {
         // A constituent of a meta VM keeps to one enclosure, where no other
         // constituent lies: associations that would put it in a second, or
         // in another constituent's, are refused, the VM left as it was.
+        // Nor does an enclosure come to take part in more VMs than its
+        // device can list.
         ParticipantSet enclosures;
         working.GetParticipants(enclosures);
-        const std::string spanRefusal = vm->SpanRefusal(enclosures);
-        if (result == ZoDocument::kModalOk && !spanRefusal.empty()) {
-            document.App().Prompt().Message(spanRefusal, PromptIcon::Warning);
+        std::string refusal = vm->SpanRefusal(enclosures);
+        if (refusal.empty() && result == ZoDocument::kModalOk) {
+            refusal = EnclosureVMListRefusal(document.GetModel(), {PlacementOf(working, vm)});
+        }
+        if (result == ZoDocument::kModalOk && !refusal.empty()) {
+            document.App().Prompt().Message(refusal, PromptIcon::Warning);
             result = ZoDocument::kModalCancel;
         }
         if (result == ZoDocument::kModalOk) {
@@ -385,6 +391,16 @@ void JoinVirtualMatrices(ZoDocument& document) {
     if (!IsLegalUniqueName(document, name)) {
         name = AskUniqueLegalName(document, name);
         if (name == HardwareText::kErrorName) return;
+    }
+    // The joined VM takes part where the VMs it joins do.
+    VMPlacement joined;
+    joined.number = join->number;
+    for (const VirtualMatrix* each : join->vms) {
+        if (each != nullptr) each->GetParticipants(joined.enclosures);
+    }
+    if (const std::string refusal = EnclosureVMListRefusal(document.GetModel(), {joined}); !refusal.empty()) {
+        document.App().Prompt().Message(refusal, PromptIcon::Warning);
+        return;
     }
     tab.Keep();
     if (builder.CreateVirtualMatrix(join->number, name, join->description, join->vms,

@@ -6,6 +6,7 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/TypedErrors.h"
 #include "modelaccess/BuiltNodeList.h"
+#include "modelaccess/EnclosureVMListValidation.h"
 #include "modelaccess/ModelLoader.h"
 #include "modelaccess/ZoCoreBuilder.h"
 #include "modelaccess/ZoModel.h"
@@ -28,6 +29,9 @@ std::unique_ptr<ZoModel> LoadModelFromFile(const std::string& path, bool generic
         }
     }
     nodes.MoveInto(*model);
+    // A file may hold what no command makes: an enclosure in more VMs than
+    // its device can list is said now, not first at the validation.
+    WarnEnclosureVMLists(*model, errors);
     model->SetStateFlag(1);
     model->ClearTemporaryAddresses();
     return model;

@@ -18,7 +18,9 @@ class ZoModel;
 // Every build error and warning goes to errors. When the file cannot be read
 // or the parse stops at an error of the file, one HostSystemError with the
 // reader's text goes to errors, and the model holds what was built before
-// it: the caller decides whether to adopt it. Either way the model has state
+// it: the caller decides whether to adopt it. An enclosure the model puts in
+// more VMs than its device can list is a warning told whatever the
+// preference for warnings (WarnEnclosureVMLists). Either way the model has state
 // flag 1, and the temporary addresses a save gave devices without an address
 // are none (0) again.
 //

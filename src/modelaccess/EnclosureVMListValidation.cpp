@@ -1,39 +1,124 @@
 #include "modelaccess/EnclosureVMListValidation.h"
 
+#include <algorithm>
+
+#include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
 #include "model/Enclosure.h"
 #include "model/MetaVM.h"
+#include "model/VirtualMatrix.h"
+#include "modelaccess/AbstractZoModel.h"
 
 namespace qv {
 namespace T = texts::enclosure_vm_list;
 
-EnclosureVMListValidation::EnclosureVMListValidation(std::string name,
-                                                     NetworkValidator* validator)
-    : ValidationTest(std::move(name), validator) {
-    RegisterFor(VisitKey::VirtualMatrix);
+namespace {
+
+std::string CountText(std::size_t count) { return DecimalString(static_cast<std::int32_t>(count)); }
+
+// "<count> virtual matrices, more than the <limit> its device can list".
+std::string OverLimit(std::size_t count) {
+    return CountText(count) + T::kMiddle + DecimalString(kMostVMsAnEnclosureLists) + T::kTail;
 }
 
-void EnclosureVMListValidation::VisitVirtualMatrix(const VirtualMatrixReport& report) {
-    RequireRunning();
-    const std::uint16_t number = report.metaVM != nullptr ? report.metaVM->GetNumber() : report.number;
-    for (const Enclosure* enclosure : report.participants) {
+}  // namespace
+
+void EnclosureVMLists::Add(std::uint16_t number, const ParticipantSet& enclosures) {
+    for (const Enclosure* enclosure : enclosures) {
         auto [held, added] = numbers_.try_emplace(enclosure);
         if (added) order_.push_back(enclosure);
         held->second.insert(number);
     }
 }
 
-void EnclosureVMListValidation::Undo() {
-    for (const Enclosure* enclosure : order_) {
-        const std::size_t count = numbers_[enclosure].size();
-        if (count <= static_cast<std::size_t>(kMostVMsAnEnclosureLists)) continue;
-        const std::string text = enclosure->GetName() + T::kLead + DecimalString(static_cast<std::int32_t>(count)) +
-                                 T::kMiddle + DecimalString(kMostVMsAnEnclosureLists) + T::kTail;
-        Report(QvError(text.c_str(), ErrorRating_Error));
+void EnclosureVMLists::AddModel(const AbstractZoModel& model, const std::vector<const VirtualMatrix*>& leaving) {
+    NodeList vms;
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (const ConfigNode* node : vms) {
+        const auto* vm = dynamic_cast<const VirtualMatrix*>(node);
+        if (vm == nullptr || std::find(leaving.begin(), leaving.end(), vm) != leaving.end()) continue;
+        ParticipantSet enclosures;
+        vm->GetParticipants(enclosures);
+        Add(ListedNumber(*vm), enclosures);
     }
-    order_.clear();
-    numbers_.clear();
+}
+
+std::size_t EnclosureVMLists::Count(const Enclosure* enclosure) const {
+    const auto held = numbers_.find(enclosure);
+    return held != numbers_.end() ? held->second.size() : 0;
+}
+
+std::vector<std::pair<const Enclosure*, std::size_t>> EnclosureVMLists::Overfull() const {
+    std::vector<std::pair<const Enclosure*, std::size_t>> over;
+    for (const Enclosure* enclosure : order_) {
+        const std::size_t count = Count(enclosure);
+        if (count > static_cast<std::size_t>(kMostVMsAnEnclosureLists)) over.emplace_back(enclosure, count);
+    }
+    return over;
+}
+
+std::uint16_t ListedNumber(const VirtualMatrix& vm) {
+    const MetaVM* meta = vm.GetMetaVM();
+    return meta != nullptr ? meta->GetNumber() : vm.GetNumber();
+}
+
+std::string EnclosureVMListText(const Enclosure& enclosure, std::size_t count) {
+    return enclosure.GetName() + T::kLead + OverLimit(count);
+}
+
+VMPlacement PlacementOf(const VirtualMatrix& vm, const VirtualMatrix* replaced) {
+    VMPlacement placement;
+    placement.replaced = replaced;
+    const MetaVM* meta = replaced != nullptr ? replaced->GetMetaVM() : vm.GetMetaVM();
+    placement.number = meta != nullptr ? meta->GetNumber() : vm.GetNumber();
+    vm.GetParticipants(placement.enclosures);
+    return placement;
+}
+
+std::string EnclosureVMListRefusal(const AbstractZoModel& model, const std::vector<VMPlacement>& placements) {
+    EnclosureVMLists before;
+    before.AddModel(model);
+    std::vector<const VirtualMatrix*> leaving;
+    for (const VMPlacement& placement : placements) {
+        if (placement.replaced != nullptr) leaving.push_back(placement.replaced);
+    }
+    EnclosureVMLists after;
+    after.AddModel(model, leaving);
+    for (const VMPlacement& placement : placements) after.Add(placement.number, placement.enclosures);
+    for (const auto& [enclosure, count] : after.Overfull()) {
+        if (count <= before.Count(enclosure)) continue;
+        return enclosure->GetName() + T::kWouldLead + OverLimit(count) + T::kRefusedTail + enclosure->GetName() +
+               T::kRefusedEnd;
+    }
+    return {};
+}
+
+void WarnEnclosureVMLists(const AbstractZoModel& model, ExceptionAccumulator& errors) {
+    EnclosureVMLists lists;
+    lists.AddModel(model);
+    for (const auto& [enclosure, count] : lists.Overfull()) {
+        const std::string text =
+            EnclosureVMListText(*enclosure, count) + T::kOpenedTail + enclosure->GetName() + T::kOpenedEnd;
+        errors.Add(AlwaysReportedWarning(text.c_str()));
+    }
+}
+
+EnclosureVMListValidation::EnclosureVMListValidation(std::string name, NetworkValidator* validator)
+    : ValidationTest(std::move(name), validator) {
+    RegisterFor(VisitKey::VirtualMatrix);
+}
+
+void EnclosureVMListValidation::VisitVirtualMatrix(const VirtualMatrixReport& report) {
+    RequireRunning();
+    lists_.Add(report.metaVM != nullptr ? report.metaVM->GetNumber() : report.number, report.participants);
+}
+
+void EnclosureVMListValidation::Undo() {
+    for (const auto& [enclosure, count] : lists_.Overfull()) {
+        Report(QvError(EnclosureVMListText(*enclosure, count).c_str(), ErrorRating_Error));
+    }
+    lists_ = EnclosureVMLists();
 }
 
 }  // namespace qv

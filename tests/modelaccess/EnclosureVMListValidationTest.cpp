@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ExceptionAccumulator.h"
+#include "foundation/QvError.h"
 #include "model/MSR_VM.h"
+#include "model/VirtualMatrix.h"
 #include "modelaccess/EnclosureVMListValidation.h"
 #include "modelaccess/ValidationSuite.h"
 #include "modelaccess/ValidationTestSupport.h"
@@ -77,6 +80,87 @@ TEST_F(EnclosureVMLists, TheFullAndVirtualMatrixValidationsRunTheRule) {
         const auto kinds = TestsOfMode(mode);
         EXPECT_EQ(std::count(kinds.begin(), kinds.end(), ValidationTestKind::EnclosureVMLists), 1);
     }
+}
+
+// --- What a command asks before it puts VMs on enclosures ------------------------------------
+
+class EnclosureVMListRefusals : public EnclosureVMLists {
+protected:
+    static VMPlacement NewVM(std::uint16_t number, std::initializer_list<Enclosure*> enclosures) {
+        VMPlacement placement;
+        placement.number = number;
+        placement.enclosures.insert(enclosures.begin(), enclosures.end());
+        return placement;
+    }
+    std::string Refusal(const std::vector<VMPlacement>& placements) {
+        return EnclosureVMListRefusal(model, placements);
+    }
+};
+
+TEST_F(EnclosureVMListRefusals, AChangeThatLengthensAFullListIsRefusedNamingTheEnclosureTheCountAndWhatToDo) {
+    AddVMs(*north, kMostVMsAnEnclosureLists, 1);
+    AddVMs(*south, 3, 100);
+    VirtualMatrix& southern = AddVM(200, "Southern", *south, {1}, {1});
+    const std::string refused =
+        "North would take part in 18 virtual matrices, more than the 17 its device can list.\n"
+        "Leave it out of this virtual matrix (choose signals or matrices of another enclosure), or first "
+        "take North out of one of its other virtual matrices.";
+    const struct {
+        const char* what;
+        std::vector<VMPlacement> placements;
+        std::string refusal;
+    } cases[] = {
+        {"a new VM on North", {NewVM(300, {north})}, refused},
+        {"a new VM on South", {NewVM(300, {south})}, ""},
+        {"a new VM over both", {NewVM(300, {south, north})}, refused},
+        {"a VM of South moved to North as well", {[&] {
+             VMPlacement moved = NewVM(200, {south, north});
+             moved.replaced = &southern;
+             return moved;
+         }()},
+         refused},
+        {"a VM of North kept on North", {PlacementOf(*dynamic_cast<VirtualMatrix*>(model.FindNodeByName("VM1")),
+                                                     dynamic_cast<VirtualMatrix*>(model.FindNodeByName("VM1")))},
+         ""},
+        {"two breakaways, one on North", {NewVM(300, {south}), NewVM(301, {north})}, refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Refusal(c.placements), c.refusal);
+    }
+}
+
+// A constituent is listed under its meta VM's number: a change to it does
+// not lengthen a list that holds the meta VM already.
+TEST_F(EnclosureVMListRefusals, AConstituentCountsAsItsMetaVM) {
+    auto& dsr = test::model::Add(model, std::make_unique<MSR_VM>(50, "DSR", "D"));
+    VirtualMatrix& final = AddVM(40, "Final", *north, {1, 2}, {1});
+    ASSERT_TRUE(dsr.AddConstituent(0, &final));
+    ASSERT_TRUE(dsr.AddConstituent(1, &AddVM(41, "Pre", *south, {1}, {1})));
+    AddVMs(*south, kMostVMsAnEnclosureLists - 1, 100);
+    // The final stage onto South as well, where the DSR is listed already.
+    VMPlacement both = PlacementOf(final, &final);
+    both.enclosures.insert(south);
+    EXPECT_EQ(both.number, 50);
+    EXPECT_EQ(Refusal({both}), "");
+    EXPECT_NE(Refusal({NewVM(300, {south})}), "");
+}
+
+// A list a file made too long already refuses only what lengthens it, and
+// its open says so once per enclosure, whatever the preference for warnings.
+TEST_F(EnclosureVMListRefusals, AListTooLongAlreadyRefusesOnlyWhatLengthensItAndTheOpenWarns) {
+    AddVMs(*north, kMostVMsAnEnclosureLists + 1, 1);
+    EXPECT_EQ(Refusal({NewVM(300, {south})}), "");
+    EXPECT_EQ(Refusal({NewVM(300, {north})}).rfind("North would take part in 19 virtual matrices", 0), 0u);
+    ExceptionAccumulator warnings;
+    WarnEnclosureVMLists(model, warnings);
+    ASSERT_EQ(warnings.Errors().size(), 1u);
+    const QvException& warning = *warnings.Errors().front();
+    EXPECT_NE(dynamic_cast<const AlwaysReportedWarning*>(&warning), nullptr);
+    EXPECT_EQ(std::string(warning.GetText()),
+              "warning: North takes part in 18 virtual matrices, more than the 17 its device can list.\n"
+              "Test Configuration and Configure refuse the system until North is taken out of some of them "
+              "(their signals on another enclosure's matrices, or the virtual matrices deleted).");
 }
 
 }  // namespace

@@ -221,9 +221,23 @@ public:
     }
 
     // --- Virtual matrices ----------------------------------------------------------------------
+    // Where a test sets them, Add Virtual Matrix assigns the signal (as the
+    // list of standard signals names it) and puts it on the enclosure's
+    // first matrix that carries it, under a new name, as a person fills an
+    // enclosure.
+    std::string fillSignal;
+    std::string fillEnclosure;
     bool AssignSignals(BuildDecorator& /*builder*/, const std::vector<Matrix*>& matrices,
                        AssignSignalsFields& fields) override {
         ui::AssignSignalsLogic logic(fields, ui::AssignSignalsLogic::MatricesSupport(matrices), *prompt);
+        if (!fillSignal.empty()) {
+            for (std::size_t row = 0; row < logic.Available().size(); ++row) {
+                if (logic.Available()[row].name == fillSignal) logic.OnAssign({static_cast<int>(row)});
+            }
+            logic.OnNameEdited("Fill-" + std::to_string(++names));
+            logic.OnSpecifyMatricesClicked(true);
+            return logic.OnOk();
+        }
         for (int edits = 1 + random->Below(3); edits > 0; --edits) {
             logic.OnTabChanged(random->Chance(30) ? ui::AssignSignalsLogic::kAggregatesTab
                                                   : ui::AssignSignalsLogic::kStandardTab);
@@ -249,6 +263,18 @@ public:
             const ui::ControlState* control = logic.State().Find(id);
             return control != nullptr ? static_cast<int>(control->rows.size()) : 0;
         };
+        if (!fillEnclosure.empty()) {
+            const auto rowOf = [&](int id, const std::string& text) {
+                const std::vector<std::string>& rows = logic.State().Find(id)->rows;
+                return static_cast<int>(std::find(rows.begin(), rows.end(), text) - rows.begin());
+            };
+            // The one signal the VM holds, whatever the list calls it.
+            logic.OnSignalChosen(0);
+            logic.OnEnclosureChosen(rowOf(L::kEnclosures, fillEnclosure));
+            logic.OnMatrixChosen(0);
+            logic.OnAssignMatrix();
+            return logic.OnOk() == L::OkAnswer::Accept;
+        }
         for (int edits = 1 + random->Below(4); edits > 0; --edits) {
             if (random->Chance(75)) {
                 if (rowsOf(L::kEnclosures) > 0) logic.OnEnclosureChosen(random->Below(rowsOf(L::kEnclosures)));

@@ -9,8 +9,10 @@
 // still opens).
 // After every step the model is written without a refusal, a meta VM a
 // dialog made passes the validation's meta-VM checks, the two trees hold
-// what a fresh fill of them holds, and the document's selection is the node
-// of the item the current tree shows selected.
+// what a fresh fill of them holds, the document's selection is the node
+// of the item the current tree shows selected, and what the validation's
+// rules that commands ask (the VMs an enclosure lists, a meta VM's
+// constituents) find grew only where the step said something.
 //
 // A short walk runs here; QV_WALK_STEPS (steps per walk), QV_WALK_SEEDS
 // ("7", "1-20" or "3,8,11") and QV_WALK_SAVE_EVERY make a long one.
@@ -27,6 +29,7 @@
 #include <deque>
 #include <filesystem>
 #include <fmt/format.h>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -44,6 +47,9 @@
 #include "foundation/ExceptionAccumulator.h"
 #include "foundation/QvError.h"
 #include "model/ReportRecords.h"
+#include "modelaccess/EnclosureVMListValidation.h"
+#include "modelaccess/NetworkValidator.h"
+#include "modelaccess/ValidationSuite.h"
 #include "ui/InMemoryTree.h"
 #include "ui/dialogs/logic/FrameCommands.h"
 #include "ui/dialogs/logic/MainMenu.h"
@@ -326,7 +332,8 @@ protected:
 
     // Runs the walk; its first fault ends it with the steps that led there.
     // Answers the steps and saves made.
-    std::pair<int, int> Walk(const WalkCase& walk) {
+    // prepare runs once the sample is open, before the first step.
+    std::pair<int, int> Walk(const WalkCase& walk, const std::function<void()>& prepare = {}) {
         WalkRandom random(walk.seed);
         random_ = &random;
         dialogs_.random = &random;
@@ -352,12 +359,15 @@ protected:
         }
         view_->tabs.index = 0;
         view_->logic.OnInitialUpdate();
+        if (prepare) prepare();
+        findings_ = Findings();
         int step = 1;
         for (; step <= walk.steps && fault_.empty(); ++step) {
             step_ = step;
             Clear();
             Step(random);
             CheckSaves();
+            CheckFindings();
             if (fault_.empty()) CheckViews();
             if (fault_.empty() && step % walk.saveEvery == 0) SaveCycle();
         }
@@ -402,6 +412,11 @@ protected:
         std::string text;
         for (const auto& message : ports_.prompt.messages) text += " [" + message.text + "]";
         return text;
+    }
+
+    void ShowVMTab() {
+        view_->tabs.index = 1;
+        Doc().RunGuarded([&] { view_->logic.OnSelChange(); });
     }
 
     // A person's click on an item of a tab's tree: the tab first.
@@ -485,7 +500,7 @@ protected:
         const TreeItem item = tree.Selected();
         if (item == nullptr || tree.Key(item) == kGroupItemKey) return;
         const std::string name = test_support::WalkName(random, Model(), dialogs_.names);
-        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), name, view_.operator->());
+        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), name, view_.operator->(), tree.Label(item));
         if (result.itemText) tree.SetLabel(item, *result.itemText);
         if (result.accepted) Doc().RunGuarded([&] { view_->logic.OnLabelEdited(tree); });
         Log(fmt::format("rename '{}' to '{}'{}{}", tree.Label(item), name, result.accepted ? "" : " (refused)", Shown()));
@@ -506,6 +521,78 @@ protected:
         } catch (const QvError& e) {
             Fault(std::string("the model cannot be saved: ") + e.GetText());
         }
+    }
+
+    // What the rules the commands ask before they change a node find (the
+    // VMs an enclosure's device lists, what a meta VM needs of its
+    // constituents), as the validation runs them, sorted. (Its other tests
+    // find more that commands make without a word: a channel deleted leaves
+    // a gap in the numbers, a board removed leaves channels on no connector,
+    // a controller added has no address yet.)
+    std::vector<std::string> Findings() {
+        ExceptionAccumulator errors;
+        NetworkValidator validator(errors, Doc().GetModel());
+        AddValidationTest(validator, ValidationTestKind::EnclosureVMLists, {});
+        AddValidationTest(validator, ValidationTestKind::MetaVMConstituents, {});
+        static_cast<void>(validator.ValidateNetwork());
+        std::vector<std::string> metaVMs;
+        for (const ConfigNodeType type : {ConfigNodeType_MSRVM, ConfigNodeType_LoopingVM}) {
+            Doc().GetModel().GetNamesByType(type, metaVMs);
+        }
+        std::vector<std::string> texts;
+        for (const auto& error : errors.Errors()) {
+            const std::string text = error->GetText();
+            const bool listed = text.find(::qv::texts::enclosure_vm_list::kMiddle) != std::string::npos;
+            const bool meta = std::any_of(metaVMs.begin(), metaVMs.end(), [&](const std::string& name) {
+                return text.find(name + " - ") != std::string::npos;
+            });
+            if (error->GetRating() >= ErrorRating_Error && (listed || meta)) texts.push_back(text);
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    // A step that made the validation find more said so (a box showed).
+    // The refusals of the rules the commands ask are counted.
+    void CheckFindings() {
+        for (const auto& message : ports_.prompt.messages) {
+            if (message.text.find(::qv::texts::enclosure_vm_list::kWouldLead) != std::string::npos) ++reached_.vmListRefusals;
+            if (message.text == tree_command_text::kConstituentChannel) ++reached_.constituentRefusals;
+        }
+        std::vector<std::string> now = Findings();
+        std::vector<std::string> grown;
+        std::set_difference(now.begin(), now.end(), findings_.begin(), findings_.end(), std::back_inserter(grown));
+        if (!grown.empty() && ports_.prompt.messages.empty()) {
+            std::string text;
+            for (const std::string& finding : grown) text += " [" + finding + "]";
+            Fault("the validation finds more without a word:" + text);
+        }
+        findings_ = std::move(now);
+    }
+
+    // Add Virtual Matrix with the signal on the enclosure's first matrix,
+    // until a command refuses to put the enclosure in another VM: the VMs
+    // its device lists are then full. Answers the VMs added.
+    int FillEnclosure(const std::string& enclosure, const std::string& signal) {
+        dialogs_.fillSignal = signal;
+        dialogs_.fillEnclosure = enclosure;
+        findings_ = Findings();
+        int added = 0;
+        for (; added < 40; ++added) {
+            Clear();
+            (void)registry_.Invoke(CommandId::kAddVirtualMatrix);
+            CheckSaves();
+            CheckFindings();
+            const bool refused = std::any_of(ports_.prompt.messages.begin(), ports_.prompt.messages.end(),
+                                             [](const auto& message) {
+                                                 return message.text.find(::qv::texts::enclosure_vm_list::kWouldLead) !=
+                                                        std::string::npos;
+                                             });
+            if (refused) break;
+        }
+        dialogs_.fillSignal.clear();
+        dialogs_.fillEnclosure.clear();
+        Log(fmt::format("filled {} by {} Add Virtual Matrix", enclosure, added));
+        return added;
     }
 
     // The trees hold what a fresh fill holds; the document selects the node
@@ -627,6 +714,11 @@ protected:
     int faults_ = 0;
     std::optional<std::string> lastSaved_;
     std::string lastSecond_;
+    std::vector<std::string> findings_ = {};
+    struct {
+        int vmListRefusals = 0;
+        int constituentRefusals = 0;
+    } reached_;
 };
 
 const char* const kSamples[] = {"studio-torvane.zcf", "halvex-suite.zcf", "facility-mixed.zcf"};
@@ -662,7 +754,92 @@ TEST_F(CommandWalkTest, WhatTheCommandsMakeASaveKeeps) {
               << fmt::format("sync dialogs {} ({} with every participant unticked); DSR/APR dialogs {} ({} moves "
                              "over one enclosure), {} refused at OK, {} meta VMs made\n",
                              reached.syncDialogs, reached.syncAllUnticked, reached.metaDialogs,
-                             reached.metaOneEnclosure, reached.metaRefusedAtOk, reached.metaMade);
+                             reached.metaOneEnclosure, reached.metaRefusedAtOk, reached.metaMade)
+              << fmt::format("refused: {} for an enclosure's VM list, {} for a constituent's channels\n",
+                             reached_.vmListRefusals, reached_.constituentRefusals);
+}
+
+// The rules the commands ask before they change a node, reached by walks:
+// the studio's RTR-B filled by Add Virtual Matrix until the next is refused
+// (Program holds it already: 16 more, as its device lists 17), then walks
+// that meet the full list with Add Virtual Matrix, the associations and the
+// breakaways; and on the halvex suite Delete All Source and Destination
+// Channels on every constituent of its meta VMs, then walks. After every
+// step those rules find nothing more without a word.
+TEST_F(CommandWalkTest, WalksFromAFullEnclosureAndOverConstituentsFindNothingMoreWithoutAWord) {
+    const auto fill = [this] { EXPECT_EQ(FillEnclosure("RTR-B", "Composite"), 16); };
+    const auto deleteAll = [this] {
+        ShowVMTab();
+        std::vector<ConfigNode*> vms;
+        Doc().GetNodesOfType(ConfigNodeType_VirtualMatrix, vms);
+        for (ConfigNode* node : vms) {
+            const auto* vm = dynamic_cast<const VirtualMatrix*>(node);
+            if (vm == nullptr || !vm->IsConstituent()) continue;
+            for (const std::uint32_t id : {tc::kDeleteAllSourceChannels, tc::kDeleteAllDestinationChannels}) {
+                Clear();
+                InMemoryTree& tree = view_->vms;
+                const TreeItem item = tree.FindItemByKey(vm->GetId());
+                ASSERT_NE(item, nullptr) << vm->GetName();
+                tree.Select(item);
+                ports_.prompt.answers.push_back(PromptAnswer::Yes);
+                (void)registry_.Invoke(id);
+                Log(fmt::format("delete all ({}) of constituent '{}'{}", id, vm->GetName(), Shown()));
+                CheckSaves();
+                CheckFindings();
+            }
+        }
+    };
+    for (const std::uint32_t seed : {3u, 5u, 11u}) {
+        (void)Walk({"studio-torvane.zcf", seed, 150, 10}, fill);
+        (void)Walk({"halvex-suite.zcf", seed, 40, 10}, deleteAll);
+    }
+    std::cout << fmt::format("refused: {} for an enclosure's VM list, {} for a constituent's channels\n",
+                             reached_.vmListRefusals, reached_.constituentRefusals);
+    EXPECT_GE(reached_.vmListRefusals, 4);
+    EXPECT_GE(reached_.constituentRefusals, 3);
+}
+
+// F2 then Return on every item of both trees of the three samples, in every
+// label mode: the label confirmed as its item showed it changes nothing (a
+// channel's node name in the Number mode, its name standing for a missing
+// label in the Description mode) and says nothing.
+TEST_F(CommandWalkTest, ALabelConfirmedAsItsItemShowedItChangesNothing) {
+    int edits = 0;
+    for (const char* sample : kSamples) {
+        SCOPED_TRACE(sample);
+        const std::filesystem::path file = dir_ / sample;
+        std::filesystem::copy_file(test_support::kSampleFolder / sample, file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(Doc().OpenFile(file.string()));
+        view_->tabs.index = 0;
+        view_->logic.OnInitialUpdate();
+        const std::vector<std::string> model = ModelBlocks(Model());
+        for (const int tab : {0, 1}) {
+            view_->tabs.index = tab;
+            Doc().RunGuarded([&] { view_->logic.OnSelChange(); });
+            for (const ZoTreeLabelMode mode :
+                 {ZoTreeLabelMode::Number, ZoTreeLabelMode::Name, ZoTreeLabelMode::Description}) {
+                view_->SetTextMode(tab, mode);
+                InMemoryTree& tree = view_->TreeOf(tab);
+                std::vector<TreeItem> items;
+                Collect(tree, nullptr, items);
+                for (const TreeItem item : items) {
+                    if (tree.Key(item) == kGroupItemKey) continue;
+                    Clear();
+                    const std::string shown = tree.Label(item);
+                    const LabelEditResult result =
+                        ApplyLabelEdit(Doc(), tree.Key(item), mode, shown, &*view_, shown);
+                    ++edits;
+                    EXPECT_FALSE(result.accepted) << "tab " << tab << " mode " << static_cast<int>(mode) << " '" << shown << "'";
+                    EXPECT_FALSE(result.itemText.has_value()) << shown;
+                    EXPECT_EQ(Shown(), "") << shown;
+                }
+            }
+        }
+        EXPECT_EQ(ModelBlocks(Model()), model);
+        EXPECT_FALSE(Doc().IsModified());
+    }
+    EXPECT_GT(edits, 1000);
 }
 
 // Walks that found faults, each as far as the save that found it.
@@ -744,7 +921,7 @@ protected:
     }
     void EditLabel(TreeItem item, const std::string& text) {
         InMemoryTree& tree = view_->TreeOf(view_->tabs.index);
-        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), text, &*view_);
+        const LabelEditResult result = ApplyLabelEdit(Doc(), tree.Key(item), tree.TextMode(), text, &*view_, tree.Label(item));
         ASSERT_TRUE(result.accepted) << text;
         if (result.itemText) tree.SetLabel(item, *result.itemText);
         Doc().RunGuarded([&] { view_->logic.OnLabelEdited(tree); });

@@ -11,6 +11,7 @@
 #include "model/ZoSignal.h"
 #include "ui/dialogs/logic/ImageIndex.h"
 #include "ui/dialogs/logic/NodeEdits.h"
+#include "ui/views/logic/TreeLabels.h"
 #include "ui/dialogs/logic/PropertyPageReporter.h"
 #include "ui/dialogs/logic/PropertyPresentation.h"
 
@@ -449,7 +450,7 @@ TEST_F(PresentationTest, MetaVMsListTheirConstituentsAndAConstituentItsParent) {
 class LabelEditTest : public PresentationTest {
 protected:
     LabelEditResult Edit(ConfigNode& node, ZoTreeLabelMode mode, const std::string& text) {
-        return ApplyLabelEdit(Doc(), node.GetId(), mode, text, nullptr);
+        return ApplyLabelEdit(Doc(), node.GetId(), mode, text, nullptr, ui::NodeTreeLabel(node, mode).value_or(""));
     }
 };
 

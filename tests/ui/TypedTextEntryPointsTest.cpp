@@ -35,6 +35,7 @@
 #include "ui/dialogs/logic/LoopingVmDialogLogic.h"
 #include "ui/dialogs/logic/MsrVmDialogLogic.h"
 #include "ui/dialogs/logic/NodeEdits.h"
+#include "ui/views/logic/TreeLabels.h"
 #include "ui/dialogs/logic/PopulationApply.h"
 #include "ui/dialogs/logic/PresetDialogLogic.h"
 #include "ui/dialogs/logic/PropertyPresentation.h"
@@ -162,7 +163,8 @@ ui::MetaVmEntry StandIn(std::uint32_t id, const std::string& name, std::uint16_t
 
 Attempt LabelEdit(TypedTextTest& t, ZoTreeLabelMode mode, const std::string& typed) {
     Enclosure& router = t.Router();
-    const LabelEditResult result = ApplyLabelEdit(t.Document(), router.GetId(), mode, typed, nullptr);
+    const LabelEditResult result = ApplyLabelEdit(t.Document(), router.GetId(), mode, typed, nullptr,
+                                                    ui::NodeTreeLabel(router, mode).value_or(""));
     return {result.accepted, t.Said()};
 }
 
@@ -552,7 +554,8 @@ const std::vector<Renaming>& Renamings() {
         {"the tree's label",
          [](NameLengthTest& t, const NodeKind&, ConfigNode& node, const std::string& typed) {
              static_cast<void>(
-                 ApplyLabelEdit(t.Document(), node.GetId(), ZoTreeLabelMode::Name, typed, nullptr));
+                 ApplyLabelEdit(t.Document(), node.GetId(), ZoTreeLabelMode::Name, typed, nullptr,
+                                ui::NodeTreeLabel(node, ZoTreeLabelMode::Name).value_or("")));
          }},
         {"the property page",
          [](NameLengthTest& t, const NodeKind& kind, ConfigNode& node, const std::string& typed) {
@@ -936,14 +939,16 @@ TEST_F(NameLengthTest, AnEditOfAnotherFieldOrOfNothingKeepsEveryByteOfALongNameA
         {"the tree's name editor confirmed",
          [&](NameLengthTest& t, ConfigNode& node, const FormTexts& loaded) {
              static_cast<void>(ApplyLabelEdit(t.Document(), node.GetId(), ZoTreeLabelMode::Name,
-                                              shown(loaded.name, kNameBytes), nullptr));
+                                              shown(loaded.name, kNameBytes), nullptr,
+                                              ui::NodeTreeLabel(node, ZoTreeLabelMode::Name).value_or("")));
          },
          "1"},
         {"the tree's description editor confirmed",
          [&](NameLengthTest& t, ConfigNode& node, const FormTexts& loaded) {
              static_cast<void>(ApplyLabelEdit(t.Document(), node.GetId(),
                                               ZoTreeLabelMode::Description,
-                                              shown(loaded.description, 63), nullptr));
+                                              shown(loaded.description, 63), nullptr,
+                                              ui::NodeTreeLabel(node, ZoTreeLabelMode::Description).value_or("")));
          },
          "1"},
     };
@@ -995,13 +1000,15 @@ TEST_F(NameLengthTest, EveryLabelModeRefusesAChannelNameInUse) {
         VirtualChannel& second = *channels.at(1);
         const std::string before = second.GetChannelName();
         const LabelEditResult result =
-            ApplyLabelEdit(Document(), second.GetId(), mode, channels.at(0)->GetChannelName(), nullptr);
+            ApplyLabelEdit(Document(), second.GetId(), mode, channels.at(0)->GetChannelName(), nullptr,
+                           ui::NodeTreeLabel(second, mode).value_or(""));
         EXPECT_FALSE(result.accepted);
         EXPECT_EQ(second.GetChannelName(), before);
         EXPECT_EQ(Said(), std::vector<std::string>{"This type of item requires a unique name"});
         // A free name is taken in both modes.
         Reset();
-        static_cast<void>(ApplyLabelEdit(Document(), second.GetId(), mode, "CAM 2B", nullptr));
+        static_cast<void>(ApplyLabelEdit(Document(), second.GetId(), mode, "CAM 2B", nullptr,
+                                         ui::NodeTreeLabel(second, mode).value_or("")));
         EXPECT_EQ(second.GetChannelName(), "CAM 2B");
         ExpectKeptOverSaveAndReopen();
     }

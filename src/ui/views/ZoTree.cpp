@@ -419,7 +419,7 @@ void ZoTree::OnEndLabelEdit(QTreeWidgetItem* item, const QString& text) {
     if (owner_ == nullptr || item == nullptr) return;
     ZoDocument& document = owner_->GetDocument();
     const LabelEditResult result =
-        ApplyLabelEdit(document, ItemKey(item), mode_, text.toStdString(), owner_);
+        ApplyLabelEdit(document, ItemKey(item), mode_, text.toStdString(), owner_, item->text(0).toStdString());
     if (result.itemText) item->setText(0, QString::fromStdString(*result.itemText));
     if (result.accepted) labelTaken_ = true;
 }

@@ -194,7 +194,8 @@ int LabelEditLimit(ZoTreeLabelMode mode) {
 }
 
 LabelEditResult ApplyLabelEdit(ZoDocument& document, std::uint32_t nodeKey, ZoTreeLabelMode mode,
-                               const std::string& typed, const IDocumentListener* sender) {
+                               const std::string& typed, const IDocumentListener* sender,
+                               const std::string& shown) {
     LabelEditResult result;
     const int limit = LabelEditLimit(mode);
     const std::string text = limit > 0 ? FittedText(typed, static_cast<std::size_t>(limit))
@@ -203,17 +204,13 @@ LabelEditResult ApplyLabelEdit(ZoDocument& document, std::uint32_t nodeKey, ZoTr
     if (node == nullptr) return result;
     if (document.RefuseWhenBusy()) return result;
     auto* root = dynamic_cast<RootNode*>(node);
-    // The editor confirmed as it was shown (the stored text, or the start of
-    // it that the editor holds) changes nothing: the stored text stays whole.
-    if (limit > 0) {
-        const auto* channel = dynamic_cast<const VirtualChannel*>(node);
-        const std::string stored = mode == ZoTreeLabelMode::Name ? node->GetName()
-                                   : root != nullptr             ? root->GetAbbreviation()
-                                   : channel != nullptr          ? channel->GetLabel()
-                                                                 : std::string();
-        if (!stored.empty() && UnchangedInEditor(typed, stored, static_cast<std::size_t>(limit))) {
-            return result;
-        }
+    // The editor confirmed as the item showed it (whole, or the start of it
+    // that the editor holds) changes nothing, whatever the mode shows: a
+    // channel's node name in the Number mode, its name for a missing label
+    // in the Description mode. What is stored stays whole.
+    if (typed == shown ||
+        (limit > 0 && UnchangedInEditor(typed, shown, static_cast<std::size_t>(limit)))) {
+        return result;
     }
     if (const auto refusal = TypedTextRefusal(text)) {
         result.itemText = node->GetName();

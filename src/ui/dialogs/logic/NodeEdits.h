@@ -34,16 +34,17 @@ struct LabelEditResult {
 };
 
 // Applies the edited label to the node of that key, with the name and
-// address rules and their messages through the document's prompt. A name or
-// description is first held to its length (FittedName), as its editor holds
-// it, and the name rules judge what will be stored; a label confirmed as the
-// editor showed it (the stored text, or its start that the editor holds)
-// changes nothing and says nothing. An
-// accepted edit marks the document modified and sends ZoViewHint_NodeChanged
-// from the sender; a refused one changes nothing in the model and sends
-// nothing.
+// address rules and their messages through the document's prompt. shown is
+// the text the item showed when its editor opened. A name or description is
+// first held to its length (FittedName), as its editor holds it, and the name
+// rules judge what will be stored; a label confirmed as the item showed it
+// (the whole text, or its start that the editor holds) changes nothing and
+// says nothing, in every mode. An accepted edit marks the document modified
+// and sends ZoViewHint_NodeChanged from the sender; a refused one changes
+// nothing in the model and sends nothing.
 LabelEditResult ApplyLabelEdit(ZoDocument& document, std::uint32_t nodeKey, ZoTreeLabelMode mode,
-                               const std::string& text, const IDocumentListener* sender);
+                               const std::string& text, const IDocumentListener* sender,
+                               const std::string& shown);
 
 // The six texts of the pane's form.
 struct FormTexts {

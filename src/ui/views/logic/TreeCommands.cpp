@@ -257,6 +257,12 @@ void TreeCommands::OnCollapseChannelGaps() {
     WarnStaleChannelReferences(document_, *vm, before);
 }
 
+bool TreeCommands::RefusedAsConstituent(const VirtualMatrix& vm) {
+    if (!vm.IsConstituent()) return false;
+    document_.App().Prompt().Message(tt::kConstituentChannel, PromptIcon::Information, tt::kVCDeletion);
+    return true;
+}
+
 void TreeCommands::OnDeleteAllSourceChannels() { DeleteAllChannels(true); }
 void TreeCommands::OnDeleteAllDestinationChannels() { DeleteAllChannels(false); }
 
@@ -267,6 +273,9 @@ void TreeCommands::DeleteAllChannels(bool sources) {
     if (document_.App().Prompt().Ask(question) != PromptAnswer::Yes) return;
     VirtualMatrix* vm = SelectedVM();
     if (vm == nullptr || document_.RefuseWhenBusy()) return;
+    // A constituent keeps the channels its meta VM counts on, all of them
+    // as each one.
+    if (RefusedAsConstituent(*vm)) return;
     const std::uint16_t count = sources ? vm->GetSourceChannelCount() : vm->GetDestinationChannelCount();
     if (count == 0) return;
     const ChannelNumbersBefore before(*vm);
@@ -316,10 +325,7 @@ void TreeCommands::OnDeleteChannel() {
     auto* channel = dynamic_cast<VirtualChannel*>(SelectedNode());
     auto* vm = dynamic_cast<VirtualMatrix*>(SelectedGrandparentNode());
     if (channel == nullptr || vm == nullptr || document_.RefuseWhenBusy()) return;
-    if (vm->IsConstituent()) {
-        document_.App().Prompt().Message(tt::kConstituentChannel, PromptIcon::Information, tt::kVCDeletion);
-        return;
-    }
+    if (RefusedAsConstituent(*vm)) return;
     const std::uint16_t number = channel->GetNumber();
     const bool source = channel->GetDirection() == ChannelDirection::Source;
     RemoveAnnounced(channel->GetId(), [&] {

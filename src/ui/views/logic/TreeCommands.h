@@ -85,6 +85,8 @@ private:
     void DeleteMetaVM(MetaKind kind);
     void AddMetaVM(MetaKind kind);
     void DeleteAllChannels(bool sources);
+    // A constituent of a meta VM loses no channel: the notice, and true.
+    bool RefusedAsConstituent(const VirtualMatrix& vm);
     // Posts the hint with the node's key to every view.
     void Post(ZoViewHintKind kind, std::uint32_t key);
     void Rebuild();
