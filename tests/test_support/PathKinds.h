@@ -593,8 +593,7 @@ inline const std::vector<Kind>& Kinds() {
              p.locked.push_back(folder);
              // Root searches every folder.
              if (!IsRoot(user)) {
-                 p.refusal = "Permission denied (the link " + p.named.string() + " leads to " +
-                             p.written.string() + ")";
+                 p.refusal = "Permission denied";
                  p.written.clear();
              }
          }},

@@ -30,6 +30,7 @@
 #include "app/ModelessWindows.h"
 #include "app/OperationTexts.h"
 #include "app/VirtualMatrixCommands.h"
+#include "test_support/PathKinds.h"
 #include "hwdb/SignalCatalogue.h"
 #include "model/ZoSignal.h"
 #include "ui/ErrorDialog.h"
@@ -555,6 +556,40 @@ TEST_F(DesktopSaveAsTest, AFoldersNameAndEnterOpensTheFolderWhereTheNextNameIsSa
     }
 }
 
+// A folder that cannot be read is refused with a message that names it and
+// says why; the dialog stays in its folder, where the name typed next is
+// saved (never glued to the refused folder's name).
+TEST_F(DesktopSaveAsTest, AFolderThatCannotBeReadIsRefusedAndTheDialogStaysWhereItWas) {
+    namespace pk = test_support::path_kinds;
+    const fs::path closed = opened_ / "noread";
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::none);
+    QString folder;
+    std::string field;
+    const std::string saved = SaveAs([&](SaveDialog& dialog) {
+        {
+            // Root reads every folder: the refusal is an ordinary user's.
+            const pk::ScopedEffectiveUser user(pk::Users().back());
+            dialog.Keys(QStringLiteral("noread"));
+            dialog.Enter();
+        }
+        QCoreApplication::processEvents();
+        folder = dialog.Folder();
+        field = dialog.name->text().toStdString();
+        dialog.Keys(QStringLiteral("x"));
+        dialog.Enter();
+    });
+    fs::permissions(closed, fs::perms::owner_all);
+    EXPECT_EQ(folder.toStdString(), fs::canonical(opened_).string());
+    EXPECT_EQ(field, "noread");
+    ASSERT_EQ(boxTexts_.size(), 1u);
+    EXPECT_NE(boxTexts_[0].find("noread cannot be opened: Permission denied."), std::string::npos)
+        << boxTexts_[0];
+    EXPECT_EQ(saved, (opened_ / "x.zcf").string());
+    EXPECT_TRUE(fs::is_empty(closed));
+    EXPECT_FALSE(fs::exists(opened_ / "noreadx.zcf"));
+}
+
 // The program's working folder as the test sets it, until the object goes.
 class ScopedWorkingFolder {
 public:
@@ -655,9 +690,13 @@ TEST_F(DesktopSaveAsTest, TheErrorListIsInFrontOnceTheRefusedOpensMessageIsClose
     std::ofstream(broken) << "not a configuration\n";
     BoxResponder boxes([&](QWidget& modal) {
         SaveDialog dialog(modal);
-        if (!dialog.Usable()) return;
-        dialog.Keys(QStringLiteral("broken.zcf"));
+        if (!dialog.Usable()) {
+            if (auto* other = qobject_cast<QDialog*>(&modal)) other->reject();
+            return;
+        }
+        dialog.Keys(QString::fromStdString(broken.string()));
         dialog.Enter();
+        if (dialog.dialog->isVisible()) dialog.dialog->reject();
     });
     EXPECT_TRUE(Session().Invoke(CommandId::kFileOpen));
     QCoreApplication::processEvents();
