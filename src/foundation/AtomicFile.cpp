@@ -206,16 +206,63 @@ bool RefuseForeignLink(const fs::path& link, FileWriteFailure* failure) {
     return false;
 }
 
-// The first link on the way to the folder (an absolute path) that the
-// system would follow but MayFollowLink does not: another user's link, in a
-// shared folder, to a folder. The way is gone as the system goes (".." after
-// a link leads out of where the link led); where it cannot be gone (no such
-// folder, no search permission, too many links) the system says why when
-// the file is opened.
-std::optional<fs::path> ForeignLinkOnTheWay(const fs::path& folder) {
+// Why the system takes no file of that name: the name, or the whole path,
+// is longer than it takes. `link`: the link whose target led to the name
+// (empty for none).
+std::string NameTooLongReason(const fs::path& name, const fs::path& link) {
+    std::string reason = ErrnoText(ENAMETOOLONG);
+    const std::size_t bytes = name.filename().string().size();
+    const std::size_t limit = FolderNameLimit(name.parent_path());
+    const std::string pathLimit =
+        " bytes, the system takes at most " + std::to_string(PATH_MAX - 1) + ")";
+    if (bytes > limit) {
+        reason += " (the name has " + std::to_string(bytes) + " bytes, the folder takes at most " +
+                  std::to_string(limit) + ")";
+    } else if (name.string().size() >= PATH_MAX) {
+        // The link's target joined to its folder: the path itself is too
+        // long to be shown.
+        if (!link.empty()) {
+            return reason + " (the link " + link.string() + " leads to a path of " +
+                   std::to_string(name.string().size()) + pathLimit;
+        }
+        reason += " (the path has " + std::to_string(name.string().size()) + pathLimit;
+    }
+    if (!link.empty()) reason += " (the link leads to " + name.string() + ")";
+    return reason;
+}
+
+// Refuses a write whose way cannot be checked at `at` (a name the system
+// answered `error` for); `link`: the link whose target led there.
+bool RefuseUncheckedStep(const fs::path& at, const fs::path& link, int error,
+                         FileWriteFailure* failure) {
+    std::string reason;
+    if (error == ENAMETOOLONG) {
+        reason = NameTooLongReason(at, link);
+    } else if (!link.empty()) {
+        reason = ErrnoText(error) + " (the link " + link.string() + " leads to " + at.string() + ")";
+    } else {
+        reason = ErrnoText(error) + " (" + at.string() + ")";
+    }
+    Refuse(FileWriteStep::Opening, error, std::move(reason), failure);
+    return false;
+}
+
+// Whether a name that lstat could not look at leaves the rest to the open:
+// nothing is there, so the open follows nothing and says why it fails.
+bool NothingThere(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// Checks every link on the way to the folder (an absolute path) that the
+// system would follow: false with *failure set at another user's link, in a
+// shared folder, to a folder (MayFollowLink), and at a step that cannot be
+// checked (a path longer than the system takes, too many links, a folder
+// that cannot be searched), since the system may go on where the check
+// cannot. The way is gone as the system goes (".." after a link leads out
+// of where the link led); where nothing is there, the open says why.
+bool CheckWayTo(const fs::path& folder, FileWriteFailure* failure) {
     std::vector<fs::path> rest(folder.begin(), folder.end());
     std::reverse(rest.begin(), rest.end());
     fs::path reached = "/";
+    fs::path lastLink;
     int hops = 0;
     while (!rest.empty()) {
         const fs::path name = std::move(rest.back());
@@ -227,39 +274,29 @@ std::optional<fs::path> ForeignLinkOnTheWay(const fs::path& folder) {
         }
         const fs::path next = reached / name;
         struct stat own {};
-        if (::lstat(next.c_str(), &own) != 0) return std::nullopt;
+        if (::lstat(next.c_str(), &own) != 0) {
+            if (NothingThere(errno)) return true;
+            return RefuseUncheckedStep(next, lastLink, errno, failure);
+        }
         if (!S_ISLNK(own.st_mode)) {
             reached = next;
             continue;
         }
-        if (!MayFollowLink(reached, own)) return next;
-        if (++hops > kMaxFollowedLinks) return std::nullopt;
+        if (!MayFollowLink(reached, own)) return RefuseForeignLink(next, failure);
+        if (++hops > kMaxFollowedLinks) {
+            Refuse(FileWriteStep::Opening, ELOOP, {}, failure);
+            return false;
+        }
         const std::optional<fs::path> target = ReadLink(next);
-        if (!target) return std::nullopt;
+        if (!target) return RefuseUncheckedStep(next, lastLink, errno, failure);
+        lastLink = next;
         if (target->is_absolute()) reached = "/";
         for (auto it = std::make_reverse_iterator(target->end());
              it != std::make_reverse_iterator(target->begin()); ++it) {
             rest.push_back(*it);
         }
     }
-    return std::nullopt;
-}
-
-// Why the system takes no file of that name: the name, or the whole path,
-// is longer than it takes.
-std::string NameTooLongReason(const fs::path& name, bool throughLink) {
-    std::string reason = ErrnoText(ENAMETOOLONG);
-    const std::size_t bytes = name.filename().string().size();
-    const std::size_t limit = FolderNameLimit(name.parent_path());
-    if (bytes > limit) {
-        reason += " (the name has " + std::to_string(bytes) + " bytes, the folder takes at most " +
-                  std::to_string(limit) + ")";
-    } else if (name.string().size() >= PATH_MAX) {
-        reason += " (the path has " + std::to_string(name.string().size()) +
-                  " bytes, the system takes at most " + std::to_string(PATH_MAX - 1) + ")";
-    }
-    if (throughLink) reason += " (the link leads to " + name.string() + ")";
-    return reason;
+    return true;
 }
 
 // Finds the file the path names (see WriteFileAtomically); false with
@@ -271,19 +308,20 @@ bool FindDestination(const fs::path& path, Destination& d, FileWriteFailure* fai
     d.file = path;
     d.opened = path;
     fs::path current = path;
+    // The link whose target is `current` (empty before the first).
+    fs::path link;
     for (int hops = 0;; ++hops) {
         // The folders on the way, as the links of the last name lead.
-        if (const std::optional<fs::path> link = ForeignLinkOnTheWay(current.parent_path())) {
-            return RefuseForeignLink(*link, failure);
-        }
+        if (!CheckWayTo(current.parent_path(), failure)) return false;
         struct stat own {};
         if (::lstat(current.c_str(), &own) != 0) {
-            if (reached) break;  // reached by the system alone: written in place
-            if (errno == ENAMETOOLONG) {
-                Refuse(FileWriteStep::Opening, ENAMETOOLONG,
-                       NameTooLongReason(current, d.throughLink), failure);
-                return false;
-            }
+            const int error = errno;
+            // Reached by the system alone (a link of its own, whose target
+            // names nothing): written in place.
+            if (reached && error == ENOENT) break;
+            // A name that cannot be looked at is never left to the system
+            // to follow.
+            if (!NothingThere(error)) return RefuseUncheckedStep(current, link, error, failure);
             // Nothing there: a new file (what keeps one from being made
             // there is said when it is made).
             d.file = d.opened = current;
@@ -303,12 +341,10 @@ bool FindDestination(const fs::path& path, Destination& d, FileWriteFailure* fai
         const fs::path folder = current.parent_path();
         if (!MayFollowLink(folder, own)) return RefuseForeignLink(current, failure);
         const std::optional<fs::path> target = ReadLink(current);
-        if (!target) {
-            Failure(FileWriteStep::Opening, failure);
-            return false;
-        }
+        if (!target) return RefuseUncheckedStep(current, link, errno, failure);
         // Relative to the link's folder, through the folder's own links as
         // the system goes: "a/.." is left for it to resolve.
+        link = current;
         current = target->is_absolute() ? *target : folder / *target;
         d.throughLink = true;
     }

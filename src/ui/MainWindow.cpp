@@ -210,6 +210,11 @@ void QtFrame::ShowBusyProgress(int percent) {
     if (MessageBar* line = busy_->StatusBar()) line->repaint();
 }
 
+void QtFrame::SetErrorDialog(QWidget* dialog) {
+    errorDialog_ = dialog;
+    if (dialog != nullptr) dialog->setParent(&window_, dialog->windowFlags());
+}
+
 void QtFrame::ShowErrorDialog(bool show) {
     if (errorDialog_ == nullptr) return;
     if (show) {

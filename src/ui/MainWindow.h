@@ -102,8 +102,9 @@ public:
 
     // A timer's tick, with its id.
     std::function<void(int)> onTimer;
-    // The error dialog the frame shows and hides (not owned).
-    void SetErrorDialog(QWidget* dialog) { errorDialog_ = dialog; }
+    // The error dialog the frame shows and hides (not owned): a window of
+    // the main window's, so that it stands over it.
+    void SetErrorDialog(QWidget* dialog);
 
     void SetStatusText(const std::string& text) override;
     void StartTimer(int timerId, int milliseconds) override;

@@ -21,6 +21,10 @@ inline constexpr int kPause = 11016;
 // Pause/Resume and Cancel buttons of the attached worker. Called on the UI
 // thread only; workers reach it through a queued progress sink.
 class ProgressDialog : public QDialog, public QvProgress {
+    // Its own meta-object: a search of the window's children by this class
+    // finds this dialog, not any other.
+    Q_OBJECT
+
 public:
     // Over a state of its own.
     explicit ProgressDialog(QWidget* parent = nullptr);

@@ -1,17 +1,18 @@
 #include "ui/QtPorts.h"
 
+#include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QUrl>
 
 #include "app/LinkDialogs.h"
 #include "app/ZoApp.h"
 #include "devices/requests/QvNetQuery.h"
+#include "ui/ErrorDialog.h"
 #include "ui/dialogs/LinkDialogs.h"
 #include "ui/dialogs/ModelComparisonDialog.h"
 #include "ui/dialogs/NodeDialogs.h"
-#include "ui/dialogs/SaveFileDialog.h"
+#include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/logic/DialogTexts.h"
 
 namespace qv::ui {
@@ -31,19 +32,6 @@ QMessageBox::Icon BoxIcon(PromptIcon icon) {
 
 QString Caption(const std::string& caption) {
     return QString::fromStdString(caption.empty() ? std::string(ZoApp::kAppName) : caption);
-}
-
-QString Filters(const FileDialogRequest& request) {
-    QStringList filters;
-    for (const FileFilter& filter : request.filters) {
-        filters << QString::fromStdString(filter.label);
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
-QString StartPath(const FileDialogRequest& request) {
-    if (request.folder.empty()) return QString::fromStdString(request.fileName);
-    return QString::fromStdString(request.folder + "/" + request.fileName);
 }
 
 }  // namespace
@@ -75,6 +63,16 @@ std::unique_ptr<QMessageBox> QtPrompt::MakeQuestionBox(const Question& question,
 
 void QtPrompt::Message(const std::string& text, PromptIcon icon, const std::string& caption) {
     MakeMessageBox(text, icon, caption, parent_)->exec();
+    // The message may point to the error list ("See Error dialog for
+    // details"): once it is closed, the list stands in front (unless a
+    // dialog that blocks it is still open).
+    if (QApplication::activeModalWidget() != nullptr) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* errors = dynamic_cast<ErrorDialog*>(window);
+        if (errors == nullptr || !errors->isVisible()) continue;
+        errors->raise();
+        errors->activateWindow();
+    }
 }
 
 PromptAnswer QtPrompt::Ask(const Question& question) {
@@ -87,19 +85,25 @@ PromptAnswer QtPrompt::Ask(const Question& question) {
     return question.buttons == QuestionButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
 }
 
-std::optional<std::string> QtDialogs::ChooseFileToOpen(const FileDialogRequest& request) {
-    const QString file = QFileDialog::getOpenFileName(
-        parent_, QString::fromStdString(request.title), StartPath(request), Filters(request));
-    if (file.isEmpty()) return std::nullopt;
-    return file.toStdString();
-}
+namespace {
 
-std::optional<std::string> QtDialogs::ChooseFileToSave(const FileDialogRequest& request) {
-    SaveFileDialog dialog(request, parent_);
+std::optional<std::string> ChooseFile(FileDialog::Purpose purpose, const FileDialogRequest& request,
+                                      QWidget* parent) {
+    FileDialog dialog(purpose, request, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const std::string file = dialog.ChosenPath();
     if (file.empty()) return std::nullopt;
     return file;
+}
+
+}  // namespace
+
+std::optional<std::string> QtDialogs::ChooseFileToOpen(const FileDialogRequest& request) {
+    return ChooseFile(FileDialog::Purpose::Open, request, parent_);
+}
+
+std::optional<std::string> QtDialogs::ChooseFileToSave(const FileDialogRequest& request) {
+    return ChooseFile(FileDialog::Purpose::Save, request, parent_);
 }
 
 bool QtDialogs::EditDDConfigString(std::string& text) {

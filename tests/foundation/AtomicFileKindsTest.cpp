@@ -203,6 +203,37 @@ TEST(AtomicFileKindsTest, ALoopOfLinksAndALinkIntoNoFolderAreRefusedWithTheirRea
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
+// A link whose target, joined to the link's folder, passes the path limit
+// cannot be checked step by step as the system follows it: the write ends
+// there with its cause (the check before a write, the replace and the
+// append alike), and the file the system would reach keeps its bytes.
+TEST(AtomicFileKindsTest, ALinkLeadingPastThePathLimitEndsTheWriteWithItsCause) {
+    const test_support::TempDir dir("qvkinds");
+    std::ofstream(dir / "real.zcf") << "old";
+    const fs::path link = dir / "long.zcf";
+    fs::create_symlink(pk::TargetPastThePathLimit(dir.Path(), "real.zcf"), link);
+    std::string viaTheSystem;
+    std::getline(std::ifstream(link), viaTheSystem);
+    ASSERT_EQ(viaTheSystem, "old");
+    const std::string reason = "File name too long (the link " + link.string() +
+                               " leads to a path of " + std::to_string(PATH_MAX + 1) +
+                               " bytes, the system takes at most " + std::to_string(PATH_MAX - 1) +
+                               ")";
+    FileWriteFailure failure;
+    EXPECT_EQ(WriteFileAtomically(link, kBytes, true, SystemFileWriteSteps(), &failure),
+              "opening the file for writing: " + reason);
+    EXPECT_EQ(failure.error, ENAMETOOLONG);
+    EXPECT_TRUE(failure.BeforeWriting());
+    EXPECT_EQ(CheckFileWrite(link).Reason(), reason);
+    EXPECT_EQ(AppendToFile(link, kBytes), "opening the file for writing: " + reason);
+    std::string told;
+    EXPECT_EQ(CreateFileStartingWith(link, kBytes, false, &told), -1);
+    EXPECT_EQ(told, "opening the file for writing: " + reason);
+    std::getline(std::ifstream(dir / "real.zcf"), viaTheSystem);
+    EXPECT_EQ(viaTheSystem, "old");
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
 // A FIFO whose reader goes away while the bytes are written: the write
 // fails with the reason, and the program goes on (no SIGPIPE ends it).
 TEST(AtomicFileKindsTest, APipeWhoseReaderGoesAwayFailsTheWriteAndNotTheProgram) {

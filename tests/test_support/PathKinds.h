@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -305,6 +306,45 @@ inline Kind LongNamed(const char* kindName, std::size_t bytes, bool threeByteLet
             }};
 }
 
+// A relative link target that leads to `leadsTo` (a name in the link's
+// folder) through "./" steps, so long that the link's folder and it joined
+// make a path of PATH_MAX + 1 bytes, one more than the system takes; the
+// system itself follows it, step by step.
+inline std::string TargetPastThePathLimit(const fs::path& folder, const std::string& leadsTo) {
+    const std::size_t joined = PATH_MAX + 1;
+    const std::size_t length = joined - folder.string().size() - 1;
+    std::string target;
+    // An odd count of steps' bytes: one step of three.
+    if ((length - leadsTo.size()) % 2 != 0) target = ".//";
+    while (target.size() + leadsTo.size() < length) target += "./";
+    return target + leadsTo;
+}
+
+// The user's own link whose target passes the path limit (see
+// TargetPastThePathLimit), to what `target` makes in `dir` (answering its
+// name there): its step cannot be checked, and the write is refused.
+inline Kind LinkPastThePathLimit(
+    const char* kindName, bool needsRoot,
+    std::function<std::string(const fs::path& dir, const std::string& name, const User& user)>
+        target) {
+    return {kindName, [=](const fs::path& dir, const std::string& name, const User& user,
+                          const WayTraits&, const std::function<void(const fs::path&)>& beside,
+                          Prepared& p) {
+                if (needsRoot && ::geteuid() != 0) {
+                    p.skip = "needs root to give a link to another user";
+                    return;
+                }
+                p.named = dir / name;
+                fs::create_symlink(TargetPastThePathLimit(dir, target(dir, name, user)), p.named);
+                Own(p.named, user);
+                p.refusal = "File name too long (the link " + p.named.string() +
+                            " leads to a path of " + std::to_string(PATH_MAX + 1) +
+                            " bytes, the system takes at most " + std::to_string(PATH_MAX - 1) +
+                            ")";
+                beside(p.named);
+            }};
+}
+
 inline const std::vector<Kind>& Kinds() {
     using B = std::function<void(const fs::path&)>;
     static const std::vector<Kind> kinds = {
@@ -519,6 +559,43 @@ inline const std::vector<Kind>& Kinds() {
              if (!NullDevice(p.named, user.other, 0666, p)) return;
              beside(p.named);
              if (way.secret) p.refusal = kReadableByOthers;
+         }},
+        LinkPastThePathLimit("a link whose target passes the path limit", false,
+                             [](const fs::path& dir, const std::string& name, const User& user) {
+                                 OwnFile(dir, "real-" + name, user);
+                                 return "real-" + name;
+                             }),
+        LinkPastThePathLimit(
+            "a link whose target passes the path limit, to another user's link in a sticky "
+            "folder",
+            true, [](const fs::path& dir, const std::string& name, const User& user) {
+                const fs::path other = SharedFolder(dir) / ("o-" + name);
+                fs::create_symlink(OwnFile(dir, "victim-" + name, user), other);
+                if (::lchown(other.c_str(), user.other, user.other) != 0) ::abort();
+                return "shared/o-" + name;
+            }),
+        {"a link into another user's folder that only its owner may search",
+         [](const fs::path& dir, const std::string& name, const User& user, const WayTraits&,
+            const B& beside, Prepared& p) {
+             if (::geteuid() != 0) {
+                 p.skip = "needs root to give a folder to another user";
+                 return;
+             }
+             const fs::path folder = dir / "closed";
+             fs::create_directory(folder);
+             p.written = OwnFile(folder, name, user);
+             p.named = dir / ("to-closed-" + name);
+             fs::create_symlink(fs::path("closed") / name, p.named);
+             Own(p.named, user);
+             beside(p.named);
+             if (::chown(folder.c_str(), user.other, user.other) != 0) ::abort();
+             ::chmod(folder.c_str(), 0700);
+             p.locked.push_back(folder);
+             // Root searches every folder.
+             if (!IsRoot(user)) {
+                 p.refusal = "Permission denied";
+                 p.written.clear();
+             }
          }},
         LongNamed("a file of a 200-byte name", 200, false, true),
         LongNamed("a new file of a 200-byte name", 200, false, false),

@@ -8,6 +8,7 @@
 #include "ui/DesktopFlowSupport.h"
 #include "model/VirtualMatrix.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -23,14 +24,18 @@
 
 #include "app/AppPreferences.h"
 #include "app/CommandRegistry.h"
+#include "app/DocumentTexts.h"
 #include "app/LinkCommands.h"
 #include "app/LinkTexts.h"
 #include "app/ModelessWindows.h"
 #include "app/OperationTexts.h"
 #include "app/VirtualMatrixCommands.h"
+#include "test_support/PathKinds.h"
 #include "hwdb/SignalCatalogue.h"
 #include "model/ZoSignal.h"
+#include "ui/ErrorDialog.h"
 #include "ui/HelpWindow.h"
+#include "ui/MainWindow.h"
 #include "ui/MainMenuBar.h"
 #include "ui/SplashWindow.h"
 #include "ui/dialogs/ConnectorGroupingDialogs.h"
@@ -312,6 +317,18 @@ struct SaveDialog {
         name->selectAll();
         name->setText(text);
     }
+    // The text typed key by key over what the field holds, as a person types.
+    void Keys(const QString& text) {
+        name->setFocus();
+        name->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(name, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(name, &release);
+        }
+        EXPECT_EQ(name->text().toStdString(), text.toStdString());
+    }
     // Enter in the name field.
     void Enter() {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -493,6 +510,211 @@ TEST_F(DesktopSaveAsTest, AllFilesNeverMakesANameEndingInAWildcard) {
         Session().OpenFiles({file_});
         ASSERT_EQ(Session().Document()->GetPathName(), file_);
     }
+}
+
+// A folder's name and Enter opens that folder and puts the proposed name back;
+// the name then typed (or the proposed one) is saved in it with ".zcf". No
+// file is ever written under the folder's name or with the two names glued.
+TEST_F(DesktopSaveAsTest, AFoldersNameAndEnterOpensTheFolderWhereTheNextNameIsSaved) {
+    fs::create_directories(opened_ / "sub" / "deeper");
+    const struct {
+        std::vector<const char*> typed;  // each followed by Enter
+        const char* folder;              // the dialog's folder before the last Enter
+        const char* file;
+    } cases[] = {
+        {{"sub", "new"}, "sub", "sub/new.zcf"},
+        {{"sub", ""}, "sub", "sub/halvex-suite.zcf"},
+        {{"sub/", "deeper", "copy.zcf"}, "sub/deeper", "sub/deeper/copy.zcf"},
+        {{"sub", "..", "back"}, ".", "back.zcf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> fields;
+        QString folder;
+        const std::string saved = SaveAs([&](SaveDialog& dialog) {
+            for (std::size_t i = 0; i < c.typed.size(); ++i) {
+                const QString typed = QString::fromLatin1(c.typed[i]);
+                if (!typed.isEmpty()) dialog.Keys(typed);
+                if (i + 1 == c.typed.size()) folder = dialog.Folder();
+                dialog.Enter();
+                QCoreApplication::processEvents();
+                if (!dialog.dialog->isVisible()) return;
+                fields.push_back(dialog.name->text().toStdString());
+            }
+        });
+        EXPECT_EQ(folder.toStdString(), fs::canonical(opened_ / c.folder).string());
+        // After each folder, the proposed name.
+        EXPECT_EQ(fields, std::vector<std::string>(c.typed.size() - 1, "halvex-suite.zcf"));
+        EXPECT_EQ(saved, (opened_ / c.file).lexically_normal().string());
+        EXPECT_TRUE(fs::is_regular_file(opened_ / c.file));
+        EXPECT_TRUE(fs::is_directory(opened_ / "sub"));
+        EXPECT_FALSE(fs::exists(opened_ / "sub" / "sub"));
+        EXPECT_FALSE(fs::exists(opened_ / "sub" / "subnew.zcf"));
+        BoxResponder answers;
+        Session().OpenFiles({file_});
+        ASSERT_EQ(Session().Document()->GetPathName(), file_);
+    }
+}
+
+// A folder that cannot be read is refused with a message that names it and
+// says why; the dialog stays in its folder, where the name typed next is
+// saved (never glued to the refused folder's name).
+TEST_F(DesktopSaveAsTest, AFolderThatCannotBeReadIsRefusedAndTheDialogStaysWhereItWas) {
+    namespace pk = test_support::path_kinds;
+    const fs::path closed = opened_ / "noread";
+    fs::create_directories(closed);
+    fs::permissions(closed, fs::perms::none);
+    QString folder;
+    std::string field;
+    const std::string saved = SaveAs([&](SaveDialog& dialog) {
+        {
+            // Root reads every folder: the refusal is an ordinary user's.
+            const pk::ScopedEffectiveUser user(pk::Users().back());
+            dialog.Keys(QStringLiteral("noread"));
+            dialog.Enter();
+        }
+        QCoreApplication::processEvents();
+        folder = dialog.Folder();
+        field = dialog.name->text().toStdString();
+        dialog.Keys(QStringLiteral("x"));
+        dialog.Enter();
+    });
+    fs::permissions(closed, fs::perms::owner_all);
+    EXPECT_EQ(folder.toStdString(), fs::canonical(opened_).string());
+    EXPECT_EQ(field, "noread");
+    ASSERT_EQ(boxTexts_.size(), 1u);
+    EXPECT_NE(boxTexts_[0].find("noread cannot be opened: Permission denied."), std::string::npos)
+        << boxTexts_[0];
+    EXPECT_EQ(saved, (opened_ / "x.zcf").string());
+    EXPECT_TRUE(fs::is_empty(closed));
+    EXPECT_FALSE(fs::exists(opened_ / "noreadx.zcf"));
+}
+
+// The program's working folder as the test sets it, until the object goes.
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(const fs::path& folder) : old_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~ScopedWorkingFolder() { fs::current_path(old_); }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    fs::path old_;
+};
+
+// What a typed name means is judged in the dialog's folder, whatever folders
+// the program's working folder holds: a name that is a folder only there is
+// a new file here, with ".zcf"; a folder here is opened.
+TEST_F(DesktopSaveAsTest, ATypedNameIsJudgedInTheDialogsFolderNotTheWorkingFolder) {
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directories(elsewhere / "sub");
+    fs::create_directories(elsewhere / "plan");
+    fs::create_directories(opened_ / "plan");
+    const ScopedWorkingFolder working(elsewhere);
+    const struct {
+        std::vector<const char*> typed;
+        const char* file;
+    } cases[] = {
+        {{"sub"}, "sub.zcf"},
+        {{"plan", "new"}, "plan/new.zcf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string saved = SaveAs([&](SaveDialog& dialog) {
+            for (const char* typed : c.typed) {
+                dialog.Keys(QString::fromLatin1(typed));
+                dialog.Enter();
+                QCoreApplication::processEvents();
+                if (!dialog.dialog->isVisible()) return;
+            }
+        });
+        EXPECT_EQ(saved, (opened_ / c.file).string());
+        EXPECT_TRUE(fs::is_regular_file(opened_ / c.file));
+        EXPECT_FALSE(fs::exists(opened_ / "sub"));
+        EXPECT_TRUE(fs::is_empty(elsewhere / "sub"));
+        EXPECT_TRUE(fs::is_empty(elsewhere / "plan"));
+        BoxResponder answers;
+        Session().OpenFiles({file_});
+        ASSERT_EQ(Session().Document()->GetPathName(), file_);
+    }
+}
+
+// The names the dialog's list shows, once its folder is read.
+std::vector<std::string> Listed(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    std::vector<std::string> names;
+    if (view == nullptr) return names;
+    ProcessEventsUntil([&] { return view->model()->rowCount(view->rootIndex()) > 0; });
+    // The filter's answer comes after the folder's first rows.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+        names.push_back(view->model()->index(row, 0, view->rootIndex()).data().toString().toStdString());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "All Files (*.*)" lists every file, those without an extension too, in
+// the Open dialog as in Save As; the program's own filter lists its files
+// and the folders.
+TEST_F(DesktopSaveAsTest, AllFilesListsTheFilesWithoutAnExtensionInOpenAndSaveAs) {
+    std::ofstream(opened_ / "README") << "x";
+    std::ofstream(opened_ / "notes.txt") << "x";
+    fs::create_directories(opened_ / "sub");
+    for (const std::uint32_t command : {CommandId::kFileSaveAs, CommandId::kFileOpen}) {
+        SCOPED_TRACE(command == CommandId::kFileOpen ? "Open" : "Save As");
+        std::vector<std::string> ownFiles;
+        std::vector<std::string> allFiles;
+        BoxResponder boxes([&](QWidget& modal) {
+            SaveDialog dialog(modal);
+            if (!dialog.Usable()) return;
+            dialog.dialog->setDirectory(QString::fromStdString(opened_.string()));
+            ownFiles = Listed(*dialog.dialog);
+            dialog.ChooseType(QStringLiteral("All Files (*.*)"));
+            allFiles = Listed(*dialog.dialog);
+            dialog.dialog->reject();
+        });
+        EXPECT_TRUE(Session().Invoke(command));
+        EXPECT_EQ(ownFiles, (std::vector<std::string>{"halvex-suite.zcf", "sub"}));
+        EXPECT_EQ(allFiles, (std::vector<std::string>{"README", "halvex-suite.zcf", "notes.txt", "sub"}));
+    }
+}
+
+// A refused open points to the error list ("See Error dialog for
+// details"): once the message is closed, the list is the window in front,
+// a window of the main window's.
+TEST_F(DesktopSaveAsTest, TheErrorListIsInFrontOnceTheRefusedOpensMessageIsClosed) {
+    const fs::path broken = opened_ / "broken.zcf";
+    std::ofstream(broken) << "not a configuration\n";
+    BoxResponder boxes([&](QWidget& modal) {
+        SaveDialog dialog(modal);
+        if (!dialog.Usable()) {
+            if (auto* other = qobject_cast<QDialog*>(&modal)) other->reject();
+            return;
+        }
+        dialog.Keys(QString::fromStdString(broken.string()));
+        dialog.Enter();
+        if (dialog.dialog->isVisible()) dialog.dialog->reject();
+    });
+    EXPECT_TRUE(Session().Invoke(CommandId::kFileOpen));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Texts(), std::vector<std::string>{DocText::kOpenFailed});
+    EXPECT_EQ(Session().Document()->GetPathName(), file_);
+    ErrorDialog* list = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* shown = dynamic_cast<ErrorDialog*>(window); shown != nullptr && shown->isVisible()) {
+            list = shown;
+        }
+    }
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->GetErrorCount(), 0);
+    EXPECT_EQ(QApplication::activeWindow(), list);
+    ASSERT_NE(list->parentWidget(), nullptr);
+    EXPECT_TRUE(list->parentWidget()->isWindow());
+    EXPECT_NE(dynamic_cast<MainWindow*>(list->parentWidget()), nullptr);
+    SaveScreenshot(*list->parentWidget(), "error-list-after-a-refused-open");
 }
 
 }  // namespace
