@@ -371,14 +371,20 @@ protected:
     // the document sees it afterwards.
     std::string SaveAs(const std::function<void(SaveDialog&)>& steps) {
         int shown = 0;
+        QWidget* inSteps = nullptr;
         BoxResponder boxes([&](QWidget& modal) {
+            // The dialog is in front again once a box it showed is closed,
+            // while the steps still run in it.
+            if (&modal == inSteps) return;
             ++shown;
             SaveDialog dialog(modal);
             if (!dialog.Usable()) {
                 if (auto* other = qobject_cast<QDialog*>(&modal)) other->reject();
                 return;
             }
+            inSteps = &modal;
             steps(dialog);
+            inSteps = nullptr;
             // Whatever the steps left open is cancelled.
             if (dialog.dialog->isVisible()) dialog.dialog->reject();
         });
@@ -564,6 +570,11 @@ TEST_F(DesktopSaveAsTest, AFolderThatCannotBeReadIsRefusedAndTheDialogStaysWhere
     const fs::path closed = opened_ / "noread";
     fs::create_directories(closed);
     fs::permissions(closed, fs::perms::none);
+    // The user reaches the folder the dialog shows, as anyone working in it
+    // does; only the folder typed is closed to them.
+    for (const fs::path& way : {dir_.Path(), opened_}) {
+        fs::permissions(way, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+    }
     QString folder;
     std::string field;
     const std::string saved = SaveAs([&](SaveDialog& dialog) {
