@@ -503,7 +503,9 @@ std::string VirtualMatrix::SettledChannelName(ChannelDirection direction, std::u
     const std::string own = ChannelLabel(ChannelDirectionNumber(direction), number);
     if (!taken(own)) return own;
     for (std::int32_t count = 2;; ++count) {
-        std::string made = FittedName(own, "-" + std::to_string(count));
+        std::string suffix(1, '-');
+        suffix += std::to_string(count);
+        std::string made = FittedName(own, suffix);
         if (!taken(made)) return made;
     }
 }
