@@ -7,6 +7,8 @@
 #include "app/AppTestSupport.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +39,15 @@ using namespace qv::test_support;
 // loop: a question ending in "Display Errors?" or "Display Warnings?" with
 // No, any other question with Yes, a message with OK. Other modal windows go
 // to the handler (none: left alone). The texts are kept in order.
+// A file chosen in the program's file dialog as a person chooses it: its
+// path typed in the name field, then the dialog's choice.
+inline void ChooseInFileDialog(QFileDialog& files, const std::string& path) {
+    auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(path));
+    static_cast<QDialog&>(files).accept();
+}
+
 class BoxResponder {
 public:
     explicit BoxResponder(std::function<void(QWidget&)> otherModal = nullptr)

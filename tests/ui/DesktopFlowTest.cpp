@@ -58,8 +58,7 @@ TEST_F(DesktopFlowTest, CompareModelsOpensTheDialogAndComparesWithTheChosenFile)
     std::vector<std::string> seen;
     BoxResponder boxes([&](QWidget& modal) {
         if (auto* files = qobject_cast<QFileDialog*>(&modal)) {
-            files->selectFile(QString::fromStdString(target));
-            static_cast<QDialog*>(files)->accept();
+            ChooseInFileDialog(*files, target);
             return;
         }
         // The dialog as it opens: "None" and the three types, "All" first.

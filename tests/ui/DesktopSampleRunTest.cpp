@@ -141,8 +141,7 @@ protected:
     std::vector<std::string> CompareWith(const std::string& target) {
         BoxResponder boxes([&](QWidget& modal) {
             if (auto* files = qobject_cast<QFileDialog*>(&modal)) {
-                files->selectFile(QString::fromStdString(target));
-                static_cast<QDialog*>(files)->accept();
+                ChooseInFileDialog(*files, target);
                 return;
             }
             Click(modal, ModelCompareDialog::kTargetModelButton);
