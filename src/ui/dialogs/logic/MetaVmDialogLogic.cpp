@@ -276,11 +276,13 @@ std::string MetaVmDialogLogic::StandInsText(const std::vector<std::size_t>& cons
             MetaVmRequest trial = request;
             trial.constituents[position] = vm.nodeId;
             if (services_.check && !services_.check(trial).empty()) continue;
-            passing += (count++ == 0 ? "'" : ", '") + vm.name + "'";
+            passing += count++ == 0 ? "'" : ", '";
+            passing += vm.name;
+            passing += '\'';
         }
         if (count == 0) continue;
-        text += "\n" + fmt::format(fmt::runtime(T::kMetaStandIns), RoleOf(constituents, position),
-                                   passing);
+        text += '\n';
+        text += fmt::format(fmt::runtime(T::kMetaStandIns), RoleOf(constituents, position), passing);
     }
     return text.empty() ? std::string("\n") + T::kMetaNoStandIns : text;
 }
