@@ -20,6 +20,16 @@
 
 namespace qv::bench {
 
+// The first finding that refuses an open, or none. The full form's frames
+// are each in more virtual matrices than a device lists: its open warns of
+// that, and the warning is no refusal.
+inline const QvException* OpenRefusal(const ExceptionAccumulator& errors) {
+    for (const auto& error : errors.Errors()) {
+        if (error->GetRating() != ErrorRating_Warning) return error.get();
+    }
+    return nullptr;
+}
+
 // The large sample holds this many systems; the benchmarks use files 1, 10
 // and 100 times it.
 constexpr int kSystemsPerSample = 3;

@@ -164,8 +164,8 @@ void BatchOpen(benchmark::State& state) {
         ExceptionAccumulator errors;
         std::unique_ptr<ZoModel> model = LoadModelFromFile(path, false, errors);
         state.SetIterationTime(Since(start));
-        if (!errors.IsEmpty()) {
-            state.SkipWithError(errors.Errors().front()->GetText());
+        if (const QvException* refusal = bench::OpenRefusal(errors)) {
+            state.SkipWithError(refusal->GetText());
             break;
         }
         model.reset();
@@ -272,8 +272,8 @@ void BatchReplace(benchmark::State& state) {
         std::unique_ptr<ZoModel> model = LoadModelFromFile(paths[turn++ % 2], false, errors);
         held = std::move(model);
         state.SetIterationTime(Since(start));
-        if (!errors.IsEmpty()) {
-            state.SkipWithError(errors.Errors().front()->GetText());
+        if (const QvException* refusal = bench::OpenRefusal(errors)) {
+            state.SkipWithError(refusal->GetText());
             break;
         }
     }

@@ -80,11 +80,12 @@ bool TimedOpen(benchmark::State& state, const std::string& path, std::size_t& no
     ExceptionAccumulator errors;
     std::unique_ptr<ZoModel> model = LoadModelFromFile(path, false, errors);
     state.PauseTiming();
-    const bool loaded = errors.IsEmpty();
+    const QvException* refusal = bench::OpenRefusal(errors);
+    const bool loaded = refusal == nullptr;
     if (loaded) {
         nodes = model->GetNodeCount();
     } else {
-        state.SkipWithError(errors.Errors().front()->GetText());
+        state.SkipWithError(refusal->GetText());
     }
     model.reset();
     SignalCatalogue::DestroyInstance();
@@ -155,7 +156,7 @@ double OpenSeconds(const std::string& path) {
     ExceptionAccumulator errors;
     std::unique_ptr<ZoModel> model = LoadModelFromFile(path, false, errors);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (!errors.IsEmpty()) throw std::runtime_error(errors.Errors().front()->GetText());
+    if (const QvException* refusal = bench::OpenRefusal(errors)) throw std::runtime_error(refusal->GetText());
     model.reset();
     SignalCatalogue::DestroyInstance();
     return took.count();

@@ -41,7 +41,7 @@ std::size_t Size() { return bench::GeneratedFiles::Instance().Size(kFactor); }
 std::unique_ptr<ZoModel> Open() {
     ExceptionAccumulator errors;
     std::unique_ptr<ZoModel> model = LoadModelFromFile(Path(), false, errors);
-    if (!errors.IsEmpty()) throw std::runtime_error(errors.Errors().front()->GetText());
+    if (const QvException* refusal = bench::OpenRefusal(errors)) throw std::runtime_error(refusal->GetText());
     return model;
 }
 
