@@ -6,7 +6,8 @@
 # ${TMPDIR:-/tmp}; nothing in the checkout changes but its own build/release.
 # BENCH defaults to: bench_zcf_open bench_zcf_save bench_desktop_open bench_facility_device_work
 # CORE: the core to pin to (default 1). JOBS: the build's parallel jobs (default: the
-# number of cores).
+# number of cores). FILTER: a --benchmark_filter for each program (default: every
+# benchmark; the save and desktop programs print their figures only after theirs).
 set -euo pipefail
 cd "$(git rev-parse --show-toplevel)"
 base=${1:-}
@@ -30,7 +31,7 @@ for b in "${benches[@]}"; do
   for round in 1 2; do
     for side in base this; do
       dir=$wt; [ "$side" = this ] && dir=.
-      (cd "$dir/build/release/bench" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$out" taskset -c "$core" "./$b" --benchmark_filter=NONE) \
+      (cd "$dir/build/release/bench" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$out" taskset -c "$core" "./$b" ${FILTER:+--benchmark_filter="$FILTER"}) \
         > "$out/$b.$side.$round" 2>&1 || true
     done
   done
