@@ -48,13 +48,8 @@ bool DiscoveryCommands::StartDiscovery(ExceptionAccumulator& errors, bool networ
 
 bool DiscoveryCommands::StartDiscoveryInto(ExceptionAccumulator& errors, bool networkOnly,
                                            ZoModel& model, CriticalSection& lock) {
-    if (document_.GetLink().GetKind() == kLinkKindNone) {
-        document_.App().Prompt().Message(T::kNoLinkChosen, PromptIcon::None);
-        return false;
-    }
     std::string status;
-    if (!LinkStatus(errors, status)) return false;
-    if (document_.RefuseWhenBusy()) return false;
+    if (!ReadyToDiscover(errors, status)) return false;
     if (!Launch(errors, networkOnly, model, lock, WorkerMessage::DiscoverStarted, status)) {
         return false;
     }
@@ -63,13 +58,8 @@ bool DiscoveryCommands::StartDiscoveryInto(ExceptionAccumulator& errors, bool ne
 }
 
 bool DiscoveryCommands::DiscoverAndWait(ExceptionAccumulator& errors) {
-    if (document_.GetLink().GetKind() == kLinkKindNone) {
-        document_.App().Prompt().Message(T::kNoLinkChosen, PromptIcon::None);
-        return false;
-    }
     std::string status;
-    if (!LinkStatus(errors, status)) return false;
-    if (document_.RefuseWhenBusy()) return false;
+    if (!ReadyToDiscover(errors, status)) return false;
     document_.SetPathName(std::string(), false);
     document_.App().Frame().SetStatusText(status);
     discovery_ = factory_(document_.GetModel());
@@ -91,6 +81,14 @@ bool DiscoveryCommands::LaunchDiscovery(ExceptionAccumulator& errors, bool netwo
     std::string status;
     if (!LinkStatus(errors, status)) return false;
     return Launch(errors, networkOnly, model, lock, startMessage, status);
+}
+
+bool DiscoveryCommands::ReadyToDiscover(ExceptionAccumulator& errors, std::string& status) {
+    if (document_.GetLink().GetKind() == kLinkKindNone) {
+        document_.App().Prompt().Message(T::kNoLinkChosen, PromptIcon::None);
+        return false;
+    }
+    return LinkStatus(errors, status) && !document_.RefuseWhenBusy();
 }
 
 bool DiscoveryCommands::LinkStatus(ExceptionAccumulator& errors, std::string& status) {

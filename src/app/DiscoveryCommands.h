@@ -59,6 +59,9 @@ public:
 private:
     // "Current Communication Settings - " and the link, read inside a link
     // scope (RunInLinkScope); a failure answers false.
+    // A link is chosen and comes up, and no worker holds the model; the
+    // link's status text for the status bar.
+    bool ReadyToDiscover(ExceptionAccumulator& errors, std::string& status);
     bool LinkStatus(ExceptionAccumulator& errors, std::string& status);
     bool Launch(ExceptionAccumulator& errors, bool networkOnly, ZoModel& model,
                 CriticalSection& lock, WorkerMessage startMessage, const std::string& status);
