@@ -1,5 +1,7 @@
 #include "configfile/ZCFImporter.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +44,15 @@ void SkipByteOrderMark(std::istream& in) {
     in.seekg(0);
 }
 
+// The cores this process may run on: a parser thread beside the builder only
+// pays where it can run at the same time.
+int CoresOfThisProcess() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+    return CPU_COUNT(&cores);
+}
+
 }  // namespace
 
 ZCFImporter::ZCFImporter(ZCFBuilder& builder) : builder_(builder) {}
@@ -66,7 +77,7 @@ void ZCFImporter::Import(const std::string& path) {
     // A large file is parsed on a thread of its own while the builder builds.
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size >= kConcurrentParseFrom) {
+    if (!error && size >= kConcurrentParseFrom && CoresOfThisProcess() > 1) {
         ZCFParseConcurrently(scanner_, builder_);
     } else {
         ZCFParse(scanner_, builder_);

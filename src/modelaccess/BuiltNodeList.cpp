@@ -35,7 +35,7 @@ void BuiltNodeList::PushBack(std::unique_ptr<ConfigNode> node) {
     if (!node) return;
     ConfigNode& added = *node;
     entries_.push_back(Entry{&added, std::move(node)});
-    ownedEntries_.try_emplace(&added, &entries_.back());
+    if (ownedIndexed_) ownedEntries_.try_emplace(&added, &entries_.back());
     Index(added);
 }
 
@@ -108,6 +108,13 @@ VirtualMatrix* BuiltNodeList::FindVirtualMatrix(std::string_view name) const {
 }
 
 std::unique_ptr<ConfigNode> BuiltNodeList::Release(const ConfigNode& node) {
+    if (!ownedIndexed_) {
+        ownedEntries_.reserve(entries_.size());
+        for (Entry& entry : entries_) {
+            if (entry.owned) ownedEntries_.try_emplace(entry.owned.get(), &entry);
+        }
+        ownedIndexed_ = true;
+    }
     const auto it = ownedEntries_.find(&node);
     return it == ownedEntries_.end() ? nullptr : std::move(it->second->owned);
 }
@@ -122,6 +129,7 @@ void BuiltNodeList::MoveInto(ZoModel& model) {
     }
     entries_.clear();
     ownedEntries_.clear();
+    ownedIndexed_ = false;
     bindTargets_.clear();
     signals_.clear();
     enclosures_.clear();

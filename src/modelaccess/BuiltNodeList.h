@@ -88,8 +88,10 @@ private:
     std::deque<Entry> entries_;
     // The entry of each owned node (a deque keeps its entries in place as
     // it grows at either end), so that handing nodes over one by one never
-    // searches the list.
+    // searches the list. Made at the first hand-over: a build whose nodes
+    // all go to a model at once (an open) never needs it.
     std::unordered_map<const ConfigNode*, Entry*> ownedEntries_;
+    bool ownedIndexed_ = false;
     // The first bind target of an id, and the same node as an enclosure (null
     // for a virtual matrix), so the lookup of an enclosure by id, made for
     // every connector statement, needs no cast.

@@ -26,9 +26,12 @@ std::string OverLimit(std::size_t count) {
 
 void EnclosureVMLists::Add(std::uint16_t number, const ParticipantSet& enclosures) {
     for (const Enclosure* enclosure : enclosures) {
-        auto [held, added] = numbers_.try_emplace(enclosure);
-        if (added) order_.push_back(enclosure);
-        held->second.insert(number);
+        const auto [at, added] = index_.try_emplace(enclosure, listed_.size());
+        if (added) listed_.push_back(Listed{enclosure, {}, true});
+        Listed& listed = listed_[at->second];
+        // VMs mostly come in the order of their numbers.
+        if (!listed.numbers.empty() && number <= listed.numbers.back()) listed.settled = false;
+        listed.numbers.push_back(number);
     }
 }
 
@@ -44,16 +47,33 @@ void EnclosureVMLists::AddModel(const AbstractZoModel& model, const std::vector<
     }
 }
 
+const EnclosureVMLists::Listed* EnclosureVMLists::Find(const Enclosure* enclosure) const {
+    const auto at = index_.find(enclosure);
+    return at != index_.end() ? &listed_[at->second] : nullptr;
+}
+
+std::size_t EnclosureVMLists::Settle(const Listed& listed) {
+    if (!listed.settled) {
+        std::sort(listed.numbers.begin(), listed.numbers.end());
+        listed.numbers.erase(std::unique(listed.numbers.begin(), listed.numbers.end()),
+                             listed.numbers.end());
+        listed.settled = true;
+    }
+    return listed.numbers.size();
+}
+
 std::size_t EnclosureVMLists::Count(const Enclosure* enclosure) const {
-    const auto held = numbers_.find(enclosure);
-    return held != numbers_.end() ? held->second.size() : 0;
+    const Listed* listed = Find(enclosure);
+    return listed != nullptr ? Settle(*listed) : 0;
 }
 
 std::vector<std::pair<const Enclosure*, std::size_t>> EnclosureVMLists::Overfull() const {
     std::vector<std::pair<const Enclosure*, std::size_t>> over;
-    for (const Enclosure* enclosure : order_) {
-        const std::size_t count = Count(enclosure);
-        if (count > static_cast<std::size_t>(kMostVMsAnEnclosureLists)) over.emplace_back(enclosure, count);
+    for (const Listed& listed : listed_) {
+        // Repeats only lower a count: a list within the limit as it stands needs no sorting.
+        if (listed.numbers.size() <= static_cast<std::size_t>(kMostVMsAnEnclosureLists)) continue;
+        const std::size_t count = Settle(listed);
+        if (count > static_cast<std::size_t>(kMostVMsAnEnclosureLists)) over.emplace_back(listed.enclosure, count);
     }
     return over;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,8 +62,19 @@ public:
     std::vector<std::pair<const Enclosure*, std::size_t>> Overfull() const;
 
 private:
-    std::vector<const Enclosure*> order_;
-    std::map<const Enclosure*, std::set<std::uint16_t>> numbers_;
+    // The numbers an enclosure lists: appended as they come, sorted and
+    // rid of repeats only when counted.
+    struct Listed {
+        const Enclosure* enclosure = nullptr;
+        mutable std::vector<std::uint16_t> numbers;
+        mutable bool settled = true;
+    };
+    const Listed* Find(const Enclosure* enclosure) const;
+    static std::size_t Settle(const Listed& listed);
+
+    // In the order first met.
+    std::vector<Listed> listed_;
+    std::unordered_map<const Enclosure*, std::size_t> index_;
 };
 
 // The number a VM's enclosures list it under: its meta VM's, when it is a
