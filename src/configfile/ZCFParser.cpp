@@ -241,11 +241,11 @@ ZCFParser::NodeRef ZCFParser::ReadNodeRef() {
 
 std::uint32_t ZCFParser::Resolve(const NodeRef& ref) const {
     if (!ref.name) return ref.address;
-    const auto it = nodeNames_.find(ref.name->text);
-    if (it == nodeNames_.end()) {
+    const std::uint32_t* const address = nodeNames_.Find(ref.name->text);
+    if (address == nullptr) {
         throw ZCFParseError(ref.name->line, ref.name->text, ZCFParseError::kUndeclaredNode);
     }
-    return it->second;
+    return *address;
 }
 
 std::uint32_t ZCFParser::TakeNodeRef(std::int32_t likelyNext) {
@@ -274,14 +274,14 @@ std::uint32_t ZCFParser::TakeNodeRef(std::int32_t likelyNext) {
     if (recent != recentNodes_.end()) {
         address = recent->address;
     } else {
-        const auto it = nodeNames_.find(text);
-        if (it == nodeNames_.end()) {
+        const std::uint32_t* const declared = nodeNames_.Find(text);
+        if (declared == nullptr) {
             NodeRef ref{Name{std::string(text), scanner_.Line()}, 0};
             Advance();
             if (quoted && !whole) Expect('\'');
             return Resolve(ref);
         }
-        address = it->second;
+        address = *declared;
         RecentNode& slot = recentNodes_[nextRecentNode_];
         nextRecentNode_ = (nextRecentNode_ + 1) % recentNodes_.size();
         slot.name.assign(text);
@@ -305,9 +305,9 @@ std::uint16_t ZCFParser::TakeVMRef() {
     if (AtHex()) return static_cast<std::uint16_t>(TakeHex());
     if (AtDecimal()) return TakeDecimal16();
     const Name name = TakeName();
-    const auto it = vmNames_.find(name.text);
-    if (it == vmNames_.end()) throw ZCFParseError(name.line, name.text, ZCFParseError::kUndefinedVM);
-    return static_cast<std::uint16_t>(it->second);
+    const std::uint32_t* const number = vmNames_.Find(name.text);
+    if (number == nullptr) throw ZCFParseError(name.line, name.text, ZCFParseError::kUndefinedVM);
+    return static_cast<std::uint16_t>(*number);
 }
 
 // A decimal of 8 bits, a name (0) or nothing (0).
@@ -408,9 +408,9 @@ void ZCFParser::TakeVMList(std::vector<std::uint16_t>& list) {
 // --- The file ---------------------------------------------------------------
 
 int ZCFParser::Parse() {
-    nodeNames_.clear();
+    nodeNames_.Clear();
     ForgetRecentNodes();
-    vmNames_.clear();
+    vmNames_.Clear();
     numbers_.clear();
     connectors_.clear();
     addresses_.clear();
@@ -516,7 +516,7 @@ void ZCFParser::ParseDeclare() {
     const std::uint32_t address = TakeHex();
     PlacedAt(name.line, name.text,
              [&] { builder_.Declare(kind, address, name.text, View(description)); });
-    nodeNames_.insert_or_assign(std::move(name.text), address);
+    nodeNames_.Assign(name.text, address);
     ForgetRecentNodes();
 
     if (Accept(ZCFToken_ProductType)) {
@@ -841,7 +841,7 @@ void ZCFParser::ParseDefine() {
     PlacedAt(name.line, name.text, [&] {
         builder_.Declare(ZoCoreRootNode_VirtualMatrix, number, name.text, View(description));
     });
-    vmNames_.insert_or_assign(std::move(name.text), number);
+    vmNames_.Assign(name.text, number);
 
     while (token_ == ZCFToken_Set) ParseVMSet();
     Accept(':');

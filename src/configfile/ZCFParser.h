@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/TextHashMap.h"
+#include "foundation/TextIndex.h"
 #include "modelaccess/ZCFBuilder.h"
 
 namespace qv {
@@ -149,8 +149,8 @@ private:
     std::int32_t token_ = 0;
 
     // Names by exact bytes; a later declaration of a name replaces the earlier.
-    TextHashMap<std::uint32_t> nodeNames_;
-    TextHashMap<std::uint32_t> vmNames_;
+    TextIndex<std::uint32_t> nodeNames_;
+    TextIndex<std::uint32_t> vmNames_;
     // The node names last looked up, with their addresses: the participant
     // lines of a VM name the same few enclosures over and over. Forgotten
     // whenever a name is declared.

@@ -41,32 +41,32 @@ void BuiltNodeList::PushBack(std::unique_ptr<ConfigNode> node) {
 
 void BuiltNodeList::PushBackSignal(ZoSignal& signal) {
     entries_.push_back(Entry{&signal, nullptr});
-    signals_.try_emplace(signal.GetName(), &signal);
+    signals_.TryAdd(signal.GetName(), &signal);
 }
 
 void BuiltNodeList::PushFrontSignal(ZoSignal& signal) {
     entries_.push_front(Entry{&signal, nullptr});
     // Now the first of its name.
-    signals_.insert_or_assign(signal.GetName(), &signal);
+    signals_.Assign(signal.GetName(), &signal);
 }
 
 void BuiltNodeList::Index(ConfigNode& node) {
     switch (node.GetNodeType()) {
         case ConfigNodeType_Enclosure:
             if (auto* enclosure = dynamic_cast<Enclosure*>(&node)) {
-                enclosures_.try_emplace(enclosure->GetName(), enclosure);
+                enclosures_.TryAdd(enclosure->GetName(), enclosure);
                 bindTargets_.try_emplace(enclosure->GetQvNetID(), BindEntry{enclosure, enclosure});
             }
             break;
         case ConfigNodeType_VirtualMatrix:
             if (auto* vm = dynamic_cast<VirtualMatrix*>(&node)) {
-                virtualMatrices_.try_emplace(vm->GetName(), vm);
+                virtualMatrices_.TryAdd(vm->GetName(), vm);
                 bindTargets_.try_emplace(vm->GetQvNetID(), BindEntry{vm, nullptr});
             }
             break;
         case ConfigNodeType_Signal:
             if (auto* signal = dynamic_cast<ZoSignal*>(&node)) {
-                signals_.try_emplace(signal->GetName(), signal);
+                signals_.TryAdd(signal->GetName(), signal);
             }
             break;
         default:
@@ -93,8 +93,8 @@ Enclosure* BuiltNodeList::FindEnclosure(std::uint32_t id) const {
 
 template <class Node>
 Node* BuiltNodeList::Find(const NameIndex<Node>& index, std::string_view name) {
-    const auto it = index.find(name);
-    return it == index.end() ? nullptr : it->second;
+    Node* const* const found = index.Find(name);
+    return found == nullptr ? nullptr : *found;
 }
 
 ZoSignal* BuiltNodeList::FindSignal(std::string_view name) const { return Find(signals_, name); }
@@ -131,9 +131,9 @@ void BuiltNodeList::MoveInto(ZoModel& model) {
     ownedEntries_.clear();
     ownedIndexed_ = false;
     bindTargets_.clear();
-    signals_.clear();
-    enclosures_.clear();
-    virtualMatrices_.clear();
+    signals_.Clear();
+    enclosures_.Clear();
+    virtualMatrices_.Clear();
 }
 
 }  // namespace qv

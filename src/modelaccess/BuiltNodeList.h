@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/TextHashMap.h"
+#include "foundation/TextIndex.h"
 
 namespace qv {
 
@@ -79,7 +79,7 @@ private:
         std::unique_ptr<ConfigNode> owned;  // null for a signal
     };
     template <class Node>
-    using NameIndex = TextHashMap<Node*>;
+    using NameIndex = TextIndex<Node*>;
 
     template <class Node>
     static Node* Find(const NameIndex<Node>& index, std::string_view name);
