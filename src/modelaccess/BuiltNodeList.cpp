@@ -41,7 +41,7 @@ void BuiltNodeList::PushBack(std::unique_ptr<ConfigNode> node) {
 
 void BuiltNodeList::PushBackSignal(ZoSignal& signal) {
     entries_.push_back(Entry{&signal, nullptr});
-    signals_.TryAdd(signal.GetName(), &signal);
+    signals_.Add(signal.GetName(), &signal);
 }
 
 void BuiltNodeList::PushFrontSignal(ZoSignal& signal) {
@@ -54,19 +54,19 @@ void BuiltNodeList::Index(ConfigNode& node) {
     switch (node.GetNodeType()) {
         case ConfigNodeType_Enclosure:
             if (auto* enclosure = dynamic_cast<Enclosure*>(&node)) {
-                enclosures_.TryAdd(enclosure->GetName(), enclosure);
+                enclosures_.Add(enclosure->GetName(), enclosure);
                 bindTargets_.try_emplace(enclosure->GetQvNetID(), BindEntry{enclosure, enclosure});
             }
             break;
         case ConfigNodeType_VirtualMatrix:
             if (auto* vm = dynamic_cast<VirtualMatrix*>(&node)) {
-                virtualMatrices_.TryAdd(vm->GetName(), vm);
+                virtualMatrices_.Add(vm->GetName(), vm);
                 bindTargets_.try_emplace(vm->GetQvNetID(), BindEntry{vm, nullptr});
             }
             break;
         case ConfigNodeType_Signal:
             if (auto* signal = dynamic_cast<ZoSignal*>(&node)) {
-                signals_.TryAdd(signal->GetName(), signal);
+                signals_.Add(signal->GetName(), signal);
             }
             break;
         default:
