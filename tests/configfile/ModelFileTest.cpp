@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -177,26 +179,64 @@ std::pair<std::string, int> LargeFilePadding() {
     return {padding, lines};
 }
 
-TEST_F(ModelFileTest, ALargeFileStoppedByAParseErrorOrTheErrorLimitEndsAlike) {
-    const auto [padding, lines] = LargeFilePadding();
-    Load(padding +
-         "signal 'V' = video\n"
-         "declare torvane 'T1' 0x101\n"
-         "end declare\n"
-         "declare lm10Controller 'P1' 0x102\n"
-         "\tdisplay = @\n"
-         "end declare\n");
-    EXPECT_EQ(NodeNames(), (std::vector<std::string>{"V", "T1"}));
-    EXPECT_EQ(ModelFileTexts(errors), std::vector<std::string>{fmt::format(
-                                 "error: line {}: '@': syntax error", lines + 5)});
+// While it lives, the calling thread may run on one core only: the open of
+// a large file then parses on the thread that builds.
+class OnOneCore {
+public:
+    OnOneCore() {
+        if (sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        set_ = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneCore() {
+        if (set_) sched_setaffinity(0, sizeof before_, &before_);
+    }
+    OnOneCore(const OnOneCore&) = delete;
+    OnOneCore& operator=(const OnOneCore&) = delete;
+    bool IsSet() const { return set_; }
 
-    model.reset();
-    errors.Clear();
-    std::string text = padding + "declare lm10Controller 'P1' 0x102\n";
-    for (int i = 0; i < 120; ++i) text += "\tbinding = 0x77\n";
-    const test_support::TempIniFile file(text + "end declare\n", "large.zcf");
-    EXPECT_THROW(model = LoadModelFromFile(file.Path(), false, errors), BuildLimitError);
-    EXPECT_EQ(errors.Count(ErrorRating_Error), 100);
+private:
+    cpu_set_t before_{};
+    bool set_ = false;
+};
+
+TEST_F(ModelFileTest, ALargeFileStoppedByAParseErrorOrTheErrorLimitEndsAlikeOnOneCoreOrMany) {
+    const auto [padding, lines] = LargeFilePadding();
+    for (const bool oneCore : {false, true}) {
+        SCOPED_TRACE(oneCore ? "one core" : "every core");
+        std::unique_ptr<OnOneCore> pinned;
+        if (oneCore) {
+            pinned = std::make_unique<OnOneCore>();
+            ASSERT_TRUE(pinned->IsSet());
+        }
+        model.reset();
+        errors.Clear();
+        Load(padding +
+             "signal 'V' = video\n"
+             "declare torvane 'T1' 0x101\n"
+             "end declare\n"
+             "declare lm10Controller 'P1' 0x102\n"
+             "\tdisplay = @\n"
+             "end declare\n");
+        EXPECT_EQ(NodeNames(), (std::vector<std::string>{"V", "T1"}));
+        EXPECT_EQ(ModelFileTexts(errors), std::vector<std::string>{fmt::format(
+                                     "error: line {}: '@': syntax error", lines + 5)});
+
+        model.reset();
+        errors.Clear();
+        std::string text = padding + "declare lm10Controller 'P1' 0x102\n";
+        for (int i = 0; i < 120; ++i) text += "\tbinding = 0x77\n";
+        const test_support::TempIniFile file(text + "end declare\n", "large.zcf");
+        EXPECT_THROW(model = LoadModelFromFile(file.Path(), false, errors), BuildLimitError);
+        EXPECT_EQ(errors.Count(ErrorRating_Error), 100);
+    }
 }
 
 TEST_F(ModelFileTest, EmptyQuotedTextsReadAsEmptyTexts) {
