@@ -72,11 +72,17 @@ private:
     };
 
     static constexpr std::size_t kFirstCapacity = 64;
+    static constexpr std::uint32_t kRun = 16;
 
     std::size_t Home(std::uint32_t key) const {
-        // Fibonacci hashing: the node keys run in sequence.
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >>
-                                        shift_);
+        // The node keys run in sequence, and a tree is filled and looked up
+        // in the order of its nodes: each run of kRun keys lies side by side
+        // from a home of its own (Fibonacci hashing of the run), so that a
+        // large tree's fill touches memory one run at a time, not once per
+        // key anywhere in the table.
+        const std::uint64_t run = key / kRun;
+        const auto home = static_cast<std::size_t>((run * 0x9E3779B97F4A7C15ull) >> shift_);
+        return (home + key % kRun) & (slots_.size() - 1);
     }
     std::size_t Next(std::size_t at) const { return (at + 1) & (slots_.size() - 1); }
 
