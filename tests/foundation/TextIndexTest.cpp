@@ -81,7 +81,7 @@ TEST(TextIndex, LookupsBetweenAdditionsSeeEveryEntryBeforeThemAsTheyGrow) {
 
 TEST(TextIndex, ClearForgetsEveryEntryAndTheIndexFillsAgain) {
     TextIndex<int> index;
-    for (int n = 0; n < 100; ++n) index.Add("N" + std::to_string(n), n);
+    for (int n = 0; n < 100; ++n) index.Add(std::string("N").append(std::to_string(n)), n);
     ASSERT_NE(index.Find("N5"), nullptr);
     index.Add("late", 1);  // waiting when cleared
     index.Clear();
