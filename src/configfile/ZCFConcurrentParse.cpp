@@ -404,8 +404,8 @@ public:
         Put<&ZCFBuilder::SetEnclosureProductType>(productType);
     }
     void SetDisplay(std::uint16_t value) override { Put<&ZCFBuilder::SetDisplay>(value); }
-    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
-                      ZCFText description) override {
+    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
+                      const ZCFText& name, const ZCFText& description) override {
         Put<&ZCFBuilder::BeginChannel>(direction, channels, name, description);
     }
     void EndChannel(ZCFNumbers vms) override { Put<&ZCFBuilder::EndChannel>(vms); }

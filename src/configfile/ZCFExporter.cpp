@@ -601,8 +601,8 @@ void ZCFExporter::SetInternalTopology(std::uint16_t first, std::uint16_t second,
 
 // --- Virtual matrices -------------------------------------------------------------------
 
-void ZCFExporter::BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
-                               ZCFText description) {
+void ZCFExporter::BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
+                               const ZCFText& name, const ZCFText& description) {
     channelDirection_ = direction;
     channelNumbers_.assign(channels.begin(), channels.end());
     if (!Plain(name, '\'') || !Plain(description, '"')) {

@@ -617,8 +617,11 @@ bool ZCFScanner::TakeQuotedRun(std::string_view& text, char opening) {
     // token.
     if (p == end_ || p == begin || Is(*p, kLineEnd)) return false;
     Take(p + 1, cursor.lines);
-    text_ = std::string_view(begin, static_cast<std::size_t>(p - begin));
-    text = text_;
+    // Both set from one value: reading text_ back right after writing it
+    // waits for the write.
+    const std::string_view taken(begin, static_cast<std::size_t>(p - begin));
+    text_ = taken;
+    text = taken;
     state_ = State::Normal;
     return true;
 }

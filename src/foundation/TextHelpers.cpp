@@ -230,23 +230,28 @@ int LabelNumber(std::string_view label) {
     return LeadingInteger(std::string_view(number).substr(number.size() - kLabelNumberDigits));
 }
 
-std::string ChannelLabel(int direction, int number) {
+std::size_t PutChannelLabel(char* out, int direction, int number) {
     if (direction == kChannelDirectionBoth || number < 0) {
         throw QvCodingError(QV_LOC(SourceFile::TextHelpers));
     }
     // Composed by hand in place: a channel is labelled each time one is made.
     // The digits fill at least four places, zeros in front.
-    char label[5 + 16] = {'I', '_', 'C', 'h', ':'};
-    if (direction == kChannelDirectionOutput) label[0] = 'O';
+    std::memcpy(out, direction == kChannelDirectionOutput ? "O_Ch:" : "I_Ch:", 5);
     if (number < 10000) {
-        label[5] = static_cast<char>('0' + number / 1000);
-        label[6] = static_cast<char>('0' + number / 100 % 10);
-        label[7] = static_cast<char>('0' + number / 10 % 10);
-        label[8] = static_cast<char>('0' + number % 10);
-        return std::string(label, 9);
+        out[5] = static_cast<char>('0' + number / 1000);
+        out[6] = static_cast<char>('0' + number / 100 % 10);
+        out[7] = static_cast<char>('0' + number / 10 % 10);
+        out[8] = static_cast<char>('0' + number % 10);
+        return 9;
     }
-    const char* const end = std::to_chars(label + 5, std::end(label), number).ptr;
-    return std::string(label, static_cast<std::size_t>(end - label));
+    return static_cast<std::size_t>(std::to_chars(out + 5, out + kChannelLabelRoom, number).ptr -
+                                    out);
+}
+
+std::string ChannelLabel(int direction, int number) {
+    char label[kChannelLabelRoom];
+    const std::size_t length = PutChannelLabel(label, direction, number);
+    return std::string(label, length);
 }
 
 std::string LocateFile(std::string_view name) {

@@ -75,6 +75,10 @@ int LabelNumber(std::string_view label);
 // number with at least four digits. Direction 2 (both) or a negative number
 // raise QvCodingError.
 std::string ChannelLabel(int direction, int number);
+// The same label written into `out`, which holds kChannelLabelRoom bytes;
+// answers its length.
+inline constexpr std::size_t kChannelLabelRoom = 5 + 10;
+std::size_t PutChannelLabel(char* out, int direction, int number);
 
 // Letter case without the locale: only the ASCII letters change, every other
 // byte (those of UTF-8 characters among them) stays. The C library's

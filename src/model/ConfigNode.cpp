@@ -28,6 +28,8 @@ std::uint32_t RegisterNode(ConfigNode& node) {
 // The node is in no index yet: naming it here is no key edit.
 ConfigNode::ConfigNode(std::string name) : name_(std::move(name)), id_(RegisterNode(*this)) {}
 
+ConfigNode::ConfigNode(NameText name) : name_(name.text), id_(RegisterNode(*this)) {}
+
 ConfigNode::ConfigNode(const ConfigNode& other)
     : name_(other.name_), id_(RegisterNode(*this)) {}
 

@@ -25,6 +25,13 @@ public:
     // wrapped, a node whose id is still held by a live node keeps that id but
     // is not filed (Lookup keeps finding the older node).
     explicit ConfigNode(std::string name = {});
+    // The same with the name copied from its text: a name built just before
+    // and then moved in is read back right after its bytes were written,
+    // which waits for the writes.
+    struct NameText {
+        std::string_view text;
+    };
+    explicit ConfigNode(NameText name);
     virtual ~ConfigNode();
     ConfigNode& operator=(const ConfigNode&) = delete;
 
@@ -69,6 +76,11 @@ protected:
         name_.assign(name);
         return true;
     }
+
+    // The stored name for a node that composes it in place as it is made
+    // (made into a buffer and then copied, a short name is read back right
+    // after its bytes were written, which waits for the writes).
+    std::string& NameToCompose() noexcept { return name_; }
 
 private:
     std::string name_;

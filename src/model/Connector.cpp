@@ -202,13 +202,13 @@ Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosu
                      std::int32_t signalPath, ConnectorSignalType signalType,
                      ConnectorDirection direction, const IOBoard* slotBoardPrototype)
     : Connector(indexOnBoard, slotNumber, enclosure, signalPath, signalType, direction,
-                std::string("None"), slotBoardPrototype, false) {}
+                std::string_view("None"), slotBoardPrototype, false) {}
 
 Connector::Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
                      std::int32_t signalPath, ConnectorSignalType signalType,
-                     ConnectorDirection direction, std::string name,
+                     ConnectorDirection direction, std::string_view name,
                      const IOBoard* slotBoardPrototype, bool lookUpPrototype)
-    : ConfigNode(std::move(name)),
+    : ConfigNode(ConfigNode::NameText{name}),
       indexOnBoard_(indexOnBoard),
       slotNumber_(slotNumber),
       signalPath_(signalPath),

@@ -143,7 +143,7 @@ private:
     // lookUpPrototype is set (after the check for an enclosure).
     Connector(std::int32_t indexOnBoard, std::int32_t slotNumber, Enclosure* enclosure,
               std::int32_t signalPath, ConnectorSignalType signalType, ConnectorDirection direction,
-              std::string name, const IOBoard* slotBoardPrototype, bool lookUpPrototype);
+              std::string_view name, const IOBoard* slotBoardPrototype, bool lookUpPrototype);
     // Both validity checks: the preconditions and the slot's counts.
     bool IsValid(bool combined) const;
 

@@ -44,10 +44,11 @@ std::string RefusalText(const ConnectorRef& connector, const EnclosureRef* enclo
 
 VirtualChannel::VirtualChannel(Unmapped, std::uint16_t number, ChannelDirection direction,
                                std::string_view channelName, std::string_view label)
-    : Composite(ChannelLabel(ChannelDirectionNumber(direction), number), true),
-      number_(number),
-      direction_(direction),
-      channelName_(channelName.empty() ? std::string_view(StoredName()) : channelName) {
+    : Composite(std::string(), true), number_(number), direction_(direction) {
+    std::string& name = NameToCompose();
+    name.resize(kChannelLabelRoom);
+    name.resize(PutChannelLabel(name.data(), ChannelDirectionNumber(direction), number));
+    channelName_.assign(channelName.empty() ? std::string_view(name) : channelName);
     SetLabel(label);
 }
 

@@ -156,8 +156,8 @@ public:
     // "display".
     virtual void SetDisplay(std::uint16_t value) = 0;
     // "input", "output", "channel" line of a VM, and the "join" forms.
-    virtual void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
-                              ZCFText description) = 0;
+    virtual void BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
+                              const ZCFText& name, const ZCFText& description) = 0;
     // The brace list of VM numbers that ends a "join" channel statement.
     virtual void EndChannel(ZCFNumbers vms) = 0;
     // "local preset" and its lines.

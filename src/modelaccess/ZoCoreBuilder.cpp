@@ -268,8 +268,8 @@ void ZoCoreBuilder::SetDisplay(std::uint16_t value) { bindable_.SetDisplay(value
 
 // --- VM statements -------------------------------------------------------------------------------
 
-void ZoCoreBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
-                                 ZCFText description) {
+void ZoCoreBuilder::BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
+                                 const ZCFText& name, const ZCFText& description) {
     // The names of a VM's channels of one direction stay apart; several
     // channels of one statement take no name.
     std::string_view kept = name.value_or(std::string_view());

@@ -97,8 +97,8 @@ public:
     void SetProductType(std::int32_t productType) override;
     void SetEnclosureProductType(std::int32_t productType) override;
     void SetDisplay(std::uint16_t value) override;
-    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
-                      ZCFText description) override;
+    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
+                      const ZCFText& name, const ZCFText& description) override;
     void EndChannel(ZCFNumbers vms) override;
     void BeginLocalPreset(std::uint16_t preset, ZCFText name, ZCFText description) override;
     void AddSwitch(std::uint16_t input, ZCFNumbers outputs) override;

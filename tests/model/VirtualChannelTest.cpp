@@ -72,6 +72,11 @@ TEST_F(VirtualChannelTest, NamesFollowTheNumber) {
     EXPECT_EQ(in.GetNodeType(), ConfigNodeType_VirtualChannel);
     EXPECT_EQ(in.GetNumber(), 8);
     EXPECT_TRUE(in.HasChildList());
+
+    // Five digits: the longest name a channel number makes.
+    VirtualChannel last(65535, VirtualChannel::kDestination);
+    EXPECT_EQ(last.GetNodeName(), "O_Ch:65535");
+    EXPECT_EQ(last.GetChannelName(), "O_Ch:65535");
 }
 
 TEST_F(VirtualChannelTest, SetName) {

@@ -380,8 +380,8 @@ public:
     VMStatements(VMBuilder& vms, std::vector<Enclosure*> enclosures)
         : vms_(vms), enclosures_(std::move(enclosures)) {}
 
-    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
-                      ZCFText description) override {
+    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
+                      const ZCFText& name, const ZCFText& description) override {
         vms_.BeginChannel(direction, channels, std::string(name.value_or("")),
                           std::string(description.value_or("")));
     }

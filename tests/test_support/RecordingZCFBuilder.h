@@ -125,8 +125,8 @@ public:
         Add("SetEnclosureProductType", productType);
     }
     void SetDisplay(std::uint16_t value) override { Add("SetDisplay", value); }
-    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels, ZCFText name,
-                      ZCFText description) override {
+    void BeginChannel(ConnectorDirection direction, ZCFNumbers channels,
+                      const ZCFText& name, const ZCFText& description) override {
         Add("BeginChannel", static_cast<int>(direction), NumbersArg{channels}, TextArg{name},
             TextArg{description});
     }
