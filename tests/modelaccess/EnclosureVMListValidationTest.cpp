@@ -45,6 +45,20 @@ protected:
         }
     }
 
+    // North holds 16 VMs numbered from first and the final stage of a meta
+    // VM, whose pre stage stands on preFrame: within the limit; one more VM
+    // on North is over it.
+    void ExpectAMetaVMCountedOnce(std::uint16_t meta, std::uint16_t first, Enclosure& preFrame) {
+        AddVMs(*north, kMostVMsAnEnclosureLists - 1, first);
+        auto& dsr = test::model::Add(model, std::make_unique<MSR_VM>(meta, "DSR", "D"));
+        ASSERT_TRUE(dsr.AddConstituent(0, &AddVM(40, "Final", *north, {1, 2}, {1})));
+        ASSERT_TRUE(dsr.AddConstituent(1, &AddVM(41, "Pre", preFrame, {3}, {2})));
+        EXPECT_TRUE(Validate().empty()) << ::testing::PrintToString(Validate());
+        AddVM(60, "Last", *north, {4}, {3});
+        EXPECT_EQ(Validate(), (VMListStrings{"error: North takes part in 18 virtual matrices, "
+                                             "more than the 17 its device can list"}));
+    }
+
     Enclosure* north = nullptr;
     Enclosure* south = nullptr;
 };
@@ -65,14 +79,13 @@ TEST_F(EnclosureVMLists, OneMoreIsAnErrorNamingTheEnclosureTheCountAndTheLimit) 
 // A meta VM's constituent holds its record under the meta VM's number: the
 // meta VM counts once in each enclosure it takes part in.
 TEST_F(EnclosureVMLists, AMetaVMCountsOnceInEachOfItsEnclosures) {
-    AddVMs(*north, kMostVMsAnEnclosureLists - 1, 1);
-    auto& dsr = test::model::Add(model, std::make_unique<MSR_VM>(50, "DSR", "D"));
-    ASSERT_TRUE(dsr.AddConstituent(0, &AddVM(40, "Final", *north, {1, 2}, {1})));
-    ASSERT_TRUE(dsr.AddConstituent(1, &AddVM(41, "Pre", *south, {1}, {1})));
-    EXPECT_TRUE(Validate().empty()) << ::testing::PrintToString(Validate());
-    AddVM(60, "Last", *north, {1}, {1});
-    EXPECT_EQ(Validate(), (VMListStrings{"error: North takes part in 18 virtual matrices, more than "
-                                         "the 17 its device can list"}));
+    ExpectAMetaVMCountedOnce(50, 1, *south);
+}
+
+// Both stages on North: its list meets the meta VM's number twice, and out of
+// the order of the others.
+TEST_F(EnclosureVMLists, AMetaVMWithTwoConstituentsOnOneEnclosureCountsOnceThere) {
+    ExpectAMetaVMCountedOnce(3, 10, *north);
 }
 
 TEST_F(EnclosureVMLists, TheFullAndVirtualMatrixValidationsRunTheRule) {
