@@ -211,6 +211,10 @@ TEST_P(DiscoveryWalkAddressed, RepeatedAnswersAreListedOnceAndQueriedOnce) {
                          "device torvane-128  0x001001 name \"MAIN\" firmware 3.1.4\n"
                          "device power-supply 0x004001 name \"PSU 1\"\n"
                          "fault duplicate domain 0 group\n");
+    // The broadcast's window takes all six answers, copies included, however
+    // slowly the machine lets the network give them: a copy that came after
+    // the window would be a late answer, and the walk would rightly ask again.
+    stack->HoldTheTakerUntilTheAnswersAreIn(false, 6);
     bool found = false;
     RecordingProgress progress;
     // Declared in ascending address order, each once.
