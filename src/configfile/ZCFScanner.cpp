@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <istream>
 #include <limits>
 
 #include "modelaccess/ZCFParseError.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 
@@ -243,6 +248,41 @@ constexpr std::array<std::string_view, kKeywordTokens> MakePlainKeywords() {
 constexpr std::array<std::string_view, kKeywordTokens> kPlainKeywords = MakePlainKeywords();
 static_assert(kPlainKeywords[ZCFToken_Direct - ZCFToken_Set] == "direct");
 static_assert(kPlainKeywords[ZCFToken_End - ZCFToken_Set].empty());
+
+// A plain keyword of at most 8 bytes as one little-endian number, and the
+// mask of its bytes: such a word is compared in one go.
+struct PlainWordBytes {
+    std::uint64_t bytes = 0;
+    std::uint64_t mask = 0;
+};
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+
+constexpr std::array<PlainWordBytes, kKeywordTokens> MakePlainWordBytes() {
+    const std::array<std::string_view, kKeywordTokens> plain = MakePlainKeywords();
+    std::array<PlainWordBytes, kKeywordTokens> words{};
+    for (std::size_t t = 0; t < kKeywordTokens; ++t) {
+        const std::string_view word = plain[t];
+        if (word.size() > kWordBytes) continue;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            words[t].bytes |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+            words[t].mask |= std::uint64_t{0xFF} << (8 * i);
+        }
+    }
+    return words;
+}
+constexpr std::array<PlainWordBytes, kKeywordTokens> kPlainWordBytes = MakePlainWordBytes();
+
+// The plain keyword of the token at p, with at least 8 bytes in hand.
+inline bool SamePlainWord(const char* p, std::size_t token, std::string_view word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (word.size() <= kWordBytes) {
+            std::uint64_t at = 0;
+            std::memcpy(&at, p, kWordBytes);
+            return (at & kPlainWordBytes[token].mask) == kPlainWordBytes[token].bytes;
+        }
+    }
+    return SameBytes(p, word);
+}
 
 std::size_t CountLineFeeds(const char* begin, const char* end) {
     return static_cast<std::size_t>(std::count(begin, end, '\n'));
@@ -540,6 +580,35 @@ std::int32_t ZCFScanner::ScanQuoted() {
 
 namespace {
 
+#if defined(__SSE2__)
+// A quoted text is searched 16 bytes at a time where that many are in hand:
+// its length then costs no branch per byte.
+constexpr std::ptrdiff_t kChunk = 16;
+
+inline __m128i LoadChunk(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// A bit per byte of the chunk that is the byte c.
+inline unsigned BytesOf(__m128i chunk, char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(c))));
+}
+#endif
+
+// The first byte from p that is the quote or a line end; end when none is.
+inline const char* FindQuoteOrLineEnd(const char* p, const char* end, char quote) {
+#if defined(__SSE2__)
+    for (; end - p >= kChunk; p += kChunk) {
+        const __m128i chunk = LoadChunk(p);
+        const unsigned stops = BytesOf(chunk, quote) | BytesOf(chunk, '\n') | BytesOf(chunk, '\r');
+        if (stops != 0) return p + std::countr_zero(stops);
+    }
+#endif
+    const std::uint8_t stop = kLineEnd | (quote == '"' ? kDoubleQuote : kSingleQuote);
+    while (p < end && !Is(*p, stop)) ++p;
+    return p;
+}
+
 // A reader of the bytes in hand for the phrases: only a phrase that matches
 // in full moves the scanner to where the cursor stands.
 struct PhraseCursor {
@@ -609,10 +678,8 @@ bool ZCFScanner::TakeQuotedRun(std::string_view& text, char opening) {
     } else if (state_ != State::Normal || !cursor.Char(opening)) {
         return false;
     }
-    const std::uint8_t stop = kLineEnd | (quote == '"' ? kDoubleQuote : kSingleQuote);
     const char* const begin = cursor.p;
-    const char* p = begin;
-    while (p < end_ && !Is(*p, stop)) ++p;
+    const char* const p = FindQuoteOrLineEnd(begin, end_, quote);
     // The end of the bytes in hand, an empty text or a line end: token by
     // token.
     if (p == end_ || p == begin || Is(*p, kLineEnd)) return false;
@@ -628,7 +695,8 @@ bool ZCFScanner::TakeQuotedRun(std::string_view& text, char opening) {
 
 bool ZCFScanner::TakeKeyword(std::int32_t token) {
     if (state_ != State::Normal || token < ZCFToken_Set || token > ZCFToken_SubVM) return false;
-    const std::string_view word = kPlainKeywords[static_cast<std::size_t>(token - ZCFToken_Set)];
+    const auto plain = static_cast<std::size_t>(token - ZCFToken_Set);
+    const std::string_view word = kPlainKeywords[plain];
     if (word.empty()) return false;
     PhraseCursor cursor{pos_, end_};
     cursor.SkipBlanks();
@@ -637,7 +705,9 @@ bool ZCFScanner::TakeKeyword(std::int32_t token) {
     Take(p, cursor.lines);
     // The byte after the word must be in hand: a word character there makes
     // a longer bare word.
-    if (static_cast<std::size_t>(end_ - p) <= word.size() || !SameBytes(p, word) ||
+    const auto inHand = static_cast<std::size_t>(end_ - p);
+    if (inHand <= word.size() ||
+        !(inHand >= kWordBytes ? SamePlainWord(p, plain, word) : SameBytes(p, word)) ||
         Is(p[word.size()], kWordChar)) {
         return false;
     }

@@ -687,6 +687,16 @@ TEST(ZCFParser, PhrasesReadInOneGoReadAsTokenByToken) {
         {"input 'IN' \"In\" 1x", "line 3: 'x': undeclared reference to node"},
         {"input 'IN' \"In\" 0x1", "line 3: '0x1': syntax error"},
         {"join input 'IN' \"In\" 1 { 'V' }", ""},
+        // Quoted texts around 16 bytes, which a quoted run is searched by.
+        {"input 'Input channel 001' \"Fifteen bytes..\" 1", ""},
+        {"input 'Input channel 0001' \"Sixteen bytes...\" 1", ""},
+        {"input 'Input channel 00001' \"Seventeen bytes..\" 1", ""},
+        {"input 'IN' \"" + std::string(31, 'x') + "\" 1\n'" + std::string(33, 'T') + "' (1)",
+         "line 4: '" + std::string(33, 'T') + "': undeclared reference to node"},
+        {"input 'IN' \"" + std::string(20, 'x') + "\nput\" 8", ""},
+        {"input 'IN' \"" + std::string(20, 'x') + "\r\nput\" 9", ""},
+        {"input '" + std::string(17, 'x') + "\nIN' \"In\" 10",
+         "line 3: '" + std::string(17, 'x') + "\\x0aIN': line break or NUL byte in name"},
         {"inputs 'IN' \"In\" 1", "line 3: 'inputs': syntax error"},
         // Switch lines of a local preset.
         {preset + "switch 1 -> 2, 3\nswitch 2 -> 1 end preset", ""},
@@ -711,6 +721,10 @@ TEST(ZCFParser, PhrasesReadInOneGoReadAsTokenByToken) {
     const ParseRecord record =
         ParseText(head + channel + "'T' direct (\n1,\r\n2\n) slot (2)\nend define\n");
     EXPECT_EQ(record.calls.at(4), "MapConnectors(0x00000001, [1 2], [2], 0)");
+    const ParseRecord longTexts = ParseText(
+        head + "input 'Input channel 00001' \"" + std::string(40, 'd') + "\" 4\nend define\n");
+    EXPECT_EQ(longTexts.calls.at(3),
+              "BeginChannel(0, [4], 'Input channel 00001', '" + std::string(40, 'd') + "')");
     const ParseRecord lines = ParseText(head + "input\n'IN 1'\n\"In\"\n3 'U' (1)\nend define\n");
     EXPECT_EQ(lines.error, "line 6: 'U': undeclared reference to node");
 }
