@@ -2,8 +2,9 @@
 // builder with the boards of the shipped hardware database, then the nodes
 // into a model. It must end with no sanitizer report, either with a model or
 // with an error of the build (the error limit, or a node that refused a
-// statement for good); nothing else may leave it, and once the model and the
-// signals it made are gone, no node may be left.
+// statement for good); nothing else may leave it, the enclosures' VM lists
+// counted from the build's records must be the model's, and once the model
+// and the signals it made are gone, no node may be left.
 //
 // The whole input is the file. Lists are held to a smaller limit than a real
 // load allows, so that one input costs milliseconds; the code that enforces
@@ -55,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qv::test_support::LoadText(text, kFuzzMaxListLength);
     if (!outcome.modelMade && outcome.buildError.empty()) {
         std::fprintf(stderr, "zcf load: no model and no error\n");
+        std::abort();
+    }
+    if (!outcome.vmListsAgree) {
+        std::fprintf(stderr, "zcf load: the VM lists from the build differ from the model's\n");
         std::abort();
     }
     if (qv::NodeRegistry::Instance().Size() != nodes) {

@@ -17,8 +17,10 @@ std::unique_ptr<ZoModel> LoadModelFromFile(const std::string& path, bool generic
                                            ExceptionAccumulator& errors) {
     auto model = std::make_unique<ZoModel>();
     BuiltNodeList nodes;
+    BuiltVMParticipation vms;
     {
         ZoCoreBuilder builder(nodes, errors, genericBoards);
+        builder.RecordVMParticipation(&vms);
         ZCFImporter importer(builder);
         try {
             importer.Import(path);
@@ -31,7 +33,7 @@ std::unique_ptr<ZoModel> LoadModelFromFile(const std::string& path, bool generic
     nodes.MoveInto(*model);
     // A file may hold what no command makes: an enclosure in more VMs than
     // its device can list is said now, not first at the validation.
-    WarnEnclosureVMLists(*model, errors);
+    WarnEnclosureVMLists(*model, errors, &vms);
     model->SetStateFlag(1);
     model->ClearTemporaryAddresses();
     return model;

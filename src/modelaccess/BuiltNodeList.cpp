@@ -1,5 +1,7 @@
 #include "modelaccess/BuiltNodeList.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,79 @@
 #include "modelaccess/ZoModel.h"
 
 namespace qv {
+
+// --- The index by id ---------------------------------------------------------
+
+std::size_t BuiltNodeList::BindIndex::Home(std::uint32_t id) const {
+    // Fibonacci hashing: ids that differ in their low bits (the enclosures'
+    // and VMs' own numbers) land far apart.
+    return static_cast<std::size_t>((std::uint64_t{id} * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+void BuiltNodeList::BindIndex::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    const std::size_t count = old.empty() ? 64 : old.size() * 2;
+    slots_.assign(count, Slot{});
+    shift_ = 64 - std::countr_zero(count);
+    used_ = 0;
+    for (const Slot& slot : old) {
+        if (slot.entry.target != nullptr) Add(slot.id, slot.entry);
+    }
+}
+
+namespace {
+
+// The ids of VMs: the base plus a 16-bit number.
+bool IsNumberedId(std::uint32_t id) { return id - VirtualMatrix::kQvNetIdBase <= 0xFFFFu; }
+
+}  // namespace
+
+void BuiltNodeList::BindIndex::Add(std::uint32_t id, const BindEntry& entry) {
+    if (entry.target == nullptr) return;
+    if (IsNumberedId(id)) {
+        const std::size_t number = id - VirtualMatrix::kQvNetIdBase;
+        if (number >= numbered_.size()) {
+            numbered_.resize(std::max(number + 1, std::min<std::size_t>(2 * numbered_.size(), 0x10000)));
+        }
+        if (numbered_[number].target == nullptr) numbered_[number] = entry;
+        return;
+    }
+    // At most half full: a probe mostly ends at its first or second slot.
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Home(id);; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.entry.target == nullptr) {
+            slot = Slot{id, entry};
+            ++used_;
+            return;
+        }
+        if (slot.id == id) return;
+    }
+}
+
+const BuiltNodeList::BindEntry* BuiltNodeList::BindIndex::Find(std::uint32_t id) const {
+    if (IsNumberedId(id)) {
+        const std::size_t number = id - VirtualMatrix::kQvNetIdBase;
+        return number < numbered_.size() && numbered_[number].target != nullptr ? &numbered_[number] : nullptr;
+    }
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Home(id);; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.entry.target == nullptr) return nullptr;
+        if (slot.id == id) return &slot.entry;
+    }
+}
+
+void BuiltNodeList::BindIndex::Clear() {
+    numbered_ = {};
+    slots_ = {};
+    used_ = 0;
+    shift_ = 64;
+}
+
+// --- The list ----------------------------------------------------------------
 
 BuiltNodeList::BuiltNodeList() = default;
 
@@ -55,13 +130,13 @@ void BuiltNodeList::Index(ConfigNode& node) {
         case ConfigNodeType_Enclosure:
             if (auto* enclosure = dynamic_cast<Enclosure*>(&node)) {
                 enclosures_.Add(enclosure->GetName(), enclosure);
-                bindTargets_.try_emplace(enclosure->GetQvNetID(), BindEntry{enclosure, enclosure});
+                bindTargets_.Add(enclosure->GetQvNetID(), BindEntry{enclosure, enclosure});
             }
             break;
         case ConfigNodeType_VirtualMatrix:
             if (auto* vm = dynamic_cast<VirtualMatrix*>(&node)) {
                 virtualMatrices_.Add(vm->GetName(), vm);
-                bindTargets_.try_emplace(vm->GetQvNetID(), BindEntry{vm, nullptr});
+                bindTargets_.Add(vm->GetQvNetID(), BindEntry{vm, nullptr});
             }
             break;
         case ConfigNodeType_Signal:
@@ -82,13 +157,13 @@ std::vector<ConfigNode*> BuiltNodeList::Nodes() const {
 }
 
 BindTarget* BuiltNodeList::FindBindTarget(std::uint32_t id) const {
-    const auto it = bindTargets_.find(id);
-    return it == bindTargets_.end() ? nullptr : it->second.target;
+    const BindEntry* entry = bindTargets_.Find(id);
+    return entry == nullptr ? nullptr : entry->target;
 }
 
 Enclosure* BuiltNodeList::FindEnclosure(std::uint32_t id) const {
-    const auto it = bindTargets_.find(id);
-    return it == bindTargets_.end() ? nullptr : it->second.enclosure;
+    const BindEntry* entry = bindTargets_.Find(id);
+    return entry == nullptr ? nullptr : entry->enclosure;
 }
 
 template <class Node>
@@ -130,7 +205,7 @@ void BuiltNodeList::MoveInto(ZoModel& model) {
     entries_.clear();
     ownedEntries_.clear();
     ownedIndexed_ = false;
-    bindTargets_.clear();
+    bindTargets_.Clear();
     signals_.Clear();
     enclosures_.Clear();
     virtualMatrices_.Clear();

@@ -99,8 +99,34 @@ private:
         BindTarget* target = nullptr;
         Enclosure* enclosure = nullptr;
     };
+    // The first entry of each id. A build adds one for each enclosure and VM,
+    // far from the last in memory, and looks one up for every connector
+    // statement: the ids of VMs (a base plus the VM's number, mostly in
+    // order) are kept in a block by number, other ids in slots probed in
+    // turn from the id's hash.
+    class BindIndex {
+    public:
+        // Keeps the entry of an id added first.
+        void Add(std::uint32_t id, const BindEntry& entry);
+        const BindEntry* Find(std::uint32_t id) const;
+        void Clear();
+
+    private:
+        struct Slot {
+            std::uint32_t id = 0;
+            BindEntry entry;  // a null target: a free slot
+        };
+        std::size_t Home(std::uint32_t id) const;
+        void Grow();
+
+        // By VM number; a null target: none.
+        std::vector<BindEntry> numbered_;
+        std::vector<Slot> slots_;  // a power of two of them, or none
+        std::size_t used_ = 0;
+        int shift_ = 64;
+    };
     // Each index keeps the first node of a key in list order.
-    std::unordered_map<std::uint32_t, BindEntry> bindTargets_;
+    BindIndex bindTargets_;
     NameIndex<ZoSignal> signals_;
     NameIndex<Enclosure> enclosures_;
     NameIndex<VirtualMatrix> virtualMatrices_;

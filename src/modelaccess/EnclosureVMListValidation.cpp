@@ -24,7 +24,8 @@ std::string OverLimit(std::size_t count) {
 
 }  // namespace
 
-void EnclosureVMLists::Add(std::uint16_t number, const ParticipantSet& enclosures) {
+template <class Enclosures>
+void EnclosureVMLists::AddEach(std::uint16_t number, const Enclosures& enclosures) {
     for (const Enclosure* enclosure : enclosures) {
         const auto [at, added] = index_.try_emplace(enclosure, listed_.size());
         if (added) listed_.push_back(Listed{enclosure, {}, true});
@@ -33,6 +34,12 @@ void EnclosureVMLists::Add(std::uint16_t number, const ParticipantSet& enclosure
         if (!listed.numbers.empty() && number <= listed.numbers.back()) listed.settled = false;
         listed.numbers.push_back(number);
     }
+}
+
+void EnclosureVMLists::Add(std::uint16_t number, const ParticipantSet& enclosures) { AddEach(number, enclosures); }
+
+void EnclosureVMLists::Add(std::uint16_t number, std::span<const Enclosure* const> enclosures) {
+    AddEach(number, enclosures);
 }
 
 void EnclosureVMLists::AddModel(const AbstractZoModel& model, const std::vector<const VirtualMatrix*>& leaving) {
@@ -114,9 +121,36 @@ std::string EnclosureVMListRefusal(const AbstractZoModel& model, const std::vect
     return {};
 }
 
-void WarnEnclosureVMLists(const AbstractZoModel& model, ExceptionAccumulator& errors) {
+void BuiltVMParticipation::Add(const VirtualMatrix& vm) {
+    ParticipantSet enclosures;
+    vm.GetParticipants(enclosures);
+    records_.push_back(Record{&vm, static_cast<std::uint32_t>(enclosures_.size()),
+                              static_cast<std::uint32_t>(enclosures.size()), vm.GetNumber()});
+    enclosures_.insert(enclosures_.end(), enclosures.begin(), enclosures.end());
+}
+
+bool BuiltVMParticipation::AddTo(EnclosureVMLists& lists, const AbstractZoModel& model) const {
+    NodeList vms;
+    vms.reserve(records_.size());
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    // The same nodes by address, in the same order: none of them read.
+    if (vms.size() != records_.size() ||
+        !std::equal(vms.begin(), vms.end(), records_.begin(), [](const ConfigNode* node, const Record& record) {
+            return node == static_cast<const ConfigNode*>(record.vm);
+        })) {
+        return false;
+    }
+    const std::span<const Enclosure* const> all(enclosures_);
+    for (const Record& record : records_) {
+        lists.Add(metaVMs_ ? ListedNumber(*record.vm) : record.number, all.subspan(record.first, record.count));
+    }
+    return true;
+}
+
+void WarnEnclosureVMLists(const AbstractZoModel& model, ExceptionAccumulator& errors,
+                          const BuiltVMParticipation* built) {
     EnclosureVMLists lists;
-    lists.AddModel(model);
+    if (built == nullptr || !built->AddTo(lists, model)) lists.AddModel(model);
     for (const auto& [enclosure, count] : lists.Overfull()) {
         const std::string text =
             EnclosureVMListText(*enclosure, count) + T::kOpenedTail + enclosure->GetName() + T::kOpenedEnd;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -53,6 +54,7 @@ class EnclosureVMLists {
 public:
     // A VM listed under the number by each of the enclosures.
     void Add(std::uint16_t number, const ParticipantSet& enclosures);
+    void Add(std::uint16_t number, std::span<const Enclosure* const> enclosures);
     // Every VM of the model as its enclosures list it, but those leaving.
     void AddModel(const AbstractZoModel& model, const std::vector<const VirtualMatrix*>& leaving = {});
     // The records the enclosure holds.
@@ -62,6 +64,9 @@ public:
     std::vector<std::pair<const Enclosure*, std::size_t>> Overfull() const;
 
 private:
+    template <class Enclosures>
+    void AddEach(std::uint16_t number, const Enclosures& enclosures);
+
     // The numbers an enclosure lists: appended as they come, sorted and
     // rid of repeats only when counted.
     struct Listed {
@@ -102,9 +107,39 @@ VMPlacement PlacementOf(const VirtualMatrix& vm, const VirtualMatrix* replaced =
 // already, from a file, is refused only what lengthens its list.)
 std::string EnclosureVMListRefusal(const AbstractZoModel& model, const std::vector<VMPlacement>& placements);
 
+// The VMs of a build, each with the enclosures it took part in when it was
+// finished, in the order they were finished. A VM's signals do not change
+// once it is finished in a build, so the open counts its enclosures' lists
+// from these records instead of walking every VM of a large model again,
+// when nothing is in the cache any more. A VM's meta VM may come later in
+// the file: once a build has begun a meta VM, each VM's is read when the
+// lists are made.
+class BuiltVMParticipation {
+public:
+    void Add(const VirtualMatrix& vm);
+    void NoteMetaVM() { metaVMs_ = true; }
+    // The model's VMs added to the lists from the records; false, adding
+    // nothing, unless the records are of the model's VMs in the model's order.
+    bool AddTo(EnclosureVMLists& lists, const AbstractZoModel& model) const;
+
+private:
+    struct Record {
+        const VirtualMatrix* vm = nullptr;
+        std::uint32_t first = 0;  // in enclosures_
+        std::uint32_t count = 0;
+        std::uint16_t number = 0;  // the VM's own
+    };
+    std::vector<Record> records_;
+    std::vector<const Enclosure*> enclosures_;
+    bool metaVMs_ = false;
+};
+
 // An opened model's enclosures over the limit, each as a warning told
-// whatever the preference for warnings says (AlwaysReportedWarning).
-void WarnEnclosureVMLists(const AbstractZoModel& model, ExceptionAccumulator& errors);
+// whatever the preference for warnings says (AlwaysReportedWarning). The
+// build's records, when given and of the model's VMs, stand for the walk
+// over the model.
+void WarnEnclosureVMLists(const AbstractZoModel& model, ExceptionAccumulator& errors,
+                          const BuiltVMParticipation* built = nullptr);
 
 // The validation over the lists: an enclosure that would hold more records
 // than its device can list is an error naming it, the count and the limit,

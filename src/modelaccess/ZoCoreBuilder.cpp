@@ -18,6 +18,7 @@
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/BuiltNodeList.h"
+#include "modelaccess/EnclosureVMListValidation.h"
 #include "modelaccess/ModelAccessTexts.h"
 #include "modelaccess/ZCFParseError.h"
 
@@ -83,6 +84,7 @@ void ZoCoreBuilder::Declare(ZoCoreRootNode kind, std::uint32_t address, std::str
         vm_.Declare(static_cast<std::uint16_t>(address), vmName_, Text(keptText));
     } else {
         state_ = CoreBuilderState_MetaVM;
+        if (vmParticipation_ != nullptr) vmParticipation_->NoteMetaVM();
         metaVM_.Declare(kind, static_cast<std::uint16_t>(address), kept, keptText);
     }
 }
@@ -94,8 +96,10 @@ bool ZoCoreBuilder::End() {
             node = bindable_.Finish();
             ReportNameTaken(node.get());
             break;
-        case CoreBuilderState_VirtualMatrix:
-            node = vm_.Finish();
+        case CoreBuilderState_VirtualMatrix: {
+            std::unique_ptr<VirtualMatrix> vm = vm_.Finish();
+            if (vm && vmParticipation_ != nullptr) vmParticipation_->Add(*vm);
+            node = std::move(vm);
             if (signalsCreated_) {
                 signalsCreated_ = false;
                 // In front of the list, in the order they were made: the
@@ -108,6 +112,7 @@ bool ZoCoreBuilder::End() {
                 }
             }
             break;
+        }
         case CoreBuilderState_MetaVM:
             node = metaVM_.Finish();
             break;

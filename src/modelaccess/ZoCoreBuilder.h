@@ -16,6 +16,7 @@ namespace qv {
 
 class BindTarget;
 class BuiltNodeList;
+class BuiltVMParticipation;
 class Enclosure;
 class ExceptionAccumulator;
 class ZoSignal;
@@ -51,6 +52,9 @@ public:
     ~ZoCoreBuilder() override;
 
     CoreBuilderState GetState() const { return state_; }
+    // Every VM finished from now on is also recorded there (borrowed; null
+    // for none).
+    void RecordVMParticipation(BuiltVMParticipation* record) { vmParticipation_ = record; }
 
     // --- ZCFBuilder -------------------------------------------------------------------
     void Declare(ZoCoreRootNode kind, std::uint32_t address, std::string_view name,
@@ -203,6 +207,7 @@ private:
         Enclosure* enclosure = nullptr;
     };
     std::array<LineEnclosure, 2> lineEnclosures_{};
+    BuiltVMParticipation* vmParticipation_ = nullptr;
 };
 
 }  // namespace qv

@@ -36,6 +36,7 @@
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
 #include "modelaccess/BuildErrors.h"
+#include "modelaccess/EnclosureVMListValidation.h"
 #include "modelaccess/ShippedHardware.h"
 #include "modelaccess/ZCFBuilder.h"
 #include "modelaccess/ZoModel.h"
@@ -424,6 +425,67 @@ TEST_F(ModelFileTest, ManyParticipantLinesThatGenerateSignalsAllLoad) {
     const VirtualChannel* channel = vm->GetSourceChannel(1);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->GetConnectorMap().size(), static_cast<std::size_t>(kLines));
+}
+
+// --- Enclosures in more VMs than their devices list ------------------------------------
+
+// The open says each enclosure over the limit once, counted from the VMs as
+// the build finished them; a walk over the model's VMs finds the same.
+TEST_F(ModelFileTest, TheOpenWarnsOfEachEnclosureInMoreVMsThanItsDeviceLists) {
+    const auto vms = [](int first, int count, const std::string& signals) {
+        std::string text;
+        for (int n = first; n < first + count; ++n) {
+            text += fmt::format("define 'VM{}' {}\n\tsignal set = {}\nend define\n", n, n, signals);
+        }
+        return text;
+    };
+    const std::string head =
+        "signal 'V' = video\nsignal 'W' = video\n"
+        "declare torvane 'A' 0x20\n\tio slot 1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
+        "declare torvane 'B' 0x10\n\tio slot 1 = 0x101\n\tio slot 17 = 0x102\nend declare\n";
+    const auto over = [](const std::string& name, int count) {
+        return fmt::format(
+            "warning: {0} takes part in {1} virtual matrices, more than the 17 its device can list.\n"
+            "Test Configuration and Configure refuse the system until {0} is taken out of some of them "
+            "(their signals on another enclosure's matrices, or the virtual matrices deleted).",
+            name, count);
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"17 on A", vms(1, 17, "'V':'A':1"), {}},
+        {"18 on A", vms(1, 18, "'V':'A':1"), {over("A", 18)}},
+        // Two of them the constituents of a meta VM that comes after them:
+        // one record under the meta VM's number.
+        {"18 on A, two of them one meta VM",
+         vms(1, 18, "'V':'A':1") + "declare MSRVM 'DSR' 0x9\n\tsub_vm 0 = 'VM1'\n\tsub_vm 1 = 'VM2'\nend declare\n",
+         {}},
+        // Enclosures in the order first met: each VM lists A, declared
+        // first, before B, whatever the order of the signals.
+        {"19 on both",
+         vms(1, 19, "'W':'B':1 'V':'A':1"),
+         {over("A", 19), over("B", 19)}},
+        {"18 on A, the last one cut short by a syntax error",
+         vms(1, 17, "'V':'A':1") + "define 'VM18' 18\n\tsignal set = 'V':'A':1\n\tinput @\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.Clear();
+        Load(head + c.body);
+        std::vector<std::string> said;
+        for (const std::string& text : ModelFileTexts(errors)) {
+            if (text.find("virtual matrices, more than") != std::string::npos) said.push_back(text);
+        }
+        EXPECT_EQ(said, c.warnings);
+        ExceptionAccumulator walked;
+        WarnEnclosureVMLists(*model, walked);
+        std::vector<std::string> walkedTexts = ModelFileTexts(walked);
+        EXPECT_EQ(walkedTexts, c.warnings);
+        model.reset();
+        SignalCatalogue::DestroyInstance();
+    }
 }
 
 // --- The samples that ship --------------------------------------------------------------

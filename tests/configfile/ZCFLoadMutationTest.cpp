@@ -56,6 +56,7 @@ TEST_F(ZCFLoadMutation, MutantsLoadOrEndTheBuildAndLeaveNoNode) {
             const std::string mutant = mutator.Mutate(sample);
             const test_support::LoadOutcome outcome = test_support::LoadText(mutant);
             ASSERT_EQ(NodeRegistry::Instance().Size(), nodes) << "mutant " << i << " left nodes";
+            EXPECT_TRUE(outcome.vmListsAgree) << "mutant " << i << ": " << outcome.vmListWarnings;
             if (i % kConcurrentEvery == 0) {
                 // The parser on a thread of its own builds alike.
                 ASSERT_EQ(test_support::LoadText(mutant, ZCFParser::kMaxListLength, true),

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Enclosure.h"
 #include "model/MSR_VM.h"
 #include "model/VirtualMatrix.h"
 #include "model/ZoSignal.h"
+#include "modelaccess/BuiltNodeList.h"
 #include "modelaccess/CoreBuilderTestSupport.h"
 #include "modelaccess/ZoModel.h"
 
@@ -116,6 +122,49 @@ TEST_F(ZoCoreBuilderTest, LookupsTakeTheFirstMatchInListOrder) {
     EXPECT_EQ(builder->FindBindTarget(0x102), nullptr);
     EXPECT_EQ(nodes->FindEnclosure(std::string_view("T1")), Listed<Enclosure>(0));
     EXPECT_EQ(nodes->FindVirtualMatrix("T1"), Listed<VirtualMatrix>(2));
+}
+
+// Lookups by address over many nodes: each address answers its first node,
+// an enclosure at a VM's address included, and a VM's address answers no
+// enclosure when the VM came first.
+TEST_F(ZoCoreBuilderTest, EveryAddressOfManyNodesAnswersItsFirstNode) {
+    BuiltNodeList list;
+    std::map<std::uint32_t, std::pair<BindTarget*, Enclosure*>> first;
+    int made = 0;
+    const auto frame = [&](std::uint32_t id) {
+        auto node = std::make_unique<Enclosure>(
+            EnclosureRecord{fmt::format("E{}", made++), "", 0, ZoCoreRootNode_Torvane, id});
+        first.try_emplace(id, node.get(), node.get());
+        list.PushBack(std::move(node));
+    };
+    const auto vm = [&](std::uint16_t number) {
+        auto node = std::make_unique<VirtualMatrix>(number, fmt::format("V{}", made++), "");
+        first.try_emplace(VirtualMatrix::kQvNetIdBase + number, node.get(), nullptr);
+        list.PushBack(std::move(node));
+    };
+    frame(0x80000005);
+    vm(5);
+    vm(7);
+    frame(0x80000007);
+    vm(65535);
+    frame(0x80010000);  // past the VMs' addresses
+    frame(0);
+    vm(0);
+    frame(0x7fffffff);
+    for (std::uint32_t i = 0; i < 500; ++i) {
+        frame(0x10000 + 16 * i);
+        vm(static_cast<std::uint16_t>(100 + 3 * i));
+        if (i % 7 == 0) frame(0x10000 + 16 * (i / 2));  // an address taken already
+    }
+    for (const auto& [id, node] : first) {
+        EXPECT_EQ(list.FindBindTarget(id), node.first) << std::hex << id;
+        EXPECT_EQ(list.FindEnclosure(id), node.second) << std::hex << id;
+    }
+    for (const std::uint32_t id : {0x10001u, 0x80000006u, 0x80000065u, 0x8000ffffu - 1, 0x80010001u,
+                                   0x7ffffffeu, 0xffffffffu}) {
+        EXPECT_EQ(list.FindBindTarget(id), nullptr) << std::hex << id;
+        EXPECT_EQ(list.FindEnclosure(id), nullptr) << std::hex << id;
+    }
 }
 
 TEST_F(ZoCoreBuilderTest, UnresolvedReferencesAreBuildErrorsThatNameThem) {

@@ -16,6 +16,7 @@
 #include "foundation/QvError.h"
 #include "hwdb/SignalCatalogue.h"
 #include "modelaccess/BuiltNodeList.h"
+#include "modelaccess/EnclosureVMListValidation.h"
 #include "modelaccess/ZoCoreBuilder.h"
 #include "modelaccess/ZoModel.h"
 
@@ -28,6 +29,11 @@ struct LoadOutcome {
     std::string buildError;   // the text of the QvError that ended the build
     std::size_t nodes = 0;    // the model's nodes
     int errors = 0;           // the accumulator's entries
+    // The open's warnings of over-long VM lists, counted from the build's
+    // records of its VMs; and whether a walk over the model's VMs finds the
+    // same.
+    std::string vmListWarnings;
+    bool vmListsAgree = true;
 
     bool operator==(const LoadOutcome&) const = default;
 };
@@ -42,8 +48,10 @@ inline LoadOutcome LoadText(std::string_view text,
     {
         ExceptionAccumulator errors;
         BuiltNodeList nodes;
+        BuiltVMParticipation vms;
         try {
             ZoCoreBuilder builder(nodes, errors, false);
+            builder.RecordVMParticipation(&vms);
             ZCFScanner scanner;
             scanner.Bind(text);
             scanner.SetLine(1);
@@ -67,6 +75,15 @@ inline LoadOutcome LoadText(std::string_view text,
             model.ClearTemporaryAddresses();
             outcome.modelMade = true;
             outcome.nodes = model.GetNodeCount();
+            const auto warnings = [&model](const BuiltVMParticipation* built) {
+                ExceptionAccumulator said;
+                WarnEnclosureVMLists(model, said, built);
+                std::string texts;
+                for (const auto& warning : said.Errors()) texts += std::string(warning->GetText()) + "\n";
+                return texts;
+            };
+            outcome.vmListWarnings = warnings(&vms);
+            outcome.vmListsAgree = outcome.vmListWarnings == warnings(nullptr);
         }
     }
     SignalCatalogue::DestroyInstance();
