@@ -176,5 +176,26 @@ TEST_F(EnclosureVMListRefusals, AListTooLongAlreadyRefusesOnlyWhatLengthensItAnd
               "(their signals on another enclosure's matrices, or the virtual matrices deleted).");
 }
 
+// An open counts from the build's records of its VMs only while they are the
+// model's VMs in its order; otherwise from the model.
+TEST_F(EnclosureVMListRefusals, TheOpenCountsFromTheBuildsRecordsOnlyWhileTheyAreTheModelsVMs) {
+    AddVMs(*north, kMostVMsAnEnclosureLists, 1);
+    BuiltVMParticipation built;
+    NodeList vms;
+    model.GetNodesByType(ConfigNodeType_VirtualMatrix, vms);
+    for (const ConfigNode* node : vms) built.Add(*dynamic_cast<const VirtualMatrix*>(node));
+    const auto warnings = [&] {
+        ExceptionAccumulator said;
+        WarnEnclosureVMLists(model, said, &built);
+        return test::validation::Texts(said);
+    };
+    EXPECT_EQ(warnings(), VMListStrings{});
+    // A VM the records lack: the walk over the model finds North in 18.
+    AddVM(100, "Late", *north, {1}, {1});
+    const VMListStrings over = warnings();
+    ASSERT_EQ(over.size(), 1u);
+    EXPECT_EQ(over.front().rfind("warning: North takes part in 18 virtual matrices", 0), 0u) << over.front();
+}
+
 }  // namespace
 }  // namespace qv
