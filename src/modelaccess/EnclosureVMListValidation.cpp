@@ -6,6 +6,7 @@
 #include "foundation/QvError.h"
 #include "foundation/TextHelpers.h"
 #include "model/Enclosure.h"
+#include "model/Matrix.h"
 #include "model/MetaVM.h"
 #include "model/VirtualMatrix.h"
 #include "modelaccess/AbstractZoModel.h"
@@ -122,11 +123,20 @@ std::string EnclosureVMListRefusal(const AbstractZoModel& model, const std::vect
 }
 
 void BuiltVMParticipation::Add(const VirtualMatrix& vm) {
-    ParticipantSet enclosures;
-    vm.GetParticipants(enclosures);
-    records_.push_back(Record{&vm, static_cast<std::uint32_t>(enclosures_.size()),
-                              static_cast<std::uint32_t>(enclosures.size()), vm.GetNumber()});
-    enclosures_.insert(enclosures_.end(), enclosures.begin(), enclosures.end());
+    // The VM's participants (GetParticipants) in their order, straight into
+    // the shared list: a VM has a few.
+    const std::size_t first = enclosures_.size();
+    for (const auto& [signal, matrix] : vm.GetSignalMatrixMap()) {
+        const Enclosure* enclosure = matrix != nullptr ? matrix->GetEnclosure() : nullptr;
+        if (enclosure != nullptr &&
+            std::find(enclosures_.begin() + static_cast<std::ptrdiff_t>(first), enclosures_.end(), enclosure) ==
+                enclosures_.end()) {
+            enclosures_.push_back(enclosure);
+        }
+    }
+    std::sort(enclosures_.begin() + static_cast<std::ptrdiff_t>(first), enclosures_.end(), NodeIdLess{});
+    records_.push_back(Record{&vm, static_cast<std::uint32_t>(first),
+                              static_cast<std::uint32_t>(enclosures_.size() - first), vm.GetNumber()});
 }
 
 bool BuiltVMParticipation::AddTo(EnclosureVMLists& lists, const AbstractZoModel& model) const {

@@ -440,7 +440,7 @@ TEST_F(ModelFileTest, TheOpenWarnsOfEachEnclosureInMoreVMsThanItsDeviceLists) {
         return text;
     };
     const std::string head =
-        "signal 'V' = video\nsignal 'W' = video\n"
+        "signal 'W' = video\nsignal 'V' = video\n"
         "declare torvane 'A' 0x20\n\tio slot 1 = 0x101\n\tio slot 17 = 0x102\nend declare\n"
         "declare torvane 'B' 0x10\n\tio slot 1 = 0x101\n\tio slot 17 = 0x102\nend declare\n";
     const auto over = [](const std::string& name, int count) {
@@ -463,7 +463,7 @@ TEST_F(ModelFileTest, TheOpenWarnsOfEachEnclosureInMoreVMsThanItsDeviceLists) {
          vms(1, 18, "'V':'A':1") + "declare MSRVM 'DSR' 0x9\n\tsub_vm 0 = 'VM1'\n\tsub_vm 1 = 'VM2'\nend declare\n",
          {}},
         // Enclosures in the order first met: each VM lists A, declared
-        // first, before B, whatever the order of the signals.
+        // first, before B, though B's signal is older.
         {"19 on both",
          vms(1, 19, "'W':'B':1 'V':'A':1"),
          {over("A", 19), over("B", 19)}},
